@@ -1,0 +1,38 @@
+#pragma once
+// Two channels: the game's debug log, which receives only the few lines the game itself writes,
+// and the engine's diagnostics channel (stderr by default) for everything the engine reports.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// The game's debug log. Lines go to stdout prefixed "[log] " unless a sink is installed.
+void DebugLog(std::string_view line);
+/// Engine diagnostics: problems the engine handled (a torn file, no sound device, ...).
+void Diagnostic(std::string_view line);
+
+/// Replaces where lines go; pass nullptr to restore the default. Returns the previous sink.
+using LogSink = std::function<void(std::string_view)>;
+LogSink SetDebugLogSink(LogSink sink);
+LogSink SetDiagnosticSink(LogSink sink);
+/// Mutes the default diagnostic output (tests keep it quiet unless they capture it).
+void SetDiagnosticsQuiet(bool quiet);
+
+/// Captures both channels for the lifetime of the object (used by tests).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::vector<std::string> debug;
+    std::vector<std::string> diagnostics;
+    int CountDebug(std::string_view line) const;
+
+private:
+    LogSink oldDebug_, oldDiag_;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "platform/random.h"
+
+#include <cmath>
+
+#include "platform/math.h"
+
+namespace engine {
+namespace {
+
+struct Xoshiro128 {
+    std::uint32_t s[4];
+    explicit Xoshiro128(std::uint32_t seed) { Reseed(seed); }
+    void Reseed(std::uint32_t seed) {
+        // splitmix32 spreads one seed over the four words.
+        for (auto& word : s) {
+            seed += 0x9E3779B9u;
+            std::uint32_t z = seed;
+            z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
+            z = (z ^ (z >> 13)) * 0xC2B2AE35u;
+            word = z ^ (z >> 16);
+        }
+    }
+    static std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+    std::uint32_t Next() {
+        std::uint32_t result = Rotl(s[1] * 5, 7) * 9;
+        std::uint32_t t = s[1] << 9;
+        s[2] ^= s[0];
+        s[3] ^= s[1];
+        s[1] ^= s[2];
+        s[0] ^= s[3];
+        s[2] ^= t;
+        s[3] = Rotl(s[3], 11);
+        return result;
+    }
+};
+
+Xoshiro128& Generator() {
+    static Xoshiro128 gen(0x7A1C5EEDu);
+    return gen;
+}
+std::function<float()>& Script() {
+    static std::function<float()> script;
+    return script;
+}
+
+}  // namespace
+
+float Random::Value() {
+    if (Script()) return Clamp01(Script()());
+    // 2^24 + 1 equally likely values from 0 to 1 inclusive.
+    std::uint32_t v = Generator().Next() % 16777217u;
+    return static_cast<float>(v) / 16777216.0f;
+}
+
+float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+
+int Random::Range(int a, int b) {
+    if (b <= a) return a;
+    long long span = static_cast<long long>(b) - a;
+    long long k = static_cast<long long>(std::floor(static_cast<double>(Value()) * span));
+    if (k >= span) k = span - 1;
+    return static_cast<int>(a + k);
+}
+
+void Random::Seed(std::uint32_t seed) { Generator().Reseed(seed); }
+void Random::SetScript(std::function<float()> script) { Script() = std::move(script); }
+
+}  // namespace engine

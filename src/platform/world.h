@@ -1,0 +1,200 @@
+#pragma once
+// The world: every live object, the frame loop, game and real time, frame routines, scenes and
+// object templates. Each frame runs, in order:
+//   1. before-first-frame calls (OnStart) for components that have not started
+//   2. fixed steps of 0.02 s game time: OnStep calls, then each system's fixed step (physics:
+//      one physics step and the trigger callbacks)
+//   3. pointer events (systems)
+//   4. OnFrame calls
+//   5. routines waiting for the next frame or for seconds
+//   6. OnAfterFrame calls
+//   7. drawing (systems)
+//   8. routines waiting for the end of the frame
+//   9. deferred destruction
+//  10. a requested scene load
+//  11. end-of-frame housekeeping (systems: preference flush, audio)
+// Game delta = real delta clamped to 1/3 s, times the time scale.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace engine {
+
+/// A service that takes part in the frame (physics, pointer input, drawing, audio, storage).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void OnFixedStep(float /*dt*/) {}
+    virtual void OnPointerPhase() {}
+    virtual void OnDraw() {}
+    virtual void OnFrameEnd() {}
+    /// Called while a scene is torn down, before objects are destroyed.
+    virtual void OnSceneUnloading() {}
+};
+
+struct FrameTime {
+    float delta = 0;            ///< game seconds of this frame (scaled, clamped)
+    float unscaledDelta = 0;    ///< real seconds of this frame
+    float timeScale = 1;
+    float fixedDelta = 0.02f;   ///< game seconds per fixed step
+    double time = 0;            ///< game seconds since start
+    double realTime = 0;        ///< real seconds since start
+    std::uint64_t frame = 0;    ///< frames begun so far
+};
+
+/// A stored object with its components that is cloned into the scene: `build` fills a fresh root.
+class ObjectTemplate {
+public:
+    ObjectTemplate(std::string name, std::function<void(Object& root)> build)
+        : name_(std::move(name)), build_(std::move(build)) {}
+    const std::string& Name() const { return name_; }
+    /// Builds a copy at the given world position and rotation, at the top of the scene.
+    Object& Clone(World& world, Vec3 position, Quat rotation) const;
+    /// Builds a copy as a child of `parent`; the template's own transform is relative to it.
+    Object& CloneUnder(World& world, Object& parent) const;
+
+private:
+    std::string name_;
+    std::function<void(Object&)> build_;
+};
+
+/// A template whose root carries a component T, cloned straight to that component.
+template <class T>
+struct TemplateOf {
+    std::shared_ptr<const ObjectTemplate> tmpl;
+    explicit operator bool() const { return tmpl != nullptr; }
+    T* Clone(World& world, Vec3 position, Quat rotation = {}) const;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world that game code talks to (set by the app or a test fixture).
+    static World& Current();
+    static World* CurrentOrNull();
+    static void SetCurrent(World* world);
+
+    // ---- objects ----
+    Object& CreateObject(std::string name, Object* parent = nullptr);
+    /// Deferred: the object (and its children) or component goes at the end of the frame.
+    void Destroy(Object* object);
+    void Destroy(Component* component);
+    /// Top-level objects in creation order.
+    std::vector<Object*> Roots() const;
+    /// First active object with this name anywhere (depth-first over roots).
+    Object* Find(std::string_view name) const;
+    /// Every active component of type T.
+    template <class T>
+    std::vector<T*> FindAll() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (!c->destroyed_ && c->IsActiveAndEnabled())
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* FindFirst() const {
+        for (Component* c : components_)
+            if (!c->destroyed_ && c->IsActiveAndEnabled())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    int ObjectCount() const { return static_cast<int>(objects_.size()); }
+
+    // ---- frame ----
+    /// Runs one frame with the given real seconds since the previous one.
+    void Frame(double realDeltaSeconds);
+    const FrameTime& Time() const { return time_; }
+    void SetTimeScale(float scale) { time_.timeScale = scale; }
+    void NotifyAppPaused(bool paused);
+    void NotifyAppQuitting();
+    bool InFixedStep() const { return inFixedStep_; }
+
+    // ---- systems ----
+    void AddSystem(WorldSystem* system);
+    void RemoveSystem(WorldSystem* system);
+
+    // ---- scenes ----
+    using SceneBuilder = std::function<void(World&)>;
+    void RegisterScene(int index, std::string name, SceneBuilder build);
+    bool HasScene(int index) const;
+    std::optional<int> SceneIndexByName(std::string_view name) const;
+    /// Requests a load at the end of this frame: every object not kept across loads goes, then
+    /// the scene is built. A later request in the same frame wins.
+    void LoadScene(int index);
+    void LoadScene(std::string_view name);
+    /// Loads at once (start-up, tests).
+    void LoadSceneNow(int index);
+    int CurrentScene() const { return currentScene_; }
+    std::string CurrentSceneName() const;
+    /// Counts scene loads, so code can tell that a load happened.
+    int SceneLoadCount() const { return sceneLoads_; }
+
+    // ---- routines ----
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(Component& owner);
+    int RunningRoutineCount() const;
+
+    // ---- teardown ----
+    /// Destroys every object at once (end of the app or of a test).
+    void DestroyEverything();
+
+private:
+    friend class Object;
+    friend class Component;
+    struct RoutineSlot;
+
+    void RunStarts();
+    void RunCreatedAndEnabled(Component& c);
+    void OnObjectActiveChanged(Object& o, bool nowActive);
+    void ResumeTimed();
+    void ResumeEndOfFrame();
+    void Resume(RoutineSlot& slot);
+    void FinishSuspend(RoutineSlot& slot);
+    void KillSlot(RoutineSlot& slot);
+    void CompactRoutines();
+    void ProcessDestroys();
+    void DestroyNow(Object& o);
+    void DestroyComponentNow(Component& c);
+    void PerformSceneLoad(int index);
+    void Register(Component* c) { components_.push_back(c); }
+
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Component*> components_;
+    std::vector<WorldSystem*> systems_;
+    std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    std::uint64_t nextRoutineId_ = 1;
+    std::uint64_t waitSerial_ = 0;
+    bool pendingDestroys_ = false;
+    bool inFixedStep_ = false;
+    FrameTime time_;
+    double fixedAccumulator_ = 0;
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder build;
+    };
+    std::map<int, SceneEntry> scenes_;
+    std::optional<int> requestedScene_;
+    int currentScene_ = -1;
+    int sceneLoads_ = 0;
+};
+
+template <class T>
+T* TemplateOf<T>::Clone(World& world, Vec3 position, Quat rotation) const {
+    if (!tmpl) return nullptr;
+    return tmpl->Clone(world, position, rotation).template Get<T>();
+}
+
+}  // namespace engine

@@ -285,8 +285,8 @@ void World::ResumeTimed() {
         bool ready = false;
         switch (p.wait) {
             case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::GameSeconds: ready = time_.time + 1e-9 >= p.until; break;
-            case WaitKind::RealSeconds: ready = time_.realTime + 1e-9 >= p.until; break;
+            case WaitKind::GameSeconds: ready = time_.time + 1e-6 >= p.until; break;
+            case WaitKind::RealSeconds: ready = time_.realTime + 1e-6 >= p.until; break;
             default: break;
         }
         if (ready) Resume(s);

@@ -1,0 +1,110 @@
+#include "command_line.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+bool ParseInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size();
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: twirlix [options]\n"
+           "  --help              show this help and exit\n"
+           "  --headless          run without a window (offscreen drawing, no sound)\n"
+           "  --size WxH          drawable size in pixels (headless default 1080x1920)\n"
+           "  --frames N          quit after N frames through the normal quit path\n"
+           "  --screenshot FILE   save the last frame as a PNG picture\n"
+           "  --scene N|NAME      start in another scene (developer aid)\n"
+           "  --data-dir DIR      keep progress in DIR instead of the user data folder\n"
+           "  --seed N            seed the random source (repeatable runs)\n"
+           "  --fixed-delta S     headless: advance S seconds per frame, as fast as possible\n"
+           "  --autoplay          let the built-in player play\n"
+           "  --autoplay-miss N   with --autoplay: make the N-th tap a deliberate miss\n";
+}
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) ||
+                !ParseInt(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                error = "--size wants WxH between 16 and 8192, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, n) || n < 1) {
+                error = "--frames wants a positive whole number, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, n) || n < 0 || n > 4294967295LL) {
+                error = "--seed wants a whole number from 0 to 4294967295, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.seed = static_cast<unsigned>(n);
+        } else if (a == "--fixed-delta") {
+            if (!value(v)) return std::nullopt;
+            double d = 0;
+            if (!ParseDouble(v, d) || !(d > 0) || d > 1) {
+                error = "--fixed-delta wants seconds above 0 and at most 1, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.fixedDelta = d;
+        } else if (a == "--autoplay-miss") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInt(v, n) || n < 1 || n > 1000000000) {
+                error = "--autoplay-miss wants a positive whole number, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.autoplayMiss = static_cast<int>(n);
+            o.autoplay = true;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}

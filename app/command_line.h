@@ -1,0 +1,23 @@
+#pragma once
+// The command line of the twirlix executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    int width = 0, height = 0;          ///< --size; 0 = default
+    long long frames = -1;              ///< --frames; -1 = run until quit
+    std::string screenshot;             ///< --screenshot FILE (the last frame)
+    std::string scene;                  ///< --scene N|NAME
+    std::string dataDir;                ///< --data-dir DIR
+    std::optional<unsigned> seed;       ///< --seed N
+    double fixedDelta = 0;              ///< --fixed-delta S; 0 = real clock
+    bool autoplay = false;              ///< --autoplay
+    int autoplayMiss = 0;               ///< --autoplay-miss N; 0 = never
+};
+
+/// Parses argv; on an error returns nullopt and sets `error` to a one-line message.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();

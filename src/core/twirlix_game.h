@@ -1,0 +1,131 @@
+#pragma once
+// The game's global state and the flow of a run. The state lives in class-wide fields that
+// outlast scene loads; one TwirlixGame component in the game scene starts each run, hands taps
+// to the rod, starts levels and ends the run. Loading and saving are in progress_store.cpp.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "paints/rod_paint_set.h"
+#include "platform/curve.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+
+namespace engine {
+class SoundSource;
+}
+class NewLevelPlatform;
+class Rod;
+
+class TwirlixGame : public engine::Component {
+public:
+    /// Serialisable wrapper of a list of paint sets, the stored form of the paint-set files.
+    struct RodPaintsData {
+        PaintSetList sets;
+
+        RodPaintsData() = default;
+        /// A new list holding the same record handles.
+        explicit RodPaintsData(const PaintSetList& list) : sets(list) {}
+
+        /// {"sets":[...]} without whitespace; null handles are left out.
+        std::string ToJson() const;
+        /// The lists stored in `text`, or nullopt (reason in *whyNot) when it is not exactly
+        /// that shape.
+        static std::optional<RodPaintsData> FromJson(std::string_view text,
+                                                     std::string* whyNot = nullptr);
+    };
+
+    /// Build number stored beside the saved level plan.
+    static constexpr int Build = 7;
+    /// The live game component, registered when it starts.
+    static engine::Ref<TwirlixGame> instance;
+
+    // Scene data.
+    engine::Ref<NewLevelPlatform> firstPlatform;  ///< level-start tile the run begins on
+    engine::Ref<Rod> rod;                         ///< the player's rod
+    engine::Ref<engine::SoundSource> audioSource; ///< plays the game-over sound
+    /// Number of preset sets (the default one included) a player should own by a level; the
+    /// last key's time is the level from which no further free set is announced.
+    engine::Curve levelPaintSetsCurve;
+
+    void OnStart() override;
+    /// Bound to the full-screen tap area: passes the tap to the rod while the run is played.
+    void ScreenTap();
+
+    // ---- class-wide properties ----
+    /// Preset sets owned; the list itself, so callers may append.
+    static PaintSetList& PresetPaints();
+    static void SetPresetPaints(PaintSetList sets);
+    /// Random sets owned; the list itself, so callers may append.
+    static PaintSetList& RandomPaints();
+    static void SetRandomPaints(PaintSetList sets);
+    /// Selected set: k >= 0 is preset k, v < 0 is random ~v.
+    static int CurrentPaintSet();
+    static void SetCurrentPaintSet(int index);
+    /// 0 while a run is played, 1 after it ended.
+    static int GameState();
+    /// Free sets earned and not taken; reloaded from the store while the field is 0 or less.
+    static int FreeSetsAvailable();
+    /// Stores the count under "freesetsavailable" as well.
+    static void SetFreeSetsAvailable(int count);
+    /// Crystals for the next random roll: 40 plus 10 per roll today.
+    static int RandomPaintCost();
+    /// Random sets bought today (after a date check).
+    static int RollsToday();
+    /// Date check, then stores the count under "rollstoday".
+    static void SetRollsToday(int count);
+    /// Level at which the next free set is earned; -1 for none, 0 before the first save.
+    static int NextFreeSet();
+    static int CurrentLevel();
+    static void SetCurrentLevel(int level);
+    /// Score of the current run; writes only raise it.
+    static int Score();
+    static void SetScore(int value);
+    /// Best run score; writes only raise it.
+    static int Highscore();
+    static void SetHighscore(int value);
+    /// Crystal balance; negative writes are ignored.
+    static int Crystals();
+    static void SetCrystals(int value);
+    /// Crystals gained since the run started.
+    static int CrystalsThisSession();
+    /// Distance over all runs, in route steps.
+    static int Travelled();
+    static void SetTravelled(int steps);
+
+    // ---- class-wide operations ----
+    /// Starts level `index`; a level above any reached so far pays 10 crystals and the banner.
+    static void StartLevel(int index);
+    /// Ends the run: sound, free sets due by level, highscore, game-over screen, save.
+    static void GameOver();
+    /// Doubles the crystals gained in this run (after a rewarded video).
+    static void DoubleReward();
+    /// The selected set, a handle into one of the two lists (wrapped and clamped into range);
+    /// a fresh default set when that list is empty.
+    static std::shared_ptr<RodPaintSet> GetCurrentSet();
+
+    /// Reads the progress from the preference store and the paint-set files.
+    static void LoadData();
+    /// Writes the progress: preference values, then the paint-set files, then a store flush.
+    static void SaveData();
+    /// Resets the daily roll counter on the first check of a new day.
+    static void CheckDate();
+
+    /// Puts every class-wide field back to its value at process start.
+    static void ResetStateForTests();
+
+private:
+    static int currentLevel;
+    static int gameState;
+    static int currentPaintSet;
+    static int travelled;
+    static int score;
+    static int crystals;
+    static int highscore;
+    static int freeSetsAvailable;
+    static int rollsToday;
+    static int nextFreeSet;
+    static int crystalsOnStart;
+    static RodPaintsData presetPaints;
+    static RodPaintsData randomPaints;
+};

@@ -1,0 +1,68 @@
+#include "platform/data_folders.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace engine {
+namespace {
+
+std::string& PersistentOverride() {
+    static std::string folder;
+    return folder;
+}
+
+std::string& AppOverride() {
+    static std::string folder;
+    return folder;
+}
+
+// "/data/" + "/twirlix" would give a doubled slash; the root itself keeps its one slash.
+std::string Join(std::string base, const char* leaf) {
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (base != "/") base += '/';
+    return base + leaf;
+}
+
+}  // namespace
+
+std::string ResolveDataFolder(const char* xdg, const char* home) {
+    if (xdg && *xdg) return Join(xdg, "twirlix");
+    if (home && *home) return Join(home, ".local/share/twirlix");
+    return "./twirlix-data";
+}
+
+std::string PersistentDataFolder() {
+    if (!PersistentOverride().empty()) return PersistentOverride();
+    return ResolveDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+bool EnsurePersistentDataFolder() {
+    const std::string folder = PersistentDataFolder();
+    if (CreateFolder(folder)) return true;
+    Diagnostic("cannot create the data folder " + folder + "; progress will not be saved");
+    return false;
+}
+
+void SetPersistentDataFolderOverride(std::string folder) {
+    PersistentOverride() = std::move(folder);
+}
+
+std::string AppDataFolder() {
+    if (!AppOverride().empty()) return AppOverride();
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buf - 1) return ".";  // none, or cut off
+    const std::string exe(buf, static_cast<size_t>(n));
+    const size_t slash = exe.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+void SetAppDataFolderOverride(std::string folder) { AppOverride() = std::move(folder); }
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Everything the game runs on, put together in frame order: the world, physics, pointer input
+// and UI fades, drawing, audio and the preference store's flushing. The app, the tests and the
+// benchmarks all build one of these, so they run the same code the player runs.
+#include <memory>
+
+#include "platform/draw_system.h"
+#include "platform/physics.h"
+#include "platform/sound_source.h"
+#include "platform/ui_system.h"
+#include "platform/world.h"
+
+namespace engine {
+
+class RenderDevice;
+class AudioDevice;
+
+/// Writes the preference store at the end of every frame in which something was written, and
+/// (through the world) at pause and quit.
+class PreferenceFlushSystem : public WorldSystem {
+public:
+    void OnFrameEnd() override;
+};
+
+struct EngineOptions {
+    RenderDevice* device = nullptr;        ///< drawing target; nullptr skips drawing
+    std::unique_ptr<AudioDevice> audio;    ///< nullptr: sources keep state, nothing is heard
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    World world;
+    PhysicsSystem physics{world};
+    UiSystem ui;
+    DrawSystem draw;
+    AudioSystem audio;
+    PreferenceFlushSystem prefs;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// Local calendar date and time for day-based features (daily rewards, streaks) and for naming
+// files. A replaceable clock keeps those features testable without the wall clock.
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+/// A calendar date and time of day: month 1-12, day 1-31, hour 0-23.
+struct LocalDateTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    bool operator==(const LocalDateTime&) const = default;
+};
+
+/// The current local date and time (from the test clock when one is set).
+LocalDateTime Now();
+/// Today's local date at 00:00:00.
+LocalDateTime Today();
+/// The same time of day `days` later (negative: earlier); months and years roll over.
+LocalDateTime AddDays(LocalDateTime t, int days);
+/// "MM/DD/YYYY HH:MM:SS", e.g. "12/23/2026 00:00:00".
+std::string FormatDateTime(const LocalDateTime& t);
+/// A duration in seconds as "HH:MM:SS" (whole seconds, truncated; hours may exceed 24;
+/// negative or NaN spans read as zero).
+std::string FormatTimeSpan(double seconds);
+
+/// Test-only: Now() reads seconds since the epoch from `now`, converted in the local time zone;
+/// nullptr restores the real clock.
+void SetClockForTests(std::function<std::time_t()> now);
+
+}  // namespace engine

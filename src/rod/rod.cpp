@@ -1,0 +1,3 @@
+#include "rod/rod.h"
+
+void Rod::OnTap() {}

@@ -1,0 +1,3 @@
+#include "route/route_platform.h"
+
+void NewLevelPlatform::Init(int levelIndex) { level = levelIndex; }

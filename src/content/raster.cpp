@@ -13,8 +13,12 @@ namespace {
 
 constexpr float kBig = 1e6f;
 
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 ab = b - a, ap = p - a;
@@ -23,7 +27,9 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     return (ap - ab * t).Length();
 }
 
-Box Grow(Box b, float px) { return {{b.min.x - px, b.min.y - px}, {b.max.x + px, b.max.y + px}}; }
+Box Grow(Box b, float px) {
+    return {{b.min.x - px, b.min.y - px}, {b.max.x + px, b.max.y + px}};
+}
 
 Box BoxOf(const std::vector<Vec2>& points) {
     Box b{{kBig, kBig}, {-kBig, -kBig}};
@@ -109,8 +115,8 @@ Shape Shape::RoundedRect(Vec2 min, Vec2 max, float topLeft, float topRight, floa
                          float bottomLeft) {
     Vec2 c = (min + max) * 0.5f, half = (max - min) * 0.5f;
     float limit = std::min(half.x, half.y);
-    float r[4] = {std::min(topLeft, limit), std::min(topRight, limit),
-                  std::min(bottomRight, limit), std::min(bottomLeft, limit)};
+    float r[4] = {std::min(topLeft, limit), std::min(topRight, limit), std::min(bottomRight, limit),
+                  std::min(bottomLeft, limit)};
     return Shape(
         [=](Vec2 p) {
             Vec2 q = p - c;
@@ -126,8 +132,8 @@ Shape Shape::Polygon(std::vector<Vec2> points, float cornerRadius) {
     Box bounds = BoxOf(points);
     if (points.size() < 3) return Shape([](Vec2) { return kBig; }, bounds);
     if (cornerRadius > 0) points = InsetPolygon(points, cornerRadius);
-    return Shape([v = std::move(points), cornerRadius](
-                     Vec2 p) { return PolygonDistance(v, p) - cornerRadius; },
+    return Shape([v = std::move(points),
+                  cornerRadius](Vec2 p) { return PolygonDistance(v, p) - cornerRadius; },
                  bounds);
 }
 
@@ -168,8 +174,10 @@ Shape Shape::Arc(Vec2 centre, float radius, float width, float fromDeg, float to
 }
 
 Shape Shape::operator|(const Shape& other) const {
-    Box b{{std::min(bounds_.min.x, other.bounds_.min.x), std::min(bounds_.min.y, other.bounds_.min.y)},
-          {std::max(bounds_.max.x, other.bounds_.max.x), std::max(bounds_.max.y, other.bounds_.max.y)}};
+    Box b{{std::min(bounds_.min.x, other.bounds_.min.x),
+           std::min(bounds_.min.y, other.bounds_.min.y)},
+          {std::max(bounds_.max.x, other.bounds_.max.x),
+           std::max(bounds_.max.y, other.bounds_.max.y)}};
     return Shape([a = *this, o = other](Vec2 p) { return std::min(a(p), o(p)); }, b);
 }
 
@@ -178,8 +186,10 @@ Shape Shape::operator-(const Shape& other) const {
 }
 
 Shape Shape::operator&(const Shape& other) const {
-    Box b{{std::max(bounds_.min.x, other.bounds_.min.x), std::max(bounds_.min.y, other.bounds_.min.y)},
-          {std::min(bounds_.max.x, other.bounds_.max.x), std::min(bounds_.max.y, other.bounds_.max.y)}};
+    Box b{{std::max(bounds_.min.x, other.bounds_.min.x),
+           std::max(bounds_.min.y, other.bounds_.min.y)},
+          {std::min(bounds_.max.x, other.bounds_.max.x),
+           std::min(bounds_.max.y, other.bounds_.max.y)}};
     return Shape([a = *this, o = other](Vec2 p) { return std::max(a(p), o(p)); }, b);
 }
 
@@ -188,10 +198,12 @@ Shape Shape::Grown(float px) const {
 }
 
 Shape Shape::InnerBorder(float width) const {
-    return Shape([a = *this, width](Vec2 p) {
-        float d = a(p);
-        return std::max(d, -d - width);
-    }, bounds_);
+    return Shape(
+        [a = *this, width](Vec2 p) {
+            float d = a(p);
+            return std::max(d, -d - width);
+        },
+        bounds_);
 }
 
 Shape Shape::Moved(Vec2 offset) const {
@@ -294,7 +306,8 @@ engine::Image Canvas::ToImage() const {
                     }
                 }
                 if (n == 0) continue;
-                for (int c = 0; c < 3; ++c) img.rgba[i * 4 + c] = static_cast<std::uint8_t>(acc[c] / n);
+                for (int c = 0; c < 3; ++c)
+                    img.rgba[i * 4 + c] = static_cast<std::uint8_t>(acc[c] / n);
                 next[i] = 1;
             }
         }

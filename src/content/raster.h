@@ -18,7 +18,7 @@ struct Box {
 
 /// A region of the plane, given by its signed distance in pixels (negative inside).
 class Shape {
-public:
+  public:
     using Distance = std::function<float(engine::Vec2)>;
     Shape(Distance distance, Box bounds) : distance_(std::move(distance)), bounds_(bounds) {}
 
@@ -61,7 +61,7 @@ public:
     /// The region moved by `offset` px.
     Shape Moved(engine::Vec2 offset) const;
 
-private:
+  private:
     Distance distance_;
     Box bounds_;
 };
@@ -81,7 +81,7 @@ struct Paint {
 
 /// A float RGBA surface (premultiplied inside) that shapes are composited onto.
 class Canvas {
-public:
+  public:
     /// Transparent canvas of `width` x `height` px (non-positive sizes become 1).
     Canvas(int width, int height);
 
@@ -96,7 +96,7 @@ public:
     /// drawn neighbours so filtering never pulls in a dark fringe.
     engine::Image ToImage() const;
 
-private:
+  private:
     int width_, height_;
     std::vector<float> px_;  // premultiplied r, g, b, a per pixel
     template <typename Blend>

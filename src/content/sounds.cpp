@@ -15,11 +15,13 @@ constexpr double kTau = 6.283185307179586;
 
 using Wave = std::vector<double>;
 
-int Samples(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+int Samples(double seconds) {
+    return static_cast<int>(std::lround(seconds * kRate));
+}
 
 // Fixed-seed noise: the bank must sound the same on every run and every machine.
 class Noise {
-public:
+  public:
     explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
     double Next() {  // uniform in [-1, 1)
         state_ ^= state_ << 13;
@@ -28,23 +30,25 @@ public:
         return static_cast<double>(state_) / 2147483648.0 - 1.0;
     }
 
-private:
+  private:
     std::uint32_t state_;
 };
 
 // One-pole low-pass; `hz` is the corner frequency.
 class LowPass {
-public:
+  public:
     explicit LowPass(double hz) : a_(1.0 - std::exp(-kTau * hz / kRate)) {}
     double operator()(double x) { return y_ += a_ * (x - y_); }
 
-private:
+  private:
     double a_;
     double y_ = 0;
 };
 
 // Exponential fall-off with time constant `tau` seconds.
-double Decay(double t, double tau) { return std::exp(-t / tau); }
+double Decay(double t, double tau) {
+    return std::exp(-t / tau);
+}
 
 // Smooth 0 -> 1 over `seconds` starting at `start`.
 double Rise(double t, double start, double seconds) {
@@ -143,18 +147,18 @@ std::shared_ptr<const engine::AudioClip> Perfect() {
 std::shared_ptr<const engine::AudioClip> ShieldCrack() {
     Wave w(Samples(0.300));
     Noise noise(37);
-    LowPass dull(2500);
-    const double partials[][3] = {{3150, 0.5, 0.05}, {4730, 0.4, 0.035}, {6280, 0.3, 0.025},
-                                  {7910, 0.2, 0.02}};
+    LowPass dull(2500), air(9000);
+    const double partials[][3] = {
+        {3150, 0.5, 0.05}, {4730, 0.4, 0.035}, {6280, 0.3, 0.025}, {7910, 0.2, 0.02}};
     for (size_t i = 0; i < w.size(); ++i) {
         double t = static_cast<double>(i) / kRate;
-        double n = noise.Next();
-        double bright = n - dull(n);  // high-passed noise: the crack
+        double n = air(noise.Next());  // the very top is just hiss, not glass
+        double bright = n - dull(n);   // high-passed noise: the crack
         // A second, smaller fracture 60 ms in makes it read as breaking glass, not a hiss.
         double burst = Decay(t, 0.018) + 0.5 * Rise(t, 0.06, 0.002) * Decay(t - 0.06, 0.025);
         double glass = 0;
         for (const auto& p : partials) glass += p[1] * std::sin(kTau * p[0] * t) * Decay(t, p[2]);
-        w[i] = 0.8 * bright * burst + glass;
+        w[i] = 0.7 * bright * burst + glass;
     }
     Edges(w, 0.001, 0.04);
     return Finish("shieldCrack", std::move(w), 0.6);
@@ -218,9 +222,8 @@ Wave Notes(double seconds, std::initializer_list<Note> notes) {
 
 std::shared_ptr<const engine::AudioClip> LevelUp() {
     // C6, E6, G6: a major triad climbing.
-    Wave w = Notes(0.600, {{0.00, 1046.5, 0.10, 1.0},
-                           {0.14, 1318.5, 0.10, 1.0},
-                           {0.28, 1568.0, 0.14, 1.1}});
+    Wave w = Notes(
+        0.600, {{0.00, 1046.5, 0.10, 1.0}, {0.14, 1318.5, 0.10, 1.0}, {0.28, 1568.0, 0.14, 1.1}});
     Edges(w, 0.002, 0.06);
     return Finish("levelUp", std::move(w), 0.55);
 }
@@ -318,9 +321,9 @@ std::shared_ptr<const engine::AudioClip> Fire() {
 }  // namespace
 
 const SoundBank& Sounds() {
-    static const SoundBank bank{Click(),   Tap(),      Perfect(),  ShieldCrack(),
-                                BreakRod(), Crystal(), LevelUp(),  GameOver(),
-                                Fire(),    WheelTick(), Win()};
+    static const SoundBank bank{Click(),    Tap(),       Perfect(), ShieldCrack(),
+                                BreakRod(), Crystal(),   LevelUp(), GameOver(),
+                                Fire(),     WheelTick(), Win()};
     return bank;
 }
 

@@ -21,7 +21,7 @@ namespace {
 // Keeps voice state and a play clock. Used on its own when there is no hardware, and by the
 // OpenAL device as its record of what each voice was told.
 class SilentAudioDevice final : public AudioDevice {
-public:
+  public:
     VoiceId CreateVoice() override {
         VoiceId id = next_++;
         if (next_ == 0) next_ = 1;  // wrapped: 0 stays invalid
@@ -104,7 +104,7 @@ public:
     }
     bool IsSilent() const override { return true; }
 
-private:
+  private:
     static constexpr double kMinRate = 1e-3;
     struct Voice {
         std::shared_ptr<const AudioClip> clip;

@@ -22,7 +22,7 @@ struct AudioClip {
 using VoiceId = std::uint32_t;
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
 
     /// OpenAL's default device when allowHardware is true and one can be opened, otherwise a

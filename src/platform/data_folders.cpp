@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/files.h"
-#include "platform/log.h"
 
 namespace engine {
 namespace {
@@ -41,11 +40,9 @@ std::string PersistentDataFolder() {
     return ResolveDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
+// Silent: the caller knows whether a missing folder matters and says so once.
 bool EnsurePersistentDataFolder() {
-    const std::string folder = PersistentDataFolder();
-    if (CreateFolder(folder)) return true;
-    Diagnostic("cannot create the data folder " + folder + "; progress will not be saved");
-    return false;
+    return CreateFolder(PersistentDataFolder());
 }
 
 void SetPersistentDataFolderOverride(std::string folder) {
@@ -63,6 +60,8 @@ std::string AppDataFolder() {
     return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
-void SetAppDataFolderOverride(std::string folder) { AppOverride() = std::move(folder); }
+void SetAppDataFolderOverride(std::string folder) {
+    AppOverride() = std::move(folder);
+}
 
 }  // namespace engine

@@ -9,6 +9,7 @@ namespace engine {
 /// XDG_DATA_HOME and HOME environment variables. Not created by this call.
 std::string PersistentDataFolder();
 /// Creates PersistentDataFolder() and its parents if missing; true if it exists afterwards.
+/// Reports nothing itself.
 bool EnsurePersistentDataFolder();
 /// Makes PersistentDataFolder() return `folder`; "" clears the override.
 void SetPersistentDataFolderOverride(std::string folder);

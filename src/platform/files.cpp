@@ -16,7 +16,9 @@ namespace {
 
 std::atomic<bool> gFailWrites{false};
 
-std::string ErrnoText(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
+std::string ErrnoText(const char* step) {
+    return std::string(step) + ": " + std::strerror(errno);
+}
 
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -127,8 +129,8 @@ std::string MoveAside(const std::string& path, const std::string& why) {
     if (!PathTaken(path)) return "";
     const LocalDateTime t = Now();
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
     const std::string base = path + "." + why + "-" + stamp;
     for (int n = 1; n <= 1000; ++n) {
         const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
@@ -139,6 +141,8 @@ std::string MoveAside(const std::string& path, const std::string& why) {
     return "";
 }
 
-void SetWriteFailureForTests(bool fail) { gFailWrites.store(fail); }
+void SetWriteFailureForTests(bool fail) {
+    gFailWrites.store(fail);
+}
 
 }  // namespace engine

@@ -20,7 +20,7 @@ std::string FormatFloat(float v);
 /// Strings are escaped as JSON requires; bytes that are not valid UTF-8 become U+FFFD so the
 /// output is always valid JSON.
 class JsonWriter {
-public:
+  public:
     void BeginObject();
     void EndObject();
     void BeginArray();
@@ -35,7 +35,7 @@ public:
     /// The JSON written so far.
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     void BeforeValue();
     std::string text_;
     std::vector<bool> firstInScope_;  // one entry per open object/array

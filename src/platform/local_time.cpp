@@ -62,8 +62,8 @@ LocalDateTime AddDays(LocalDateTime t, int days) {
 
 std::string FormatDateTime(const LocalDateTime& t) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", t.month, t.day, t.year,
-                  t.hour, t.minute, t.second);
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", t.month, t.day, t.year, t.hour,
+                  t.minute, t.second);
     return buf;
 }
 
@@ -78,6 +78,8 @@ std::string FormatTimeSpan(double seconds) {
     return buf;
 }
 
-void SetClockForTests(std::function<std::time_t()> now) { TestClock() = std::move(now); }
+void SetClockForTests(std::function<std::time_t()> now) {
+    TestClock() = std::move(now);
+}
 
 }  // namespace engine

@@ -27,7 +27,8 @@ bool SameValue(const std::variant<int, float, std::string>& a,
                const std::variant<int, float, std::string>& b) {
     if (a.index() != b.index()) return false;
     if (const float* fa = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        return std::bit_cast<std::uint32_t>(*fa) ==
+               std::bit_cast<std::uint32_t>(std::get<float>(b));
     }
     return a == b;
 }
@@ -50,7 +51,8 @@ void Preferences::Open(const std::string& filePath) {
     std::string reason;
     std::optional<std::string> text = ReadWholeFile(filePath);
     if (!text) {
-        Diagnostic("cannot read preferences file " + filePath + "; starting with empty preferences");
+        Diagnostic("cannot read preferences file " + filePath +
+                   "; starting with empty preferences");
         return;
     }
     if (text->size() > kMaxFileBytes) {
@@ -68,7 +70,9 @@ void Preferences::Open(const std::string& filePath) {
     }
 }
 
-bool Preferences::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+bool Preferences::HasKey(std::string_view key) const {
+    return entries_.find(key) != entries_.end();
+}
 
 int Preferences::GetInt(std::string_view key) const {
     const auto it = entries_.find(key);
@@ -91,7 +95,9 @@ std::string Preferences::GetString(std::string_view key) const {
     return v ? *v : "";
 }
 
-void Preferences::SetInt(std::string_view key, int value) { Set(key, value); }
+void Preferences::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
 
 void Preferences::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
@@ -102,7 +108,9 @@ void Preferences::SetFloat(std::string_view key, float value) {
     Set(key, value);
 }
 
-void Preferences::SetString(std::string_view key, std::string value) { Set(key, std::move(value)); }
+void Preferences::SetString(std::string_view key, std::string value) {
+    Set(key, std::move(value));
+}
 
 void Preferences::Set(std::string_view key, Value value) {
     const auto it = entries_.find(key);
@@ -141,9 +149,10 @@ bool Preferences::Flush() {
 }
 
 void Preferences::Clear() {
-    if (entries_.empty()) return;
     entries_.clear();
-    dirty_ = true;
+    path_.clear();
+    dirty_ = false;
+    failing_ = false;
 }
 
 void Preferences::Close() {

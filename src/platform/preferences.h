@@ -4,7 +4,8 @@
 // File format: one UTF-8 JSON object without whitespace,
 //   {"version":1,"ints":{"k":1},"floats":{"k":0.5},"strings":{"k":"v"}}
 // with each section's keys in byte order so diffs stay stable. Floats are written with
-// FormatFloat and read back bit-exact. A key lives in exactly one section.
+// FormatFloat and read back bit-exact. A key lives in exactly one section. Bytes of keys or
+// strings that are not valid UTF-8 are saved as U+FFFD.
 //
 // A file that does not read back as exactly that shape (bad JSON, non-UTF-8, a value of the
 // wrong kind, an int out of range, an unknown section or version, a key in two sections) is
@@ -20,7 +21,7 @@
 namespace engine {
 
 class Preferences {
-public:
+  public:
     /// Loads `filePath` (a missing file is an empty store); flushes a previously open file first.
     /// An unreadable file is moved aside and reported with one Diagnostic line.
     void Open(const std::string& filePath);
@@ -38,7 +39,7 @@ public:
     /// False if writing failed or no file is open.
     bool Flush();
     bool IsDirty() const { return dirty_; }
-    /// Removes every entry (the file follows at the next Flush).
+    /// Test-only: back to a fresh store: no entries, no file, not dirty; writes nothing.
     void Clear();
     /// Flushes, then detaches from the file; entries stay readable.
     void Close();
@@ -49,7 +50,7 @@ public:
     /// The entries as preference-file text, exactly as Flush writes them.
     std::string SaveText() const;
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
     void Set(std::string_view key, Value value);
 

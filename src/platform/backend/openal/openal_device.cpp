@@ -20,10 +20,12 @@ std::string Hex(int code) {
 }
 
 // OpenAL rejects a pitch of zero or below; the stored value stays as the game gave it.
-float AlPitch(float pitch) { return pitch > 1e-3f ? pitch : 1e-3f; }
+float AlPitch(float pitch) {
+    return pitch > 1e-3f ? pitch : 1e-3f;
+}
 
 class OpenALAudioDevice final : public AudioDevice {
-public:
+  public:
     OpenALAudioDevice(ALCdevice* device, ALCcontext* context, std::unique_ptr<AudioDevice> shadow)
         : device_(device), context_(context), shadow_(std::move(shadow)) {
         alListenerf(AL_GAIN, ListenerGain(shadow_->MasterVolume()));
@@ -146,7 +148,7 @@ public:
     void Update(float realDeltaSeconds) override { shadow_->Update(realDeltaSeconds); }
     bool IsSilent() const override { return false; }
 
-private:
+  private:
     struct AlVoice {
         ALuint source = 0;
         ALuint buffer = 0;  // 0 when the voice has no clip or an empty one
@@ -192,8 +194,8 @@ private:
                 return buffer;
             }
             alDeleteBuffers(1, &buffer);
-            Diagnostic("sound: could not upload clip '" + clip->name + "' (AL error " +
-                       Hex(error) + "); it stays silent");
+            Diagnostic("sound: could not upload clip '" + clip->name + "' (AL error " + Hex(error) +
+                       "); it stays silent");
         }
         return 0;
     }

@@ -1,0 +1,620 @@
+#include "content/art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "content/raster.h"
+#include "platform/log.h"
+
+namespace content {
+
+using engine::Color;
+using engine::Vec2;
+
+namespace {
+
+const Color kWhite = Color::White();
+const Color kBlack = Color::Black();
+
+Color Grey(float v, float a = 1.0f) {
+    return {v, v, v, a};
+}
+
+Picture Finish(const Canvas& canvas) {
+    return std::make_shared<const engine::Image>(canvas.ToImage());
+}
+
+Vec2 Polar(Vec2 centre, float radius, float deg) {
+    float a = deg * engine::kDegToRad;
+    return centre + Vec2{std::cos(a), std::sin(a)} * radius;
+}
+
+// A pointed hexagon cut into a table and six side facets, lit from the top left. All tones are
+// pale cyan-white so a tint still decides the gem's colour.
+void DrawGem(Canvas& c, Vec2 centre, float half) {
+    const Vec2 outerUnit[6] = {{0, -1}, {0.82f, -0.44f}, {0.82f, 0.40f},
+                               {0, 1},  {-0.82f, 0.40f}, {-0.82f, -0.44f}};
+    const Color shades[6] = {
+        Color::Bytes(214, 243, 252),  // upper right
+        Color::Bytes(178, 226, 243),  // right
+        Color::Bytes(150, 206, 230),  // lower right
+        Color::Bytes(186, 230, 246),  // lower left
+        Color::Bytes(226, 248, 254),  // left
+        Color::Bytes(255, 255, 255),  // upper left
+    };
+    std::vector<Vec2> outer, inner;
+    for (Vec2 u : outerUnit) {
+        outer.push_back(centre + u * half);
+        inner.push_back(centre + Vec2{u.x * 0.46f, u.y * 0.42f - 0.08f} * half);
+    }
+    float round = half * 0.04f;
+    c.Fill(Shape::Polygon(outer, round), shades[2]);
+    for (int i = 0; i < 6; ++i) {
+        int j = (i + 1) % 6;
+        // Grown by half a pixel so neighbouring facets overlap instead of leaving a seam.
+        Shape facet = Shape::Polygon({outer[i], outer[j], inner[j], inner[i]}).Grown(0.5f) &
+                      Shape::Polygon(outer, round);
+        c.Fill(facet, shades[i]);
+    }
+    c.Fill(Shape::Polygon(inner), Color::Bytes(222, 246, 253));
+    // A small glint on the table sells the cut.
+    Vec2 g = centre + Vec2{-0.16f, -0.26f} * half;
+    c.Fill(Shape::Polygon({g + Vec2{0, -0.14f} * half, g + Vec2{0.04f, -0.03f} * half,
+                           g + Vec2{0.14f, 0} * half, g + Vec2{0.04f, 0.03f} * half,
+                           g + Vec2{0, 0.14f} * half, g + Vec2{-0.04f, 0.03f} * half,
+                           g + Vec2{-0.14f, 0} * half, g + Vec2{-0.04f, -0.03f} * half}),
+           kWhite);
+}
+
+// A raised tile face: slightly darker rim (lighter at the top edge) around a white top.
+void DrawBevelled(Canvas& c, const Shape& tile, float rim) {
+    c.Fill(tile, Paint::Linear(Grey(0.93f), {0, 0}, Grey(0.80f), {0, 256}));
+    c.Fill(tile.Grown(-rim).Moved({0, -rim * 0.25f}), kWhite, 1.6f);
+}
+
+Shape TileSquareShape() {
+    return Shape::RoundedRect({2, 2}, {254, 254}, 26);
+}
+
+// ---- letters of the wordmark, as stroke centrelines in pixels ------------------------------
+
+Shape LetterT(Vec2 o, float h, float w, float s) {
+    return Shape::Line(o, o + Vec2{w, 0}, s) |
+           Shape::Line(o + Vec2{w / 2, 0}, o + Vec2{w / 2, h}, s);
+}
+Shape LetterW(Vec2 o, float h, float w, float s) {
+    return Shape::Polyline({o, o + Vec2{w * 0.22f, h}, o + Vec2{w * 0.5f, h * 0.32f},
+                            o + Vec2{w * 0.78f, h}, o + Vec2{w, 0}},
+                           s);
+}
+Shape LetterI(Vec2 o, float h, float, float s) {
+    return Shape::Line(o, o + Vec2{0, h}, s);
+}
+Shape LetterR(Vec2 o, float h, float w, float s) {
+    float r = h * 0.29f;
+    float cx = w - r;
+    return Shape::Line(o, o + Vec2{0, h}, s) | Shape::Line(o, o + Vec2{cx, 0}, s) |
+           Shape::Arc(o + Vec2{cx, r}, r, s, -90, 90) |
+           Shape::Line(o + Vec2{cx, 2 * r}, o + Vec2{0, 2 * r}, s) |
+           Shape::Line(o + Vec2{cx * 0.8f, 2 * r}, o + Vec2{w, h}, s);
+}
+Shape LetterL(Vec2 o, float h, float w, float s) {
+    return Shape::Polyline({o, o + Vec2{0, h}, o + Vec2{w, h}}, s);
+}
+Shape LetterX(Vec2 o, float h, float w, float s) {
+    return Shape::Line(o, o + Vec2{w, h}, s) | Shape::Line(o + Vec2{w, 0}, o + Vec2{0, h}, s);
+}
+
+}  // namespace
+
+Picture Circle() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        c.Fill(Shape::Circle({128, 128}, 126), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture CircleOutline() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        c.Fill(Shape::Ring({128, 128}, 126, 126 * 0.14f), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture SoftShadowCircle() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        c.Fill(Shape::Circle({128, 128}, 84), kBlack, 14);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture RoundedSquare() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        c.Fill(Shape::RoundedRect({2, 2}, {254, 254}, 252 * 0.18f), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture RoundedSquareOutline() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        c.Fill(Shape::RoundedRect({2, 2}, {254, 254}, 252 * 0.18f).InnerBorder(18), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture SoftShadowSquare() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        c.Fill(Shape::RoundedRect({44, 44}, {212, 212}, 30), kBlack, 13);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture Bar() {
+    static const Picture p = [] {
+        Canvas c(64, 256);
+        c.Fill(Shape::RoundedRect({2, 2}, {62, 254}, 30), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture BarOutline() {
+    static const Picture p = [] {
+        Canvas c(64, 256);
+        c.Fill(Shape::RoundedRect({2, 2}, {62, 254}, 30).InnerBorder(9), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture Highlight() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::Ellipse({64, 64}, {42, 26}), Grey(1, 0.92f), 9);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture Triangle() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        float side = 248, h = side * std::sqrt(3.0f) / 2;
+        float top = 128 - h / 2;
+        c.Fill(
+            Shape::Polygon({{128, top}, {128 + side / 2, top + h}, {128 - side / 2, top + h}}, 16),
+            kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture Crystal() {
+    static const Picture p = [] {
+        Canvas c(192, 192);
+        DrawGem(c, {96, 96}, 90);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture Sparkle() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::Circle({64, 64}, 12), Grey(1, 0.55f), 9);
+        std::vector<Vec2> star;
+        const int n = 160;
+        for (int i = 0; i < n; ++i) {
+            float t = 2 * engine::kPi * i / n;
+            float cs = std::cos(t), sn = std::sin(t);
+            // A superellipse with exponent below one pinches into four curved points.
+            auto pinch = [](float v) { return std::copysign(std::pow(std::fabs(v), 3.6f), v); };
+            star.push_back(Vec2{64, 64} + Vec2{pinch(cs), pinch(sn)} * 60);
+        }
+        c.Fill(Shape::Polygon(star), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture TileSquare() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        DrawBevelled(c, TileSquareShape(), 14);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture TileTight() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        float half = 256 * 0.45f / 2;
+        // Runs past the top and bottom so consecutive pieces join without a seam.
+        DrawBevelled(c, Shape::RoundedRect({128 - half, -40}, {128 + half, 296}, 14), 12);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture TileCorner() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        DrawBevelled(c, Shape::RoundedRect({2, 2}, {254, 254}, 120, 26, 26, 26), 14);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture TileTightCorner() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        float half = 256 * 0.45f / 2;
+        float lo = 128 - half, hi = 128 + half;
+        Shape outer = Shape::RoundedRect({lo, lo}, {400, 400}, hi - lo, 0, 0, 0);
+        Shape inner = Shape::RoundedRect({hi, hi}, {500, 500}, 16, 0, 0, 0);
+        DrawBevelled(c, outer - inner, 12);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture PerfectLine() {
+    static const Picture p = [] {
+        Canvas c(256, 32);
+        Shape line = Shape::Line({20, 16}, {236, 16}, 7);
+        c.Fill(line, Grey(1, 0.6f), 3.5f);
+        c.Fill(line, kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture TileGap() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        // A bite out of the top edge and a chipped corner, bevelled like any other edge, with a
+        // crack running down from the bite.
+        Shape bite = Shape::Polygon(
+            {{78, -6}, {180, -6}, {166, 20}, {148, 28}, {140, 54}, {122, 38}, {100, 32}});
+        Shape chip = Shape::Polygon({{200, 262}, {262, 262}, {262, 196}, {238, 214}, {226, 240}});
+        DrawBevelled(c, TileSquareShape() - bite - chip, 14);
+        c.Fill(Shape::Polyline({{136, 52}, {121, 92}, {142, 128}, {126, 174}, {136, 200}}, 5),
+               Grey(0.70f));
+        c.Fill(Shape::Line({142, 128}, {174, 148}, 4), Grey(0.74f));
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture TileShadow() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        c.Fill(Shape::RoundedRect({32, 32}, {224, 224}, 24), kBlack, 10);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture Logo() {
+    static const Picture p = [] {
+        Canvas c(900, 360);
+        const Color coralTop = Color::Bytes(255, 122, 102), coralBottom = Color::Bytes(240, 78, 86);
+        const Color tealTop = Color::Bytes(44, 214, 200), tealBottom = Color::Bytes(14, 160, 172);
+        const Color ink = Color::Bytes(44, 52, 78);
+        const float stroke = 34, outline = 10, h = 138, top = 172;
+        struct Glyph {
+            Shape (*build)(Vec2, float, float, float);
+            float width;
+            bool teal;
+        };
+        const Glyph word[] = {{LetterT, 86, false}, {LetterW, 150, false}, {LetterI, 0, false},
+                              {LetterR, 96, false}, {LetterL, 68, false},  {LetterI, 0, true},
+                              {LetterX, 96, true}};
+        const float gap = stroke + outline * 2 - 4;
+        float total = 0;
+        for (const Glyph& g : word) total += g.width + gap;
+        total -= gap;
+        float x = 450 - total / 2;
+        std::vector<std::pair<Shape, bool>> letters;
+        for (const Glyph& g : word) {
+            letters.emplace_back(g.build({x, top}, h, g.width, stroke), g.teal);
+            x += g.width + gap;
+        }
+
+        // Emblem: a tilted rod with a coral and a teal ball, sitting over the word.
+        Vec2 ballA{372, 100}, ballB{528, 54};
+        const float ballR = 30;
+        Shape rod = Shape::Line(ballA, ballB, 16);
+        Shape emblem = rod | Shape::Circle(ballA, ballR) | Shape::Circle(ballB, ballR);
+
+        Shape all = emblem;
+        for (auto& [shape, teal] : letters) all = all | shape;
+        Shape sticker = all.Grown(outline);
+
+        c.Fill(sticker.Moved({0, 9}), Grey(0, 0.32f), 6);
+        c.Fill(sticker, kWhite);
+        for (auto& [shape, teal] : letters) {
+            Paint paint = teal ? Paint::Linear(tealTop, {0, top}, tealBottom, {0, top + h})
+                               : Paint::Linear(coralTop, {0, top}, coralBottom, {0, top + h});
+            c.Fill(shape, paint);
+            // A light band across the upper part gives the strokes a soft candy sheen.
+            c.Fill(shape & Shape::RoundedRect({0, top - 40}, {900, top + h * 0.32f}, 0),
+                   Grey(1, 0.16f));
+        }
+        c.Fill(rod, ink);
+        c.Fill(Shape::Circle(ballA, ballR), Paint::Linear(coralTop, ballA - Vec2{0, ballR},
+                                                          coralBottom, ballA + Vec2{0, ballR}));
+        c.Fill(Shape::Circle(ballB, ballR),
+               Paint::Linear(tealTop, ballB - Vec2{0, ballR}, tealBottom, ballB + Vec2{0, ballR}));
+        for (Vec2 b : {ballA, ballB}) {
+            c.Fill(Shape::Ellipse(b + Vec2{-9, -11}, {11, 7}), Grey(1, 0.75f), 2.5f);
+        }
+        c.Fill(Shape::Circle(ballA, 7), ink);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconPlay() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::Polygon({{42, 20}, {108, 64}, {42, 108}}, 10), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconShop() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::Arc({64, 46}, 21, 10, 180, 360) | Shape::Line({43, 46}, {43, 54}, 10) |
+                   Shape::Line({85, 46}, {85, 54}, 10),
+               kWhite);
+        c.Fill(Shape::Polygon({{24, 46}, {104, 46}, {110, 114}, {18, 114}}, 10), kWhite);
+        c.Erase(Shape::Arc({64, 68}, 16, 7, 25, 155));
+        return Finish(c);
+    }();
+    return p;
+}
+
+namespace {
+void DrawSpeaker(Canvas& c, float dx) {
+    c.Fill(Shape::RoundedRect({14 + dx, 46}, {40 + dx, 82}, 6) |
+               Shape::Polygon({{30 + dx, 48}, {62 + dx, 22}, {62 + dx, 106}, {30 + dx, 80}}, 6),
+           kWhite);
+}
+}  // namespace
+
+Picture IconSoundOn() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        DrawSpeaker(c, 0);
+        c.Fill(Shape::Arc({62, 64}, 22, 10, -48, 48), kWhite);
+        c.Fill(Shape::Arc({62, 64}, 42, 10, -50, 50), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconSoundOff() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        DrawSpeaker(c, 0);
+        c.Fill(Shape::Line({80, 48}, {110, 80}, 11) | Shape::Line({110, 48}, {80, 80}, 11), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconRestart() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        Vec2 centre{64, 66};
+        const float r = 38, from = 20, to = 285;
+        c.Fill(Shape::Arc(centre, r, 13, from, to), kWhite);
+        Vec2 end = Polar(centre, r, to);
+        Vec2 radial = (end - centre) / r;
+        Vec2 along{-radial.y, radial.x};  // direction of travel, clockwise on screen
+        c.Fill(Shape::Polygon(
+                   {end + along * 24, end + radial * 21 - along * 3, end - radial * 21 - along * 3},
+                   3),
+               kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconVideo() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::RoundedRect({12, 34}, {86, 94}, 14), kWhite);
+        c.Fill(Shape::Polygon({{92, 56}, {116, 38}, {116, 90}, {92, 72}}, 5), kWhite);
+        c.Erase(Shape::Polygon({{40, 48}, {64, 64}, {40, 80}}, 3));
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconBack() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::Line({32, 64}, {104, 64}, 15) |
+                   Shape::Polyline({{64, 32}, {30, 64}, {64, 96}}, 15),
+               kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconCrystal() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        DrawGem(c, {64, 64}, 58);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconStar() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        std::vector<Vec2> star;
+        for (int i = 0; i < 10; ++i) {
+            star.push_back(Polar({64, 68}, i % 2 ? 25.0f : 58.0f, -90 + 36.0f * i));
+        }
+        c.Fill(Shape::Polygon(star, 5), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconLock() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::Arc({64, 46}, 24, 12, 180, 360) | Shape::Line({40, 46}, {40, 60}, 12) |
+                   Shape::Line({88, 46}, {88, 60}, 12),
+               kWhite);
+        c.Fill(Shape::RoundedRect({22, 56}, {106, 116}, 13), kWhite);
+        c.Erase(Shape::Circle({64, 80}, 9) |
+                Shape::Polygon({{60, 82}, {68, 82}, {71, 102}, {57, 102}}, 2.5f));
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture Button() {
+    static const Picture p = [] {
+        Canvas c(512, 160);
+        c.Fill(Shape::RoundedRect({14, 18}, {498, 146}, 64), Grey(0, 0.30f), 4.5f);
+        c.Fill(Shape::RoundedRect({8, 6}, {504, 138}, 66), Grey(0.84f));
+        c.Fill(Shape::RoundedRect({8, 6}, {504, 129}, 62), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture Panel() {
+    static const Picture p = [] {
+        Canvas c(512, 512);
+        c.Fill(Shape::RoundedRect({4, 4}, {508, 508}, 48), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture RadialRing() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        c.Fill(Shape::Ring({128, 128}, 126, 24), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+namespace {
+Picture DrawFragment(int i) {
+    Canvas c(96, 96);
+    // A tiny fixed-seed generator keeps every shard the same from run to run.
+    std::uint32_t state = 0x9E3779B9u * static_cast<std::uint32_t>(i + 1);
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    };
+    int n = 3 + i % 3;
+    float spin = next() * 360;
+    std::vector<Vec2> pts;
+    for (int k = 0; k < n; ++k) {
+        float deg = spin + 360.0f * (k + (next() - 0.5f) * 0.5f) / n;
+        pts.push_back(Polar({48, 48}, 24 + next() * 20, deg));
+    }
+    c.Fill(Shape::Polygon(pts, 2), kWhite);
+    // One darker facet from the middle to an edge reads as a broken, angled piece.
+    Vec2 mid{48, 48};
+    c.Fill(Shape::Polygon({mid, pts[0], pts[1]}).Grown(0.5f) & Shape::Polygon(pts, 2), Grey(0.84f));
+    return Finish(c);
+}
+}  // namespace
+
+Picture Fragment(int i) {
+    static const std::vector<Picture> all = [] {
+        std::vector<Picture> v;
+        for (int k = 0; k < kFragmentCount; ++k) v.push_back(DrawFragment(k));
+        return v;
+    }();
+    if (i < 0 || i >= kFragmentCount) {
+        int wrapped = ((i % kFragmentCount) + kFragmentCount) % kFragmentCount;
+        engine::Diagnostic("art: fragment " + std::to_string(i) + " does not exist, using " +
+                           std::to_string(wrapped));
+        i = wrapped;
+    }
+    return all[static_cast<size_t>(i)];
+}
+
+Picture Pixel() {
+    static const Picture p = [] {
+        auto img = std::make_shared<engine::Image>(4, 4);
+        std::fill(img->rgba.begin(), img->rgba.end(), std::uint8_t{255});
+        return Picture(std::move(img));
+    }();
+    return p;
+}
+
+std::vector<engine::Sprite> AllPictures() {
+    std::vector<engine::Sprite> v = {
+        {Circle(), "Circle"},
+        {CircleOutline(), "CircleOutline"},
+        {SoftShadowCircle(), "SoftShadowCircle"},
+        {RoundedSquare(), "RoundedSquare"},
+        {RoundedSquareOutline(), "RoundedSquareOutline"},
+        {SoftShadowSquare(), "SoftShadowSquare"},
+        {Bar(), "Bar"},
+        {BarOutline(), "BarOutline"},
+        {Highlight(), "Highlight"},
+        {Triangle(), "Triangle"},
+        {Crystal(), "Crystal"},
+        {Sparkle(), "Sparkle"},
+        {TileSquare(), "TileSquare"},
+        {TileTight(), "TileTight"},
+        {TileCorner(), "TileCorner"},
+        {TileTightCorner(), "TileTightCorner"},
+        {PerfectLine(), "PerfectLine"},
+        {TileGap(), "TileGap"},
+        {TileShadow(), "TileShadow"},
+        {Logo(), "Logo"},
+        {IconPlay(), "IconPlay"},
+        {IconShop(), "IconShop"},
+        {IconSoundOn(), "IconSoundOn"},
+        {IconSoundOff(), "IconSoundOff"},
+        {IconRestart(), "IconRestart"},
+        {IconVideo(), "IconVideo"},
+        {IconBack(), "IconBack"},
+        {IconCrystal(), "IconCrystal"},
+        {IconStar(), "IconStar"},
+        {IconLock(), "IconLock"},
+        {Button(), "Button"},
+        {Panel(), "Panel"},
+        {RadialRing(), "RadialRing"},
+    };
+    for (int i = 0; i < kFragmentCount; ++i) {
+        v.push_back({Fragment(i), "Fragment" + std::to_string(i)});
+    }
+    v.push_back({Pixel(), "Pixel"});
+    return v;
+}
+
+}  // namespace content

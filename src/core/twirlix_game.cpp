@@ -1,0 +1,175 @@
+#include "core/twirlix_game.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "effects/background_script.h"
+#include "platform/math.h"
+#include "platform/preferences.h"
+#include "platform/sound_source.h"
+#include "rod/rod.h"
+#include "route/route_generator.h"
+#include "route/route_platform.h"
+#include "screens/hud.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kNewLevelBonus = 10;
+constexpr int kBaseRollCost = 40;
+constexpr int kRollCostStep = 10;
+}  // namespace
+
+Ref<TwirlixGame> TwirlixGame::instance;
+int TwirlixGame::currentLevel = 0;
+int TwirlixGame::gameState = 0;
+int TwirlixGame::currentPaintSet = 0;
+int TwirlixGame::travelled = 0;
+int TwirlixGame::score = 0;
+int TwirlixGame::crystals = 0;
+int TwirlixGame::highscore = 0;
+int TwirlixGame::freeSetsAvailable = 0;
+int TwirlixGame::rollsToday = 0;
+int TwirlixGame::nextFreeSet = 0;
+int TwirlixGame::crystalsOnStart = 0;
+TwirlixGame::RodPaintsData TwirlixGame::presetPaints;
+TwirlixGame::RodPaintsData TwirlixGame::randomPaints;
+
+void TwirlixGame::ResetStateForTests() {
+    instance.reset();
+    currentLevel = 0;
+    gameState = 0;
+    currentPaintSet = 0;
+    travelled = 0;
+    score = 0;
+    crystals = 0;
+    highscore = 0;
+    freeSetsAvailable = 0;
+    rollsToday = 0;
+    nextFreeSet = 0;
+    crystalsOnStart = 0;
+    presetPaints = RodPaintsData();
+    randomPaints = RodPaintsData();
+}
+
+void TwirlixGame::OnStart() {
+    // A component left over from an earlier game scene reads as empty, so each newly loaded
+    // scene registers its own.
+    if (!instance) instance = this;
+    gameState = 0;
+    if (firstPlatform) firstPlatform->Init(currentLevel);
+    score = 0;
+    crystalsOnStart = crystals;
+}
+
+void TwirlixGame::ScreenTap() {
+    if (gameState == 0 && rod) rod->OnTap();
+}
+
+PaintSetList& TwirlixGame::PresetPaints() { return presetPaints.sets; }
+void TwirlixGame::SetPresetPaints(PaintSetList sets) { presetPaints.sets = std::move(sets); }
+PaintSetList& TwirlixGame::RandomPaints() { return randomPaints.sets; }
+void TwirlixGame::SetRandomPaints(PaintSetList sets) { randomPaints.sets = std::move(sets); }
+
+int TwirlixGame::CurrentPaintSet() { return currentPaintSet; }
+void TwirlixGame::SetCurrentPaintSet(int index) { currentPaintSet = index; }
+
+int TwirlixGame::GameState() { return gameState; }
+
+int TwirlixGame::FreeSetsAvailable() {
+    // Earned sets live in memory until one is taken; after a relaunch the stored count is all
+    // there is until the next game over works the number out again.
+    if (freeSetsAvailable <= 0) freeSetsAvailable = Prefs().GetInt("freesetsavailable");
+    return freeSetsAvailable;
+}
+
+void TwirlixGame::SetFreeSetsAvailable(int count) {
+    freeSetsAvailable = count;
+    Prefs().SetInt("freesetsavailable", count);
+}
+
+int TwirlixGame::RandomPaintCost() { return rollsToday * kRollCostStep + kBaseRollCost; }
+
+int TwirlixGame::RollsToday() {
+    CheckDate();
+    return rollsToday;
+}
+
+void TwirlixGame::SetRollsToday(int count) {
+    CheckDate();
+    Prefs().SetInt("rollstoday", count);
+    rollsToday = count;
+}
+
+int TwirlixGame::NextFreeSet() { return nextFreeSet; }
+
+int TwirlixGame::CurrentLevel() { return currentLevel; }
+void TwirlixGame::SetCurrentLevel(int level) { currentLevel = level; }
+
+int TwirlixGame::Score() { return score; }
+void TwirlixGame::SetScore(int value) {
+    if (value > score) score = value;
+}
+
+int TwirlixGame::Highscore() { return highscore; }
+void TwirlixGame::SetHighscore(int value) {
+    if (value > highscore) highscore = value;
+}
+
+int TwirlixGame::Crystals() { return crystals; }
+void TwirlixGame::SetCrystals(int value) {
+    // Callers refuse a purchase the balance cannot pay; a negative value here is a slip.
+    if (value >= 0) crystals = value;
+}
+
+int TwirlixGame::CrystalsThisSession() { return crystals - crystalsOnStart; }
+
+int TwirlixGame::Travelled() { return travelled; }
+void TwirlixGame::SetTravelled(int steps) { travelled = steps; }
+
+void TwirlixGame::StartLevel(int index) {
+    // The tile a run begins on carries the current level, so only a level beyond it pays.
+    if (currentLevel < index) {
+        crystals += kNewLevelBonus;
+        HUD::NewLevel(index);
+    }
+    currentLevel = index;
+    RouteGenerator::SetLevel(index);
+    BackgroundScript::NewColor();
+}
+
+void TwirlixGame::GameOver() {
+    TwirlixGame* game = instance.get();
+    if (game && game->audioSource) game->audioSource->Play();
+    gameState = 1;
+
+    if (game) {
+        const int due = TruncToInt(game->levelPaintSetsCurve.Evaluate(static_cast<float>(currentLevel)));
+        const int owned = static_cast<int>(presetPaints.sets.size());
+        // Stays in memory: the store learns of free sets only when one is taken.
+        if (owned < due) freeSetsAvailable = due - owned;
+    }
+
+    bool newHighscore = false;
+    if (Score() > Highscore()) {
+        SetHighscore(Score());
+        newHighscore = true;
+    }
+    HUD::GameOver(newHighscore);
+    SaveData();
+}
+
+void TwirlixGame::DoubleReward() { crystals = crystals + CrystalsThisSession(); }
+
+std::shared_ptr<RodPaintSet> TwirlixGame::GetCurrentSet() {
+    const int v = currentPaintSet;
+    const PaintSetList& list = v >= 0 ? presetPaints.sets : randomPaints.sets;
+    const int k = v >= 0 ? v : ~v;
+    const int n = static_cast<int>(list.size());
+    // Only reachable before LoadData has filled the lists; the rod still needs something to
+    // paint with.
+    if (n == 0) return std::make_shared<RodPaintSet>();
+    const float wrapped = Repeat(static_cast<float>(k), static_cast<float>(n) + 1.0f);
+    const int i = std::clamp(TruncToInt(wrapped), 0, n - 1);
+    return list[i];
+}

@@ -1,0 +1,13 @@
+#pragma once
+// An invisible tap area that raises its event the moment a finger touches it (not at release),
+// once per finger. The keyboard's Space, Enter and Up keys tap it too.
+#include "platform/event.h"
+#include "platform/ui.h"
+
+class ScreenButton : public engine::PointerReceiver {
+public:
+    engine::Event onTap;
+
+    void OnPointerDown(const engine::PointerEvent& e) override;
+    void OnFrame() override;
+};

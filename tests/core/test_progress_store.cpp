@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/twirlix_game.h"
+#include "platform/curve.h"
+#include "platform/data_folders.h"
+#include "platform/files.h"
+#include "platform/local_time.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/world.h"
+
+using engine::Color;
+using engine::Prefs;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::time_t LocalNoon(int year, int month, int day) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+std::string ColorJson(const std::string& rgb, const std::string& a = "1") {
+    return R"({"r":)" + rgb + R"(,"g":)" + rgb + R"(,"b":)" + rgb + R"(,"a":)" + a + "}";
+}
+
+std::string SetJson(const std::vector<std::string>& colors, int rarity) {
+    std::string out = R"({"colors":[)";
+    for (size_t i = 0; i < colors.size(); ++i) out += (i ? "," : "") + colors[i];
+    return out + R"(],"rarity":)" + std::to_string(rarity) + "}";
+}
+
+std::string UniformSetJson(const std::string& rgb, int rarity) {
+    return SetJson(std::vector<std::string>(11, ColorJson(rgb)), rarity);
+}
+
+std::string FileJson(const std::vector<std::string>& sets) {
+    std::string out = R"({"sets":[)";
+    for (size_t i = 0; i < sets.size(); ++i) out += (i ? "," : "") + sets[i];
+    return out + "]}";
+}
+
+const std::string kDefaultSet = SetJson(
+    {ColorJson("0.24705882"), ColorJson("0.24705882"), ColorJson("0.24705882"),
+     ColorJson("0.7921569"), ColorJson("0.7921569"), ColorJson("0.7921569"),
+     ColorJson("0.5803922"), ColorJson("0.5803922"), ColorJson("0.5803922"),
+     ColorJson("0.9137255"), ColorJson("0.9137255")},
+    0);
+const std::string kPlaceholder = UniformSetJson("0.3", 0);
+const std::string kBoughtA = UniformSetJson("0.5", 2);
+const std::string kBoughtB = UniformSetJson("0.25", 4);
+
+std::shared_ptr<RodPaintSet> Uniform(float v, PaintSetRarity rarity) {
+    return std::make_shared<RodPaintSet>(std::vector<Color>(11, Color(v, v, v, 1)), rarity);
+}
+
+// Names the sets of a list so whole lists compare in one expectation.
+std::vector<std::string> Names(const PaintSetList& sets) {
+    const std::pair<std::string, std::shared_ptr<RodPaintSet>> known[] = {
+        {"default", std::make_shared<RodPaintSet>()},
+        {"placeholder", RodPaintSet::Locked()},
+        {"A", Uniform(0.5f, PaintSetRarity::rare)},
+        {"B", Uniform(0.25f, PaintSetRarity::legendary)},
+    };
+    std::vector<std::string> out;
+    for (const auto& set : sets) {
+        std::string name = "?";
+        for (const auto& [n, k] : known)
+            if (SameSet(set, k)) name = n;
+        out.push_back(name);
+    }
+    return out;
+}
+
+using Names_t = std::vector<std::string>;
+
+class ProgressStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "twirlix-progress-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        engine::SetPersistentDataFolderOverride(folder_);
+        Prefs().Open(PrefsPath());
+        engine::SetClockForTests([] { return LocalNoon(2026, 3, 10); });
+        TwirlixGame::ResetStateForTests();
+    }
+    void TearDown() override {
+        engine::SetWriteFailureForTests(false);
+        TwirlixGame::ResetStateForTests();
+        Prefs().Close();
+        engine::SetClockForTests(nullptr);
+        engine::SetPersistentDataFolderOverride("");
+        fs::remove_all(folder_);
+    }
+
+    std::string PrefsPath() const { return folder_ + "/prefs.json"; }
+    std::string PresetPath() const { return folder_ + "/PresetPaints"; }
+    std::string RandomPath() const { return folder_ + "/RandomPaints"; }
+    std::string Read(const std::string& path) const {
+        return engine::ReadWholeFile(path).value_or("<missing>");
+    }
+    void Write(const std::string& path, const std::string& text) const {
+        ASSERT_TRUE(engine::WriteFileAtomic(path, text));
+    }
+    // Files in the data folder whose names start with `prefix` and go on past it.
+    std::vector<std::string> AsideCopies(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > prefix.size() && name.rfind(prefix + ".", 0) == 0)
+                out.push_back(name);
+        }
+        return out;
+    }
+
+    std::string folder_;
+    engine::LogCapture log_;
+};
+
+// A loaded game scene whose TwirlixGame has started.
+struct LiveGame {
+    engine::World world;
+    TwirlixGame* game = nullptr;
+    explicit LiveGame(engine::Curve curve) {
+        game = world.CreateObject("Game").Add<TwirlixGame>();
+        game->levelPaintSetsCurve = std::move(curve);
+        world.Frame(0.02);
+    }
+};
+
+TEST_F(ProgressStoreTest, FirstLaunchLoadsDefaults) {
+    TwirlixGame::LoadData();
+    EXPECT_EQ(TwirlixGame::Crystals(), 0);
+    EXPECT_EQ(TwirlixGame::CurrentLevel(), 1);
+    EXPECT_EQ(TwirlixGame::Highscore(), 0);
+    EXPECT_EQ(TwirlixGame::Travelled(), 0);
+    EXPECT_EQ(TwirlixGame::NextFreeSet(), 0);
+    EXPECT_EQ(TwirlixGame::CurrentPaintSet(), 0);
+    EXPECT_EQ(Names(TwirlixGame::PresetPaints()), (Names_t{"default"}));
+    EXPECT_EQ(Names(TwirlixGame::RandomPaints()), (Names_t{"placeholder"}));
+    EXPECT_FALSE(Prefs().HasKey("travelled"));
+    EXPECT_TRUE(log_.diagnostics.empty());
+}
+
+TEST_F(ProgressStoreTest, FirstSaveWritesTheExactFiles) {
+    TwirlixGame::LoadData();
+    TwirlixGame::SaveData();
+    EXPECT_EQ(Read(PresetPath()), FileJson({kDefaultSet}));
+    EXPECT_EQ(Read(RandomPath()), FileJson({kPlaceholder}));
+    EXPECT_EQ(Read(PresetPath()),
+              R"({"sets":[{"colors":[)"
+              R"({"r":0.24705882,"g":0.24705882,"b":0.24705882,"a":1},)"
+              R"({"r":0.24705882,"g":0.24705882,"b":0.24705882,"a":1},)"
+              R"({"r":0.24705882,"g":0.24705882,"b":0.24705882,"a":1},)"
+              R"({"r":0.7921569,"g":0.7921569,"b":0.7921569,"a":1},)"
+              R"({"r":0.7921569,"g":0.7921569,"b":0.7921569,"a":1},)"
+              R"({"r":0.7921569,"g":0.7921569,"b":0.7921569,"a":1},)"
+              R"({"r":0.5803922,"g":0.5803922,"b":0.5803922,"a":1},)"
+              R"({"r":0.5803922,"g":0.5803922,"b":0.5803922,"a":1},)"
+              R"({"r":0.5803922,"g":0.5803922,"b":0.5803922,"a":1},)"
+              R"({"r":0.9137255,"g":0.9137255,"b":0.9137255,"a":1},)"
+              R"({"r":0.9137255,"g":0.9137255,"b":0.9137255,"a":1})"
+              R"(],"rarity":0}]})");
+    EXPECT_TRUE(log_.diagnostics.empty());
+
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "python3 is not installed";
+    }
+    for (const std::string& path : {PresetPath(), RandomPath()}) {
+        const std::string command =
+            "python3 -c \"import json,sys; json.load(open(sys.argv[1]))\" '" + path + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << path;
+    }
+}
+
+TEST_F(ProgressStoreTest, SaveThenLoadKeepsTheProgress) {
+    TwirlixGame::LoadData();
+    TwirlixGame::SetCrystals(77);
+    TwirlixGame::SetCurrentLevel(6);
+    TwirlixGame::SetHighscore(321);
+    TwirlixGame::SetTravelled(4567);
+    TwirlixGame::SetCurrentPaintSet(-2);
+    TwirlixGame::RandomPaints() = {Uniform(0.5f, PaintSetRarity::rare),
+                                   Uniform(0.25f, PaintSetRarity::legendary)};
+    TwirlixGame::SaveData();
+
+    TwirlixGame::ResetStateForTests();
+    Prefs().Close();
+    Prefs().Open(PrefsPath());
+    TwirlixGame::LoadData();
+    EXPECT_EQ(TwirlixGame::Crystals(), 77);
+    EXPECT_EQ(TwirlixGame::CurrentLevel(), 6);
+    EXPECT_EQ(TwirlixGame::Highscore(), 321);
+    EXPECT_EQ(TwirlixGame::Travelled(), 4567);
+    EXPECT_EQ(TwirlixGame::CurrentPaintSet(), -2);
+    EXPECT_EQ(Names(TwirlixGame::PresetPaints()), (Names_t{"default"}));
+    EXPECT_EQ(Names(TwirlixGame::RandomPaints()), (Names_t{"A", "B"}));
+    EXPECT_TRUE(SameSet(TwirlixGame::GetCurrentSet(), Uniform(0.25f, PaintSetRarity::legendary)));
+}
+
+TEST_F(ProgressStoreTest, TravelledIsEstimatedForOlderSaves) {
+    struct Case {
+        const char* name;
+        std::optional<int> level;
+        std::optional<int> stored;
+        int expected;
+        bool keyAfter;
+    };
+    const Case cases[] = {
+        // No route generator is live at start-up, so every level length counts 0.
+        {"level 5 without distance", 5, std::nullopt, 0, true},
+        {"level 5 with distance 0", 5, 0, 0, true},
+        {"level 5 with distance", 5, 123, 123, true},
+        {"level 1 with distance 0", 1, 0, 0, true},
+        {"level 1 without distance", 1, std::nullopt, 0, false},
+        {"new player", std::nullopt, std::nullopt, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs().Clear();
+        if (c.level) Prefs().SetInt("level", *c.level);
+        if (c.stored) Prefs().SetInt("travelled", *c.stored);
+        TwirlixGame::LoadData();
+        EXPECT_EQ(TwirlixGame::Travelled(), c.expected);
+        EXPECT_EQ(Prefs().HasKey("travelled"), c.keyAfter);
+        EXPECT_EQ(Prefs().GetInt("travelled"), c.expected);
+    }
+}
+
+TEST_F(ProgressStoreTest, LoadPrunesPlaceholders) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> preset;
+        std::optional<std::string> random;
+        Names_t presetAfter;
+        Names_t randomAfter;
+    };
+    const Case cases[] = {
+        {"no files", std::nullopt, std::nullopt, {"default"}, {"placeholder"}},
+        {"only the placeholder", FileJson({kDefaultSet}), FileJson({kPlaceholder}),
+         {"default"}, {"placeholder"}},
+        {"placeholder and two bought", std::nullopt,
+         FileJson({kPlaceholder, kBoughtA, kBoughtB}), {"default"}, {"A", "B"}},
+        {"one removed per load", std::nullopt, FileJson({kBoughtA, kPlaceholder, kPlaceholder}),
+         {"default"}, {"A", "placeholder"}},
+        {"empty lists", FileJson({}), FileJson({}), {"default"}, {"placeholder"}},
+        {"placeholder among presets", FileJson({kPlaceholder, kDefaultSet, kBoughtA}),
+         std::nullopt, {"default", "A"}, {"placeholder"}},
+        {"lone preset placeholder stays", FileJson({kPlaceholder}), std::nullopt,
+         {"placeholder"}, {"placeholder"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(PresetPath());
+        fs::remove(RandomPath());
+        if (c.preset) Write(PresetPath(), *c.preset);
+        if (c.random) Write(RandomPath(), *c.random);
+        TwirlixGame::LoadData();
+        EXPECT_EQ(Names(TwirlixGame::PresetPaints()), c.presetAfter);
+        EXPECT_EQ(Names(TwirlixGame::RandomPaints()), c.randomAfter);
+    }
+    EXPECT_TRUE(log_.diagnostics.empty());
+}
+
+TEST_F(ProgressStoreTest, SavePrunesPlaceholders) {
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<RodPaintSet>> random;
+        std::string expected;
+    };
+    const auto a = [] { return Uniform(0.5f, PaintSetRarity::rare); };
+    const Case cases[] = {
+        {"lone placeholder", {RodPaintSet::Locked()}, FileJson({kPlaceholder})},
+        {"placeholder before a set", {RodPaintSet::Locked(), a()}, FileJson({kBoughtA})},
+        {"one per save", {RodPaintSet::Locked(), a(), RodPaintSet::Locked()},
+         FileJson({kBoughtA, kPlaceholder})},
+        {"no placeholder", {a()}, FileJson({kBoughtA})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwirlixGame::SetPresetPaints({std::make_shared<RodPaintSet>()});
+        TwirlixGame::SetRandomPaints(c.random);
+        TwirlixGame::SaveData();
+        EXPECT_EQ(Read(RandomPath()), c.expected);
+        EXPECT_EQ(Read(PresetPath()), FileJson({kDefaultSet}));
+    }
+
+    // Two placeholders on disk: the load removes one, the next save the other.
+    Write(RandomPath(), FileJson({kPlaceholder, kPlaceholder, kBoughtA}));
+    TwirlixGame::LoadData();
+    TwirlixGame::SaveData();
+    EXPECT_EQ(Read(RandomPath()), FileJson({kBoughtA}));
+}
+
+TEST_F(ProgressStoreTest, NextFreeSetIsTheFirstLevelWithASetDue) {
+    // Truncates to 1, 1, 2 at levels 3, 4, 5 and stays at 2 up to the last key at 10.
+    const engine::Curve curve = engine::Curve::Linear({{1, 1}, {4, 1.9f}, {5, 2.5f}, {10, 2.5f}});
+    struct Case {
+        int level;
+        int owned;
+        int pending;
+        int expected;
+    };
+    const Case cases[] = {
+        {3, 1, 0, 5},   {1, 1, 0, 5},  {5, 1, 0, 5},   {6, 1, 0, -1}, {3, 1, 1, -1},
+        {3, 2, 0, -1},  {1, 0, 0, 1},  {10, 0, 0, -1}, {12, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " owned " << c.owned
+                                        << " pending " << c.pending);
+        TwirlixGame::ResetStateForTests();
+        TwirlixGame::SetCurrentLevel(c.level);
+        PaintSetList owned;
+        for (int i = 0; i < c.owned; ++i) owned.push_back(Uniform(0.1f * i, PaintSetRarity::common));
+        TwirlixGame::SetPresetPaints(owned);
+        TwirlixGame::SetFreeSetsAvailable(c.pending);
+        LiveGame live(curve);
+        TwirlixGame::SaveData();
+        EXPECT_EQ(TwirlixGame::NextFreeSet(), c.expected);
+        EXPECT_EQ(Prefs().GetInt("nextfreeset"), c.expected);
+    }
+}
+
+TEST_F(ProgressStoreTest, NextFreeSetKeepsItsValueOutsideTheGameScene) {
+    Prefs().SetInt("nextfreeset", 4);
+    TwirlixGame::LoadData();
+    TwirlixGame::SaveData();
+    EXPECT_EQ(TwirlixGame::NextFreeSet(), 4);
+    EXPECT_EQ(Prefs().GetInt("nextfreeset"), 4);
+
+    {
+        LiveGame live(engine::Curve::Linear({{1, 1}, {8, 2.5f}}));
+        TwirlixGame::SaveData();
+    }
+    const int fromGame = TwirlixGame::NextFreeSet();
+    EXPECT_NE(fromGame, 4);
+    TwirlixGame::SetCurrentLevel(20);
+    TwirlixGame::SaveData();
+    EXPECT_EQ(TwirlixGame::NextFreeSet(), fromGame);
+    EXPECT_EQ(Prefs().GetInt("nextfreeset"), fromGame);
+}
+
+TEST_F(ProgressStoreTest, DateCheckResetsRollsOnANewDay) {
+    engine::SetClockForTests([] { return LocalNoon(2026, 3, 10); });
+    const std::string march10 = engine::FormatDateTime(engine::Today());
+    struct Case {
+        const char* name;
+        std::optional<std::string> lastSignIn;
+        int day;
+        int expected;
+    };
+    const Case cases[] = {
+        {"same day", march10, 10, 3},
+        {"next day", march10, 11, 0},
+        {"clock set back", march10, 9, 0},
+        {"never checked", std::nullopt, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs().Clear();
+        TwirlixGame::ResetStateForTests();
+        Prefs().SetInt("rollstoday", 3);
+        if (c.lastSignIn) Prefs().SetString("lastsignin", *c.lastSignIn);
+        const int day = c.day;
+        engine::SetClockForTests([day] { return LocalNoon(2026, 3, day); });
+        TwirlixGame::CheckDate();
+        EXPECT_EQ(TwirlixGame::RandomPaintCost(), 40 + 10 * c.expected);
+        EXPECT_EQ(Prefs().GetInt("rollstoday"), c.expected);
+        EXPECT_EQ(Prefs().GetString("lastsignin"), engine::FormatDateTime(engine::Today()));
+        // A second check the same day keeps the counter.
+        TwirlixGame::SetRollsToday(c.expected + 1);
+        TwirlixGame::CheckDate();
+        EXPECT_EQ(TwirlixGame::RandomPaintCost(), 40 + 10 * (c.expected + 1));
+    }
+}
+
+TEST_F(ProgressStoreTest, EverySaveLogsOnce) {
+    TwirlixGame::LoadData();
+    for (int save = 1; save <= 3; ++save) {
+        TwirlixGame::SaveData();
+        EXPECT_EQ(log_.CountDebug("Data Saved"), save);
+        EXPECT_EQ(log_.debug.size(), static_cast<size_t>(save));
+    }
+}
+
+TEST_F(ProgressStoreTest, DamagedPaintFilesAreMovedAsideAndDefaultsApply) {
+    std::string garbage(1 << 20, '\0');
+    std::uint32_t seed = 12345;
+    for (char& ch : garbage) {
+        seed = seed * 1664525u + 1013904223u;
+        ch = static_cast<char>(seed >> 24);
+    }
+    const std::string valid = FileJson({kDefaultSet, kBoughtA});
+    const std::string cases[] = {
+        R"({"sets":[{"colors":[{"r":1,"g":1,"b":1}],"rarity":0}]})",
+        R"({"sets":[{"colors":[{"r":"1","g":1,"b":1,"a":1}],"rarity":0}]})",
+        R"({"sets":[{"colors":[{"r":NaN,"g":1,"b":1,"a":1}],"rarity":0}]})",
+        R"({"sets":{}})",
+        R"({"sets":[{"colors":[],"rarity":1.5}]})",
+        R"({"sets":[{"colors":[],"rarity":"0"}]})",
+        R"({"sets":[null]})",
+        R"({"sets":[],"extra":1})",
+        R"([])",
+        "",
+        valid.substr(0, valid.size() / 2),
+        garbage,
+    };
+    for (const bool preset : {true, false}) {
+        for (const std::string& text : cases) {
+            SCOPED_TRACE((preset ? "preset: " : "random: ") + text.substr(0, 60));
+            fs::remove_all(folder_);
+            fs::create_directories(folder_);
+            log_.diagnostics.clear();
+            const std::string path = preset ? PresetPath() : RandomPath();
+            Write(path, text);
+            TwirlixGame::LoadData();
+            EXPECT_EQ(Names(TwirlixGame::PresetPaints()), (Names_t{"default"}));
+            EXPECT_EQ(Names(TwirlixGame::RandomPaints()), (Names_t{"placeholder"}));
+            EXPECT_FALSE(engine::FileExists(path));
+            const auto aside = AsideCopies(preset ? "PresetPaints" : "RandomPaints");
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(Read(folder_ + "/" + aside[0]), text);
+            ASSERT_EQ(log_.diagnostics.size(), 1u);
+            EXPECT_NE(log_.diagnostics[0].find(path), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ProgressStoreTest, UnusualButWellFormedFilesLoad) {
+    // Rarities beyond the enumeration and short colour lists only come from edited data; they
+    // are kept as they are.
+    const std::string odd = SetJson({ColorJson("1.0000001"), ColorJson("0", "0")}, 9);
+    Write(PresetPath(), FileJson({kDefaultSet, odd}));
+    TwirlixGame::LoadData();
+    ASSERT_EQ(TwirlixGame::PresetPaints().size(), 2u);
+    const auto& set = TwirlixGame::PresetPaints()[1];
+    EXPECT_EQ(static_cast<int>(set->Rarity()), 9);
+    EXPECT_EQ(set->Colors(), (std::vector<Color>{{1.0000001f, 1.0000001f, 1.0000001f, 1},
+                                                 {0, 0, 0, 0}}));
+    TwirlixGame::SaveData();
+    EXPECT_EQ(Read(PresetPath()), FileJson({kDefaultSet, odd}));
+    EXPECT_TRUE(log_.diagnostics.empty());
+}
+
+TEST_F(ProgressStoreTest, FailedWriteKeepsTheOldFileUntilTheNextSave) {
+    TwirlixGame::LoadData();
+    TwirlixGame::SaveData();
+    const std::string before = Read(RandomPath());
+
+    TwirlixGame::RandomPaints().push_back(Uniform(0.5f, PaintSetRarity::rare));
+    log_.diagnostics.clear();
+    log_.debug.clear();
+    engine::SetWriteFailureForTests(true);
+    TwirlixGame::SaveData();
+    engine::SetWriteFailureForTests(false);
+    EXPECT_EQ(Read(RandomPath()), before);
+    EXPECT_EQ(Read(PresetPath()), FileJson({kDefaultSet}));
+    const auto paintLines = std::count_if(
+        log_.diagnostics.begin(), log_.diagnostics.end(),
+        [](const std::string& l) { return l.find("paint sets") != std::string::npos; });
+    EXPECT_EQ(paintLines, 1);
+    EXPECT_EQ(log_.CountDebug("Data Saved"), 1);
+
+    log_.diagnostics.clear();
+    TwirlixGame::SaveData();
+    EXPECT_EQ(Read(RandomPath()), FileJson({kBoughtA}));
+    EXPECT_TRUE(log_.diagnostics.empty());
+}
+
+TEST_F(ProgressStoreTest, PaintFilesAreWrittenBeforeThePreferences) {
+    TwirlixGame::LoadData();
+    TwirlixGame::SetCrystals(10);
+    // With every write failing, the order of the failure reports is the order of the writes.
+    engine::SetWriteFailureForTests(true);
+    TwirlixGame::SaveData();
+    engine::SetWriteFailureForTests(false);
+    const auto& lines = log_.diagnostics;
+    const auto paint = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("paint sets") != std::string::npos;
+    });
+    const auto prefs = std::find_if(lines.begin(), lines.end(), [this](const std::string& l) {
+        return l.find(PrefsPath()) != std::string::npos;
+    });
+    ASSERT_NE(paint, lines.end());
+    ASSERT_NE(prefs, lines.end());
+    EXPECT_LT(paint - lines.begin(), prefs - lines.begin());
+    EXPECT_FALSE(engine::FileExists(PrefsPath()));
+
+    TwirlixGame::SaveData();
+    EXPECT_TRUE(engine::FileExists(PresetPath()));
+    EXPECT_TRUE(engine::FileExists(RandomPath()));
+    EXPECT_FALSE(Prefs().IsDirty());
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "support/headless_test.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/reset_statics.h"
+#include "platform/data_folders.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/random.h"
+
+namespace testing_support {
+
+std::string MakeTempFolder() {
+    char tmpl[] = "/tmp/twirlix-test-XXXXXX";
+    char* made = mkdtemp(tmpl);
+    return made ? std::string(made) : std::string("/tmp");
+}
+
+void RemoveFolder(const std::string& path) {
+    std::error_code ec;
+    if (path.rfind("/tmp/twirlix-test-", 0) == 0) std::filesystem::remove_all(path, ec);
+}
+
+void ResetGameStatics() { ResetAllGameStatics(); }
+
+void HeadlessTest::SetUp() {
+    engine::SetDiagnosticsQuiet(true);
+    dataFolder = MakeTempFolder();
+    engine::SetPersistentDataFolderOverride(dataFolder);
+    engine::SetAppDataFolderOverride(dataFolder + "/app");
+    engine::Prefs().Clear();
+    engine::Prefs().Open(dataFolder + "/preferences.json");
+    engine::Random::SetScript(nullptr);
+    engine::Random::Seed(12345);
+    ResetGameStatics();
+    engine_ = std::make_unique<engine::Engine>();
+}
+
+void HeadlessTest::TearDown() {
+    engine_.reset();
+    device_.reset();
+    ResetGameStatics();
+    engine::Random::SetScript(nullptr);
+    engine::Prefs().Clear();
+    engine::SetPersistentDataFolderOverride("");
+    engine::SetAppDataFolderOverride("");
+    RemoveFolder(dataFolder);
+}
+
+void HeadlessTest::Step(int frames, double dt) {
+    for (int i = 0; i < frames; ++i) engine_->world.Frame(dt);
+}
+
+void HeadlessTest::EnableDrawing(int width, int height) {
+    engine_.reset();
+    device_ = engine::RenderDevice::CreateOffscreen(width, height);
+    engine::EngineOptions o;
+    o.device = device_.get();
+    engine_ = std::make_unique<engine::Engine>(std::move(o));
+}
+
+}  // namespace testing_support

@@ -1,0 +1,39 @@
+#pragma once
+// The headless engine fixture: a whole engine without a window (no drawing unless asked for),
+// a fresh data folder and preference store per test, game statics reset, frames stepped with a
+// fixed delta.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/render_device.h"
+
+namespace testing_support {
+
+/// A new empty folder under /tmp, removed by the fixture afterwards.
+std::string MakeTempFolder();
+void RemoveFolder(const std::string& path);
+
+/// Puts every class-wide game field back to its process-start value.
+void ResetGameStatics();
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    /// Runs n frames of dt seconds each.
+    void Step(int frames = 1, double dt = 1.0 / 60.0);
+    /// Draws into an offscreen device of this size from now on (for screenshots in tests).
+    void EnableDrawing(int width = 270, int height = 480);
+
+    engine::World& world() { return engine_->world; }
+    engine::Engine& eng() { return *engine_; }
+
+    std::string dataFolder;
+    std::unique_ptr<engine::RenderDevice> device_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace testing_support

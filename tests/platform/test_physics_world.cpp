@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"DestroyOtherBody", [](TriggerRig& r) { r.w->DestroyBody(r.moverBody); }},
         EndCase{"DestroyTriggerBody", [](TriggerRig& r) { r.w->DestroyBody(r.tileBody); }},
         EndCase{"UnsimulateOther", [](TriggerRig& r) { r.w->SetSimulated(r.moverBody, false); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(TriggerReenable, BeginsAgainAfterTheNextStep) {
     TriggerRig rig(BodyType::Kinematic);
@@ -507,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SolidCase{"Collide", true, false, true},
                       SolidCase{"Ignore", false, false, false},
                       SolidCase{"TriggerNeverPushes", true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LayerMatrixChange, TurningCollisionOffLetsAContactGo) {
     auto w = PhysicsWorld::Create();

@@ -22,7 +22,9 @@ namespace {
 const char kPresetFile[] = "/PresetPaints";
 const char kRandomFile[] = "/RandomPaints";
 
-std::string PaintFilePath(const char* name) { return PersistentDataFolder() + name; }
+std::string PaintFilePath(const char* name) {
+    return PersistentDataFolder() + name;
+}
 
 // Removes the first placeholder, but only when a real set is there to take its place.
 void PrunePlaceholder(PaintSetList& sets) {
@@ -50,8 +52,8 @@ std::optional<TwirlixGame::RodPaintsData> ReadPaintFile(const std::string& path)
         Diagnostic("paint sets file " + path + " is unreadable (" + why +
                    ") and could not be moved aside; using the default sets");
     } else {
-        Diagnostic("paint sets file " + path + " is unreadable (" + why + "); moved to " +
-                   aside + ", using the default sets");
+        Diagnostic("paint sets file " + path + " is unreadable (" + why + "); moved to " + aside +
+                   ", using the default sets");
     }
     return std::nullopt;
 }
@@ -125,8 +127,8 @@ void TwirlixGame::LoadData() {
     currentPaintSet = prefs.HasKey("currentpaintset") ? prefs.GetInt("currentpaintset") : 0;
 
     std::optional<RodPaintsData> preset = ReadPaintFile(PaintFilePath(kPresetFile));
-    presetPaints = preset ? std::move(*preset)
-                          : RodPaintsData(PaintSetList{std::make_shared<RodPaintSet>()});
+    presetPaints =
+        preset ? std::move(*preset) : RodPaintsData(PaintSetList{std::make_shared<RodPaintSet>()});
     if (presetPaints.sets.empty()) presetPaints.sets.push_back(std::make_shared<RodPaintSet>());
     PrunePlaceholder(presetPaints.sets);
 

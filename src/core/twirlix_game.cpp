@@ -66,15 +66,29 @@ void TwirlixGame::ScreenTap() {
     if (gameState == 0 && rod) rod->OnTap();
 }
 
-PaintSetList& TwirlixGame::PresetPaints() { return presetPaints.sets; }
-void TwirlixGame::SetPresetPaints(PaintSetList sets) { presetPaints.sets = std::move(sets); }
-PaintSetList& TwirlixGame::RandomPaints() { return randomPaints.sets; }
-void TwirlixGame::SetRandomPaints(PaintSetList sets) { randomPaints.sets = std::move(sets); }
+PaintSetList& TwirlixGame::PresetPaints() {
+    return presetPaints.sets;
+}
+void TwirlixGame::SetPresetPaints(PaintSetList sets) {
+    presetPaints.sets = std::move(sets);
+}
+PaintSetList& TwirlixGame::RandomPaints() {
+    return randomPaints.sets;
+}
+void TwirlixGame::SetRandomPaints(PaintSetList sets) {
+    randomPaints.sets = std::move(sets);
+}
 
-int TwirlixGame::CurrentPaintSet() { return currentPaintSet; }
-void TwirlixGame::SetCurrentPaintSet(int index) { currentPaintSet = index; }
+int TwirlixGame::CurrentPaintSet() {
+    return currentPaintSet;
+}
+void TwirlixGame::SetCurrentPaintSet(int index) {
+    currentPaintSet = index;
+}
 
-int TwirlixGame::GameState() { return gameState; }
+int TwirlixGame::GameState() {
+    return gameState;
+}
 
 int TwirlixGame::FreeSetsAvailable() {
     // Earned sets live in memory until one is taken; after a relaunch the stored count is all
@@ -88,7 +102,9 @@ void TwirlixGame::SetFreeSetsAvailable(int count) {
     Prefs().SetInt("freesetsavailable", count);
 }
 
-int TwirlixGame::RandomPaintCost() { return rollsToday * kRollCostStep + kBaseRollCost; }
+int TwirlixGame::RandomPaintCost() {
+    return rollsToday * kRollCostStep + kBaseRollCost;
+}
 
 int TwirlixGame::RollsToday() {
     CheckDate();
@@ -101,31 +117,49 @@ void TwirlixGame::SetRollsToday(int count) {
     rollsToday = count;
 }
 
-int TwirlixGame::NextFreeSet() { return nextFreeSet; }
+int TwirlixGame::NextFreeSet() {
+    return nextFreeSet;
+}
 
-int TwirlixGame::CurrentLevel() { return currentLevel; }
-void TwirlixGame::SetCurrentLevel(int level) { currentLevel = level; }
+int TwirlixGame::CurrentLevel() {
+    return currentLevel;
+}
+void TwirlixGame::SetCurrentLevel(int level) {
+    currentLevel = level;
+}
 
-int TwirlixGame::Score() { return score; }
+int TwirlixGame::Score() {
+    return score;
+}
 void TwirlixGame::SetScore(int value) {
     if (value > score) score = value;
 }
 
-int TwirlixGame::Highscore() { return highscore; }
+int TwirlixGame::Highscore() {
+    return highscore;
+}
 void TwirlixGame::SetHighscore(int value) {
     if (value > highscore) highscore = value;
 }
 
-int TwirlixGame::Crystals() { return crystals; }
+int TwirlixGame::Crystals() {
+    return crystals;
+}
 void TwirlixGame::SetCrystals(int value) {
     // Callers refuse a purchase the balance cannot pay; a negative value here is a slip.
     if (value >= 0) crystals = value;
 }
 
-int TwirlixGame::CrystalsThisSession() { return crystals - crystalsOnStart; }
+int TwirlixGame::CrystalsThisSession() {
+    return crystals - crystalsOnStart;
+}
 
-int TwirlixGame::Travelled() { return travelled; }
-void TwirlixGame::SetTravelled(int steps) { travelled = steps; }
+int TwirlixGame::Travelled() {
+    return travelled;
+}
+void TwirlixGame::SetTravelled(int steps) {
+    travelled = steps;
+}
 
 void TwirlixGame::StartLevel(int index) {
     // The tile a run begins on carries the current level, so only a level beyond it pays.
@@ -144,7 +178,8 @@ void TwirlixGame::GameOver() {
     gameState = 1;
 
     if (game) {
-        const int due = TruncToInt(game->levelPaintSetsCurve.Evaluate(static_cast<float>(currentLevel)));
+        const int due =
+            TruncToInt(game->levelPaintSetsCurve.Evaluate(static_cast<float>(currentLevel)));
         const int owned = static_cast<int>(presetPaints.sets.size());
         // Stays in memory: the store learns of free sets only when one is taken.
         if (owned < due) freeSetsAvailable = due - owned;
@@ -159,7 +194,9 @@ void TwirlixGame::GameOver() {
     SaveData();
 }
 
-void TwirlixGame::DoubleReward() { crystals = crystals + CrystalsThisSession(); }
+void TwirlixGame::DoubleReward() {
+    crystals = crystals + CrystalsThisSession();
+}
 
 std::shared_ptr<RodPaintSet> TwirlixGame::GetCurrentSet() {
     const int v = currentPaintSet;

@@ -18,7 +18,7 @@ class NewLevelPlatform;
 class Rod;
 
 class TwirlixGame : public engine::Component {
-public:
+  public:
     /// Serialisable wrapper of a list of paint sets, the stored form of the paint-set files.
     struct RodPaintsData {
         PaintSetList sets;
@@ -41,9 +41,9 @@ public:
     static engine::Ref<TwirlixGame> instance;
 
     // Scene data.
-    engine::Ref<NewLevelPlatform> firstPlatform;  ///< level-start tile the run begins on
-    engine::Ref<Rod> rod;                         ///< the player's rod
-    engine::Ref<engine::SoundSource> audioSource; ///< plays the game-over sound
+    engine::Ref<NewLevelPlatform> firstPlatform;   ///< level-start tile the run begins on
+    engine::Ref<Rod> rod;                          ///< the player's rod
+    engine::Ref<engine::SoundSource> audioSource;  ///< plays the game-over sound
     /// Number of preset sets (the default one included) a player should own by a level; the
     /// last key's time is the level from which no further free set is announced.
     engine::Curve levelPaintSetsCurve;
@@ -114,7 +114,7 @@ public:
     /// Puts every class-wide field back to its value at process start.
     static void ResetStateForTests();
 
-private:
+  private:
     static int currentLevel;
     static int gameState;
     static int currentPaintSet;

@@ -4,7 +4,7 @@
 #include "platform/ref.h"
 
 class BackgroundScript : public engine::Component {
-public:
+  public:
     /// The live background of the game scene; empty while none is loaded.
     static engine::Ref<BackgroundScript> instance;
 

@@ -16,9 +16,9 @@ constexpr Color kShadowGrey = Color::Bytes(148, 148, 148);
 constexpr Color kHighlightGrey = Color::Bytes(233, 233, 233);
 
 constexpr std::array<Color, RodPaintSet::kSlotCount> kDefaultColors = {
-    kOutlineGrey, kOutlineGrey, kOutlineGrey,  //
-    kMainGrey,    kMainGrey,    kMainGrey,     //
-    kShadowGrey,  kShadowGrey,  kShadowGrey,   //
+    kOutlineGrey,   kOutlineGrey,   kOutlineGrey,  //
+    kMainGrey,      kMainGrey,      kMainGrey,     //
+    kShadowGrey,    kShadowGrey,    kShadowGrey,   //
     kHighlightGrey, kHighlightGrey,
 };
 
@@ -29,8 +29,8 @@ constexpr Color kLockedGrey{0.3f, 0.3f, 0.3f, 1.0f};
 constexpr int kLabelCount = 6;
 
 const std::array<std::string, kLabelCount>& LabelNames() {
-    static const std::array<std::string, kLabelCount> names = {
-        "COMMON", "UNCOMMON", "RARE", "ULTRARARE", "LEGENDARY", "CUSTOM"};
+    static const std::array<std::string, kLabelCount> names = {"COMMON",    "UNCOMMON",  "RARE",
+                                                               "ULTRARARE", "LEGENDARY", "CUSTOM"};
     return names;
 }
 
@@ -106,7 +106,9 @@ bool RodPaintSet::SameColor(const Color& a, const Color& b) {
     return dr * dr + dg * dg + db * db + da * da < 1e-10f;
 }
 
-bool RodPaintSet::IsExactlyRecord(const RodPaintSet& r) { return typeid(r) == typeid(RodPaintSet); }
+bool RodPaintSet::IsExactlyRecord(const RodPaintSet& r) {
+    return typeid(r) == typeid(RodPaintSet);
+}
 
 bool operator==(const RodPaintSet& a, const RodPaintSet& b) {
     if (&a == &b) return true;

@@ -4,11 +4,10 @@
 // record is duplicated only through the copy constructor.
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/math.h"
 
@@ -32,7 +31,7 @@ using PaintSetList = std::vector<std::shared_ptr<RodPaintSet>>;
 bool operator==(const RodPaintSet& a, const RodPaintSet& b);
 
 class RodPaintSet {
-public:
+  public:
     /// Slots of `Colors()`, kind-major: outlines, mains, shadows, then the two highlights.
     static constexpr int kSlotCount = 11;
 
@@ -107,7 +106,7 @@ public:
     static std::shared_ptr<RodPaintSet> ReadJson(const nlohmann::json& j,
                                                  std::string* whyNot = nullptr);
 
-private:
+  private:
     static bool IsExactlyRecord(const RodPaintSet& r);
     engine::Color Slot(int index) const;
     void SetSlot(int index, engine::Color c);

@@ -16,7 +16,7 @@ namespace engine {
 
 class World;
 class Object;
-class Collider;
+class Collider2D;
 struct PointerEvent;
 
 class Component : public Lifetime {
@@ -42,8 +42,8 @@ public:
     virtual void OnFrame() {}
     virtual void OnStep() {}
     virtual void OnAfterFrame() {}
-    virtual void OnTriggerBegin(Collider&) {}
-    virtual void OnTriggerEnd(Collider&) {}
+    virtual void OnTriggerBegin(Collider2D&) {}
+    virtual void OnTriggerEnd(Collider2D&) {}
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}

@@ -42,10 +42,11 @@ public:
     void OnDestroyed() override;
 
     void SetSimulatedInitially(bool on) { simulated_ = on; }
+    /// Makes the physics body now (colliders and joints call it; it happens on enable anyway).
+    void EnsureBody();
 
 private:
     friend class PhysicsSystem;
-    void EnsureBody();
     BodyId body_ = kNone;
     bool simulated_ = true;
     unsigned pushedVersion_ = ~0u;

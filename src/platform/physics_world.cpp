@@ -7,9 +7,13 @@
 
 namespace engine {
 
-std::unique_ptr<PhysicsWorld> PhysicsWorld::Create() { return CreateBox2DWorld(); }
+std::unique_ptr<PhysicsWorld> PhysicsWorld::Create() {
+    return CreateBox2DWorld();
+}
 
-PhysicsWorld::PhysicsWorld() { layerNames_[0] = "Default"; }
+PhysicsWorld::PhysicsWorld() {
+    layerNames_[0] = "Default";
+}
 
 int PhysicsWorld::LayerIndex(std::string_view name) {
     // An empty name would look like a free slot, so it can only ever mean the default layer.

@@ -37,9 +37,9 @@ struct BodyDef {
 /// A collider shape in its body's local frame.
 struct ShapeDef {
     enum class Kind { Box, Circle, Polygon, Edge } kind = Kind::Box;
-    Vec2 center;         ///< box and circle centre, metres
-    Vec2 size{1, 1};     ///< box full extents, metres
-    float angleDeg = 0;  ///< box rotation
+    Vec2 center;          ///< box and circle centre, metres
+    Vec2 size{1, 1};      ///< box full extents, metres
+    float angleDeg = 0;   ///< box rotation
     float radius = 0.5f;  ///< circle, metres
     /// Polygon: convex, 3 to 8 points. Edge: a chain of at least 2 points.
     std::vector<Vec2> points;
@@ -56,7 +56,7 @@ struct HingeDef {
     Vec2 anchor;               ///< on `body`, local metres
     Vec2 connectedAnchor;      ///< on `connected`, local metres (a world point without a body)
     bool useMotor = true;
-    float motorSpeedDeg = 0;  ///< deg/s; positive turns `body` counter-clockwise
+    float motorSpeedDeg = 0;       ///< deg/s; positive turns `body` counter-clockwise
     float maxMotorTorque = 10000;  ///< N·m
     bool enabled = true;
 };
@@ -70,7 +70,7 @@ struct RayHit {
 };
 
 class PhysicsWorld {
-public:
+  public:
     static std::unique_ptr<PhysicsWorld> Create();
     virtual ~PhysicsWorld() = default;
 
@@ -152,10 +152,10 @@ public:
     virtual int BodyCount() const = 0;
     virtual int ColliderCount() const = 0;
 
-protected:
+  protected:
     PhysicsWorld();
 
-private:
+  private:
     std::array<std::string, 32> layerNames_;
 };
 

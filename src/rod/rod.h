@@ -3,7 +3,7 @@
 #include "platform/object.h"
 
 class Rod : public engine::Component {
-public:
+  public:
     /// Pins the free ball to the tile under it (or breaks the rod on a miss).
     void OnTap();
 };

@@ -5,7 +5,7 @@
 #include "platform/ref.h"
 
 class RouteGenerator : public engine::Component {
-public:
+  public:
     /// The live generator of the game scene; empty while no game scene is loaded.
     static engine::Ref<RouteGenerator> instance;
 

@@ -1,3 +1,5 @@
 #include "route/route_platform.h"
 
-void NewLevelPlatform::Init(int levelIndex) { level = levelIndex; }
+void NewLevelPlatform::Init(int levelIndex) {
+    level = levelIndex;
+}

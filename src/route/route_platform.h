@@ -5,7 +5,7 @@
 class RoutePlatform : public engine::Component {};
 
 class NewLevelPlatform : public RoutePlatform {
-public:
+  public:
     /// Level this tile starts when the rod first lands on it.
     int level = 0;
 

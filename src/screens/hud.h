@@ -4,7 +4,7 @@
 #include "platform/ref.h"
 
 class HUD : public engine::Component {
-public:
+  public:
     /// The live HUD of the game scene; empty while none is loaded.
     static engine::Ref<HUD> instance;
 

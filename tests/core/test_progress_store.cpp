@@ -56,12 +56,12 @@ std::string FileJson(const std::vector<std::string>& sets) {
     return out + "]}";
 }
 
-const std::string kDefaultSet = SetJson(
-    {ColorJson("0.24705882"), ColorJson("0.24705882"), ColorJson("0.24705882"),
-     ColorJson("0.7921569"), ColorJson("0.7921569"), ColorJson("0.7921569"),
-     ColorJson("0.5803922"), ColorJson("0.5803922"), ColorJson("0.5803922"),
-     ColorJson("0.9137255"), ColorJson("0.9137255")},
-    0);
+const std::string kDefaultSet =
+    SetJson({ColorJson("0.24705882"), ColorJson("0.24705882"), ColorJson("0.24705882"),
+             ColorJson("0.7921569"), ColorJson("0.7921569"), ColorJson("0.7921569"),
+             ColorJson("0.5803922"), ColorJson("0.5803922"), ColorJson("0.5803922"),
+             ColorJson("0.9137255"), ColorJson("0.9137255")},
+            0);
 const std::string kPlaceholder = UniformSetJson("0.3", 0);
 const std::string kBoughtA = UniformSetJson("0.5", 2);
 const std::string kBoughtB = UniformSetJson("0.25", 4);
@@ -91,7 +91,7 @@ std::vector<std::string> Names(const PaintSetList& sets) {
 using Names_t = std::vector<std::string>;
 
 class ProgressStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "twirlix-progress-XXXXXX");
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -164,20 +164,19 @@ TEST_F(ProgressStoreTest, FirstSaveWritesTheExactFiles) {
     TwirlixGame::SaveData();
     EXPECT_EQ(Read(PresetPath()), FileJson({kDefaultSet}));
     EXPECT_EQ(Read(RandomPath()), FileJson({kPlaceholder}));
-    EXPECT_EQ(Read(PresetPath()),
-              R"({"sets":[{"colors":[)"
-              R"({"r":0.24705882,"g":0.24705882,"b":0.24705882,"a":1},)"
-              R"({"r":0.24705882,"g":0.24705882,"b":0.24705882,"a":1},)"
-              R"({"r":0.24705882,"g":0.24705882,"b":0.24705882,"a":1},)"
-              R"({"r":0.7921569,"g":0.7921569,"b":0.7921569,"a":1},)"
-              R"({"r":0.7921569,"g":0.7921569,"b":0.7921569,"a":1},)"
-              R"({"r":0.7921569,"g":0.7921569,"b":0.7921569,"a":1},)"
-              R"({"r":0.5803922,"g":0.5803922,"b":0.5803922,"a":1},)"
-              R"({"r":0.5803922,"g":0.5803922,"b":0.5803922,"a":1},)"
-              R"({"r":0.5803922,"g":0.5803922,"b":0.5803922,"a":1},)"
-              R"({"r":0.9137255,"g":0.9137255,"b":0.9137255,"a":1},)"
-              R"({"r":0.9137255,"g":0.9137255,"b":0.9137255,"a":1})"
-              R"(],"rarity":0}]})");
+    EXPECT_EQ(Read(PresetPath()), R"({"sets":[{"colors":[)"
+                                  R"({"r":0.24705882,"g":0.24705882,"b":0.24705882,"a":1},)"
+                                  R"({"r":0.24705882,"g":0.24705882,"b":0.24705882,"a":1},)"
+                                  R"({"r":0.24705882,"g":0.24705882,"b":0.24705882,"a":1},)"
+                                  R"({"r":0.7921569,"g":0.7921569,"b":0.7921569,"a":1},)"
+                                  R"({"r":0.7921569,"g":0.7921569,"b":0.7921569,"a":1},)"
+                                  R"({"r":0.7921569,"g":0.7921569,"b":0.7921569,"a":1},)"
+                                  R"({"r":0.5803922,"g":0.5803922,"b":0.5803922,"a":1},)"
+                                  R"({"r":0.5803922,"g":0.5803922,"b":0.5803922,"a":1},)"
+                                  R"({"r":0.5803922,"g":0.5803922,"b":0.5803922,"a":1},)"
+                                  R"({"r":0.9137255,"g":0.9137255,"b":0.9137255,"a":1},)"
+                                  R"({"r":0.9137255,"g":0.9137255,"b":0.9137255,"a":1})"
+                                  R"(],"rarity":0}]})");
     EXPECT_TRUE(log_.diagnostics.empty());
 
     if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
@@ -254,17 +253,32 @@ TEST_F(ProgressStoreTest, LoadPrunesPlaceholders) {
     };
     const Case cases[] = {
         {"no files", std::nullopt, std::nullopt, {"default"}, {"placeholder"}},
-        {"only the placeholder", FileJson({kDefaultSet}), FileJson({kPlaceholder}),
-         {"default"}, {"placeholder"}},
-        {"placeholder and two bought", std::nullopt,
-         FileJson({kPlaceholder, kBoughtA, kBoughtB}), {"default"}, {"A", "B"}},
-        {"one removed per load", std::nullopt, FileJson({kBoughtA, kPlaceholder, kPlaceholder}),
-         {"default"}, {"A", "placeholder"}},
+        {"only the placeholder",
+         FileJson({kDefaultSet}),
+         FileJson({kPlaceholder}),
+         {"default"},
+         {"placeholder"}},
+        {"placeholder and two bought",
+         std::nullopt,
+         FileJson({kPlaceholder, kBoughtA, kBoughtB}),
+         {"default"},
+         {"A", "B"}},
+        {"one removed per load",
+         std::nullopt,
+         FileJson({kBoughtA, kPlaceholder, kPlaceholder}),
+         {"default"},
+         {"A", "placeholder"}},
         {"empty lists", FileJson({}), FileJson({}), {"default"}, {"placeholder"}},
-        {"placeholder among presets", FileJson({kPlaceholder, kDefaultSet, kBoughtA}),
-         std::nullopt, {"default", "A"}, {"placeholder"}},
-        {"lone preset placeholder stays", FileJson({kPlaceholder}), std::nullopt,
-         {"placeholder"}, {"placeholder"}},
+        {"placeholder among presets",
+         FileJson({kPlaceholder, kDefaultSet, kBoughtA}),
+         std::nullopt,
+         {"default", "A"},
+         {"placeholder"}},
+        {"lone preset placeholder stays",
+         FileJson({kPlaceholder}),
+         std::nullopt,
+         {"placeholder"},
+         {"placeholder"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,7 +303,8 @@ TEST_F(ProgressStoreTest, SavePrunesPlaceholders) {
     const Case cases[] = {
         {"lone placeholder", {RodPaintSet::Locked()}, FileJson({kPlaceholder})},
         {"placeholder before a set", {RodPaintSet::Locked(), a()}, FileJson({kBoughtA})},
-        {"one per save", {RodPaintSet::Locked(), a(), RodPaintSet::Locked()},
+        {"one per save",
+         {RodPaintSet::Locked(), a(), RodPaintSet::Locked()},
          FileJson({kBoughtA, kPlaceholder})},
         {"no placeholder", {a()}, FileJson({kBoughtA})},
     };
@@ -319,16 +334,17 @@ TEST_F(ProgressStoreTest, NextFreeSetIsTheFirstLevelWithASetDue) {
         int expected;
     };
     const Case cases[] = {
-        {3, 1, 0, 5},   {1, 1, 0, 5},  {5, 1, 0, 5},   {6, 1, 0, -1}, {3, 1, 1, -1},
-        {3, 2, 0, -1},  {1, 0, 0, 1},  {10, 0, 0, -1}, {12, 0, 0, -1},
+        {3, 1, 0, 5},  {1, 1, 0, 5}, {5, 1, 0, 5},   {6, 1, 0, 6},   {3, 1, 1, -1},
+        {3, 2, 0, -1}, {1, 0, 0, 1}, {10, 0, 0, -1}, {12, 0, 0, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "level " << c.level << " owned " << c.owned
-                                        << " pending " << c.pending);
+        SCOPED_TRACE(testing::Message()
+                     << "level " << c.level << " owned " << c.owned << " pending " << c.pending);
         TwirlixGame::ResetStateForTests();
         TwirlixGame::SetCurrentLevel(c.level);
         PaintSetList owned;
-        for (int i = 0; i < c.owned; ++i) owned.push_back(Uniform(0.1f * i, PaintSetRarity::common));
+        for (int i = 0; i < c.owned; ++i)
+            owned.push_back(Uniform(0.1f * i, PaintSetRarity::common));
         TwirlixGame::SetPresetPaints(owned);
         TwirlixGame::SetFreeSetsAvailable(c.pending);
         LiveGame live(curve);
@@ -452,8 +468,8 @@ TEST_F(ProgressStoreTest, UnusualButWellFormedFilesLoad) {
     ASSERT_EQ(TwirlixGame::PresetPaints().size(), 2u);
     const auto& set = TwirlixGame::PresetPaints()[1];
     EXPECT_EQ(static_cast<int>(set->Rarity()), 9);
-    EXPECT_EQ(set->Colors(), (std::vector<Color>{{1.0000001f, 1.0000001f, 1.0000001f, 1},
-                                                 {0, 0, 0, 0}}));
+    EXPECT_EQ(set->Colors(),
+              (std::vector<Color>{{1.0000001f, 1.0000001f, 1.0000001f, 1}, {0, 0, 0, 0}}));
     TwirlixGame::SaveData();
     EXPECT_EQ(Read(PresetPath()), FileJson({kDefaultSet, odd}));
     EXPECT_TRUE(log_.diagnostics.empty());

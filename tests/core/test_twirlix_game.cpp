@@ -1,5 +1,3 @@
-#include "core/twirlix_game.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/twirlix_game.h"
 #include "platform/curve.h"
 #include "platform/data_folders.h"
 #include "platform/local_time.h"
@@ -35,7 +34,7 @@ std::time_t LocalNoon(int year, int month, int day) {
 
 // Every test gets its own data folder and preference file and starts from process-start state.
 class TwirlixGameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "twirlix-game-XXXXXX");
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -106,8 +105,7 @@ TEST_F(TwirlixGameTest, PropertyWritesFollowTheirRules) {
         {"crystals lower", TwirlixGame::SetCrystals, TwirlixGame::Crystals, 12, 3, 3},
         {"level any", TwirlixGame::SetCurrentLevel, TwirlixGame::CurrentLevel, 4, 2, 2},
         {"travelled any", TwirlixGame::SetTravelled, TwirlixGame::Travelled, 90, 10, 10},
-        {"paint set any", TwirlixGame::SetCurrentPaintSet, TwirlixGame::CurrentPaintSet, 0, -7,
-         -7},
+        {"paint set any", TwirlixGame::SetCurrentPaintSet, TwirlixGame::CurrentPaintSet, 0, -7, -7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,9 +152,9 @@ TEST_F(TwirlixGameTest, CurrentSetIndexEncodingWrapsAndClamps) {
         int entry;
     };
     const Case cases[] = {
-        {0, true, 0},   {1, true, 1},    {2, true, 2},    {3, true, 2},   {4, true, 0},
-        {7, true, 2},   {8, true, 0},    {-1, false, 0},  {-2, false, 1}, {-3, false, 1},
-        {-4, false, 0}, {-5, false, 1},
+        {0, true, 0},   {1, true, 1},   {2, true, 2},   {3, true, 2},
+        {4, true, 0},   {7, true, 2},   {8, true, 0},   {-1, false, 0},
+        {-2, false, 1}, {-3, false, 1}, {-4, false, 0}, {-5, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);

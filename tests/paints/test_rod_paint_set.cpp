@@ -1,11 +1,10 @@
-#include "paints/rod_paint_set.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "paints/rod_paint_set.h"
 #include "platform/json_text.h"
 
 using engine::Color;
@@ -17,7 +16,9 @@ constexpr float kMain = 202 / 255.0f;
 constexpr float kShadow = 148 / 255.0f;
 constexpr float kHighlight = 233 / 255.0f;
 
-Color Grey(float v) { return {v, v, v, 1}; }
+Color Grey(float v) {
+    return {v, v, v, 1};
+}
 
 class TintedRecord : public RodPaintSet {};
 
@@ -25,10 +26,10 @@ TEST(RodPaintSetTest, DefaultSetHasTheElevenGreysInSlotOrder) {
     const RodPaintSet set;
     EXPECT_EQ(set.Rarity(), PaintSetRarity::common);
     ASSERT_EQ(set.ColorsCount(), RodPaintSet::kSlotCount);
-    const std::vector<Color> expected = {
-        Grey(kOutline), Grey(kOutline), Grey(kOutline), Grey(kMain),      Grey(kMain),
-        Grey(kMain),    Grey(kShadow),  Grey(kShadow),  Grey(kShadow),    Grey(kHighlight),
-        Grey(kHighlight)};
+    const std::vector<Color> expected = {Grey(kOutline),   Grey(kOutline),  Grey(kOutline),
+                                         Grey(kMain),      Grey(kMain),     Grey(kMain),
+                                         Grey(kShadow),    Grey(kShadow),   Grey(kShadow),
+                                         Grey(kHighlight), Grey(kHighlight)};
     EXPECT_EQ(set.Colors(), expected);
 }
 
@@ -105,8 +106,8 @@ TEST(RodPaintSetTest, ColoursCompareWithinTheSquaredDistanceThreshold) {
 }
 
 TEST(RodPaintSetTest, CopyIsEqualButIndependent) {
-    auto source = std::make_shared<RodPaintSet>(
-        std::vector<Color>(11, Color{0.2f, 0.4f, 0.6f, 1}), PaintSetRarity::rare);
+    auto source = std::make_shared<RodPaintSet>(std::vector<Color>(11, Color{0.2f, 0.4f, 0.6f, 1}),
+                                                PaintSetRarity::rare);
     RodPaintSet copy(*source);
     EXPECT_TRUE(copy == *source);
     EXPECT_EQ(copy.Rarity(), PaintSetRarity::rare);
@@ -160,9 +161,9 @@ TEST(RodPaintSetTest, PlaceholdersAreRecognisedByValue) {
     EXPECT_EQ(a->Colors(), std::vector<Color>(11, Color(0.3f, 0.3f, 0.3f, 1)));
     EXPECT_FALSE(SameSet(a, std::make_shared<RodPaintSet>()));
     // Any common record of eleven placeholder greys counts, however it was made.
-    EXPECT_TRUE(SameSet(a, std::make_shared<RodPaintSet>(
-                               std::vector<Color>(11, Color(0.3f, 0.3f, 0.3f, 1)),
-                               PaintSetRarity::common)));
+    EXPECT_TRUE(
+        SameSet(a, std::make_shared<RodPaintSet>(std::vector<Color>(11, Color(0.3f, 0.3f, 0.3f, 1)),
+                                                 PaintSetRarity::common)));
 }
 
 TEST(RodPaintSetTest, RarityLabels) {

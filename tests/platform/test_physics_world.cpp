@@ -1,5 +1,3 @@
-#include "platform/physics_world.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/physics_world.h"
 
 namespace engine {
 namespace {
@@ -21,7 +20,9 @@ Vec2 WorldPoint(const PhysicsWorld& w, BodyId body, Vec2 local) {
             p.y + std::sin(a) * local.x + std::cos(a) * local.y};
 }
 
-float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
+float Distance(Vec2 a, Vec2 b) {
+    return (a - b).Length();
+}
 
 BodyId MakeBody(PhysicsWorld& w, BodyType type, Vec2 at = {}, float angleDeg = 0) {
     BodyDef def;
@@ -74,7 +75,7 @@ BodyId MakeRod(PhysicsWorld& w, Vec2 at) {
 
 struct MotorCase {
     float motorDeg;
-    bool worldPinned;      // no connected body: pinned to a world point
+    bool worldPinned;        // no connected body: pinned to a world point
     float connectedSpinDeg;  // the connected body turns on its own (kinematic)
 };
 
@@ -85,8 +86,8 @@ TEST_P(HingeMotor, BodyTurnsAtMotorSpeedRelativeToConnected) {
     auto w = PhysicsWorld::Create();
     BodyId base = kNone;
     if (!c.worldPinned) {
-        base = MakeBody(*w, c.connectedSpinDeg != 0 ? BodyType::Kinematic : BodyType::Static,
-                        {3, 4});
+        base =
+            MakeBody(*w, c.connectedSpinDeg != 0 ? BodyType::Kinematic : BodyType::Static, {3, 4});
         w->AddCollider(base, Box({1, 1}));
         w->SetVelocity(base, {}, c.connectedSpinDeg);
     }
@@ -115,8 +116,7 @@ TEST_P(HingeMotor, BodyTurnsAtMotorSpeedRelativeToConnected) {
 INSTANTIATE_TEST_SUITE_P(Speeds, HingeMotor,
                          ::testing::Values(MotorCase{90, false, 0}, MotorCase{-90, false, 0},
                                            MotorCase{360, false, 0}, MotorCase{-45, true, 0},
-                                           MotorCase{120, false, -60},
-                                           MotorCase{-120, false, 60}));
+                                           MotorCase{120, false, -60}, MotorCase{-120, false, 60}));
 
 TEST(HingeMotorChange, NewSpeedAndReverseTakeHold) {
     auto w = PhysicsWorld::Create();
@@ -333,12 +333,12 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, TriggerEndsNow,
     ::testing::Values(
         EndCase{"DisableOther", [](TriggerRig& r) { r.w->SetColliderEnabled(r.mover, false); }},
-        EndCase{"DisableTrigger",
-                [](TriggerRig& r) { r.w->SetColliderEnabled(r.trigger, false); }},
+        EndCase{"DisableTrigger", [](TriggerRig& r) { r.w->SetColliderEnabled(r.trigger, false); }},
         EndCase{"DestroyOther", [](TriggerRig& r) { r.w->DestroyCollider(r.mover); }},
         EndCase{"DestroyOtherBody", [](TriggerRig& r) { r.w->DestroyBody(r.moverBody); }},
         EndCase{"DestroyTriggerBody", [](TriggerRig& r) { r.w->DestroyBody(r.tileBody); }},
-        EndCase{"UnsimulateOther", [](TriggerRig& r) { r.w->SetSimulated(r.moverBody, false); }}),
+        EndCase{"UnsimulateOther", [](TriggerRig& r) { r.w->SetSimulated(r.moverBody, false); }},
+        EndCase{"UnsimulateTrigger", [](TriggerRig& r) { r.w->SetSimulated(r.tileBody, false); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(TriggerReenable, BeginsAgainAfterTheNextStep) {
@@ -356,7 +356,7 @@ TEST(TriggerReenable, BeginsAgainAfterTheNextStep) {
 // ---------------------------------------------------------------- queries
 
 class Queries : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tiles = w->LayerIndex("Tiles");
         balls = w->LayerIndex("Balls");
@@ -502,28 +502,36 @@ TEST_P(LayerMatrix, BallStopsAtWallOnlyWhenLayersCollide) {
         EXPECT_GT(x, 4.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Matrix, LayerMatrix,
-    ::testing::Values(SolidCase{"Collide", true, false, true},
-                      SolidCase{"Ignore", false, false, false},
-                      SolidCase{"TriggerNeverPushes", true, true, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Matrix, LayerMatrix,
+                         ::testing::Values(SolidCase{"Collide", true, false, true},
+                                           SolidCase{"Ignore", false, false, false},
+                                           SolidCase{"TriggerNeverPushes", true, true, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
-TEST(LayerMatrixChange, TurningCollisionOffLetsAContactGo) {
+class LayerMatrixChange : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LayerMatrixChange, TurningCollisionOffLetsAContactGo) {
+    const bool byMatrix = GetParam();
     auto w = PhysicsWorld::Create();
-    int ball = w->LayerIndex("Ball"), wall = w->LayerIndex("Wall");
+    int ball = w->LayerIndex("Ball"), wall = w->LayerIndex("Wall"), ghost = w->LayerIndex("Ghost");
+    w->SetLayersCollide(ghost, wall, false);
     BodyId wallBody = MakeBody(*w, BodyType::Static, {3, 0});
     w->AddCollider(wallBody, OnLayer(Box({1, 4}), wall));
     BodyId ballBody = MakeBody(*w, BodyType::Dynamic);
-    w->AddCollider(ballBody, OnLayer(Circle(0.25f), ball));
+    ColliderId ballCollider = w->AddCollider(ballBody, OnLayer(Circle(0.25f), ball));
     w->SetVelocity(ballBody, {5, 0}, 0);
     for (int i = 0; i < 60; ++i) w->Step(kDt);
     ASSERT_LT(w->BodyPosition(ballBody).x, 2.5f);
-    w->SetLayersCollide(ball, wall, false);
+    if (byMatrix)
+        w->SetLayersCollide(ball, wall, false);
+    else
+        w->SetColliderLayer(ballCollider, ghost);
     w->SetVelocity(ballBody, {5, 0}, 0);
     for (int i = 0; i < 60; ++i) w->Step(kDt);
     EXPECT_GT(w->BodyPosition(ballBody).x, 4.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(MatrixOrLayer, LayerMatrixChange, ::testing::Bool());
 
 TEST(Layers, NamesMasksAndOverflow) {
     auto w = PhysicsWorld::Create();
@@ -658,8 +666,8 @@ TEST(BadInput, DegenerateShapesAndCallsAreRefusedCalmly) {
     ShapeDef flat;
     flat.kind = ShapeDef::Kind::Polygon;
     flat.points = {{0, 0}, {1, 0}, {2, 0}};
-    const ShapeDef bad[] = {Box({0, 1}), Circle(0), Circle(NAN), Edge({{1, 1}}),
-                            Edge({{1, 1}, {1, 1}}), tooMany, flat};
+    const ShapeDef bad[] = {
+        Box({0, 1}), Circle(0), Circle(NAN), Edge({{1, 1}}), Edge({{1, 1}, {1, 1}}), tooMany, flat};
     for (const ShapeDef& s : bad) {
         size_t before = log.diagnostics.size();
         ColliderId id = w->AddCollider(body, s);

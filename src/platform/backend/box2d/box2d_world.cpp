@@ -24,31 +24,51 @@ constexpr float kGravity = -9.81f;
 constexpr float kMinExtent = 0.5f * b2_linearSlop;
 constexpr float kMinArea = 4.0f * kMinExtent * kMinExtent;
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
-bool Finite(float f) { return std::isfinite(f); }
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-float NonNegative(float f) { return Finite(f) && f > 0 ? f : 0.0f; }
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 FromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+bool Finite(float f) {
+    return std::isfinite(f);
+}
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+float NonNegative(float f) {
+    return Finite(f) && f > 0 ? f : 0.0f;
+}
 
 b2BodyType ToB2(BodyType t) {
     switch (t) {
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: return b2_dynamicBody;
-        default: return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        default:
+            return b2_staticBody;
     }
 }
 
 BodyType FromB2(b2BodyType t) {
     switch (t) {
-        case b2_kinematicBody: return BodyType::Kinematic;
-        case b2_dynamicBody: return BodyType::Dynamic;
-        default: return BodyType::Static;
+        case b2_kinematicBody:
+            return BodyType::Kinematic;
+        case b2_dynamicBody:
+            return BodyType::Dynamic;
+        default:
+            return BodyType::Static;
     }
 }
 
-std::string Text(Vec2 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+std::string Text(Vec2 v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
+}
 
-float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 /// Counter-clockwise convex hull without collinear or near-duplicate points.
 std::vector<Vec2> ConvexHull(std::vector<Vec2> pts) {
@@ -113,8 +133,8 @@ void MakeShapes(const ShapeDef& def, ShapeSet& out) {
             out.shapes.push_back(&out.circle);
             return;
         case ShapeDef::Kind::Polygon: {
-            bool finite = std::all_of(def.points.begin(), def.points.end(),
-                                      [](Vec2 p) { return Finite(p); });
+            bool finite =
+                std::all_of(def.points.begin(), def.points.end(), [](Vec2 p) { return Finite(p); });
             std::vector<Vec2> hull = finite ? ConvexHull(def.points) : std::vector<Vec2>{};
             if (hull.size() < 3 || HullArea(hull) < kMinArea) {
                 Diagnostic("physics: polygon collider with " + std::to_string(def.points.size()) +
@@ -133,8 +153,8 @@ void MakeShapes(const ShapeDef& def, ShapeSet& out) {
             return;
         }
         case ShapeDef::Kind::Edge: {
-            bool finite = std::all_of(def.points.begin(), def.points.end(),
-                                      [](Vec2 p) { return Finite(p); });
+            bool finite =
+                std::all_of(def.points.begin(), def.points.end(), [](Vec2 p) { return Finite(p); });
             for (size_t i = 0; finite && i + 1 < def.points.size(); ++i) {
                 if ((def.points[i + 1] - def.points[i]).Length() <= kMinExtent) continue;
                 b2EdgeShape& e = out.edges.emplace_back();
@@ -179,7 +199,7 @@ ColliderRec* RecOf(b2Fixture* f) {
 using LayerMatrix = std::array<std::uint32_t, kLayerCount>;
 
 class LayerFilter final : public b2ContactFilter {
-public:
+  public:
     explicit LayerFilter(const LayerMatrix& collide) : collide_(collide) {}
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         // Trigger overlaps are tracked outside the solver, so sensors need no contacts at all.
@@ -190,40 +210,40 @@ public:
         return (collide_[ca->shape.layer] >> cb->shape.layer) & 1u;
     }
 
-private:
+  private:
     const LayerMatrix& collide_;
 };
 
 template <class F>
 class QueryFn final : public b2QueryCallback {
-public:
+  public:
     explicit QueryFn(F f) : f_(std::move(f)) {}
     bool ReportFixture(b2Fixture* fixture) override {
         f_(fixture);
         return true;
     }
 
-private:
+  private:
     F f_;
 };
 
 template <class F>
 class RayFn final : public b2RayCastCallback {
-public:
+  public:
     explicit RayFn(F f) : f_(std::move(f)) {}
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
                         float fraction) override {
         return f_(fixture, point, normal, fraction);
     }
 
-private:
+  private:
     F f_;
 };
 
 using Pair = std::pair<ColliderId, ColliderId>;  // (trigger, other)
 
 class Box2DWorld final : public PhysicsWorld {
-public:
+  public:
     Box2DWorld() : filter_(collide_), world_(std::make_unique<b2World>(b2Vec2(0, kGravity))) {
         collide_.fill(~0u);
         world_->SetContactFilter(&filter_);
@@ -287,7 +307,8 @@ public:
             }
             if (j.def.connected == id) {
                 // Keep holding the body where the joint was rather than letting it fly loose.
-                j.def.connectedAnchor = FromB2(rec->body->GetWorldPoint(ToB2(j.def.connectedAnchor)));
+                j.def.connectedAnchor =
+                    FromB2(rec->body->GetWorldPoint(ToB2(j.def.connectedAnchor)));
                 j.def.connected = kNone;
                 Unbuild(j);
                 repin.push_back(it->first);
@@ -614,7 +635,7 @@ public:
     int BodyCount() const override { return static_cast<int>(bodies_.size()); }
     int ColliderCount() const override { return static_cast<int>(colliders_.size()); }
 
-private:
+  private:
     static bool ValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 
     template <class Map>
@@ -716,8 +737,8 @@ private:
     void Emit(bool begin, const Pair& p) {
         const ColliderRec* t = FindCollider(p.first);
         const ColliderRec* o = FindCollider(p.second);
-        events_.push_back({begin, p.first, t ? t->shape.user : nullptr, p.second,
-                           o ? o->shape.user : nullptr});
+        events_.push_back(
+            {begin, p.first, t ? t->shape.user : nullptr, p.second, o ? o->shape.user : nullptr});
     }
 
     void EndPairsOf(ColliderId id) {
@@ -748,6 +769,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PhysicsWorld> CreateBox2DWorld() { return std::make_unique<Box2DWorld>(); }
+std::unique_ptr<PhysicsWorld> CreateBox2DWorld() {
+    return std::make_unique<Box2DWorld>();
+}
 
 }  // namespace engine

@@ -1,0 +1,134 @@
+#include "platform/draw_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/render_device.h"
+#include "platform/sprite_renderer.h"
+#include "platform/ui.h"
+
+namespace engine {
+
+namespace {
+
+DrawSystem*& CurrentDraw() {
+    static DrawSystem* current = nullptr;
+    return current;
+}
+
+// Submitted sprites sort after renderers with the same z and sort order.
+constexpr std::uint64_t kSubmittedSerialBase = std::uint64_t{1} << 62;
+
+}  // namespace
+
+DrawSystem::DrawSystem(RenderDevice* device) : device_(device) { CurrentDraw() = this; }
+
+DrawSystem::~DrawSystem() {
+    if (CurrentDraw() == this) CurrentDraw() = nullptr;
+}
+
+DrawSystem* DrawSystem::Current() { return CurrentDraw(); }
+
+void DrawSystem::SubmitWorldSprite(const Image& image, Vec3 position, Vec2 size, float angleDeg,
+                                   Color color, int sortOrder) {
+    items_.push_back({&image, position, size, angleDeg, color, sortOrder});
+}
+
+bool DrawSystem::Place(Entry& e, const View& view, Vec3 position, Vec2 sizeWorld,
+                       float angleWorld) const {
+    e.centre = view.camera->WorldToScreen(position);
+    e.size = sizeWorld * view.ppu;
+    e.angle = angleWorld - view.cameraAngle;
+    e.z = position.z;
+    // Cull by the circle around the quad, so rotation never matters.
+    float r = 0.5f * std::sqrt(e.size.x * e.size.x + e.size.y * e.size.y);
+    return r > 0 && e.centre.x + r >= 0 && e.centre.x - r <= view.width &&
+           e.centre.y + r >= 0 && e.centre.y - r <= view.height;
+}
+
+void DrawSystem::DrawSprites(const Camera& camera) {
+    entries_.clear();
+    View view{&camera, camera.PixelsPerUnit(), camera.object().Rotation().ZAngle(),
+              static_cast<float>(device_->Width()), static_cast<float>(device_->Height())};
+    World* w = World::CurrentOrNull();
+    for (SpriteRenderer* r : SpriteRenderer::Enabled()) {
+        if (!r->sprite.image || r->IsDestroyed() || (w && &r->world() != w)) continue;
+        if (!r->IsActiveAndEnabled() || r->color.a <= 0) continue;
+        const Object& o = r->object();
+        Vec3 scale = o.LossyScale();
+        Vec2 size{r->size.x * scale.x * (r->flipX ? -1.0f : 1.0f), r->size.y * scale.y};
+        Entry e{};
+        e.sortOrder = r->sortOrder;
+        e.serial = r->CreationSerial();
+        e.image = r->sprite.image.get();
+        e.color = r->color;
+        if (Place(e, view, o.Position(), size, o.Rotation().ZAngle())) entries_.push_back(e);
+    }
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& it = items_[i];
+        if (!it.image || it.color.a <= 0) continue;
+        Entry e{};
+        e.sortOrder = it.sortOrder;
+        e.serial = kSubmittedSerialBase + i;
+        e.image = it.image;
+        e.color = it.color;
+        if (Place(e, view, it.position, it.size, it.angleDeg)) entries_.push_back(e);
+    }
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        if (a.z != b.z) return a.z > b.z;
+        if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
+        return a.serial < b.serial;
+    });
+    for (const Entry& e : entries_) {
+        if (e.size.x > 0 && e.size.y > 0) {
+            device_->DrawImage(*e.image, e.centre, e.size, e.angle, e.color);
+            continue;
+        }
+        // Mirrored: a quad whose texture coordinates run the other way.
+        float rad = e.angle * kDegToRad;
+        Vec2 ax{std::cos(rad), -std::sin(rad)};  // screen y is down
+        Vec2 ay{std::sin(rad), std::cos(rad)};
+        float hw = std::fabs(e.size.x) * 0.5f, hh = std::fabs(e.size.y) * 0.5f;
+        float u0 = e.size.x < 0 ? 1.0f : 0.0f, v0 = e.size.y < 0 ? 1.0f : 0.0f;
+        DrawVertex v[4] = {
+            {e.centre - ax * hw - ay * hh, e.color, {u0, v0}},
+            {e.centre + ax * hw - ay * hh, e.color, {1 - u0, v0}},
+            {e.centre + ax * hw + ay * hh, e.color, {1 - u0, 1 - v0}},
+            {e.centre - ax * hw + ay * hh, e.color, {u0, 1 - v0}},
+        };
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        device_->DrawTriangles(e.image, v, 4, idx, 6);
+    }
+    spritesDrawn_ = static_cast<int>(entries_.size());
+}
+
+void DrawSystem::OnDraw() {
+    onParticleDraw.Invoke(*this);
+    spritesDrawn_ = 0;
+    textQuadsDrawn_ = 0;
+    if (!device_) {
+        items_.clear();
+        return;
+    }
+    Camera* cam = Camera::Main();
+    device_->BeginFrame(cam ? cam->background : Color::Black());
+    frameOpen_ = true;
+    if (cam) DrawSprites(*cam);
+    items_.clear();
+    Canvas::CollectInDrawOrder(canvases_);
+    for (Canvas* c : canvases_) c->Draw(*device_, textQuadsDrawn_);
+}
+
+bool DrawSystem::CapturePng(const std::string& path, int factor) {
+    if (!device_) return false;
+    return device_->CapturePng(path, factor);
+}
+
+void DrawSystem::Present() {
+    if (!device_ || !frameOpen_) return;
+    device_->EndFrame();
+    frameOpen_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Keyboard state with frame edges. The app calls NewFrame() before feeding each frame's key
+// events, so "down" means "went down since the last NewFrame()".
+#include <string_view>
+
+#include "platform/render_device.h"
+
+namespace engine {
+
+class Input {
+public:
+    /// Records a key going down or up (repeats should not be fed).
+    static void KeyEvent(Key key, bool down);
+    /// Starts a new frame: clears the went-down and went-up edges.
+    static void NewFrame();
+    /// Forgets everything (tests, focus loss).
+    static void Reset();
+
+    static bool KeyDown(Key key);  ///< went down this frame
+    static bool KeyUp(Key key);    ///< went up this frame
+    static bool KeyHeld(Key key);  ///< is down now
+
+    /// Named buttons: "Jump" is Key::J. Unknown names are never down.
+    static bool ButtonDown(std::string_view name);
+    static bool ButtonHeld(std::string_view name);
+};
+
+}  // namespace engine

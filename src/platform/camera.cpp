@@ -42,7 +42,9 @@ float Camera::Aspect() const {
     return 9.0f / 16.0f;
 }
 
-void Camera::SetAspectForTests(float aspect) { aspectOverride_ = aspect > 0 ? aspect : 0; }
+void Camera::SetAspectForTests(float aspect) {
+    aspectOverride_ = aspect > 0 ? aspect : 0;
+}
 
 Camera* Camera::Main() {
     World* w = World::CurrentOrNull();

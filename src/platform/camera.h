@@ -8,7 +8,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     Color background = Color::Black();
     float orthographicSize = 5;  ///< half the view height, world units
 
@@ -34,7 +34,7 @@ public:
     /// Drawable size of the current screen in pixels (1080x1920 when nothing draws).
     static Vec2 ScreenSize();
 
-private:
+  private:
     float aspectOverride_ = 0;
 };
 

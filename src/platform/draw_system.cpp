@@ -22,13 +22,17 @@ constexpr std::uint64_t kSubmittedSerialBase = std::uint64_t{1} << 62;
 
 }  // namespace
 
-DrawSystem::DrawSystem(RenderDevice* device) : device_(device) { CurrentDraw() = this; }
+DrawSystem::DrawSystem(RenderDevice* device) : device_(device) {
+    CurrentDraw() = this;
+}
 
 DrawSystem::~DrawSystem() {
     if (CurrentDraw() == this) CurrentDraw() = nullptr;
 }
 
-DrawSystem* DrawSystem::Current() { return CurrentDraw(); }
+DrawSystem* DrawSystem::Current() {
+    return CurrentDraw();
+}
 
 void DrawSystem::SubmitWorldSprite(const Image& image, Vec3 position, Vec2 size, float angleDeg,
                                    Color color, int sortOrder) {
@@ -43,8 +47,8 @@ bool DrawSystem::Place(Entry& e, const View& view, Vec3 position, Vec2 sizeWorld
     e.z = position.z;
     // Cull by the circle around the quad, so rotation never matters.
     float r = 0.5f * std::sqrt(e.size.x * e.size.x + e.size.y * e.size.y);
-    return r > 0 && e.centre.x + r >= 0 && e.centre.x - r <= view.width &&
-           e.centre.y + r >= 0 && e.centre.y - r <= view.height;
+    return r > 0 && e.centre.x + r >= 0 && e.centre.x - r <= view.width && e.centre.y + r >= 0 &&
+           e.centre.y - r <= view.height;
 }
 
 void DrawSystem::DrawSprites(const Camera& camera) {
@@ -80,26 +84,9 @@ void DrawSystem::DrawSprites(const Camera& camera) {
         if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
         return a.serial < b.serial;
     });
-    for (const Entry& e : entries_) {
-        if (e.size.x > 0 && e.size.y > 0) {
-            device_->DrawImage(*e.image, e.centre, e.size, e.angle, e.color);
-            continue;
-        }
-        // Mirrored: a quad whose texture coordinates run the other way.
-        float rad = e.angle * kDegToRad;
-        Vec2 ax{std::cos(rad), -std::sin(rad)};  // screen y is down
-        Vec2 ay{std::sin(rad), std::cos(rad)};
-        float hw = std::fabs(e.size.x) * 0.5f, hh = std::fabs(e.size.y) * 0.5f;
-        float u0 = e.size.x < 0 ? 1.0f : 0.0f, v0 = e.size.y < 0 ? 1.0f : 0.0f;
-        DrawVertex v[4] = {
-            {e.centre - ax * hw - ay * hh, e.color, {u0, v0}},
-            {e.centre + ax * hw - ay * hh, e.color, {1 - u0, v0}},
-            {e.centre + ax * hw + ay * hh, e.color, {1 - u0, 1 - v0}},
-            {e.centre - ax * hw + ay * hh, e.color, {u0, 1 - v0}},
-        };
-        const int idx[6] = {0, 1, 2, 0, 2, 3};
-        device_->DrawTriangles(e.image, v, 4, idx, 6);
-    }
+    // A negative size mirrors that axis (flipX, negative scales).
+    for (const Entry& e : entries_)
+        device_->DrawImage(*e.image, e.centre, e.size, e.angle, e.color);
     spritesDrawn_ = static_cast<int>(entries_.size());
 }
 

@@ -20,15 +20,15 @@ class Canvas;
 /// A world-space sprite submitted for one frame.
 struct DrawItem {
     const Image* image = nullptr;
-    Vec3 position;    ///< world units
-    Vec2 size;        ///< world units
+    Vec3 position;       ///< world units
+    Vec2 size;           ///< world units
     float angleDeg = 0;  ///< counter-clockwise
     Color color;
     int sortOrder = 0;
 };
 
 class DrawSystem : public WorldSystem {
-public:
+  public:
     /// With no device nothing is drawn (logic-only tests and benchmarks).
     explicit DrawSystem(RenderDevice* device = nullptr);
     ~DrawSystem() override;
@@ -56,7 +56,7 @@ public:
     int SpritesDrawn() const { return spritesDrawn_; }
     int TextQuadsDrawn() const { return textQuadsDrawn_; }
 
-private:
+  private:
     struct Entry {
         float z;
         int sortOrder;

@@ -45,14 +45,22 @@ std::vector<char32_t> DecodeUtf8(std::string_view s) {
             ++i;
             continue;
         }
+        // Sequence length, payload bits of the lead byte, and the smallest code point that
+        // needs this length (anything below is an overlong encoding).
         std::size_t len = 0;
         char32_t cp = 0, smallest = 0;
         if ((lead & 0xE0) == 0xC0) {
-            len = 2, cp = lead & 0x1F, smallest = 0x80;
+            len = 2;
+            cp = lead & 0x1F;
+            smallest = 0x80;
         } else if ((lead & 0xF0) == 0xE0) {
-            len = 3, cp = lead & 0x0F, smallest = 0x800;
+            len = 3;
+            cp = lead & 0x0F;
+            smallest = 0x800;
         } else if ((lead & 0xF8) == 0xF0) {
-            len = 4, cp = lead & 0x07, smallest = 0x10000;
+            len = 4;
+            cp = lead & 0x07;
+            smallest = 0x10000;
         } else {
             out.push_back(kReplacement);
             ++i;
@@ -231,7 +239,10 @@ class Wrapper {
             if (c == ' ') {
                 std::size_t visibleEnd = i;
                 while (visibleEnd > start && r_.cps[visibleEnd - 1] == ' ') --visibleEnd;
-                if (visibleEnd > start) breakEnd = visibleEnd, breakNext = i + 1;
+                if (visibleEnd > start) {
+                    breakEnd = visibleEnd;
+                    breakNext = i + 1;
+                }
                 continue;
             }
             if (Over(start, i + 1)) {
@@ -356,7 +367,10 @@ struct Font::Impl {
                 if (glyph < 0 || atlas.slots.count(glyph)) continue;
                 TrueTypeFace::Bitmap b = face->Rasterize(glyph, atlas.scale);
                 Slot& s = atlas.slots[glyph];
-                s.w = b.width, s.h = b.height, s.left = b.left, s.top = b.top;
+                s.w = b.width;
+                s.h = b.height;
+                s.left = b.left;
+                s.top = b.top;
                 s.coverage = std::move(b.coverage);
                 if (s.w > 0) fresh.push_back(&s);
             }

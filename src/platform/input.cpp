@@ -43,7 +43,9 @@ void Input::NewFrame() {
     State().up.reset();
 }
 
-void Input::Reset() { State() = KeyState{}; }
+void Input::Reset() {
+    State() = KeyState{};
+}
 
 bool Input::KeyDown(Key key) {
     size_t s;
@@ -60,8 +62,12 @@ bool Input::KeyHeld(Key key) {
     return Slot(key, s) && State().held[s];
 }
 
-bool Input::ButtonDown(std::string_view name) { return KeyDown(ButtonKey(name)); }
+bool Input::ButtonDown(std::string_view name) {
+    return KeyDown(ButtonKey(name));
+}
 
-bool Input::ButtonHeld(std::string_view name) { return KeyHeld(ButtonKey(name)); }
+bool Input::ButtonHeld(std::string_view name) {
+    return KeyHeld(ButtonKey(name));
+}
 
 }  // namespace engine

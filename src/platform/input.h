@@ -8,7 +8,7 @@
 namespace engine {
 
 class Input {
-public:
+  public:
     /// Records a key going down or up (repeats should not be fed).
     static void KeyEvent(Key key, bool down);
     /// Starts a new frame: clears the went-down and went-up edges.

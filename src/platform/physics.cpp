@@ -82,8 +82,30 @@ void Rigidbody2D::EnsureBody() {
     def.angularDamping = angularDamping;
     def.user = this;
     body_ = gPhysics->backend_->CreateBody(def);
+    appliedType_ = type;
+    appliedLinearDamping_ = linearDamping;
+    appliedAngularDamping_ = angularDamping;
     pushedVersion_ = object().TransformVersion();
     gPhysics->bodies_.push_back(Ref<Rigidbody2D>(this));
+}
+
+void Rigidbody2D::ApplySettings() {
+    if (body_ == kNone || !gPhysics) return;
+    PhysicsWorld& w = *gPhysics->backend_;
+    if (type != appliedType_) {
+        w.SetBodyType(body_, type);
+        appliedType_ = type;
+        appliedMass_ = -1;
+    }
+    if (type == BodyType::Dynamic && mass != appliedMass_ && mass > 0) {
+        w.SetMass(body_, mass);
+        appliedMass_ = mass;
+    }
+    if (linearDamping != appliedLinearDamping_ || angularDamping != appliedAngularDamping_) {
+        w.SetDamping(body_, linearDamping, angularDamping);
+        appliedLinearDamping_ = linearDamping;
+        appliedAngularDamping_ = angularDamping;
+    }
 }
 
 void Rigidbody2D::SetSimulated(bool on) {
@@ -213,15 +235,15 @@ void Collider2D::Build() {
         w.SetColliderShape(collider_, shape);
     } else {
         collider_ = w.AddCollider(bodyId, shape);
-        gPhysics->colliders_.push_back(Ref<Collider2D>(this));
         gPhysics->byId_[collider_] = Ref<Collider2D>(this);
     }
-    if (body && body->type == BodyType::Dynamic) w.SetMass(bodyId, body->mass);
+    needsBuild_ = false;
     builtVersion_ = object().TransformVersion();
     builtBodyVersion_ = body ? body->object().TransformVersion() : 0;
 }
 
 void Collider2D::Release() {
+    needsBuild_ = false;
     if (!gPhysics) return;
     if (collider_ != kNone) {
         gPhysics->byId_.erase(collider_);
@@ -234,7 +256,11 @@ void Collider2D::Release() {
 
 void Collider2D::OnEnabled() {
     if (!gPhysics) return;
-    if (collider_ == kNone) Build();
+    if (collider_ == kNone) {
+        needsBuild_ = true;
+        gPhysics->colliders_.push_back(Ref<Collider2D>(this));
+        return;
+    }
     gPhysics->backend_->SetColliderEnabled(collider_, true);
 }
 
@@ -245,6 +271,13 @@ void Collider2D::OnDisabled() {
 void Collider2D::OnDestroyed() { Release(); }
 
 // ---------------------------------------------------------------- HingeJoint2D
+
+bool HingeJoint2D::Changed() const {
+    return joint_ == kNone || anchor != appliedAnchor_ ||
+           connectedAnchor != appliedConnectedAnchor_ || motorSpeed != appliedSpeed_ ||
+           maxMotorTorque != appliedTorque_ || connected_.get() != appliedConnected_ ||
+           IsActiveAndEnabled() != appliedEnabled_;
+}
 
 void HingeJoint2D::Apply() {
     if (!gPhysics) return;
@@ -271,41 +304,35 @@ void HingeJoint2D::Apply() {
         w.SetHingeMotor(joint_, motorSpeed, maxMotorTorque);
         w.SetHingeEnabled(joint_, IsActiveAndEnabled());
     }
+    appliedAnchor_ = anchor;
+    appliedConnectedAnchor_ = connectedAnchor;
+    appliedSpeed_ = motorSpeed;
+    appliedTorque_ = maxMotorTorque;
+    appliedConnected_ = other;
+    appliedEnabled_ = IsActiveAndEnabled();
 }
 
-void HingeJoint2D::SetConnectedBody(Rigidbody2D* body) {
-    connected_ = Ref<Rigidbody2D>(body);
-    if (joint_ != kNone && gPhysics)
-        gPhysics->backend_->SetHingeConnected(joint_, body ? body->Id() : kNone, connectedAnchor);
-}
-
-void HingeJoint2D::SetConnectedAnchor(Vec2 a) {
-    connectedAnchor = a;
-    if (joint_ != kNone && gPhysics) {
-        Rigidbody2D* other = connected_.get();
-        gPhysics->backend_->SetHingeConnected(joint_, other ? other->Id() : kNone, a);
-    }
-}
-
-void HingeJoint2D::SetAnchor(Vec2 a) {
-    anchor = a;
-    if (joint_ != kNone && gPhysics) gPhysics->backend_->SetHingeAnchor(joint_, a);
-}
-
-void HingeJoint2D::SetMotorSpeed(float degreesPerSecond) {
-    motorSpeed = degreesPerSecond;
-    if (joint_ != kNone && gPhysics) gPhysics->backend_->SetHingeMotor(joint_, motorSpeed, maxMotorTorque);
-}
+// Changes reach the physics world at the next sync (before every step and query), so several
+// changes in one call sequence rebuild the joint once.
+void HingeJoint2D::SetConnectedBody(Rigidbody2D* body) { connected_ = Ref<Rigidbody2D>(body); }
+void HingeJoint2D::SetConnectedAnchor(Vec2 a) { connectedAnchor = a; }
+void HingeJoint2D::SetAnchor(Vec2 a) { anchor = a; }
+void HingeJoint2D::SetMotorSpeed(float degreesPerSecond) { motorSpeed = degreesPerSecond; }
 
 float HingeJoint2D::JointSpeed() const {
     if (joint_ == kNone || !gPhysics) return 0;
     return gPhysics->backend_->HingeAngularSpeedDeg(joint_);
 }
 
-void HingeJoint2D::OnEnabled() { Apply(); }
+void HingeJoint2D::OnEnabled() {
+    if (gPhysics && joint_ == kNone) gPhysics->hinges_.push_back(Ref<HingeJoint2D>(this));
+}
 
 void HingeJoint2D::OnDisabled() {
-    if (joint_ != kNone && gPhysics) gPhysics->backend_->SetHingeEnabled(joint_, false);
+    if (joint_ != kNone && gPhysics) {
+        gPhysics->backend_->SetHingeEnabled(joint_, false);
+        appliedEnabled_ = false;
+    }
 }
 
 void HingeJoint2D::OnDestroyed() {
@@ -355,6 +382,7 @@ void PhysicsSystem::SyncTransforms() {
     for (auto& ref : bodies_) {
         Rigidbody2D* b = ref.get();
         if (b->body_ == kNone || !b->IsActiveAndEnabled()) continue;
+        b->ApplySettings();
         unsigned v = b->object().TransformVersion();
         if (v != b->pushedVersion_) {
             Vec3 p = b->object().Position();
@@ -365,9 +393,20 @@ void PhysicsSystem::SyncTransforms() {
     std::erase_if(colliders_, [](const Ref<Collider2D>& r) { return !r; });
     for (auto& ref : colliders_) {
         Collider2D* c = ref.get();
-        if (c->collider_ == kNone || !c->IsActiveAndEnabled()) continue;
+        if (!c->IsActiveAndEnabled()) continue;
+        if (c->needsBuild_) {
+            c->Build();
+            backend_->SetColliderEnabled(c->collider_, true);
+            continue;
+        }
+        if (c->collider_ == kNone) continue;
         if (c->object().TransformVersion() == c->builtVersion_) continue;
         c->Build();
+    }
+    std::erase_if(hinges_, [](const Ref<HingeJoint2D>& r) { return !r; });
+    for (auto& ref : hinges_) {
+        HingeJoint2D* h = ref.get();
+        if (h->Changed()) h->Apply();
     }
 }
 

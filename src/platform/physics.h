@@ -47,9 +47,13 @@ public:
 
 private:
     friend class PhysicsSystem;
+    /// Scene code sets fields after adding the component: bring the body up to date.
+    void ApplySettings();
     BodyId body_ = kNone;
     bool simulated_ = true;
     unsigned pushedVersion_ = ~0u;
+    BodyType appliedType_ = BodyType::Dynamic;
+    float appliedMass_ = -1, appliedLinearDamping_ = -1, appliedAngularDamping_ = -1;
 };
 
 class Collider2D : public Component {
@@ -74,6 +78,7 @@ private:
     void Build();
     void Release();
     ColliderId collider_ = kNone;
+    bool needsBuild_ = true;  // built at the next sync, once scene code has set the fields
     BodyId ownBody_ = kNone;  // a static body made for a collider without a rigid body
     Ref<Rigidbody2D> attached_;
     unsigned builtVersion_ = ~0u;
@@ -135,9 +140,15 @@ public:
     void OnDestroyed() override;
 
 private:
+    friend class PhysicsSystem;
     void Apply();
+    bool Changed() const;
     Ref<Rigidbody2D> connected_;
     JointId joint_ = kNone;
+    Vec2 appliedAnchor_, appliedConnectedAnchor_;
+    float appliedSpeed_ = 0, appliedTorque_ = 0;
+    Rigidbody2D* appliedConnected_ = nullptr;
+    bool appliedEnabled_ = false;
 };
 
 struct RaycastHit2D {
@@ -177,6 +188,7 @@ private:
     std::unique_ptr<PhysicsWorld> backend_;
     std::vector<Ref<Rigidbody2D>> bodies_;
     std::vector<Ref<Collider2D>> colliders_;
+    std::vector<Ref<HingeJoint2D>> hinges_;
     std::unordered_map<ColliderId, Ref<Collider2D>> byId_;
 };
 

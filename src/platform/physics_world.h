@@ -106,6 +106,8 @@ class PhysicsWorld {
     virtual void ApplyAngularImpulse(BodyId body, float impulse) = 0;
     /// Total mass in kg for a dynamic body, keeping its centre of mass; survives collider changes.
     virtual void SetMass(BodyId body, float mass) = 0;
+    /// Linear and angular damping of a body.
+    virtual void SetDamping(BodyId body, float linear, float angular) = 0;
 
     virtual ColliderId AddCollider(BodyId body, const ShapeDef& shape) = 0;
     /// Rebuilds a collider from a new shape, keeping its handle, body and enabled state.

@@ -18,9 +18,13 @@ std::uint64_t NextSerial() {
 
 SpriteRenderer::SpriteRenderer() : serial_(NextSerial()) {}
 
-SpriteRenderer::~SpriteRenderer() { Unlist(); }
+SpriteRenderer::~SpriteRenderer() {
+    Unlist();
+}
 
-const std::vector<SpriteRenderer*>& SpriteRenderer::Enabled() { return List(); }
+const std::vector<SpriteRenderer*>& SpriteRenderer::Enabled() {
+    return List();
+}
 
 void SpriteRenderer::OnEnabled() {
     if (listIndex_ >= 0) return;
@@ -28,7 +32,9 @@ void SpriteRenderer::OnEnabled() {
     List().push_back(this);
 }
 
-void SpriteRenderer::OnDisabled() { Unlist(); }
+void SpriteRenderer::OnDisabled() {
+    Unlist();
+}
 
 void SpriteRenderer::Unlist() {
     if (listIndex_ < 0) return;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class SpriteRenderer : public Component {
-public:
+  public:
     Sprite sprite;                 ///< nothing is drawn without an image
     Color color = Color::White();  ///< multiplies the image, alpha too
     Vec2 size{1, 1};               ///< drawn size in world units, before the object's scale
@@ -28,7 +28,7 @@ public:
     /// Every enabled renderer on an active object, in no particular order.
     static const std::vector<SpriteRenderer*>& Enabled();
 
-private:
+  private:
     void Unlist();
     std::uint64_t serial_;
     int listIndex_ = -1;

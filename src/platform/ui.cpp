@@ -10,8 +10,8 @@
 namespace engine {
 
 Affine2D Affine2D::operator*(const Affine2D& o) const {
-    return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-            b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 namespace {
@@ -23,8 +23,12 @@ struct Frame {
     Vec2 pivot{0.5f, 0.5f};
 };
 
-Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
-Vec2 RectMinOf(const Frame& f) { return {-f.pivot.x * f.size.x, -f.pivot.y * f.size.y}; }
+Vec2 Mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+Vec2 RectMinOf(const Frame& f) {
+    return {-f.pivot.x * f.size.x, -f.pivot.y * f.size.y};
+}
 
 Canvas* CanvasOn(const Object& o) {
     Canvas* c = o.Get<Canvas>();
@@ -204,9 +208,13 @@ Canvas* RectTransform::RootCanvas() const {
 
 Canvas::Canvas() : serial_(NextCanvasSerial()) {}
 
-Canvas::~Canvas() { OnDisabled(); }
+Canvas::~Canvas() {
+    OnDisabled();
+}
 
-void Canvas::OnCreated() { EnsureRect(*this); }
+void Canvas::OnCreated() {
+    EnsureRect(*this);
+}
 
 void Canvas::OnEnabled() {
     if (listIndex_ >= 0) return;
@@ -313,7 +321,9 @@ Graphic::~Graphic() {
     if (fadeListed_) std::erase(FadingList(), this);
 }
 
-void Graphic::OnCreated() { EnsureRect(*this); }
+void Graphic::OnCreated() {
+    EnsureRect(*this);
+}
 
 void Graphic::SetAlpha(float alpha) {
     alpha_ = alpha;
@@ -333,7 +343,9 @@ void Graphic::CrossFadeAlpha(float target, float duration, bool ignoreTimeScale)
     }
 }
 
-float Graphic::DrawnAlpha() const { return color.a * alpha_ * GroupAlpha(object()); }
+float Graphic::DrawnAlpha() const {
+    return color.a * alpha_ * GroupAlpha(object());
+}
 
 void Graphic::AdvanceFades() {
     auto& list = FadingList();
@@ -521,10 +533,16 @@ void Button::Release() {
     if (object().LocalScale() == pressedScale_) object().SetLocalScale(restScale_);
 }
 
-void Button::OnPointerUp(const PointerEvent&) { Release(); }
+void Button::OnPointerUp(const PointerEvent&) {
+    Release();
+}
 
-void Button::OnClick(const PointerEvent&) { Click(); }
+void Button::OnClick(const PointerEvent&) {
+    Click();
+}
 
-void Button::OnDisabled() { Release(); }
+void Button::OnDisabled() {
+    Release();
+}
 
 }  // namespace engine

@@ -43,12 +43,12 @@ struct Affine2D {
 /// A rectangle placed against its parent rectangle. Its position and size come from the fields
 /// below; rotation (z) and scale come from the object's local rotation and local scale.
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};  ///< fractions of the parent rect
     Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};      ///< fraction of this rect that sits at the anchored position
-    Vec2 anchoredPosition;       ///< canvas units from the anchor reference point to the pivot
-    Vec2 sizeDelta{100, 100};    ///< canvas units added to the span between the anchors
+    Vec2 pivot{0.5f, 0.5f};    ///< fraction of this rect that sits at the anchored position
+    Vec2 anchoredPosition;     ///< canvas units from the anchor reference point to the pivot
+    Vec2 sizeDelta{100, 100};  ///< canvas units added to the span between the anchors
 
     /// Anchors to the parent's corners with no margin, so the rect fills the parent.
     void Stretch();
@@ -64,17 +64,17 @@ public:
 
 /// Fades everything below it (and itself) by a common factor.
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1;
 };
 
 class Canvas : public Component {
-public:
+  public:
     enum class Mode { Screen, World };
     Mode mode = Mode::Screen;
-    int sortOrder = 0;                ///< screen canvases: higher draws later (on top)
-    Vec2 referenceSize{1080, 1920};   ///< screen mode: the layout's design resolution
-    float match = 0.5f;               ///< 0 scales with the width, 1 with the height
+    int sortOrder = 0;               ///< screen canvases: higher draws later (on top)
+    Vec2 referenceSize{1080, 1920};  ///< screen mode: the layout's design resolution
+    float match = 0.5f;              ///< 0 scales with the width, 1 with the height
 
     Canvas();
     ~Canvas() override;
@@ -99,14 +99,14 @@ public:
     /// The topmost graphic under a screen pixel that takes pointers, or nullptr.
     class Graphic* Raycast(Vec2 screenPx);
 
-private:
+  private:
     std::uint64_t serial_;
     int listIndex_ = -1;
 };
 
 /// Base of the things drawn in a canvas.
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;  ///< takes pointers (when its drawn alpha is above zero)
 
@@ -131,20 +131,20 @@ public:
     /// their target. The UI system calls this once per frame, in its pointer phase.
     static void AdvanceFades();
 
-protected:
+  protected:
     friend class Canvas;
     struct RenderArgs {
         RenderDevice& device;
         Affine2D toScreen;  ///< this rect's local units (origin at the pivot) to screen pixels
         Vec2 rectMin;       ///< local units
         Vec2 rectSize;
-        Color color;        ///< final colour, alpha included
+        Color color;  ///< final colour, alpha included
         int& textQuads;
     };
     /// Draws the graphic once with the given transform and colour.
     virtual void Render(const RenderArgs&) {}
 
-private:
+  private:
     struct Fade {
         float from, to;
         double start, duration;
@@ -158,20 +158,20 @@ private:
 
 /// An image in a rect (a flat quad without a sprite), optionally filled radially.
 class UiImage : public Graphic {
-public:
+  public:
     enum class Type { Simple, Filled };
     Sprite sprite;
     Type type = Type::Simple;
-    float fillAmount = 1;        ///< Filled: fraction of a clockwise sweep from the top
-    bool preserveAspect = false; ///< fits the sprite's aspect inside the rect
+    float fillAmount = 1;         ///< Filled: fraction of a clockwise sweep from the top
+    bool preserveAspect = false;  ///< fits the sprite's aspect inside the rect
 
-protected:
+  protected:
     void Render(const RenderArgs& args) override;
 };
 
 /// A UTF-8 text laid out in its rect with the default font.
 class Text : public Graphic {
-public:
+  public:
     std::string text;
     TextSettings settings;
 
@@ -180,10 +180,10 @@ public:
     void SetBestFit(bool on) { settings.bestFit = on; }
     void SetFontSize(int size) { settings.fontSize = size; }
 
-protected:
+  protected:
     void Render(const RenderArgs& args) override;
 
-private:
+  private:
     struct Cached {
         std::string text;
         TextSettings settings;
@@ -197,21 +197,21 @@ private:
 
 /// Draws the object's graphic once more underneath it, offset, in a shadow colour.
 class Shadow : public Component {
-public:
-    Vec2 effectDistance{4, -4};        ///< canvas units, y up
-    Color effectColor{0, 0, 0, 0.35f}; ///< alpha multiplies the graphic's drawn alpha
+  public:
+    Vec2 effectDistance{4, -4};         ///< canvas units, y up
+    Color effectColor{0, 0, 0, 0.35f};  ///< alpha multiplies the graphic's drawn alpha
 };
 
 /// A component that takes pointer presses for its object (and for graphics below it that have
 /// no receiver of their own).
 class PointerReceiver : public Component {
-public:
+  public:
     virtual bool ReceivesPointer() const { return true; }
 };
 
 /// A pressable button: press and release over it clicks it.
 class Button : public PointerReceiver {
-public:
+  public:
     Event onClick;
     bool interactable = true;
     /// Shows the press; when empty, the first graphic on the button's object does.
@@ -226,7 +226,7 @@ public:
     void OnClick(const PointerEvent&) override;
     void OnDisabled() override;
 
-private:
+  private:
     void Release();
     Graphic* Target() const;
     bool pressed_ = false;

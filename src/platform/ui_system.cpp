@@ -24,10 +24,18 @@ void Send(Object& target, Call call, const PointerEvent& e) {
         Component* c = comps[i].get();
         if (!c->IsActiveAndEnabled()) continue;
         switch (call) {
-            case Call::Down: c->OnPointerDown(e); break;
-            case Call::Up: c->OnPointerUp(e); break;
-            case Call::Drag: c->OnDrag(e); break;
-            case Call::Click: c->OnClick(e); break;
+            case Call::Down:
+                c->OnPointerDown(e);
+                break;
+            case Call::Up:
+                c->OnPointerUp(e);
+                break;
+            case Call::Drag:
+                c->OnDrag(e);
+                break;
+            case Call::Click:
+                c->OnClick(e);
+                break;
         }
     }
 }
@@ -112,7 +120,8 @@ void UiSystem::Deliver(const Queued& q) {
             e.pressTarget = target;
             if (!target) break;
             Send(*target, Call::Up, e);
-            if (target->IsAlive() && ReceiverAt(q.position) == target) Send(*target, Call::Click, e);
+            if (target->IsAlive() && ReceiverAt(q.position) == target)
+                Send(*target, Call::Click, e);
             break;
         }
     }

@@ -12,7 +12,7 @@
 namespace engine {
 
 class UiSystem : public WorldSystem {
-public:
+  public:
     /// Queues a pointer event at a screen pixel (y down); delivered in the next pointer phase.
     void QueuePointer(PointerEvent::Kind kind, int pointerId, Vec2 screenPx);
     void OnPointerPhase() override;
@@ -25,7 +25,7 @@ public:
     /// The object holding this pointer's press, or nullptr.
     Object* PressTarget(int pointerId) const;
 
-private:
+  private:
     struct Queued {
         PointerEvent::Kind kind;
         int pointerId;

@@ -1,5 +1,107 @@
 #include "route/route_platform.h"
 
+#include "core/twirlix_game.h"
+#include "effects/fade_destroyer.h"
+#include "platform/physics.h"
+#include "platform/sprite_renderer.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "route/route_generator.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kAppearSeconds = 0.5f;
+constexpr float kShadowAlpha = 0.125f;
+
+void TurnPart(const Ref<Object>& part, Quat rotation) {
+    if (Object* o = part.get()) o->SetLocalRotation(rotation);
+}
+
+}  // namespace
+
+RoutePlatform* RoutePlatform::Reset() {
+    isInitialized = false;
+    const Quat initial = Quat::Euler(initialRotation);
+    TurnPart(block, initial);
+    TurnPart(shadow, initial);
+    TurnPart(perfectway, initial);
+    // The fade-out left them disabled; hidden children count too, so none stays off.
+    for (Collider2D* c : object().GetAllInChildren<Collider2D>(true)) c->SetEnabled(true);
+    object().SetActive(true);
+    StartRoutine(Initialize());
+    return this;
+}
+
+void RoutePlatform::Rotate(float angle) {
+    // Only the z of initialRotation is kept: a turned tile lies flat whatever it started as.
+    const Quat turned = Quat::Euler(0, 0, initialRotation.z + angle);
+    TurnPart(block, turned);
+    TurnPart(shadow, turned);
+    TurnPart(perfectway, turned);
+}
+
+bool RoutePlatform::Use() {
+    const int last = RouteGenerator::LastCounted;
+    if (last >= index) return false;
+    // Landing several tiles ahead counts every tile skipped on the way.
+    const int gained = index - last;
+    TwirlixGame::SetScore(TwirlixGame::Score() + gained);
+    TwirlixGame::SetTravelled(TwirlixGame::Travelled() + gained);
+    RouteGenerator::LastCounted = index;
+    return true;
+}
+
+void RoutePlatform::OnFrame() {
+    if (!isInitialized || index >= RouteGenerator::LastCounted - 2) return;
+    StopAllRoutines();
+    isInitialized = false;
+    FadeDestroyer::DestroyObject(&object(), 0.5f, 0.8f, true, true);
+}
+
+Routine RoutePlatform::Initialize() {
+    index = RouteGenerator::PlatformCount++;
+    object().SetLocalRotation(Quat::Identity());
+    isInitialized = true;
+    Object* bodyObject = object().FindChild("sprite");
+    Object* shadeObject = object().FindChild("shadow");
+    SpriteRenderer* body = bodyObject ? bodyObject->Get<SpriteRenderer>() : nullptr;
+    SpriteRenderer* shade = shadeObject ? shadeObject->Get<SpriteRenderer>() : nullptr;
+    if (!body || !shade) co_return;
+    const Ref<SpriteRenderer> bodyRef(body), shadeRef(shade);
+    float t = 0;
+    for (;;) {
+        body = bodyRef.get();
+        shade = shadeRef.get();
+        if (!body || !shade) co_return;
+        const float c = Clamp01(t * 2);
+        if (body->color.a < c) body->color = body->color.WithAlpha(c);
+        // Tested against twice the value it sets, so a shade left darker is pulled back down.
+        if (shade->color.a < 0.25f * c) shade->color = shade->color.WithAlpha(kShadowAlpha * c);
+        object().SetLocalScale(Lerp(Vec3(0.8f, 0.8f, 0.8f), Vec3(1, 1, 1), 2 * t));
+        co_await EndOfFrame{};
+        t += world().Time().delta;
+        if (t > kAppearSeconds) break;
+    }
+    if ((body = bodyRef.get())) body->color = body->color.WithAlpha(1);
+    if ((shade = shadeRef.get())) shade->color = shade->color.WithAlpha(kShadowAlpha);
+    object().SetLocalScale(Vec3(1, 1, 1));
+}
+
 void NewLevelPlatform::Init(int levelIndex) {
     level = levelIndex;
+    if (Text* label = text.get()) label->text = std::to_string(levelIndex);
+}
+
+bool NewLevelPlatform::Use() {
+    if (isUsed) return false;
+    isUsed = true;
+    TwirlixGame::StartLevel(level);
+    return true;
+}
+
+RoutePlatform* NewLevelPlatform::Reset() {
+    isUsed = false;
+    return RoutePlatform::Reset();
 }

@@ -1,14 +1,80 @@
 #pragma once
-// Route tiles. The level-start tile carries the number of the level it starts.
-#include "platform/object.h"
+// Route tiles. A tile fades and grows in when it is laid, counts score and distance the first
+// time the rod lands on it beyond every earlier tile, and fades out once the rod is far enough
+// past it, which hands it back to the generator's pool. The level-start tile carries the number
+// of the level it starts.
+#include <string>
 
-class RoutePlatform : public engine::Component {};
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+
+namespace engine {
+class Text;
+}
+
+/// Kinds of route tiles; the values are also the slots of a tile template set.
+enum class PlatformType : int {
+    defaultStraight = 0,
+    defaultLeft = 1,   ///< turns left when entered heading up (or back to up when heading right)
+    defaultRight = 2,  ///< turns right when entered heading up (or back to up when heading left)
+    tightStraight = 3,
+    tightLeft = 4,
+    tightRight = 5,
+    perfectStraight = 6,
+    perfectLeft = 7,
+    perfectRight = 8,
+    gap = 9,        ///< the tile on either side of a hole in the route
+    newLevel = 10,  ///< the level-start tile
+};
+
+/// Number of tile kinds, the length of a full template set.
+inline constexpr int kPlatformTypeCount = 11;
+
+class RoutePlatform : public engine::Component {
+public:
+    // Scene data.
+    PlatformType platformType = PlatformType::defaultStraight;
+    engine::Ref<engine::Object> block;       ///< body part, turned by Reset and Rotate
+    engine::Ref<engine::Object> shadow;      ///< shadow part, turned likewise
+    engine::Ref<engine::Object> perfectway;  ///< carries the perfect way, turned likewise
+    engine::Vec3 initialRotation;            ///< Euler degrees of the three parts after Reset
+
+    /// Laying order number, taken from RouteGenerator::PlatformCount when the appearance begins.
+    int index = 0;
+    /// True from the start of the appearance until the fade-out begins.
+    bool isInitialized = false;
+
+    int Index() const { return index; }
+    bool IsIitialized() const { return isInitialized; }
+
+    /// Makes a laid or reused tile fresh: parts turned back, colliders on, appearance started.
+    virtual RoutePlatform* Reset();
+    /// Turns the three parts about z to initialRotation.z + angle degrees.
+    void Rotate(float angle);
+    /// The rod pinned a ball here; true when this landing counted the tile for the first time.
+    virtual bool Use();
+
+    /// The fade-out test.
+    void OnFrame() override;
+
+protected:
+    /// Appearance: 0.5 s of game time fading in and growing from 0.8 to full size.
+    engine::Routine Initialize();
+};
 
 class NewLevelPlatform : public RoutePlatform {
-  public:
+public:
+    /// Set on the first landing since the last reset.
+    bool isUsed = false;
     /// Level this tile starts when the rod first lands on it.
     int level = 0;
+    /// Scene data: the label that shows `level`.
+    engine::Ref<engine::Text> text;
 
-    /// Makes this tile start level `levelIndex`.
+    /// Makes this tile start level `levelIndex` and shows the number on its label.
     void Init(int levelIndex);
+    /// Starts `level` on the first landing since the last reset; counts no score or distance.
+    bool Use() override;
+    RoutePlatform* Reset() override;
 };

@@ -46,7 +46,7 @@ std::shared_ptr<const Image> Solid(int w, int h, Color c) {
 constexpr Color kRed{1, 0, 0}, kBlue{0, 0, 1}, kGreen{0, 1, 0};
 
 class DrawTest : public ::testing::Test {
-protected:
+  protected:
     DrawTest() : device(RenderDevice::CreateOffscreen(108, 192)), draw(device.get()) {}
     void SetUp() override {
         World::SetCurrent(&world);
@@ -220,7 +220,7 @@ TEST(DrawWithoutDeviceTest, FramesRunWithNothingToDrawOn) {
 // ---------------------------------------------------------------- UI
 
 class UiDrawTest : public DrawTest {
-protected:
+  protected:
     void SetUp() override {
         DrawTest::SetUp();
         canvas = world.CreateObject("canvas").Add<Canvas>();

@@ -21,7 +21,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     explicit UiTest(int w = 108, int h = 192)
         : device(RenderDevice::CreateOffscreen(w, h)), draw(device.get()) {}
     void SetUp() override {
@@ -78,15 +78,41 @@ TEST_F(UiTest, RectCornersFollowAnchorsPivotSizeAndPosition) {
         Vec2 lo, hi;  // expected bottom-left and top-right, canvas units
     };
     const Case cases[] = {
-        {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100}, {490, 910}, {590, 1010}},
+        {"centred",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {100, 100},
+         {490, 910},
+         {590, 1010}},
         {"bottom-left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20}, {110, 70}},
-        {"stretched with margins", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-40, -60}, {20, 30},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {-40, -60},
+         {20, 30},
          {1060, 1890}},
         {"top-right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}, {870, 1810}, {1070, 1910}},
         {"top bar", {0, 1}, {1, 1}, {.5f, 1}, {0, -50}, {0, 200}, {0, 1670}, {1080, 1870}},
-        {"stretched bar, pivot at bottom", {0, 1}, {1, 1}, {.5f, 0}, {0, -50}, {-80, 200}, {40, 1870},
+        {"stretched bar, pivot at bottom",
+         {0, 1},
+         {1, 1},
+         {.5f, 0},
+         {0, -50},
+         {-80, 200},
+         {40, 1870},
          {1040, 2070}},
-        {"left pivot", {.5f, .5f}, {.5f, .5f}, {0, .5f}, {0, 0}, {100, 100}, {540, 910}, {640, 1010}},
+        {"left pivot",
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, .5f},
+         {0, 0},
+         {100, 100},
+         {540, 910},
+         {640, 1010}},
         {"half-width column", {.5f, 0}, {1, 1}, {0, 0}, {5, 0}, {0, 0}, {545, 0}, {1085, 1920}},
     };
     Canvas& canvas = MakeCanvas("canvas");
@@ -196,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScalerTest,
 // ---------------------------------------------------------------- fades
 
 class FadeTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         graphic = world.CreateObject("g", &MakeCanvas("canvas").object()).Add<UiImage>();
@@ -280,7 +306,7 @@ struct Recorder : PointerReceiver {
 };
 
 class RoutingTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         gEvents = &events;
@@ -383,8 +409,8 @@ TEST_F(RoutingTest, FingersAreRoutedIndependently) {
     EXPECT_EQ(ui.PressTarget(1), nullptr);
     ui.QueuePointer(PointerEvent::Kind::Up, 2, Px(100, 100));
     Frames(1);
-    EXPECT_EQ(events, (Events{"down:a#1", "down:b#2", "drag:b#2", "up:a#1", "click:a#1",
-                              "up:b#2"}));
+    EXPECT_EQ(events,
+              (Events{"down:a#1", "down:b#2", "drag:b#2", "up:a#1", "click:a#1", "up:b#2"}));
 }
 
 TEST_F(RoutingTest, InvisibleOrNonTargetGraphicsLetThePressThrough) {

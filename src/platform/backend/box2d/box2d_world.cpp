@@ -408,6 +408,13 @@ class Box2DWorld final : public PhysicsWorld {
         ApplyMass(*rec);
     }
 
+    void SetDamping(BodyId id, float linear, float angular) override {
+        BodyRec* rec = FindBody(id);
+        if (!rec || !Finite(linear) || !Finite(angular)) return;
+        rec->body->SetLinearDamping(std::max(0.0f, linear));
+        rec->body->SetAngularDamping(std::max(0.0f, angular));
+    }
+
     ColliderId AddCollider(BodyId body, const ShapeDef& shape) override {
         BodyRec* rec = FindBody(body);
         if (!rec) return kNone;

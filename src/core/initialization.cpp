@@ -1,0 +1,70 @@
+#include "core/initialization.h"
+
+#include "core/twirlix_game.h"
+#include "platform/preferences.h"
+#include "platform/sound_source.h"
+#include "platform/world.h"
+#include "screens/hud.h"
+#include "screens/screen_fader.h"
+
+#ifndef TWIRLIX_GAME_ID
+// The build sets the real identifier; an empty one leaves the videos unavailable, with a note.
+#define TWIRLIX_GAME_ID ""
+#endif
+
+using namespace engine;
+
+std::string Initialization::GameId() { return TWIRLIX_GAME_ID; }
+
+void Initialization::OnStart() { StartRoutine(Startup()); }
+
+Routine Initialization::Startup() {
+    object().KeepAcrossLoads();
+    TwirlixGame::LoadData();
+    SetMasterVolume(Prefs().HasKey("sound") ? Prefs().GetFloat("sound") : 1.0f);
+
+    if (UiImage* image = logo.get()) {
+        image->SetAlpha(0);
+        image->CrossFadeAlpha(1, 0.5f, true);
+    }
+    co_await RealSeconds{0.5f};
+    // The real-time wait ends before this frame's end-of-frame phase; lining up with it first
+    // keeps the logo at exactly one step per frame.
+    co_await EndOfFrame{};
+
+    int i = 0;
+    while (i < 50) {
+        if (UiImage* image = logo.get())
+            if (auto* rect = image->Get<RectTransform>()) {
+                rect->anchorMin = Lerp(rect->anchorMin, targetMin, 0.1f);
+                rect->anchorMax = Lerp(rect->anchorMax, targetMax, 0.2f);
+            }
+        co_await EndOfFrame{};
+        ++i;
+    }
+
+    TwirlixGame::CheckDate();
+    RewardedVideoService& ads = RewardedVideoService::Get();
+    ads.Initialize(GameId());
+    ads.AddListener(this, this);
+    isInitialized = true;
+    ScreenFader::FadeOutScene(1, 0.5f);
+}
+
+void Initialization::OnAppPaused(bool paused) {
+    if (paused && isInitialized) TwirlixGame::SaveData();
+}
+
+void Initialization::OnAppQuitting() {
+    if (isInitialized) TwirlixGame::SaveData();
+}
+
+void Initialization::OnReady(const std::string&) {}
+void Initialization::OnError(const std::string&) {}
+void Initialization::OnStarted(const std::string&) {}
+
+void Initialization::OnFinished(const std::string& placementId, ShowResult result) {
+    if (result != ShowResult::Finished || placementId != kRewardedPlacement) return;
+    TwirlixGame::DoubleReward();
+    if (HUD* hud = world().FindFirst<HUD>()) hud->OnRewardDouble();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// PNG files through stb_image_write, for screenshots.
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+/// Writes width x height RGBA8 pixels (rows `strideBytes` apart, top row first) to `path`;
+/// false when the file cannot be written. Creates no folders.
+bool WritePngRgba(const std::string& path, int width, int height, const std::uint8_t* rgba,
+                  int strideBytes);
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+// The rewarded-video advertising service. Game code talks to `RewardedVideoService::Get()`: it
+// initialises the service once with the app's game identifier, adds listeners, asks whether a
+// placement is ready and shows it. Every callback arrives on the main thread, inside a frame.
+//
+// The default service is a local one for desktop players: it is ready for "rewardedVideo" once
+// initialised and plays a short in-game clip (five real seconds, with a SKIP button) in an
+// overlay drawn on top of everything. Tests install a `FakeRewardedVideo` and decide the outcome.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ref.h"
+
+namespace engine {
+
+enum class ShowResult { Finished, Skipped, Failed };
+
+/// Receives the service's reports, in the order listeners were added.
+class RewardedVideoListener {
+public:
+    virtual ~RewardedVideoListener() = default;
+    /// A placement can be shown now.
+    virtual void OnReady(const std::string& placementId) = 0;
+    /// Something went wrong; `message` is for logs, not for players.
+    virtual void OnError(const std::string& message) = 0;
+    /// A video for the placement began playing.
+    virtual void OnStarted(const std::string& placementId) = 0;
+    /// A video for the placement ended; only Finished means it was watched to the end.
+    virtual void OnFinished(const std::string& placementId, ShowResult result) = 0;
+};
+
+class RewardedVideoService {
+public:
+    virtual ~RewardedVideoService() = default;
+
+    /// The installed service; a local one is made on first use. The reference stays valid until
+    /// the next Install.
+    static RewardedVideoService& Get();
+    /// Replaces the service (and drops its listeners); nullptr goes back to a fresh local one.
+    static void Install(std::unique_ptr<RewardedVideoService> service);
+
+    /// Starts the service for the app with this identifier (digits issued by the ad network).
+    virtual void Initialize(const std::string& gameId) = 0;
+    /// Adds a listener; with an owner, it is skipped and dropped once the owner is destroyed.
+    virtual void AddListener(RewardedVideoListener* listener, const Lifetime* owner = nullptr);
+    virtual bool IsReady(const std::string& placementId) = 0;
+    /// Plays a video for the placement; the outcome comes back through OnFinished.
+    virtual void Show(const std::string& placementId) = 0;
+
+    /// Listeners whose owner (if any) is still alive.
+    int ListenerCount() const;
+
+protected:
+    void NotifyReady(const std::string& placementId);
+    void NotifyError(const std::string& message);
+    void NotifyStarted(const std::string& placementId);
+    void NotifyFinished(const std::string& placementId, ShowResult result);
+
+private:
+    struct Entry {
+        RewardedVideoListener* listener;
+        std::shared_ptr<LifeToken> owner;  ///< empty when the listener has no owner
+    };
+    template <class Call>
+    void Notify(const Call& call);
+    std::vector<Entry> listeners_;
+};
+
+/// The desktop service: ready for "rewardedVideo" once initialised with a non-empty identifier.
+std::unique_ptr<RewardedVideoService> MakeLocalRewardedVideo();
+
+/// A service whose every report is triggered by the test.
+class FakeRewardedVideo : public RewardedVideoService {
+public:
+    void Initialize(const std::string& gameId) override;
+    bool IsReady(const std::string& placementId) override;
+    /// Records the request and reports OnStarted; the test ends it with Finish.
+    void Show(const std::string& placementId) override;
+
+    /// Makes IsReady answer `ready` for the placement and, when ready, reports OnReady.
+    void SetReady(const std::string& placementId, bool ready);
+    /// Reports OnFinished with the result for the placement shown last.
+    void Finish(ShowResult result);
+    /// Reports OnFinished for any placement, shown or not.
+    void ReportFinished(const std::string& placementId, ShowResult result);
+    void ReportError(const std::string& message);
+
+    int InitializeCount() const { return initializeCount_; }
+    const std::string& GameId() const { return gameId_; }
+    /// Placements asked for by Show, in order.
+    const std::vector<std::string>& Shown() const { return shown_; }
+
+private:
+    int initializeCount_ = 0;
+    std::string gameId_;
+    std::vector<std::string> ready_;
+    std::vector<std::string> shown_;
+};
+
+}  // namespace engine

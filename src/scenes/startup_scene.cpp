@@ -1,0 +1,75 @@
+// Scene 0: the logo on the menu's background colour while the progress loads, plus the objects
+// that live for the whole app: the scene fader, the records keeper and the start-up component.
+#include "content/art.h"
+#include "core/initialization.h"
+#include "core/records.h"
+#include "platform/camera.h"
+#include "platform/ui.h"
+#include "scenes/scene_parts.h"
+#include "screens/screen_fader.h"
+
+using namespace engine;
+
+namespace {
+
+// Deep teal-navy, the menu's backdrop, so the fade into the menu never flashes another colour.
+constexpr Color kBackground = Color::Bytes(17, 44, 61);
+
+Canvas& AddScreenCanvas(World& world, const char* name, int sortOrder, Object* parent = nullptr) {
+    Object& o = world.CreateObject(name, parent);
+    auto* canvas = o.Add<Canvas>();
+    canvas->sortOrder = sortOrder;
+    return *canvas;
+}
+
+RectTransform& AddRect(World& world, Object& parent, const char* name, Vec2 min, Vec2 max) {
+    Object& o = world.CreateObject(name, &parent);
+    auto* rt = o.Add<RectTransform>();
+    rt->anchorMin = min;
+    rt->anchorMax = max;
+    rt->sizeDelta = {0, 0};
+    return *rt;
+}
+
+}  // namespace
+
+void BuildStartupScene(World& world) {
+    Object& cameraObject = world.CreateObject("Main Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.SetLocalPosition({0, 0, -10});
+    auto* camera = cameraObject.Add<Camera>();
+    camera->background = kBackground;
+
+    Canvas& canvas = AddScreenCanvas(world, "Canvas", 0);
+    // The logo starts small and low in the middle and grows up into the place the menu keeps
+    // for it; the lower edge trails the upper one, so it seems to rise as it opens out.
+    RectTransform& logoRect = AddRect(world, canvas.object(), "Logo", {0.38f, 0.40f}, {0.62f, 0.46f});
+    auto* logo = logoRect.object().Add<UiImage>();
+    logo->sprite = Sprite{content::Logo(), "Logo"};
+    logo->preserveAspect = true;
+    logo->raycastTarget = false;
+
+    RectTransform& hintRect = AddRect(world, canvas.object(), "Loading", {0, 0.07f}, {1, 0.1f});
+    auto* hint = hintRect.object().Add<Text>();
+    hint->text = "loading";
+    hint->settings.fontSize = 34;
+    hint->color = Color(0.62f, 0.80f, 0.84f, 0.55f);
+    hint->raycastTarget = false;
+
+    // The fader's canvas is active as placed: FadeOutScene into the menu relies on it.
+    Object& faderObject = world.CreateObject("ScreenFader");
+    Canvas& faderCanvas = AddScreenCanvas(world, "FaderCanvas", 1000, &faderObject);
+    RectTransform& coverRect = AddRect(world, faderCanvas.object(), "Cover", {0, 0}, {1, 1});
+    auto* cover = coverRect.object().Add<UiImage>();
+    cover->sprite = Sprite{content::Pixel(), "Pixel"};
+    cover->color = kBackground;
+    faderObject.Add<ScreenFader>();
+
+    world.CreateObject("Records").Add<Records>();
+
+    Object& startObject = world.CreateObject("Initialization");
+    auto* init = startObject.Add<Initialization>();
+    init->logo = Ref<UiImage>(logo);
+    init->targetMin = {0.08f, 0.56f};
+    init->targetMax = {0.92f, 0.74f};
+}

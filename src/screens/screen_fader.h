@@ -1,0 +1,45 @@
+#pragma once
+// Scene changes without a hard cut: a full-screen cover in the colour of the camera's
+// background fades in over the scene being left, the next scene loads under it and the cover
+// fades out over the new one. One fader, kept across loads, serves the whole app; fades and
+// waits run in real time, so a paused or slowed game does not stretch them.
+#include "platform/camera.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/ui.h"
+
+class ScreenFader : public engine::Component {
+public:
+    struct FadeInRoutineArgs {
+        float time = 1;      ///< seconds of the fade-in, and of the fade-out that follows
+        int sceneIndex = 0;  ///< scene loaded once the cover is opaque
+    };
+    struct FadeOutRoutineArgs {
+        float time = 1;              ///< seconds of the fade-out
+        bool overrideAlpha = false;  ///< makes the cover opaque at once before fading
+    };
+
+    /// The main camera of the loaded scene; its background colours the cover.
+    static engine::Ref<engine::Camera> camera;
+    /// The registered fader.
+    static engine::Ref<ScreenFader> instance;
+
+    /// Holds the cover; found among the fader's own children when it starts.
+    engine::Ref<engine::Canvas> canvas;
+    /// The full-screen cover; found among the fader's own children when it starts.
+    engine::Ref<engine::UiImage> image;
+
+    /// Fades the cover in over fadeOutTime seconds, loads scene `index`, fades it out again over
+    /// the same time. Without a fader the scene loads at once.
+    static void LoadScene(int index, float fadeOutTime);
+    /// Loads scene `index` at once behind an opaque cover that fades out over fadeOutTime s.
+    static void FadeOutScene(int index, float fadeOutTime);
+
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    engine::Routine FadeIn(FadeInRoutineArgs args);
+    engine::Routine FadeOut(FadeOutRoutineArgs args);
+};

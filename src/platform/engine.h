@@ -4,6 +4,7 @@
 // benchmarks all build one of these, so they run the same code the player runs.
 #include <memory>
 
+#include "platform/audio.h"
 #include "platform/draw_system.h"
 #include "platform/physics.h"
 #include "platform/sound_source.h"
@@ -13,7 +14,6 @@
 namespace engine {
 
 class RenderDevice;
-class AudioDevice;
 
 /// Writes the preference store at the end of every frame in which something was written, and
 /// (through the world) at pause and quit.

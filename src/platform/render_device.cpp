@@ -15,6 +15,8 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int heigh
     return CreateSdlOffscreenDevice(width, height);
 }
 
-bool HasDisplay() { return SdlHasDisplay(); }
+bool HasDisplay() {
+    return SdlHasDisplay();
+}
 
 }  // namespace engine

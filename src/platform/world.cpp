@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/log.h"
 
@@ -350,6 +351,10 @@ void World::ProcessDestroys() {
             for (auto& c : o.components_)
                 if (c->destroyed_ && c->IsAlive()) DestroyComponentNow(*c);
         }
+        // Unlist the dead before freeing them.
+        components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                         [](Component* c) { return !c->IsAlive(); }),
+                          components_.end());
         // Detach and free what died.
         for (auto& o : objects_) {
             if (o->IsAlive()) {
@@ -365,9 +370,6 @@ void World::ProcessDestroys() {
                          ch.end());
             }
         }
-        components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                         [](Component* c) { return !c->IsAlive(); }),
-                          components_.end());
         CompactRoutines();
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                       [](const std::unique_ptr<Object>& o) {
@@ -437,6 +439,8 @@ void World::PerformSceneLoad(int index) {
     ++sceneLoads_;
     auto build = scenes_.at(index).build;  // copy: a builder may register scenes
     build(*this);
+    if (std::getenv("TWIRLIX_TRACE_SCENES"))
+        Diagnostic("scene " + std::to_string(index) + " loaded");
 }
 
 // ---------------------------------------------------------------- templates

@@ -1,17 +1,86 @@
 #pragma once
-// Lays the level's route tile by tile. The game scene holds one generator; class-wide calls
+// Lays the level's route tile by tile. Each level's plan is drawn from seven designer curves at
+// the level number (or restored from the preference store, so a replayed level keeps its route),
+// then laid one tile per frame. Tiles and crystals come from pools and are cloned only when no
+// hidden one of the right kind is free. The game scene holds one generator; class-wide calls
 // reach it through `instance`.
+#include <vector>
+
+#include "platform/curve.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/world.h"
+#include "route/level_properties.h"
+#include "route/platforms_set.h"
+#include "route/route_platform.h"
+
+namespace engine {
+class Camera;
+class SoundSource;
+}  // namespace engine
+class Crystal;
+class LevelBurst;
 
 class RouteGenerator : public engine::Component {
   public:
     /// The live generator of the game scene; empty while no game scene is loaded.
     static engine::Ref<RouteGenerator> instance;
+    /// The main camera, fetched at start; the view edge the laying waits for after game over.
+    static engine::Ref<engine::Camera> camera;
+    /// Tiles that have begun their appearance since the generator started; the next index.
+    static int PlatformCount;
+    /// Highest index among the tiles the rod has landed on; 0 at the start.
+    static int LastCounted;
+
+    /// World units per route step.
+    static constexpr float kStep = 0.75f;
+
+    // Scene data.
+    engine::Ref<RoutePlatform> lastBlock;  ///< the last tile laid; first: the scene's start tile
+    std::vector<PlatformsSet> platformTemplates;
+    engine::TemplateOf<Crystal> crystalTemplate;
+    int routeSet = 0;                  ///< which entry of platformTemplates is laid
+    int direction = 0;                 ///< current heading: 0 up, -1 left, 1 right
+    engine::Curve lengthCurve;         ///< route steps of a level
+    engine::Curve straightCurve;       ///< exclusive bound of run-length draws; stays above 3
+    engine::Curve tightOddsCurve;      ///< chance per plan pass that a tight stretch begins
+    engine::Curve tightLengthsCurve;   ///< steps of a tight stretch, and the spacing they need
+    engine::Curve perfectOddsCurve;    ///< chance per plan pass that a perfect stretch begins
+    engine::Curve perfectLenghtCurve;  ///< steps of a perfect stretch, and the spacing
+    engine::Curve gapOddsCurve;        ///< chance of a gap in a pass after a turning run
+    engine::Ref<LevelBurst> ps;        ///< the level-up burst
+
+    // Run time.
+    int startDistance = 0;  ///< TwirlixGame::Travelled() when the generator started
+    engine::Ref<engine::SoundSource> audioSource;  ///< the level-up sound, on this object
+    std::vector<engine::Ref<RoutePlatform>> platformsPool;
+    std::vector<engine::Ref<Crystal>> crystalsPool;
+    LevelProperties level;  ///< the current level's plan
 
     /// Number of route steps of level `index`; 0 while no generator is live.
     static int GetLengthAtIndex(int index);
     /// Restores or draws the plan of level `index` and starts laying it; no-op without a
     /// live generator.
     static void SetLevel(int index);
+
+    /// Lays a tile of `type` at world `position`: a hidden pooled one of that kind, else a clone.
+    RoutePlatform* NewPlatform(PlatformType type, engine::Vec3 position);
+    /// Places a crystal at world `position`: a hidden pooled one, else a clone.
+    Crystal* NewCrystal(engine::Vec3 position);
+
+    void OnStart() override;
+
+  private:
+    /// True when the stored plan is this level's under this build; otherwise records both.
+    static bool IsSaveGood(int index);
+    /// Draws a fresh plan for level number t from the curves.
+    void DrawPlan(float t);
+    /// Lays the plan of level `levelNumber` one route step per frame.
+    engine::Routine Generate(int levelNumber);
+    /// Lays the tile of one route step and turns the heading.
+    void LayStep(int d, int tightRoad, int perfectRoad, int gapZone);
+    /// Whether lastBlock is inside the view less a margin at the top and the sides.
+    bool LastBlockInView() const;
+    engine::Vec3 LastPosition() const;
 };

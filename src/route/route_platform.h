@@ -32,7 +32,7 @@ enum class PlatformType : int {
 inline constexpr int kPlatformTypeCount = 11;
 
 class RoutePlatform : public engine::Component {
-public:
+  public:
     // Scene data.
     PlatformType platformType = PlatformType::defaultStraight;
     engine::Ref<engine::Object> block;       ///< body part, turned by Reset and Rotate
@@ -58,13 +58,13 @@ public:
     /// The fade-out test.
     void OnFrame() override;
 
-protected:
+  protected:
     /// Appearance: 0.5 s of game time fading in and growing from 0.8 to full size.
     engine::Routine Initialize();
 };
 
 class NewLevelPlatform : public RoutePlatform {
-public:
+  public:
     /// Set on the first landing since the last reset.
     bool isUsed = false;
     /// Level this tile starts when the rod first lands on it.

@@ -42,8 +42,10 @@ void BuildStartupScene(World& world) {
 
     Canvas& canvas = AddScreenCanvas(world, "Canvas", 0);
     // The logo starts small and low in the middle and grows up into the place the menu keeps
-    // for it; the lower edge trails the upper one, so it seems to rise as it opens out.
-    RectTransform& logoRect = AddRect(world, canvas.object(), "Logo", {0.38f, 0.40f}, {0.62f, 0.46f});
+    // for it. Its rect already spans the final width: the aspect-kept picture is sized by the
+    // rect's height, so it stays centred while the lower edge trails the upper one.
+    RectTransform& logoRect =
+        AddRect(world, canvas.object(), "Logo", {0.08f, 0.40f}, {0.92f, 0.46f});
     auto* logo = logoRect.object().Add<UiImage>();
     logo->sprite = Sprite{content::Logo(), "Logo"};
     logo->preserveAspect = true;

@@ -1,11 +1,156 @@
 #include "screens/hud.h"
 
-engine::Ref<HUD> HUD::instance;
+#include <algorithm>
+#include <string>
 
-void HUD::NewLevel(int /*level*/) {
-    if (!instance) return;
+#include "core/twirlix_game.h"
+#include "platform/animator.h"
+#include "platform/rewarded_video.h"
+#include "platform/ui.h"
+#include "screens/screen_fader.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kTick = 0.05f;       // real seconds between display steps
+constexpr int kMaxScoreLag = 5;      // the shown score never trails the real one by more
+constexpr float kSceneFade = 0.25f;  // seconds of the fade when leaving the scene
+const char* const kPlacement = "rewardedVideo";
+
+std::string LevelLabel(int level) { return "Level " + std::to_string(level); }
+
+void Show(const Ref<Object>& o, bool shown = true) {
+    if (o) o->SetActive(shown);
 }
 
-void HUD::GameOver(bool /*newHS*/) {
-    if (!instance) return;
+}  // namespace
+
+Ref<HUD> HUD::instance;
+int HUD::scoreInt = 0;
+int HUD::travelled = 0;
+int HUD::crystals = 0;
+
+void HUD::ResetStateForTests() {
+    instance.reset();
+    scoreInt = 0;
+    travelled = 0;
+    crystals = 0;
 }
+
+void HUD::OnStart() {
+    instance = Ref<HUD>(this);
+    animator = object().GetInChildren<Animator>();
+    scoreInt = 0;
+    travelled = TwirlixGame::Travelled();
+    if (travelledText) travelledText->text = std::to_string(travelled) + "m";
+    if (levelText) levelText->text = LevelLabel(TwirlixGame::CurrentLevel());
+    crystals = TwirlixGame::Crystals();
+    if (crystalsText) crystalsText->text = std::to_string(crystals);
+    StartRoutine(Display());
+}
+
+Routine HUD::Display() {
+    while (TwirlixGame::GameState() == 0) {
+        const int score = TwirlixGame::Score();
+        if (scoreInt < score && scoreText) {
+            scoreText->CrossFadeAlpha(0, 0.02f);
+            scoreInt = std::clamp(scoreInt + 1, score - kMaxScoreLag, score);
+            scoreText->text = std::to_string(scoreInt);
+            scoreText->CrossFadeAlpha(1, 0.15f);
+        }
+        if (travelled < TwirlixGame::Travelled() && travelledText) {
+            travelledText->CrossFadeAlpha(0, 0.02f);
+            ++travelled;
+            travelledText->text = std::to_string(travelled) + "m";
+            travelledText->CrossFadeAlpha(1, 0.2f);
+        }
+        if (crystals < TwirlixGame::Crystals() && crystalsText) {
+            crystalsText->CrossFadeAlpha(0, 0.02f);
+            ++crystals;
+            crystalsText->text = std::to_string(crystals);
+            crystalsText->CrossFadeAlpha(1, 0.5f);
+        }
+        co_await RealSeconds{kTick};
+    }
+    if (scoreInt >= TwirlixGame::Score() || !scoreText) co_return;
+    // The run ended before the count caught up: blink and show the final score at once.
+    scoreText->CrossFadeAlpha(0.5f, 0.05f);
+    co_await RealSeconds{kTick};
+    if (!scoreText) co_return;
+    scoreText->text = std::to_string(TwirlixGame::Score());
+    scoreText->CrossFadeAlpha(1, 1.5f);
+}
+
+void HUD::NewLevel(int level) {
+    HUD* hud = instance.get();
+    if (!hud) return;
+    hud->StartRoutine(hud->LevelBanner(level));
+}
+
+Routine HUD::LevelBanner(int level) {
+    const std::string label = LevelLabel(level);
+    if (!levelText || levelText->text == label) co_return;
+    levelText->CrossFadeAlpha(0, 0.25f);
+    co_await RealSeconds{0.25f};
+    if (!levelText) co_return;
+    levelText->text = "New Level";
+    levelText->CrossFadeAlpha(1, 1);
+    co_await RealSeconds{1};
+    if (!levelText) co_return;
+    levelText->CrossFadeAlpha(0, 0.25f);
+    co_await RealSeconds{0.25f};
+    if (!levelText) co_return;
+    levelText->text = label;
+    levelText->CrossFadeAlpha(1, 1);
+}
+
+void HUD::GameOver(bool newHS) {
+    HUD* hud = instance.get();
+    if (!hud) return;
+    hud->GameOverScreen(newHS);
+    Show(hud->shopButton);
+    Show(hud->restartButton);
+    if (TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost()) Show(hud->cIndicator);
+    if (TwirlixGame::FreeSetsAvailable() > 0) Show(hud->nlIndicator);
+}
+
+void HUD::GameOverScreen(bool newHS) {
+    if (UiImage* backdrop = back.get()) {
+        backdrop->SetAlpha(0);
+        backdrop->object().SetActive(true);
+        backdrop->CrossFadeAlpha(1, 1);
+    }
+    if (scoreText) scoreText->text += "!";
+    Show(collectedCrystals);
+    if (collectedCrystalsText)
+        collectedCrystalsText->text = std::to_string(TwirlixGame::CrystalsThisSession());
+    if (TwirlixGame::CrystalsThisSession() > 0 && RewardedVideoService::Get().IsReady(kPlacement))
+        Show(watchAdsButton);
+    if (animator) animator->SetTrigger("hide_indicators");
+    if (highScoreText) {
+        // U+00A0 keeps "NEW HIGHSCORE" and "YOUR HIGHSCORE" from breaking apart.
+        if (newHS) {
+            highScoreText->text = "NEW\u00A0HIGHSCORE!";
+            if (animator) animator->SetBool("highscore", true);
+        } else {
+            highScoreText->text =
+                "YOUR\u00A0HIGHSCORE:\n" + std::to_string(TwirlixGame::Highscore());
+        }
+        highScoreText->object().SetActive(true);
+    }
+}
+
+void HUD::ShowAds() {
+    Show(watchAdsButton, false);
+    RewardedVideoService::Get().Show(kPlacement);
+}
+
+void HUD::OnRewardDouble() {
+    if (collectedCrystalsText)
+        collectedCrystalsText->text = std::to_string(TwirlixGame::CrystalsThisSession());
+}
+
+void HUD::Restart() { ScreenFader::LoadScene(2, kSceneFade); }
+
+void HUD::GoToShop() { ScreenFader::LoadScene(TwirlixGame::FreeSetsAvailable() > 0 ? 5 : 3, kSceneFade); }

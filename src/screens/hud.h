@@ -1,16 +1,64 @@
 #pragma once
-// The in-game HUD and its game-over screen; class-wide calls reach the live one.
+// The in-game HUD and its game-over screen. During a run it counts score, distance and crystals
+// up towards the game state one unit per tick and plays the "New Level" banner; when the run
+// ends it shows the backdrop, the crystals gained, the highscore line and the buttons.
+// Class-wide calls reach the live HUD.
 #include "platform/object.h"
 #include "platform/ref.h"
 
+namespace engine {
+class Animator;
+class Text;
+class UiImage;
+}  // namespace engine
+
 class HUD : public engine::Component {
-  public:
+public:
     /// The live HUD of the game scene; empty while none is loaded.
     static engine::Ref<HUD> instance;
+    /// What the display shows: score, distance and crystal balance.
+    static int scoreInt;
+    static int travelled;
+    static int crystals;
+
+    // Scene data.
+    engine::Ref<engine::Text> scoreText;
+    engine::Ref<engine::Text> levelText;  ///< "Level n", and the banner
+    engine::Ref<engine::Text> travelledText;
+    engine::Ref<engine::Text> crystalsText;
+    engine::Ref<engine::Text> highScoreText;  ///< game over; inactive during play
+    engine::Ref<engine::Text> collectedCrystalsText;
+    engine::Ref<engine::Object> restartButton;      ///< inactive during play
+    engine::Ref<engine::Object> shopButton;         ///< inactive during play
+    engine::Ref<engine::Object> nlIndicator;        ///< free paint sets are waiting
+    engine::Ref<engine::Object> cIndicator;         ///< the balance pays for a roll
+    engine::Ref<engine::Object> collectedCrystals;  ///< inactive during play
+    engine::Ref<engine::Object> watchAdsButton;     ///< inactive during play
+    engine::Ref<engine::UiImage> back;              ///< game-over backdrop; inactive during play
+    engine::Animator* animator = nullptr;           ///< found among the HUD's children at start
 
     /// Plays the banner for reaching level `level`; no-op without a live HUD.
     static void NewLevel(int level);
     /// Shows the game-over screen, with the new-highscore note when `newHS`; no-op without a
     /// live HUD.
     static void GameOver(bool newHS);
+
+    // Button handlers, bound in the scene data.
+    /// Hides the watch-video button and asks for the rewarded video.
+    void ShowAds();
+    /// Loads the game scene again.
+    void Restart();
+    /// Loads the free-sets screen while free sets are waiting, otherwise the shop.
+    void GoToShop();
+    /// After a fully watched video: shows the doubled crystals of the run.
+    void OnRewardDouble();
+
+    void OnStart() override;
+
+    static void ResetStateForTests();
+
+private:
+    void GameOverScreen(bool newHS);
+    engine::Routine Display();
+    engine::Routine LevelBanner(int level);
 };

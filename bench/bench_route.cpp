@@ -1,0 +1,90 @@
+// The route's hot paths: drawing a level plan, and laying one route step from the pools once
+// they are warm.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "core/reset_statics.h"
+#include "effects/fade_destroyer.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/random.h"
+#include "route/route_generator.h"
+#include "scenes/route_templates.h"
+
+using namespace engine;
+
+namespace {
+
+struct RouteBench {
+    std::unique_ptr<Engine> eng;
+    RouteGenerator* gen = nullptr;
+
+    RouteBench() {
+        SetDiagnosticsQuiet(true);
+        ResetAllGameStatics();
+        Prefs().Clear();
+        eng = std::make_unique<Engine>();
+        World::SetCurrent(&eng->world);
+        World& w = eng->world;
+        w.CreateObject("FadeDestroyer").Add<FadeDestroyer>();
+        Object& cam = w.CreateObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.Add<Camera>();
+        Object& pad = w.CreateObject("pad");
+        BuildRouteTile(pad, PlatformType::newLevel);
+        gen = w.CreateObject("RouteGenerator").Add<RouteGenerator>();
+        gen->lastBlock = Ref<RoutePlatform>(pad.Get<RoutePlatform>());
+        gen->platformTemplates.push_back(MakeRouteTiles());
+        gen->crystalTemplate = MakeCrystalTemplate();
+        TuneRoute(*gen);
+        w.Frame(1.0 / 60);
+    }
+    ~RouteBench() {
+        eng.reset();
+        ResetAllGameStatics();
+        Prefs().Clear();
+    }
+};
+
+void BM_SetLevel(benchmark::State& state) {
+    RouteBench bench;
+    const int level = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        // A different level every time, so the stored plan is never reused.
+        Prefs().SetInt("level", -1);
+        RouteGenerator::SetLevel(level);
+        state.PauseTiming();
+        bench.gen->StopAllRoutines();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetLevel)->Arg(1)->Arg(10)->Arg(100);
+
+void BM_RouteStepWithPoolReuse(benchmark::State& state) {
+    RouteBench bench;
+    World& w = bench.eng->world;
+    // Warm the pools: a long level laid with the rod close behind, so tiles fade and return.
+    RouteGenerator::SetLevel(40);
+    for (int f = 0; f < 400; ++f) {
+        RouteGenerator::LastCounted = RouteGenerator::PlatformCount - 3;
+        w.Frame(1.0 / 60);
+    }
+    int laid = 0;
+    for (auto _ : state) {
+        const Vec3 p = bench.gen->lastBlock->object().Position();
+        RoutePlatform* tile =
+            bench.gen->NewPlatform(PlatformType::defaultStraight, p + Vec3(0, 0.75f, 0));
+        bench.gen->lastBlock = Ref<RoutePlatform>(tile);
+        RouteGenerator::LastCounted = RouteGenerator::PlatformCount - 3;
+        w.Frame(1.0 / 60);
+        ++laid;
+    }
+    state.counters["pool"] = static_cast<double>(bench.gen->platformsPool.size());
+    state.SetItemsProcessed(laid);
+}
+BENCHMARK(BM_RouteStepWithPoolReuse);
+
+}  // namespace

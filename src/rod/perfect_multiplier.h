@@ -1,0 +1,50 @@
+#pragma once
+// The perfect-tap multiplier and its on-screen indicator. The count is class-wide so the rod and
+// other code reach it without a reference; each perfect tap raises it by one, every 2 seconds
+// without one takes one off, and a miss drops it to 0. Every change fires onNewMultiplier.
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+
+namespace engine {
+class UiImage;
+class Text;
+class RectTransform;
+}  // namespace engine
+
+class PerfectMultiplier : public engine::Component {
+public:
+    /// The indicator that started last; empty while none is live.
+    static engine::Ref<PerfectMultiplier> instance;
+    /// Fired with the new value on every real change; lives for the whole run of the app.
+    static engine::IntEvent onNewMultiplier;
+
+    // Scene data.
+    engine::Ref<engine::UiImage> mainImage;         ///< the plate
+    engine::Ref<engine::UiImage> mainOutline;       ///< the plate's outline
+    engine::Ref<engine::UiImage> multiplierCircle;  ///< countdown ring (radial fill), from x2 on
+    engine::Ref<engine::Text> multiplierText;       ///< "x" followed by the multiplier
+
+    /// The current multiplier, 0 or more.
+    static int Multiplier() { return multiplier; }
+    /// Seconds left before the next decay step.
+    static float Cooldown() { return cooldown; }
+    /// A perfect tap happened: +1 and a fresh 2-second cooldown.
+    static void PerfectTap();
+    /// A miss happened: back to 0 and the indicator fades out.
+    static void Reset();
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    /// Puts the class-wide count, cooldown and registration back to their process-start values.
+    static void ResetStateForTests();
+
+private:
+    static void SetMultiplier(int value);
+    static void FadeRing(PerfectMultiplier* self, float alpha, float seconds);
+
+    static int multiplier;
+    static float cooldown;
+    engine::RectTransform* rt = nullptr;
+};

@@ -1,0 +1,115 @@
+// The world half of the game scene: camera, background, fade service, the first level-start
+// tile and the route generator with its templates.
+#include <memory>
+
+#include "content/art.h"
+#include "content/sounds.h"
+#include "effects/background_script.h"
+#include "effects/fade_destroyer.h"
+#include "effects/level_burst.h"
+#include "platform/camera.h"
+#include "platform/curve.h"
+#include "platform/random.h"
+#include "platform/sound_source.h"
+#include "platform/sprite_renderer.h"
+#include "rod/camera_follow.h"
+#include "rod/crystal.h"
+#include "route/route_generator.h"
+#include "route/route_platform.h"
+#include "scenes/route_templates.h"
+#include "scenes/scene_parts.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kTriangleCount = 12;
+// The rod sits in the lower middle of a portrait view, with the route ahead above it.
+constexpr Vec2 kCameraOffset{0, 2};
+
+// Dark, saturated backgrounds, each with a lighter tint of itself for the triangles.
+const std::vector<Color>& SchemeColors() {
+    static const std::vector<Color> colors = {
+        Color::Bytes(27, 46, 84),  Color::Bytes(52, 86, 140),   // midnight blue
+        Color::Bytes(17, 76, 82),  Color::Bytes(34, 122, 124),  // deep teal
+        Color::Bytes(70, 30, 92),  Color::Bytes(112, 60, 140),  // plum
+        Color::Bytes(120, 36, 58), Color::Bytes(170, 68, 92),   // raspberry
+        Color::Bytes(28, 82, 52),  Color::Bytes(54, 126, 84),   // forest
+        Color::Bytes(150, 70, 30), Color::Bytes(204, 112, 58),  // burnt orange
+        Color::Bytes(44, 48, 62),  Color::Bytes(80, 88, 110),   // slate
+    };
+    return colors;
+}
+
+void BuildBackground(World& world) {
+    Object& bgObject = world.CreateObject("Background");
+    auto* bg = bgObject.Add<BackgroundScript>();
+    bg->colors = SchemeColors();
+    // Each triangle swells in, holds and shrinks away over one life.
+    const Curve life = Curve::Smooth({{0, 0}, {0.25f, 0.85f}, {0.55f, 1}, {1, 0}});
+    for (int i = 0; i < kTriangleCount; ++i) {
+        Object& tri = world.CreateObject("triangle", &bgObject);
+        auto* sr = tri.Add<SpriteRenderer>();
+        sr->sprite = Sprite{content::Triangle(), "triangle"};
+        // A spread of sizes gives the background depth.
+        const float size = 1.6f + 0.35f * static_cast<float>(i % 5);
+        sr->size = {size, size};
+        sr->color = SchemeColors()[1].WithAlpha(0.55f);
+        sr->sortOrder = -100;
+        auto* t = tri.Add<BackgroundTriangle>();
+        t->curve = life;
+        // Staggered starts keep the triangles from all growing and shrinking in step.
+        t->startDelay = i < 6 ? 0.0f : 0.8f * static_cast<float>(i - 5);
+    }
+}
+
+}  // namespace
+
+void BuildGameWorld(World& world, GameSceneRefs& refs) {
+    Object& service = world.CreateObject("FadeDestroyer");
+    service.Add<FadeDestroyer>();
+
+    Object& pad = world.CreateObject("tile newLevel");
+    BuildRouteTile(pad, PlatformType::newLevel);
+    // Placed in the scene rather than laid, so it is shown at full strength from the start.
+    for (const char* part : {"sprite", "shadow"})
+        if (Object* o = pad.FindChild(part))
+            if (auto* sr = o->Get<SpriteRenderer>())
+                sr->color = sr->color.WithAlpha(part[1] == 'p' ? 1.0f : 0.125f);
+    auto* first = pad.Get<NewLevelPlatform>();
+    refs.firstPlatform = Ref<NewLevelPlatform>(first);
+
+    Object& camObject = world.CreateObject("Main Camera");
+    camObject.tag = "MainCamera";
+    camObject.SetPosition({kCameraOffset.x, kCameraOffset.y, -10});
+    auto* cam = camObject.Add<Camera>();
+    cam->orthographicSize = 5;
+    cam->background = SchemeColors()[0];
+    auto* follow = camObject.Add<CameraFollow>();
+    follow->lerp = {0.1f, 0.1f};
+    follow->offset = kCameraOffset;
+    follow->SetTarget(&pad);
+    refs.camera = Ref<Camera>(cam);
+    refs.cameraFollow = Ref<CameraFollow>(follow);
+
+    BuildBackground(world);
+
+    // The level-up sparks burst where the rod is, low in the view.
+    Object& burstObject = world.CreateObject("LevelBurst", &camObject);
+    burstObject.SetLocalPosition({-kCameraOffset.x, -kCameraOffset.y, 9});
+    auto* burst = burstObject.Add<LevelBurst>();
+    burst->sprite = Sprite{content::Sparkle(), "sparkle"};
+
+    Object& genObject = world.CreateObject("RouteGenerator");
+    auto* levelUp = genObject.Add<SoundSource>();
+    levelUp->clip = content::Sounds().levelUp;
+    auto* gen = genObject.Add<RouteGenerator>();
+    gen->lastBlock = Ref<RoutePlatform>(first);
+    gen->platformTemplates.push_back(MakeRouteTiles());
+    gen->routeSet = 0;
+    gen->crystalTemplate = MakeCrystalTemplate();
+    gen->direction = 0;
+    gen->ps = Ref<LevelBurst>(burst);
+    TuneRoute(*gen);
+    refs.generator = Ref<RouteGenerator>(gen);
+}

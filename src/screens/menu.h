@@ -1,0 +1,30 @@
+#pragma once
+// The main menu: the player's standing (the level the next run starts at, shown on a level-start
+// tile, the highscore, the distance travelled, the crystal balance), markers that a paint set
+// can be had, and the way into a run or the shop. Escape leaves the app.
+#include "platform/object.h"
+#include "platform/ref.h"
+
+namespace engine {
+class Text;
+}
+class NewLevelPlatform;
+
+class Menu : public engine::Component {
+  public:
+    // Scene data.
+    engine::Ref<NewLevelPlatform> platform;        ///< decorative tile showing the level reached
+    engine::Ref<engine::Text> hsText;              ///< the highscore
+    engine::Ref<engine::Text> travelledText;       ///< the distance travelled, in route steps
+    engine::Ref<engine::Text> levelShopIndicator;  ///< free sets are waiting; inactive until shown
+    engine::Ref<engine::Text> rollShopIndicator;   ///< the balance pays a roll; inactive until shown
+    engine::Ref<engine::Text> crystalsText;        ///< the crystal balance
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    /// Button handler: into the game scene.
+    void Play();
+    /// Button handler: the free-sets screen while free sets wait, else the shop.
+    void GoToShop();
+};

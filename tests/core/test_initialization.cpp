@@ -1,0 +1,394 @@
+// Start-up, frame by frame, and the rewarded-video service behind the doubled crystals: the
+// start routine's order and timing, the saves it guards, the reward callback, the listener
+// list and the desktop service's own clip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/initialization.h"
+#include "core/records.h"
+#include "core/twirlix_game.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/rewarded_video.h"
+#include "platform/sound_source.h"
+#include "platform/ui.h"
+#include "scenes/scene_parts.h"
+#include "screens/screen_fader.h"
+#include "support/headless_test.h"
+
+using namespace engine;
+
+namespace {
+
+// Scene 0 is the real start-up scene; scene 1 stands in for the menu.
+class StartupTest : public testing_support::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        auto fake = std::make_unique<FakeRewardedVideo>();
+        ads = fake.get();
+        RewardedVideoService::Install(std::move(fake));
+        world().RegisterScene(0, "Startup", BuildStartupScene);
+        world().RegisterScene(1, "Menu", [this](World& w) {
+            ++menuBuilds;
+            Object& cam = w.CreateObject("Main Camera");
+            cam.tag = "MainCamera";
+            cam.Add<Camera>();
+        });
+    }
+    void TearDown() override {
+        HeadlessTest::TearDown();
+        SetMasterVolume(1);
+    }
+
+    void Start() {
+        world().LoadSceneNow(0);
+        init = world().FindFirst<Initialization>();
+        ASSERT_NE(init, nullptr);
+    }
+    // 30 frames of the 0.5 s logo fade, 50 logo steps, then the frame that hands over.
+    static constexpr int kStartupFrames = 81;
+
+    FakeRewardedVideo* ads = nullptr;
+    Initialization* init = nullptr;
+    int menuBuilds = 0;
+};
+
+TEST_F(StartupTest, RunsFrameByFrame) {
+    Start();
+    UiImage* logo = init->logo.get();
+    ASSERT_NE(logo, nullptr);
+    RectTransform* rect = logo->Get<RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    std::vector<Vec2> mins{rect->anchorMin}, maxs{rect->anchorMax};
+    for (int n = 1; n <= 50; ++n) {
+        mins.push_back(Lerp(mins.back(), init->targetMin, 0.1f));
+        maxs.push_back(Lerp(maxs.back(), init->targetMax, 0.2f));
+    }
+
+    Step();
+    EXPECT_FLOAT_EQ(logo->Alpha(), 0.0f);
+    EXPECT_TRUE(init->object().KeptAcrossLoads());
+    for (int frame = 2; frame <= 30; ++frame) {
+        Step();
+        EXPECT_NEAR(logo->Alpha(), (frame - 1) / 30.0f, 1e-4f) << "frame " << frame;
+        EXPECT_TRUE(rect->anchorMin == mins[0] && rect->anchorMax == maxs[0])
+            << "the logo waits for the fade, frame " << frame;
+    }
+
+    for (int step = 1; step <= 50; ++step) {
+        Step();
+        EXPECT_FLOAT_EQ(logo->Alpha(), 1.0f);
+        EXPECT_TRUE(rect->anchorMin == mins[step] && rect->anchorMax == maxs[step])
+            << "exactly one step per frame; expected step " << step;
+        EXPECT_FALSE(Prefs().HasKey("lastsignin")) << "no date check before the last step";
+        EXPECT_EQ(ads->InitializeCount(), 0);
+        EXPECT_FALSE(init->isInitialized);
+        EXPECT_EQ(world().CurrentScene(), 0);
+    }
+    // The lower-left anchor has covered 1 - 0.9^50 of its way.
+    EXPECT_NEAR(rect->anchorMin.y,
+                mins[0].y + (init->targetMin.y - mins[0].y) * (1 - std::pow(0.9f, 50.0f)), 1e-5f);
+
+    Step();
+    EXPECT_TRUE(rect->anchorMin == mins[50]) << "no 51st step";
+    EXPECT_TRUE(Prefs().HasKey("lastsignin"));
+    EXPECT_EQ(ads->InitializeCount(), 1);
+    EXPECT_EQ(ads->GameId(), Initialization::GameId());
+    EXPECT_EQ(ads->ListenerCount(), 1);
+    EXPECT_TRUE(init->isInitialized);
+    EXPECT_EQ(world().CurrentScene(), 1);
+    EXPECT_EQ(menuBuilds, 1);
+
+    // The menu appears under the opaque cover, which clears over 0.5 s.
+    ASSERT_TRUE(ScreenFader::instance);
+    UiImage& cover = *ScreenFader::instance->image;
+    EXPECT_FLOAT_EQ(cover.Alpha(), 1.0f);
+    Step(15);
+    EXPECT_NEAR(cover.Alpha(), 0.5f, 1e-4f);
+    Step(15);
+    EXPECT_FLOAT_EQ(cover.Alpha(), 0.0f);
+    EXPECT_FALSE(ScreenFader::instance->canvas->object().ActiveInHierarchy());
+
+    // What start-up leaves behind for the rest of the app.
+    EXPECT_EQ(world().FindFirst<Initialization>(), init);
+    EXPECT_TRUE(Records::instance);
+    EXPECT_EQ(world().Find("Logo"), nullptr) << "the logo went with scene 0";
+}
+
+TEST_F(StartupTest, GameIdIsTheBuildsDigits) {
+    const std::string id = Initialization::GameId();
+    ASSERT_FALSE(id.empty());
+    EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        << id;
+}
+
+TEST_F(StartupTest, StartupLoadsTheProgress) {
+    Prefs().SetInt("crystals", 321);
+    Start();
+    Step();
+    EXPECT_EQ(TwirlixGame::Crystals(), 321);
+}
+
+struct VolumeCase {
+    const char* name;
+    std::optional<float> stored;
+    float expected;
+};
+
+class StartupVolumeTest : public StartupTest, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(StartupVolumeTest, MasterVolumeFollowsTheStoredSound) {
+    SetMasterVolume(0.3f);
+    if (GetParam().stored) Prefs().SetFloat("sound", *GetParam().stored);
+    Start();
+    Step();
+    EXPECT_FLOAT_EQ(MasterVolume(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupVolumeTest,
+                         ::testing::Values(VolumeCase{"missing", std::nullopt, 1.0f},
+                                           VolumeCase{"silent", 0.0f, 0.0f},
+                                           VolumeCase{"half", 0.5f, 0.5f}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+enum class AppEvent { Pause, Resume, Quit };
+
+struct SaveCase {
+    const char* name;
+    int framesFirst;
+    AppEvent event;
+    int expectedSaves;
+};
+
+class StartupSaveTest : public StartupTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(StartupSaveTest, SavesOnlyOnceStartedAndOnlyWhenLeaving) {
+    LogCapture log;
+    Start();
+    Step(GetParam().framesFirst);
+    switch (GetParam().event) {
+        case AppEvent::Pause: world().NotifyAppPaused(true); break;
+        case AppEvent::Resume: world().NotifyAppPaused(false); break;
+        case AppEvent::Quit: world().NotifyAppQuitting(); break;
+    }
+    EXPECT_EQ(log.CountDebug("Data Saved"), GetParam().expectedSaves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupSaveTest,
+    ::testing::Values(SaveCase{"PauseDuringLogo", 10, AppEvent::Pause, 0},
+                      SaveCase{"QuitDuringLogo", 10, AppEvent::Quit, 0},
+                      SaveCase{"PauseWhileLogoMoves", 60, AppEvent::Pause, 0},
+                      SaveCase{"PauseInMenu", 81, AppEvent::Pause, 1},
+                      SaveCase{"ResumeInMenu", 81, AppEvent::Resume, 0},
+                      SaveCase{"QuitInMenu", 81, AppEvent::Quit, 1}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+struct RewardCase {
+    const char* name;
+    const char* placement;
+    ShowResult result;
+    int extraCrystals;
+};
+
+class StartupRewardTest : public StartupTest, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(StartupRewardTest, OnlyAFinishedRewardedVideoDoublesTheRun) {
+    Prefs().SetInt("crystals", 100);
+    Start();
+    Step(kStartupFrames);
+    ASSERT_TRUE(init->isInitialized);
+    // A run that gains 25 crystals.
+    world().CreateObject("Game").Add<TwirlixGame>();
+    Step();
+    TwirlixGame::SetCrystals(TwirlixGame::Crystals() + 25);
+    ASSERT_EQ(TwirlixGame::CrystalsThisSession(), 25);
+
+    ads->ReportFinished(GetParam().placement, GetParam().result);
+    EXPECT_EQ(TwirlixGame::Crystals(), 125 + GetParam().extraCrystals);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupRewardTest,
+    ::testing::Values(RewardCase{"Finished", "rewardedVideo", ShowResult::Finished, 25},
+                      RewardCase{"Skipped", "rewardedVideo", ShowResult::Skipped, 0},
+                      RewardCase{"Failed", "rewardedVideo", ShowResult::Failed, 0},
+                      RewardCase{"OtherPlacement", "video", ShowResult::Finished, 0}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// ---------------------------------------------------------------- the service
+
+struct Noted {
+    std::vector<std::string> lines;
+};
+
+struct NoteListener : RewardedVideoListener {
+    Noted* noted = nullptr;
+    std::string id;
+    void OnReady(const std::string& p) override { noted->lines.push_back(id + " ready " + p); }
+    void OnError(const std::string&) override { noted->lines.push_back(id + " error"); }
+    void OnStarted(const std::string& p) override {
+        noted->lines.push_back(id + " started " + p);
+    }
+    void OnFinished(const std::string& p, ShowResult r) override {
+        static const char* names[] = {"finished", "skipped", "failed"};
+        noted->lines.push_back(id + " " + names[static_cast<int>(r)] + " " + p);
+    }
+};
+
+struct NoteComponent : Component, NoteListener {};
+
+class RewardedVideoTest : public testing_support::HeadlessTest {
+protected:
+    NoteComponent* AddComponentListener(RewardedVideoService& service, const std::string& id) {
+        auto* c = world().CreateObject(id).Add<NoteComponent>();
+        c->noted = &noted;
+        c->id = id;
+        service.AddListener(c, c);
+        return c;
+    }
+    Noted noted;
+};
+
+TEST_F(RewardedVideoTest, ListenersHearInOrderAndDestroyedComponentsAreSkipped) {
+    auto owned = std::make_unique<FakeRewardedVideo>();
+    FakeRewardedVideo& ads = *owned;
+    RewardedVideoService::Install(std::move(owned));
+    AddComponentListener(ads, "a");
+    NoteListener plain;
+    plain.noted = &noted;
+    plain.id = "b";
+    ads.AddListener(&plain);
+    NoteComponent* c = AddComponentListener(ads, "c");
+
+    ads.SetReady("rewardedVideo", true);
+    EXPECT_EQ(noted.lines, (std::vector<std::string>{"a ready rewardedVideo", "b ready rewardedVideo",
+                                                     "c ready rewardedVideo"}));
+    noted.lines.clear();
+
+    world().Destroy(&c->object());
+    ads.ReportFinished("rewardedVideo", ShowResult::Finished);
+    EXPECT_EQ(noted.lines, (std::vector<std::string>{"a finished rewardedVideo",
+                                                     "b finished rewardedVideo"}))
+        << "a component whose destruction was asked for hears nothing more";
+    Step();
+    EXPECT_EQ(ads.ListenerCount(), 2);
+}
+
+TEST_F(RewardedVideoTest, FakeReportsWhatTheTestDecides) {
+    FakeRewardedVideo ads;
+    NoteListener listener;
+    listener.noted = &noted;
+    listener.id = "l";
+    ads.AddListener(&listener);
+    EXPECT_FALSE(ads.IsReady("rewardedVideo"));
+    ads.SetReady("rewardedVideo", true);
+    EXPECT_TRUE(ads.IsReady("rewardedVideo"));
+    EXPECT_FALSE(ads.IsReady("video"));
+    ads.Show("rewardedVideo");
+    ads.Finish(ShowResult::Skipped);
+    ads.SetReady("rewardedVideo", false);
+    EXPECT_FALSE(ads.IsReady("rewardedVideo"));
+    EXPECT_EQ(ads.Shown(), std::vector<std::string>{"rewardedVideo"});
+    EXPECT_EQ(noted.lines, (std::vector<std::string>{"l ready rewardedVideo",
+                                                     "l started rewardedVideo",
+                                                     "l skipped rewardedVideo"}));
+}
+
+// The desktop service that the game uses unless a test installs another.
+class LocalVideoTest : public RewardedVideoTest {
+protected:
+    RewardedVideoService& Local() { return RewardedVideoService::Get(); }
+    void Ready() {
+        Local().Initialize("1734529");
+        AddComponentListener(Local(), "l")->object().KeepAcrossLoads();
+        Step();
+        noted.lines.clear();
+    }
+    Object* Overlay() { return world().Find("RewardedVideoOverlay"); }
+};
+
+TEST_F(LocalVideoTest, ReadyOnlyForTheRewardedPlacementOnceInitialised) {
+    EXPECT_FALSE(Local().IsReady("rewardedVideo"));
+    Local().Initialize("1734529");
+    AddComponentListener(Local(), "l");
+    EXPECT_TRUE(noted.lines.empty()) << "reports wait for the next frame";
+    Step();
+    EXPECT_EQ(noted.lines, std::vector<std::string>{"l ready rewardedVideo"});
+    EXPECT_TRUE(Local().IsReady("rewardedVideo"));
+    EXPECT_FALSE(Local().IsReady("video"));
+}
+
+TEST_F(LocalVideoTest, ClipPlaysFiveRealSecondsOnTopOfEverything) {
+    Ready();
+    world().SetTimeScale(0);  // a paused game does not hold the clip up
+    Local().Show("rewardedVideo");
+    EXPECT_EQ(noted.lines, std::vector<std::string>{"l started rewardedVideo"});
+    ASSERT_NE(Overlay(), nullptr);
+    Canvas* canvas = Overlay()->Get<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_GT(canvas->sortOrder, 1000) << "above the scene fader's cover";
+    EXPECT_NE(world().Find("RewardedVideoSkip"), nullptr);
+    EXPECT_FALSE(Local().IsReady("rewardedVideo")) << "one clip at a time";
+
+    Step(299);
+    EXPECT_EQ(noted.lines.size(), 1u);
+    EXPECT_NE(Overlay(), nullptr);
+    Step();
+    EXPECT_EQ(noted.lines.back(), "l finished rewardedVideo");
+    EXPECT_EQ(Overlay(), nullptr);
+    EXPECT_TRUE(Local().IsReady("rewardedVideo"));
+    world().SetTimeScale(1);
+}
+
+TEST_F(LocalVideoTest, SkipEndsTheClipAsSkipped) {
+    Ready();
+    Local().Show("rewardedVideo");
+    Step(60);
+    Object* skip = world().Find("RewardedVideoSkip");
+    ASSERT_NE(skip, nullptr);
+    skip->Get<Button>()->Click();
+    Step();
+    EXPECT_EQ(noted.lines, (std::vector<std::string>{"l started rewardedVideo",
+                                                     "l skipped rewardedVideo"}));
+    EXPECT_EQ(Overlay(), nullptr);
+}
+
+TEST_F(LocalVideoTest, ClipSurvivesASceneLoad) {
+    world().RegisterScene(1, "Other", [](World&) {});
+    Ready();
+    Local().Show("rewardedVideo");
+    world().LoadSceneNow(1);
+    Step(300);
+    EXPECT_EQ(noted.lines.back(), "l finished rewardedVideo");
+}
+
+TEST_F(LocalVideoTest, UnreadyPlacementFailsWithAnError) {
+    Ready();
+    Local().Show("video");
+    Step();
+    EXPECT_EQ(noted.lines, (std::vector<std::string>{"l error", "l failed video"}));
+    EXPECT_EQ(Overlay(), nullptr);
+}
+
+TEST_F(LocalVideoTest, BadGameIdIsReportedOnceAndLeavesVideosOff) {
+    for (const char* id : {"", "12ab"}) {
+        RewardedVideoService::Install(nullptr);
+        noted.lines.clear();
+        LogCapture log;
+        Local().Initialize(id);
+        AddComponentListener(Local(), "l");
+        Step();
+        EXPECT_EQ(log.diagnostics.size(), 1u) << "id \"" << id << "\"";
+        EXPECT_EQ(noted.lines, std::vector<std::string>{"l error"});
+        EXPECT_FALSE(Local().IsReady("rewardedVideo"));
+    }
+}
+
+}  // namespace

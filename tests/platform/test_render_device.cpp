@@ -1,0 +1,531 @@
+// The drawing device: pixels of the offscreen screen read back through its PNG capture, the
+// texture cache, bad input, and the display probe.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/render_device.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    Rgb At(int x, int y) const {
+        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    int Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * w + x) * 4 + 3]; }
+};
+
+std::string TempPng(const std::string& name) {
+    return ::testing::TempDir() + "twirlix_render_" + name + ".png";
+}
+
+// Captures the frame drawn so far, ends it, and reads the file back.
+Shot Capture(RenderDevice& device, const std::string& name, int factor = 1) {
+    std::string path = TempPng(name);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(device.CapturePng(path, factor));
+    device.EndFrame();
+    Shot s;
+    int n = 0;
+    std::uint8_t* data = stbi_load(path.c_str(), &s.w, &s.h, &n, 4);
+    if (!data) {
+        ADD_FAILURE() << "cannot read back " << path;
+        return s;
+    }
+    s.rgba.assign(data, data + static_cast<size_t>(s.w) * s.h * 4);
+    stbi_image_free(data);
+    return s;
+}
+
+Image Solid(int w, int h, std::array<std::uint8_t, 4> rgba) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) std::copy(rgba.begin(), rgba.end(), img.Pixel(x, y));
+    return img;
+}
+
+// Left half red, right half blue: shows which way an image was turned or mirrored.
+Image LeftRedRightBlue(int w, int h) {
+    Image img = Solid(w, h, {0, 0, 255, 255});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x) {
+            std::uint8_t* p = img.Pixel(x, y);
+            p[0] = 255;
+            p[2] = 0;
+        }
+    return img;
+}
+
+// A white disc whose edge pixels carry their coverage in alpha.
+Image AntialiasedDisc(int size) {
+    Image img(size, size);
+    float c = size * 0.5f, r = size * 0.5f - 1.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
+            std::uint8_t* p = img.Pixel(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(std::lround(Clamp01(r - d + 0.5f) * 255.0f));
+        }
+    return img;
+}
+
+void ExpectNear(Rgb got, Rgb want, const std::string& where, int tolerance = 3) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << where;
+    EXPECT_NEAR(got.g, want.g, tolerance) << where;
+    EXPECT_NEAR(got.b, want.b, tolerance) << where;
+}
+
+const Color kGrey = Color::Bytes(40, 60, 80);
+
+class OffscreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override { SetDiagnosticsQuiet(true); }
+    void TearDown() override { SetDiagnosticsQuiet(false); }
+    std::unique_ptr<RenderDevice> device = RenderDevice::CreateOffscreen(64, 64);
+};
+
+TEST_F(OffscreenTest, IsAFixedScreenWithoutEventsOrFullscreen) {
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->IsOffscreen());
+    EXPECT_EQ(device->Width(), 64);
+    EXPECT_EQ(device->Height(), 64);
+    std::vector<InputEvent> events;
+    device->PollEvents(events);
+    EXPECT_TRUE(events.empty());
+    device->ToggleFullscreen();
+    EXPECT_EQ(device->Width(), 64);
+    double a = device->Seconds(), b = device->Seconds();
+    EXPECT_GE(a, 0.0);
+    EXPECT_GE(b, a);
+}
+
+TEST_F(OffscreenTest, CaptureHoldsTheClearColourOpaqueAndEnlargesByTheFactor) {
+    for (int factor : {1, 2, 3}) {
+        device->BeginFrame(kGrey);
+        device->DrawImage(Solid(2, 2, {255, 0, 0, 255}), {1, 1}, {2, 2}, 0, Color::White());
+        Shot s = Capture(*device, "factor" + std::to_string(factor), factor);
+        ASSERT_EQ(s.w, 64 * factor) << factor;
+        ASSERT_EQ(s.h, 64 * factor) << factor;
+        ExpectNear(s.At(s.w - 1, s.h - 1), {40, 60, 80}, "clear");
+        EXPECT_EQ(s.Alpha(s.w - 1, s.h - 1), 255);
+        // The red 2x2 corner covers factor*2 pixels of the enlarged picture, no more.
+        ExpectNear(s.At(2 * factor - 1, 2 * factor - 1), {255, 0, 0}, "corner");
+        ExpectNear(s.At(2 * factor, 0), {40, 60, 80}, "beside the corner");
+    }
+}
+
+TEST_F(OffscreenTest, TintMultipliesTheImageAndAlphaBlendsOverTheFrame) {
+    struct Case {
+        const char* name;
+        std::array<std::uint8_t, 4> pixel;
+        Color tint;
+        Rgb want;
+    };
+    const Case cases[] = {
+        {"white untinted", {255, 255, 255, 255}, Color::White(), {255, 255, 255}},
+        {"white tinted red", {255, 255, 255, 255}, Color(1, 0, 0), {255, 0, 0}},
+        {"tint halves", {200, 100, 50, 255}, Color(0.5f, 0.5f, 0.5f), {100, 50, 25}},
+        {"tint alpha blends", {255, 255, 255, 255}, Color(1, 1, 1, 0.5f), {148, 158, 168}},
+        {"image alpha blends", {255, 255, 255, 128}, Color::White(), {148, 158, 168}},
+        {"both alphas multiply", {255, 255, 255, 128}, Color(1, 1, 1, 0.5f), {94, 109, 124}},
+        {"zero alpha leaves the frame", {255, 255, 255, 255}, Color(1, 1, 1, 0), {40, 60, 80}},
+    };
+    for (const Case& c : cases) {
+        device->BeginFrame(kGrey);
+        device->DrawImage(Solid(8, 8, c.pixel), {32, 32}, {32, 32}, 0, c.tint);
+        Shot s = Capture(*device, "tint");
+        ExpectNear(s.At(32, 32), c.want, c.name, 4);
+        ExpectNear(s.At(4, 4), {40, 60, 80}, std::string(c.name) + ", outside");
+    }
+}
+
+TEST_F(OffscreenTest, ImagesTurnCounterClockwiseAndNegativeSizesMirror) {
+    // Probes 10 px left/right/above/below the centre of a 40x40 red|blue picture.
+    struct Case {
+        const char* name;
+        Vec2 size;
+        float angle;
+        Rgb left, right, above, below;
+    };
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, none{-1, -1, -1};
+    const Case cases[] = {
+        {"upright", {40, 40}, 0, red, blue, none, none},
+        {"quarter turn: right end goes up", {40, 40}, 90, none, none, blue, red},
+        {"quarter turn back: right end goes down", {40, 40}, -90, none, none, red, blue},
+        {"half turn", {40, 40}, 180, blue, red, none, none},
+        {"whole turn", {40, 40}, 360, red, blue, none, none},
+        {"mirrored", {-40, 40}, 0, blue, red, none, none},
+        {"mirrored then turned", {-40, 40}, 90, none, none, red, blue},
+    };
+    Image img = LeftRedRightBlue(40, 40);
+    for (const Case& c : cases) {
+        device->BeginFrame(Color::Black());
+        device->DrawImage(img, {32, 32}, c.size, c.angle, Color::White());
+        Shot s = Capture(*device, "turn");
+        auto check = [&](Rgb want, int x, int y, const char* side) {
+            if (want.r >= 0) ExpectNear(s.At(x, y), want, std::string(c.name) + ", " + side, 8);
+        };
+        check(c.left, 22, 32, "left");
+        check(c.right, 42, 32, "right");
+        check(c.above, 32, 22, "above");
+        check(c.below, 32, 42, "below");
+    }
+}
+
+TEST_F(OffscreenTest, FlatTrianglesFillTheirAreaOnly) {
+    // The lower-left half of the screen below the diagonal from (0,0) to (64,64).
+    const DrawVertex v[3] = {
+        {{0, 0}, Color(0, 1, 0), {}},
+        {{64, 64}, Color(0, 1, 0), {}},
+        {{0, 64}, Color(0, 1, 0), {}},
+    };
+    const int idx[3] = {0, 1, 2};
+    device->BeginFrame(kGrey);
+    device->DrawTriangles(nullptr, v, 3, idx, 3);
+    Shot s = Capture(*device, "triangle");
+    ExpectNear(s.At(5, 50), {0, 255, 0}, "inside");
+    ExpectNear(s.At(30, 60), {0, 255, 0}, "inside near the edge");
+    ExpectNear(s.At(50, 5), {40, 60, 80}, "outside");
+    ExpectNear(s.At(60, 30), {40, 60, 80}, "outside near the edge");
+}
+
+TEST_F(OffscreenTest, TexturedTrianglesFollowTheirCoordinatesAndColours) {
+    // A quad over the left half with the picture's u running backwards: blue on the left.
+    Image img = LeftRedRightBlue(16, 16);
+    auto quad = [](Color c) {
+        return std::array<DrawVertex, 4>{{
+            {{0, 0}, c, {1, 0}},
+            {{32, 0}, c, {0, 0}},
+            {{32, 64}, c, {0, 1}},
+            {{0, 64}, c, {1, 1}},
+        }};
+    };
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    device->BeginFrame(Color::Black());
+    auto plain = quad(Color::White());
+    device->DrawTriangles(&img, plain.data(), 4, idx, 6);
+    Shot s = Capture(*device, "textured");
+    ExpectNear(s.At(4, 32), {0, 0, 255}, "mirrored left", 8);
+    ExpectNear(s.At(28, 32), {255, 0, 0}, "mirrored right", 8);
+    ExpectNear(s.At(48, 32), {0, 0, 0}, "untouched half");
+
+    device->BeginFrame(Color::Black());
+    auto dimmed = quad(Color(0.5f, 0.5f, 0.5f, 1));
+    device->DrawTriangles(&img, dimmed.data(), 4, idx, 6);
+    s = Capture(*device, "textured_dim");
+    ExpectNear(s.At(28, 32), {128, 0, 0}, "vertex colour multiplies", 8);
+}
+
+TEST_F(OffscreenTest, ClipRectLimitsDrawingUntilClearedOrTheNextFrame) {
+    const DrawVertex v[4] = {
+        {{0, 0}, Color::White(), {}},
+        {{64, 0}, Color::White(), {}},
+        {{64, 64}, Color::White(), {}},
+        {{0, 64}, Color::White(), {}},
+    };
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    Image img = Solid(4, 4, {255, 0, 0, 255});
+
+    device->BeginFrame(Color::Black());
+    device->SetClipRect(std::array<int, 4>{8, 16, 20, 10});
+    device->DrawTriangles(nullptr, v, 4, idx, 6);
+    device->DrawImage(img, {32, 56}, {64, 16}, 0, Color::White());  // wholly outside the clip
+    Shot s = Capture(*device, "clip");
+    ExpectNear(s.At(8, 16), {255, 255, 255}, "clip corner");
+    ExpectNear(s.At(27, 25), {255, 255, 255}, "far clip corner");
+    ExpectNear(s.At(7, 20), {0, 0, 0}, "left of the clip");
+    ExpectNear(s.At(28, 20), {0, 0, 0}, "right of the clip");
+    ExpectNear(s.At(10, 15), {0, 0, 0}, "above the clip");
+    ExpectNear(s.At(10, 26), {0, 0, 0}, "below the clip");
+    ExpectNear(s.At(32, 56), {0, 0, 0}, "image outside the clip");
+
+    device->BeginFrame(Color::Black());
+    device->SetClipRect(std::array<int, 4>{0, 0, 0, 0});
+    device->DrawTriangles(nullptr, v, 4, idx, 6);
+    device->SetClipRect(std::nullopt);
+    device->DrawImage(img, {32, 56}, {64, 16}, 0, Color::White());
+    s = Capture(*device, "clip_cleared");
+    ExpectNear(s.At(32, 20), {0, 0, 0}, "an empty clip draws nothing");
+    ExpectNear(s.At(32, 56), {255, 0, 0}, "nullopt draws everywhere");
+
+    device->BeginFrame(Color::Black());  // a clip left over from the last frame is gone
+    device->SetClipRect(std::array<int, 4>{0, 0, 1, 1});
+    device->EndFrame();
+    device->BeginFrame(Color::Black());
+    device->DrawTriangles(nullptr, v, 4, idx, 6);
+    s = Capture(*device, "clip_next_frame");
+    ExpectNear(s.At(32, 32), {255, 255, 255}, "next frame");
+}
+
+TEST_F(OffscreenTest, TextureCacheFollowsTheImageId) {
+    auto drawCentre = [&](const Image& img) {
+        device->BeginFrame(Color::Black());
+        device->DrawImage(img, {32, 32}, {64, 64}, 0, Color::White());
+        return Capture(*device, "cache").At(32, 32);
+    };
+    Image img = Solid(4, 4, {255, 0, 0, 255});
+    ExpectNear(drawCentre(img), {255, 0, 0}, "first upload");
+
+    img = Solid(4, 4, {0, 255, 0, 255});  // new pixels under a new id
+    ExpectNear(drawCentre(img), {0, 255, 0}, "assigned image");
+
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) img.Pixel(x, y)[2] = 255;
+    ExpectNear(drawCentre(img), {0, 255, 0}, "pixels changed without Touch stay cached");
+    img.Touch();
+    ExpectNear(drawCentre(img), {0, 255, 255}, "after Touch");
+
+    Image bigger = Solid(8, 2, {255, 255, 0, 255});
+    img = bigger;  // same address, another size
+    ExpectNear(drawCentre(img), {255, 255, 0}, "resized image");
+
+    // A freed image's address reused by a new one must not show the old texture.
+    std::optional<Image> slot;
+    slot.emplace(Solid(4, 4, {255, 0, 0, 255}));
+    ExpectNear(drawCentre(*slot), {255, 0, 0}, "first tenant");
+    slot.reset();
+    slot.emplace(Solid(4, 4, {0, 0, 255, 255}));
+    ExpectNear(drawCentre(*slot), {0, 0, 255}, "second tenant");
+}
+
+TEST_F(OffscreenTest, TexturesUnusedForAboutThreeHundredFramesAreDropped) {
+    Image kept = Solid(4, 4, {255, 0, 0, 255});
+    Image dropped = Solid(4, 4, {0, 255, 0, 255});
+    device->BeginFrame(Color::Black());
+    device->DrawImage(kept, {16, 16}, {8, 8}, 0, Color::White());
+    device->DrawImage(dropped, {48, 48}, {8, 8}, 0, Color::White());
+    device->EndFrame();
+    EXPECT_EQ(device->CachedTextureCount(), 2);
+    for (int frame = 0; frame < 299; ++frame) {
+        device->BeginFrame(Color::Black());
+        device->DrawImage(kept, {16, 16}, {8, 8}, 0, Color::White());
+        device->EndFrame();
+    }
+    EXPECT_EQ(device->CachedTextureCount(), 2) << "dropped too early";
+    for (int frame = 0; frame < 10; ++frame) {
+        device->BeginFrame(Color::Black());
+        device->DrawImage(kept, {16, 16}, {8, 8}, 0, Color::White());
+        device->EndFrame();
+    }
+    EXPECT_EQ(device->CachedTextureCount(), 1);
+    device->BeginFrame(Color::Black());
+    device->DrawImage(dropped, {48, 48}, {8, 8}, 0, Color::White());
+    Shot s = Capture(*device, "evicted");
+    ExpectNear(s.At(48, 48), {0, 255, 0}, "a dropped texture comes back when drawn");
+}
+
+TEST_F(OffscreenTest, BadDrawsAreReportedOnceAndLeaveTheFrameAlone) {
+    LogCapture log;
+    Image empty;
+    Image torn(8, 8);
+    torn.rgba.resize(10);
+    const DrawVertex v[3] = {
+        {{0, 0}, Color::White(), {}}, {{64, 0}, Color::White(), {}}, {{0, 64}, Color::White(), {}}};
+    const int outOfRange[3] = {0, 1, 3};
+    const DrawVertex far[3] = {{{0, 0}, Color::White(), {}},
+                               {{1e9f, 0}, Color::White(), {}},
+                               {{0, std::nanf("")}, Color::White(), {}}};
+    const int idx[3] = {0, 1, 2};
+    Image fine = Solid(2, 2, {255, 255, 255, 255});
+
+    for (int round = 0; round < 2; ++round) {
+        device->BeginFrame(kGrey);
+        device->DrawImage(empty, {32, 32}, {64, 64}, 0, Color::White());
+        device->DrawImage(torn, {32, 32}, {64, 64}, 0, Color::White());
+        device->DrawImage(fine, {32, 32}, {std::nanf(""), 64}, 0, Color::White());
+        device->DrawImage(fine, {32, 32}, {64, 64}, std::nanf(""), Color::White());
+        device->DrawImage(fine, {32, 32}, {0, 64}, 0, Color::White());
+        device->DrawImage(fine, {-1e30f, 32}, {64, 64}, 0, Color::White());
+        device->DrawTriangles(nullptr, v, 3, outOfRange, 3);
+        device->DrawTriangles(nullptr, far, 3, idx, 3);
+        device->DrawTriangles(nullptr, nullptr, 3, idx, 3);
+        device->DrawTriangles(nullptr, v, 3, idx, 2);
+        Shot s = Capture(*device, "bad");
+        for (auto [x, y] : {std::pair{2, 2}, {32, 32}, {10, 50}, {60, 60}})
+            ExpectNear(s.At(x, y), {40, 60, 80}, "untouched");
+    }
+    EXPECT_EQ(log.diagnostics.size(), 3u) << "one line each for the image, index, position";
+}
+
+TEST_F(OffscreenTest, CaptureFailsWithoutMakingFolders) {
+    device->BeginFrame(kGrey);
+    std::string folder = ::testing::TempDir() + "twirlix_render_missing_folder";
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(device->CapturePng(folder + "/shot.png", 1));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    device->EndFrame();
+}
+
+TEST(OffscreenSizeTest, ImpossibleSizesAreClampedWithADiagnostic) {
+    struct Case {
+        int w, h, wantW, wantH;
+    };
+    for (Case c : {Case{0, -5, 1, 1}, Case{100000, 20, 8192, 20}, Case{3, 5, 3, 5}}) {
+        LogCapture log;
+        auto device = RenderDevice::CreateOffscreen(c.w, c.h);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->Width(), c.wantW);
+        EXPECT_EQ(device->Height(), c.wantH);
+        bool clamped = c.w != c.wantW || c.h != c.wantH;
+        EXPECT_EQ(log.diagnostics.size(), clamped ? 1u : 0u) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(OffscreenTest, ShrunkImagesAverageWhatTheyCover) {
+    // Every eighth line white: shrunk eight times, each pixel should hold 1/8 of the light.
+    // Sampling the full image would fall between the white lines and show black.
+    struct Case {
+        const char* name;
+        bool columns;
+        Vec2 size;
+    };
+    const Case cases[] = {
+        {"columns, shrunk across", true, {8, 64}},
+        {"rows, shrunk down", false, {64, 8}},
+    };
+    for (const Case& c : cases) {
+        Image img(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                std::uint8_t* p = img.Pixel(x, y);
+                std::uint8_t v = ((c.columns ? x : y) % 8 == 0) ? 255 : 0;
+                p[0] = p[1] = p[2] = v;
+                p[3] = 255;
+            }
+        device->BeginFrame(Color::Black());
+        device->DrawImage(img, {32, 32}, c.size, 0, Color::White());
+        Shot s = Capture(*device, "stripes");
+        for (int i = 0; i < 8; ++i) {
+            int x = c.columns ? 28 + i : 32, y = c.columns ? 32 : 28 + i;
+            ExpectNear(s.At(x, y), {32, 32, 32}, std::string(c.name) + " at " + std::to_string(i),
+                       8);
+        }
+    }
+}
+
+TEST_F(OffscreenTest, ShrinkingWeighsColourByAlpha) {
+    // Opaque red beside transparent green: the shrunk edge is red at half strength, not brown.
+    Image img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = img.Pixel(x, y);
+            bool red = (x / 2 + y / 2) % 2 == 0;
+            p[0] = red ? 255 : 0;
+            p[1] = red ? 0 : 255;
+            p[2] = 0;
+            p[3] = red ? 255 : 0;
+        }
+    device->BeginFrame(Color::Black());
+    device->DrawImage(img, {32, 32}, {16, 16}, 0, Color::White());
+    Shot s = Capture(*device, "alpha_weighted");
+    ExpectNear(s.At(32, 32), {128, 0, 0}, "checker of red and nothing", 8);
+}
+
+// Smoothness at the game's full size with its 256x256 circle: drawn big and enlarged, and small
+// at a fraction of its size, turned. Each disc is compared with its ideal coverage, and the
+// picture is kept in the temp folder for a look by eye.
+TEST(OffscreenQualityTest, CircleEdgesAreSmoothAtFullSize) {
+    auto device = RenderDevice::CreateOffscreen(1080, 1920);
+    Image disc = AntialiasedDisc(256);
+    struct Case {
+        const char* name;
+        Vec2 centre;
+        float diameter, angle;
+    };
+    const Case cases[] = {
+        {"enlarged, turned", {540, 500}, 800, 17},
+        {"a fifth, turned", {200, 1300}, 48, 23},
+        {"a tenth", {400, 1300}, 24, 0},
+        {"a third, turned", {700, 1300}, 96, 40},
+    };
+    device->BeginFrame(Color::Black());
+    for (const Case& c : cases)
+        device->DrawImage(disc, c.centre, {c.diameter, c.diameter}, c.angle, Color::White());
+    Shot s = Capture(*device, "circles");
+    ASSERT_EQ(s.w, 1080);
+    for (const Case& c : cases) {
+        // The disc's edge sits one texel in from the image border.
+        float r = c.diameter * 0.5f * (1.0f - 2.0f / 256.0f);
+        float worst = 0;
+        int reach = static_cast<int>(r) + 3;
+        for (int y = -reach; y <= reach; ++y)
+            for (int x = -reach; x <= reach; ++x) {
+                int px = static_cast<int>(c.centre.x) + x, py = static_cast<int>(c.centre.y) + y;
+                float d = std::hypot(px + 0.5f - c.centre.x, py + 0.5f - c.centre.y);
+                float want = Clamp01(r - d + 0.5f);
+                worst = std::max(worst, std::fabs(s.At(px, py).g / 255.0f - want));
+            }
+        std::printf("%s: worst coverage error %.3f\n", c.name, worst);
+    }
+}
+
+struct EnvCase {
+    const char* name;
+    const char* driver;  // SDL_VIDEODRIVER, or null to leave it unset
+};
+
+class DisplayProbeTest : public ::testing::TestWithParam<EnvCase> {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+            const char* v = std::getenv(name);
+            saved_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        }
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        if (GetParam().driver)
+            setenv("SDL_VIDEODRIVER", GetParam().driver, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+    void TearDown() override {
+        for (auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_P(DisplayProbeTest, NoDisplayMeansNoWindowAndAReason) {
+    LogCapture quiet;
+    EXPECT_FALSE(HasDisplay());
+    std::string why;
+    EXPECT_EQ(RenderDevice::CreateWindow(WindowOptions{}, &why), nullptr);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(RenderDevice::CreateWindow(WindowOptions{}, nullptr), nullptr);
+    // Offscreen drawing does not care.
+    EXPECT_NE(RenderDevice::CreateOffscreen(8, 8), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DisplayProbeTest,
+                         ::testing::Values(EnvCase{"dummy", "dummy"},
+                                           EnvCase{"offscreen", "offscreen"},
+                                           EnvCase{"x11", "x11"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace

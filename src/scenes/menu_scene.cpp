@@ -28,17 +28,16 @@ constexpr float kCameraSize = 3.5f;
 // Where the tile sits: 870 of the layout's 1920 units up from the bottom, between the wordmark
 // and the Play button.
 constexpr float kTileY = (870.0f / 1920.0f - 0.5f) * 2 * kCameraSize;
-// A little larger than a route tile, so the pinned ball sits in a calm field of tile.
-constexpr float kTileSize = 1.1f;
-// The rod is pinned at the tile's centre, where the level number lies on the pinned ball: the
-// swinging half never passes over it.
-constexpr float kPivotOnTile = 0;
+// Larger than a route tile: it carries the level number as well as the pinned ball.
+constexpr float kTileSize = 1.3f;
+// The rod is pinned below the number, so the number stays in view most of the swing.
+constexpr float kPivotOnTile = -0.3f;
 // Ball centres this far apart: shorter than in a run, so the swing stays clear of the wordmark
 // and the buttons.
 constexpr float kRodReach = 0.75f;
 constexpr float kBallSize = 0.36f;
 constexpr float kBarWidth = 0.15f;
-// Depths: tile, then the rod's shadows (the rod's depth + 1), then the rod nearest.
+// Depths: the tile farthest, its label canvas just above it, the rod's canvas nearest.
 constexpr float kTileZ = 2.0f;
 constexpr float kRodZ = 0.0f;
 
@@ -94,30 +93,46 @@ NewLevelPlatform& BuildTile(World& world) {
     if (auto* rt = labelObject.Get<RectTransform>())
         rt->sizeDelta = {kTileSize * 100, kTileSize * 100};
     look::LabelStyle style;
-    style.fontSize = 24;
-    style.color = look::kText;
+    style.fontSize = 60;
+    style.color = look::kBackground;
     style.shadow = false;
     Text& label = look::AddLabel(world, labelObject, "LevelNumber", "1", {0.5f, 0.5f},
-                                 {0, 0}, {kBallSize * 78, 26}, style);
-    look::AddShadow(label.object(), {0, -1.5f}, Color(0, 0, 0, 0.45f));
+                                 {0, 24}, {kTileSize * 84, 62}, style);
     tile->text = Ref<Text>(&label);
     return *tile;
 }
 
-void BuildBall(World& world, Object& rod, const char* name, float y, Color outline, Color main,
+// The rod is drawn in a world canvas of its own, nearer than the tile's label canvas, so it lies
+// over the printed number as it swings. 100 canvas units per world unit.
+UiImage& AddRodPiece(World& world, Object& parent, const char* name,
+                     const std::shared_ptr<const Image>& picture, Vec2 position, Vec2 size,
+                     Color color) {
+    RectTransform& rt = look::AddRect(world, parent, name, {0.5f, 0.5f}, position * 100,
+                                      size * 100);
+    auto* image = rt.object().Add<UiImage>();
+    image->sprite = Sprite{picture, name};
+    image->color = color;
+    image->raycastTarget = false;
+    return *image;
+}
+
+// Cast in the canvas's unturned axes, so the light stays put while the rod turns.
+void AddRodShadow(UiImage& piece) {
+    look::AddShadow(piece.object(), {3, -7}, Color(0, 0, 0, 0.3f));
+}
+
+void BuildBall(World& world, Object& arm, const char* name, float y, Color outline, Color main,
                Color shade, Color highlight) {
-    Object& ball = world.CreateObject(name, &rod);
-    ball.SetLocalPosition({0, y, -0.1f});
-    SpriteRenderer& rim = AddSprite(world, ball, "outline", content::Circle(),
-                                    {kBallSize, kBallSize}, outline, {0, 0, 0}, 10);
-    AddDropShadow(rim, {0.03f, -0.07f, 1}, 0.3f);
-    AddSprite(world, ball, "shadow", content::Circle(), {kBallSize * 0.8f, kBallSize * 0.8f},
-              shade, {0, 0, 0}, 11);
-    AddSprite(world, ball, "main", content::Circle(), {kBallSize * 0.68f, kBallSize * 0.68f},
-              main, {-0.012f, 0.012f, 0}, 12);
-    AddSprite(world, ball, "highlight", content::Highlight(),
-              {kBallSize * 0.3f, kBallSize * 0.22f}, highlight,
-              {-kBallSize * 0.12f, kBallSize * 0.14f, 0}, 13);
+    RectTransform& rt = look::AddRect(world, arm, name, {0.5f, 0.5f}, {0, y * 100},
+                                      {kBallSize * 100, kBallSize * 100});
+    Object& ball = rt.object();
+    const float s = kBallSize;
+    AddRodShadow(AddRodPiece(world, ball, "outline", content::Circle(), {0, 0}, {s, s}, outline));
+    AddRodPiece(world, ball, "shadow", content::Circle(), {0, 0}, {s * 0.8f, s * 0.8f}, shade);
+    AddRodPiece(world, ball, "main", content::Circle(), {-s * 0.035f, s * 0.035f},
+                {s * 0.68f, s * 0.68f}, main);
+    AddRodPiece(world, ball, "highlight", content::Highlight(), {-s * 0.12f, s * 0.14f},
+                {s * 0.3f, s * 0.22f}, highlight);
 }
 
 void BuildRod(World& world, Vec3 pivot) {
@@ -127,25 +142,29 @@ void BuildRod(World& world, Vec3 pivot) {
 
     Object& rod = world.CreateObject("Rod");
     rod.SetLocalPosition({pivot.x, pivot.y, kRodZ});
-    rod.SetLocalEuler({0, 0, 35});
-    rod.Add<MenuRodTurn>();
+    rod.SetLocalScale({0.01f, 0.01f, 0.01f});
+    rod.Add<Canvas>()->mode = Canvas::Mode::World;
 
-    Object& bar = world.CreateObject("bar", &rod);
-    bar.SetLocalPosition({0, kRodReach / 2, 0});
-    SpriteRenderer& barRim = AddSprite(world, bar, "outline", content::Bar(),
-                                       {kBarWidth, kRodReach + kBarWidth}, set.Rod_Outline(),
-                                       {0, 0, 0}, 0);
-    AddDropShadow(barRim, {0.03f, -0.07f, 1}, 0.3f);
-    AddSprite(world, bar, "shadow", content::Bar(),
-              {kBarWidth * 0.72f, kRodReach + kBarWidth * 0.72f}, set.Rod_Shadow(), {0, 0, 0}, 1);
-    AddSprite(world, bar, "main", content::Bar(),
-              {kBarWidth * 0.5f, kRodReach + kBarWidth * 0.5f}, set.Rod_Main(),
-              {-0.008f, 0, 0}, 2);
+    RectTransform& armRect = look::AddRect(world, rod, "Arm", {0.5f, 0.5f}, {}, {10, 10});
+    Object& arm = armRect.object();
+    arm.SetLocalEuler({0, 0, 35});
+    arm.Add<MenuRodTurn>();
+
+    RectTransform& barRect = look::AddRect(world, arm, "bar", {0.5f, 0.5f},
+                                           {0, kRodReach * 50}, {10, 10});
+    Object& bar = barRect.object();
+    const float w = kBarWidth;
+    AddRodShadow(AddRodPiece(world, bar, "outline", content::Bar(), {0, 0},
+                             {w, kRodReach + w}, set.Rod_Outline()));
+    AddRodPiece(world, bar, "shadow", content::Bar(), {0, 0}, {w * 0.72f, kRodReach + w * 0.72f},
+                set.Rod_Shadow());
+    AddRodPiece(world, bar, "main", content::Bar(), {-w * 0.08f, 0},
+                {w * 0.5f, kRodReach + w * 0.5f}, set.Rod_Main());
 
     // Ball 1's slots go to the pinned ball, ball 0's to the swinging one, as on the real rod.
-    BuildBall(world, rod, "ball1", 0, set.Ball_1_Outline(), set.Ball_1_Main(),
+    BuildBall(world, arm, "ball1", 0, set.Ball_1_Outline(), set.Ball_1_Main(),
               set.Ball_1_Shadow(), set.Ball_1_Highlight());
-    BuildBall(world, rod, "ball0", kRodReach, set.Ball_0_Outline(), set.Ball_0_Main(),
+    BuildBall(world, arm, "ball0", kRodReach, set.Ball_0_Outline(), set.Ball_0_Main(),
               set.Ball_0_Shadow(), set.Ball_0_Highlight());
 }
 

@@ -52,12 +52,16 @@ struct RouteBench {
 void BM_SetLevel(benchmark::State& state) {
     RouteBench bench;
     const int level = static_cast<int>(state.range(0));
+    // The burst is left out: it only makes sparks, and they would pile up without frames.
+    bench.gen->ps = nullptr;
     for (auto _ : state) {
         // A different level every time, so the stored plan is never reused.
         Prefs().SetInt("level", -1);
         RouteGenerator::SetLevel(level);
         state.PauseTiming();
         bench.gen->StopAllRoutines();
+        // Hidden again, so the next call reuses the two tiles it lays at once.
+        for (auto& tile : bench.gen->platformsPool) tile->object().SetActive(false);
         state.ResumeTiming();
     }
 }

@@ -1,5 +1,202 @@
-// Placeholder until the built-in player can see the rod.
 #include "core/autoplay.h"
 
-void Autoplay::Tick(engine::UiSystem&) {}
-int Autoplay::PerfectTaps() const { return 0; }
+#include <algorithm>
+#include <cmath>
+
+#include "core/twirlix_game.h"
+#include "platform/camera.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "rod/perfect_multiplier.h"
+#include "rod/rod.h"
+#include "route/route_generator.h"
+#include "route/route_platform.h"
+#include "screens/screen_button.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kPointerId = 1;
+constexpr int kCooldownFrames = 2;  // frames between taps, so each tap is judged on its own
+constexpr int kLookAhead = 12;      // frames searched for a better moment to tap
+// Past this bar length the player stops chasing perfect taps: the multiplier then decays, the
+// shield cracks and the rod returns to its base length, so the route stays within reach.
+constexpr float kLongRod = 1.0f;
+constexpr int kCalmBeforeMiss = 4;  // taps before the planned miss made without perfect taps
+constexpr float kPerfectReach = 1.0f / 9.0f;  // half the rod's perfect-test segment
+
+Vec2 Rotate(Vec2 v, float degrees) {
+    const float r = degrees * kDegToRad;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+}  // namespace
+
+void Autoplay::TrackSteps() {
+    World* world = World::CurrentOrNull();
+    if (!world) return;
+    const FrameTime& t = world->Time();
+    fixedDelta_ = t.fixedDelta;
+    if (!clockKnown_) {
+        accumulator_ = std::fmod(t.time, static_cast<double>(t.fixedDelta));
+        clockKnown_ = true;
+    } else if (t.frame == lastFrame_ + 1) {
+        accumulator_ += t.delta;
+        while (accumulator_ + 1e-7 >= fixedDelta_) accumulator_ -= fixedDelta_;
+    } else if (t.frame != lastFrame_) {
+        accumulator_ = std::fmod(t.time, static_cast<double>(t.fixedDelta));
+    }
+    if (t.frame > 0 && t.delta > 0) frameDelta_ = t.delta;
+    lastFrame_ = t.frame;
+}
+
+int Autoplay::StepsWithin(int frames) const {
+    return static_cast<int>(std::floor((accumulator_ + frames * frameDelta_ + 1e-7) / fixedDelta_));
+}
+
+Vec2 Autoplay::FreeBallAfter(int steps) const {
+    return pivot_ + Rotate(free_ - pivot_, degreesPerStep_ * static_cast<float>(steps));
+}
+
+RoutePlatform* Autoplay::TileAt(Vec2 p) const {
+    Collider2D* c = Physics2D::OverlapPoint(p, LayerMaskOf({"Platforms"}));
+    if (!c || !c->object().GetInParent<Rigidbody2D>()) return nullptr;
+    return c->object().GetInParent<RoutePlatform>();
+}
+
+bool Autoplay::Fresh(RoutePlatform* tile) const {
+    if (!tile) return false;
+    if (auto* pad = dynamic_cast<NewLevelPlatform*>(tile)) return !pad->isUsed;
+    if (tile == pinned_) return false;
+    // A level-start tile counts nothing, so the tiles just before it may still be uncounted;
+    // they lie behind the rod all the same.
+    if (tile->Index() > std::max(RouteGenerator::LastCounted, highestPinned_)) return true;
+    // The first tile laid in a scene takes index 0, which the starting count already covers.
+    return highestPinned_ < 0 && RouteGenerator::LastCounted == 0 && tile->Index() == 0 &&
+           tile->IsIitialized();
+}
+
+Autoplay::Plan Autoplay::PlanFor(int frames) const {
+    Plan plan;
+    const int before = StepsWithin(frames - 1);
+    const int steps = StepsWithin(frames);
+    // The clock is mirrored, not shared: a step more or less must land as well.
+    RoutePlatform* tile = nullptr;
+    bool allSame = true, allEmpty = true;
+    for (int k = std::max(0, steps - 1); k <= steps + 1; ++k) {
+        const Vec2 p = FreeBallAfter(k);
+        if (Physics2D::OverlapPoint(p, LayerMaskOf({"Platforms"}))) allEmpty = false;
+        RoutePlatform* t = TileAt(p);
+        if (k == std::max(0, steps - 1)) tile = t;
+        if (t != tile) allSame = false;
+    }
+    plan.empty = allEmpty;
+    plan.safe = allSame && Fresh(tile);
+    if (plan.safe && steps > before && tile->perfectway) {
+        const Vec2 q = FreeBallAfter(steps);
+        const Vec2 last = FreeBallAfter(before);
+        const Vec2 d = q - last;
+        const float len = d.Length();
+        if (len > 1e-5f) {
+            const Vec2 u = d / len * kPerfectReach;
+            plan.perfect =
+                !Physics2D::LinecastAll(q + u, q - u, LayerMaskOf({"Perfect Way"})).empty();
+        }
+    }
+    return plan;
+}
+
+bool Autoplay::TapPoint(UiSystem& ui, Vec2& out) {
+    ScreenButton* area = tapArea_.get();
+    if (!area) return false;
+    const Vec2 screen = Camera::ScreenSize();
+    // Low on the screen first, clear of the score; any point that reaches the tap area will do.
+    const Vec2 candidates[] = {{0.5f, 0.7f}, {0.5f, 0.5f}, {0.2f, 0.8f}, {0.8f, 0.8f}};
+    for (Vec2 c : candidates) {
+        const Vec2 p{screen.x * c.x, screen.y * c.y};
+        if (ui.ReceiverAt(p) == &area->object()) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Autoplay::Resolve() {
+    World* world = World::CurrentOrNull();
+    if (!world) return false;
+    if (world->SceneLoadCount() != sceneLoads_ || !rod_ || !tapArea_) {
+        if (world->SceneLoadCount() != sceneLoads_) highestPinned_ = -1;
+        sceneLoads_ = world->SceneLoadCount();
+        rod_ = Ref<Rod>(world->FindFirst<Rod>());
+        tapArea_ = Ref<ScreenButton>(world->FindFirst<ScreenButton>());
+    }
+    Rod* rod = rod_.get();
+    if (!rod || !rod->IsActiveAndEnabled()) return false;
+    Object* pinned = rod->currentEdge();
+    Object* free = rod->disabledEdge();
+    HingeJoint2D* hinge = rod->hinges[rod->currentEdgeIndex].get();
+    if (!pinned || !free || !hinge) return false;
+    pivot_ = pinned->Position().xy();
+    free_ = free->Position().xy();
+    degreesPerStep_ = hinge->motorSpeed * static_cast<float>(fixedDelta_);
+    Rigidbody2D* body = hinge->ConnectedBody();
+    pinned_ = body ? body->object().GetInParent<RoutePlatform>() : nullptr;
+    if (pinned_ && pinned_->IsIitialized())
+        highestPinned_ = std::max(highestPinned_, pinned_->Index());
+    return true;
+}
+
+void Autoplay::CheckLastTap() {
+    if (!pending_) return;
+    pending_ = false;
+    Rod* rod = rod_.get();
+    if (!rod || rod->currentEdgeIndex == edgeBefore_) ++misses_;
+    if (PerfectMultiplier::Multiplier() > multiplierBefore_) ++perfectTaps_;
+}
+
+void Autoplay::Tick(UiSystem& ui) {
+    TrackSteps();
+    CheckLastTap();
+    if (cooldownFrames_ > 0) --cooldownFrames_;
+    if (TwirlixGame::GameState() != 0 || cooldownFrames_ > 0 || !Resolve()) return;
+
+    const bool missNext = missAt_ > 0 && taps_ + 1 == missAt_;
+    bool tap = false;
+    const Plan now = PlanFor(1);
+    if (missNext) {
+        // A miss with the shield on would only crack it; the run must end on this one.
+        tap = now.empty && PerfectMultiplier::Multiplier() <= 2;
+    } else if (now.safe) {
+        const bool calm = (missAt_ > 0 && taps_ + kCalmBeforeMiss >= missAt_) ||
+                          rod_->rodLength >= kLongRod;
+        if (calm ? !now.perfect : now.perfect) {
+            tap = true;
+        } else {
+            // Wait for a better moment only if one comes while the tile is still under the ball.
+            tap = true;
+            for (int f = 2; f <= kLookAhead; ++f) {
+                const Plan later = PlanFor(f);
+                if (!later.safe) break;
+                if (calm ? !later.perfect : later.perfect) {
+                    tap = false;
+                    break;
+                }
+            }
+        }
+    }
+    if (!tap) return;
+
+    Vec2 point;
+    if (!TapPoint(ui, point)) return;
+    edgeBefore_ = rod_->currentEdgeIndex;
+    multiplierBefore_ = PerfectMultiplier::Multiplier();
+    pending_ = true;
+    ui.QueuePointer(PointerEvent::Kind::Down, kPointerId, point);
+    ui.QueuePointer(PointerEvent::Kind::Up, kPointerId, point);
+    ++taps_;
+    cooldownFrames_ = kCooldownFrames;
+}

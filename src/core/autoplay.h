@@ -1,10 +1,18 @@
 #pragma once
 // The built-in player: it watches the rod and taps through the same pointer path as a finger
 // (it queues pointer events on the UI system; it never calls game code or moves bodies).
+// It taps when the free ball is about to be over a tile it has not reached yet, on the tile's
+// perfect way where it can, and keeps the rod from growing so long that the route slips out of
+// its reach. With missAt it makes that one tap on purpose where no tile is.
 #include <cstdint>
-#include <string>
 
+#include "platform/math.h"
+#include "platform/ref.h"
 #include "platform/ui_system.h"
+
+class Rod;
+class RoutePlatform;
+class ScreenButton;
 
 class Autoplay {
 public:
@@ -14,13 +22,51 @@ public:
     void Tick(engine::UiSystem& ui);
 
     int Taps() const { return taps_; }
-    int PerfectTaps() const;
+    /// Taps that raised the multiplier.
+    int PerfectTaps() const { return perfectTaps_; }
+    /// Taps that pinned nothing, the planned one included.
     int Misses() const { return misses_; }
 
 private:
+    struct Plan {
+        bool safe = false;     ///< every likely landing point is on the same fresh tile
+        bool perfect = false;  ///< the tap would land on the tile's perfect way
+        bool empty = false;    ///< every likely landing point is off all tiles
+    };
+    bool Resolve();
+    void CheckLastTap();
+    void TrackSteps();
+    int StepsWithin(int frames) const;
+    engine::Vec2 FreeBallAfter(int steps) const;
+    RoutePlatform* TileAt(engine::Vec2 p) const;
+    bool Fresh(RoutePlatform* tile) const;
+    Plan PlanFor(int frames) const;
+    bool TapPoint(engine::UiSystem& ui, engine::Vec2& out);
+
     int missAt_;
     int taps_ = 0;
+    int perfectTaps_ = 0;
     int misses_ = 0;
     int cooldownFrames_ = 0;
     std::uint64_t lastFrame_ = 0;
+    int sceneLoads_ = -1;
+
+    // The scene as last seen.
+    engine::Ref<Rod> rod_;
+    engine::Ref<ScreenButton> tapArea_;
+    engine::Vec2 pivot_, free_;
+    float degreesPerStep_ = 0;
+    RoutePlatform* pinned_ = nullptr;
+    int highestPinned_ = -1;  ///< highest index of a laid tile pinned to in this scene
+
+    // The world's fixed-step clock, mirrored so the landing point of a tap can be foreseen.
+    double accumulator_ = 0;
+    double frameDelta_ = 1.0 / 60.0;
+    double fixedDelta_ = 0.02;
+    bool clockKnown_ = false;
+
+    // The tap in flight, judged once its frame has run.
+    bool pending_ = false;
+    std::uint8_t edgeBefore_ = 0;
+    int multiplierBefore_ = 0;
 };

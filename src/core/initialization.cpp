@@ -14,9 +14,13 @@
 
 using namespace engine;
 
-std::string Initialization::GameId() { return TWIRLIX_GAME_ID; }
+std::string Initialization::GameId() {
+    return TWIRLIX_GAME_ID;
+}
 
-void Initialization::OnStart() { StartRoutine(Startup()); }
+void Initialization::OnStart() {
+    StartRoutine(Startup());
+}
 
 Routine Initialization::Startup() {
     object().KeepAcrossLoads();

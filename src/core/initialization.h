@@ -14,7 +14,7 @@
 #include "platform/ui.h"
 
 class Initialization : public engine::Component, public engine::RewardedVideoListener {
-public:
+  public:
     /// The only placement the game shows.
     static constexpr const char* kRewardedPlacement = "rewardedVideo";
     /// The advertising service's identifier of this app, fixed when the game is built.
@@ -38,6 +38,6 @@ public:
     void OnStarted(const std::string& placementId) override;
     void OnFinished(const std::string& placementId, engine::ShowResult result) override;
 
-private:
+  private:
     engine::Routine Startup();
 };

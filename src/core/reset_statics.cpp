@@ -5,8 +5,11 @@
 #include "effects/background_script.h"
 #include "effects/fade_destroyer.h"
 #include "platform/rewarded_video.h"
+#include "rod/fire_effect.h"
+#include "rod/perfect_multiplier.h"
 #include "route/route_generator.h"
 #include "screens/group_best_fit.h"
+#include "screens/hud.h"
 #include "screens/screen_fader.h"
 
 void ResetAllGameStatics() {
@@ -23,4 +26,7 @@ void ResetAllGameStatics() {
     ScreenFader::instance.reset();
     ScreenFader::camera.reset();
     engine::RewardedVideoService::Install(nullptr);
+    PerfectMultiplier::ResetStateForTests();
+    FireEffect::ResetStateForTests();
+    HUD::ResetStateForTests();
 }

@@ -53,7 +53,9 @@ void Pin::OnAfterFrame() {
 
 // ---------------------------------------------------------------- RigidbodyRandom
 
-void RigidbodyRandom::OnStart() { StartRoutine(Kick()); }
+void RigidbodyRandom::OnStart() {
+    StartRoutine(Kick());
+}
 
 Routine RigidbodyRandom::Kick() {
     const Ref<Rigidbody2D> body(Get<Rigidbody2D>());
@@ -67,4 +69,6 @@ Routine RigidbodyRandom::Kick() {
 
 // ---------------------------------------------------------------- DestroyEvent
 
-void DestroyEvent::OnDestroyed() { onDestroy.Invoke(); }
+void DestroyEvent::OnDestroyed() {
+    onDestroy.Invoke();
+}

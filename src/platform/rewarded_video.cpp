@@ -25,7 +25,8 @@ std::unique_ptr<RewardedVideoService>& Slot() {
 }
 
 bool AllDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // ---------------------------------------------------------------- pictures of the clip
@@ -112,10 +113,12 @@ std::shared_ptr<const Image> MakePill(int w, int h) {
 Sprite CachedSprite(const char* name) {
     static const Sprite gem{MakeGem(192), "video-gem"};
     static const Sprite halo{MakeHalo(128), "video-halo"};
-    static const Sprite pill{MakePill(256, 64), "video-pill"};
+    static const Sprite pill{MakePill(240, 96), "video-pill"};
+    static const Sprite bar{MakePill(768, 24), "video-bar"};
     std::string n = name;
     if (n == "gem") return gem;
     if (n == "halo") return halo;
+    if (n == "bar") return bar;
     return pill;
 }
 
@@ -126,7 +129,7 @@ class LocalRewardedVideo;
 // Lives on a kept object so that reports and the clip survive scene loads; every callback of
 // the local service leaves from here, on the main thread inside a frame.
 class VideoHost : public Component {
-public:
+  public:
     LocalRewardedVideo* service = nullptr;
     std::vector<std::function<void()>> pending;
     bool playing = false;
@@ -134,7 +137,7 @@ public:
     void OnFrame() override;
     void Play(const std::string& placementId);
 
-private:
+  private:
     Routine Clip(std::string placementId);
     void BuildOverlay();
     void CloseOverlay();
@@ -148,7 +151,7 @@ private:
 };
 
 class LocalRewardedVideo : public RewardedVideoService {
-public:
+  public:
     ~LocalRewardedVideo() override {
         if (VideoHost* h = host_.get()) h->world().Destroy(&h->object());
     }
@@ -188,7 +191,7 @@ public:
     void ReportStarted(const std::string& id) { NotifyStarted(id); }
     void ReportFinished(const std::string& id, ShowResult r) { NotifyFinished(id, r); }
 
-private:
+  private:
     // The host of the current world, made on first use.
     VideoHost* Host() {
         if (VideoHost* h = host_.get()) return h;
@@ -237,8 +240,8 @@ Routine VideoHost::Clip(std::string placementId) {
         if (skipRequested_ || done) {
             CloseOverlay();
             playing = false;
-            service->ReportFinished(placementId, done && !skipRequested_ ? ShowResult::Finished
-                                                                         : ShowResult::Skipped);
+            service->ReportFinished(
+                placementId, done && !skipRequested_ ? ShowResult::Finished : ShowResult::Skipped);
             co_return;
         }
         const float pulse = 0.5f + 0.5f * std::sin(t * 2 * kPi * 1.1f);
@@ -266,8 +269,8 @@ RectTransform* AddRect(World& world, Object& parent, const char* name, Vec2 min,
     return rt;
 }
 
-Text* AddText(World& world, Object& parent, const char* name, Vec2 min, Vec2 max,
-              std::string text, int size, Color color) {
+Text* AddText(World& world, Object& parent, const char* name, Vec2 min, Vec2 max, std::string text,
+              int size, Color color) {
     RectTransform* rt = AddRect(world, parent, name, min, max);
     auto* t = rt->object().Add<Text>();
     t->text = std::move(text);
@@ -312,18 +315,18 @@ void VideoHost::BuildOverlay() {
 
     RectTransform* track = AddRect(w, root, "Track", {0.15f, 0.29f}, {0.85f, 0.29f}, {0, 24});
     auto* trackImage = track->object().Add<UiImage>();
-    trackImage->sprite = CachedSprite("pill");
+    trackImage->sprite = CachedSprite("bar");
     trackImage->color = Color(1, 1, 1, 0.14f);
     trackImage->raycastTarget = false;
     RectTransform* fill = AddRect(w, track->object(), "Fill", {0, 0}, {1, 1});
     auto* fillImage = fill->object().Add<UiImage>();
-    fillImage->sprite = CachedSprite("pill");
+    fillImage->sprite = CachedSprite("bar");
     fillImage->color = Color(0.35f, 0.9f, 1.0f, 1);
     fillImage->raycastTarget = false;
     barFill_ = Ref<RectTransform>(fill);
 
-    countdown_ = Ref<Text>(AddText(w, root, "Countdown", {0, 0.22f}, {1, 0.27f},
-                                   "Reward in 5", 40, Color(0.6f, 0.8f, 0.85f, 0.9f)));
+    countdown_ = Ref<Text>(AddText(w, root, "Countdown", {0, 0.22f}, {1, 0.27f}, "Reward in 5", 40,
+                                   Color(0.6f, 0.8f, 0.85f, 0.9f)));
 
     RectTransform* skip = AddRect(w, root, "RewardedVideoSkip", {1, 1}, {1, 1}, {240, 96});
     skip->pivot = {1, 1};
@@ -436,6 +439,8 @@ void FakeRewardedVideo::ReportFinished(const std::string& placementId, ShowResul
     NotifyFinished(placementId, result);
 }
 
-void FakeRewardedVideo::ReportError(const std::string& message) { NotifyError(message); }
+void FakeRewardedVideo::ReportError(const std::string& message) {
+    NotifyError(message);
+}
 
 }  // namespace engine

@@ -18,7 +18,7 @@ enum class ShowResult { Finished, Skipped, Failed };
 
 /// Receives the service's reports, in the order listeners were added.
 class RewardedVideoListener {
-public:
+  public:
     virtual ~RewardedVideoListener() = default;
     /// A placement can be shown now.
     virtual void OnReady(const std::string& placementId) = 0;
@@ -31,7 +31,7 @@ public:
 };
 
 class RewardedVideoService {
-public:
+  public:
     virtual ~RewardedVideoService() = default;
 
     /// The installed service; a local one is made on first use. The reference stays valid until
@@ -51,13 +51,13 @@ public:
     /// Listeners whose owner (if any) is still alive.
     int ListenerCount() const;
 
-protected:
+  protected:
     void NotifyReady(const std::string& placementId);
     void NotifyError(const std::string& message);
     void NotifyStarted(const std::string& placementId);
     void NotifyFinished(const std::string& placementId, ShowResult result);
 
-private:
+  private:
     struct Entry {
         RewardedVideoListener* listener;
         std::shared_ptr<LifeToken> owner;  ///< empty when the listener has no owner
@@ -72,7 +72,7 @@ std::unique_ptr<RewardedVideoService> MakeLocalRewardedVideo();
 
 /// A service whose every report is triggered by the test.
 class FakeRewardedVideo : public RewardedVideoService {
-public:
+  public:
     void Initialize(const std::string& gameId) override;
     bool IsReady(const std::string& placementId) override;
     /// Records the request and reports OnStarted; the test ends it with Finish.
@@ -91,7 +91,7 @@ public:
     /// Placements asked for by Show, in order.
     const std::vector<std::string>& Shown() const { return shown_; }
 
-private:
+  private:
     int initializeCount_ = 0;
     std::string gameId_;
     std::vector<std::string> ready_;

@@ -34,8 +34,7 @@ class IconCaptionRow : public Component {
         const float iconWidth = iconRect->sizeDelta.x;
         const float total = iconWidth + gap + textWidth;
         iconRect->anchoredPosition.x = -total / 2 + iconWidth / 2;
-        labelRect->anchoredPosition.x =
-            -total / 2 + iconWidth + gap + labelRect->sizeDelta.x / 2;
+        labelRect->anchoredPosition.x = -total / 2 + iconWidth + gap + labelRect->sizeDelta.x / 2;
     }
 
   private:

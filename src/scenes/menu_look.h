@@ -36,8 +36,8 @@ engine::Canvas& AddScreenCanvas(engine::World& world, const std::string& name, i
 /// A rect under `parent`: anchored at `anchor` (fractions of the parent), centred on it plus
 /// `position`, `size` units big.
 engine::RectTransform& AddRect(engine::World& world, engine::Object& parent,
-                               const std::string& name, engine::Vec2 anchor,
-                               engine::Vec2 position, engine::Vec2 size);
+                               const std::string& name, engine::Vec2 anchor, engine::Vec2 position,
+                               engine::Vec2 size);
 /// A rect filling its parent.
 engine::RectTransform& AddFill(engine::World& world, engine::Object& parent,
                                const std::string& name);
@@ -60,8 +60,7 @@ engine::Text& AddLabel(engine::World& world, engine::Object& parent, const std::
                        engine::Vec2 size, const LabelStyle& style = {});
 
 /// A picture in a new rect (see AddRect), aspect kept; never takes pointers.
-engine::UiImage& AddPicture(engine::World& world, engine::Object& parent,
-                            const std::string& name,
+engine::UiImage& AddPicture(engine::World& world, engine::Object& parent, const std::string& name,
                             const std::shared_ptr<const engine::Image>& picture,
                             engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
                             engine::Color color = engine::Color::White());

@@ -96,8 +96,8 @@ NewLevelPlatform& BuildTile(World& world) {
     style.fontSize = 60;
     style.color = look::kBackground;
     style.shadow = false;
-    Text& label = look::AddLabel(world, labelObject, "LevelNumber", "1", {0.5f, 0.5f},
-                                 {0, 24}, {kTileSize * 84, 62}, style);
+    Text& label = look::AddLabel(world, labelObject, "LevelNumber", "1", {0.5f, 0.5f}, {0, 24},
+                                 {kTileSize * 84, 62}, style);
     tile->text = Ref<Text>(&label);
     return *tile;
 }
@@ -107,8 +107,8 @@ NewLevelPlatform& BuildTile(World& world) {
 UiImage& AddRodPiece(World& world, Object& parent, const char* name,
                      const std::shared_ptr<const Image>& picture, Vec2 position, Vec2 size,
                      Color color) {
-    RectTransform& rt = look::AddRect(world, parent, name, {0.5f, 0.5f}, position * 100,
-                                      size * 100);
+    RectTransform& rt =
+        look::AddRect(world, parent, name, {0.5f, 0.5f}, position * 100, size * 100);
     auto* image = rt.object().Add<UiImage>();
     image->sprite = Sprite{picture, name};
     image->color = color;
@@ -150,20 +150,20 @@ void BuildRod(World& world, Vec3 pivot) {
     arm.SetLocalEuler({0, 0, 35});
     arm.Add<MenuRodTurn>();
 
-    RectTransform& barRect = look::AddRect(world, arm, "bar", {0.5f, 0.5f},
-                                           {0, kRodReach * 50}, {10, 10});
+    RectTransform& barRect =
+        look::AddRect(world, arm, "bar", {0.5f, 0.5f}, {0, kRodReach * 50}, {10, 10});
     Object& bar = barRect.object();
     const float w = kBarWidth;
-    AddRodShadow(AddRodPiece(world, bar, "outline", content::Bar(), {0, 0},
-                             {w, kRodReach + w}, set.Rod_Outline()));
+    AddRodShadow(AddRodPiece(world, bar, "outline", content::Bar(), {0, 0}, {w, kRodReach + w},
+                             set.Rod_Outline()));
     AddRodPiece(world, bar, "shadow", content::Bar(), {0, 0}, {w * 0.72f, kRodReach + w * 0.72f},
                 set.Rod_Shadow());
     AddRodPiece(world, bar, "main", content::Bar(), {-w * 0.08f, 0},
                 {w * 0.5f, kRodReach + w * 0.5f}, set.Rod_Main());
 
     // Ball 1's slots go to the pinned ball, ball 0's to the swinging one, as on the real rod.
-    BuildBall(world, arm, "ball1", 0, set.Ball_1_Outline(), set.Ball_1_Main(),
-              set.Ball_1_Shadow(), set.Ball_1_Highlight());
+    BuildBall(world, arm, "ball1", 0, set.Ball_1_Outline(), set.Ball_1_Main(), set.Ball_1_Shadow(),
+              set.Ball_1_Highlight());
     BuildBall(world, arm, "ball0", kRodReach, set.Ball_0_Outline(), set.Ball_0_Main(),
               set.Ball_0_Shadow(), set.Ball_0_Highlight());
 }
@@ -219,7 +219,7 @@ void BuildMenuScene(World& world) {
 
     // Top bar: the sound switch at the left, the crystal balance at the right.
     look::ButtonParts sound = look::AddRoundButton(world, root, "SoundButton", {0, 1}, {120, -120},
-                                             130, content::IconSoundOn());
+                                                   130, content::IconSoundOn());
     {
         Object& iconObject = sound.icon->object();
         auto* click = iconObject.Add<SoundSource>();
@@ -235,8 +235,8 @@ void BuildMenuScene(World& world) {
         pill->sprite = Sprite{content::Button(), "Button"};
         pill->color = look::kCard;
         pill->raycastTarget = false;
-        look::AddPicture(world, wallet.object(), "CrystalIcon", content::IconCrystal(),
-                         {0, 0.5f}, {62, 6}, {74, 74}, look::kCrystal);
+        look::AddPicture(world, wallet.object(), "CrystalIcon", content::IconCrystal(), {0, 0.5f},
+                         {62, 6}, {74, 74}, look::kCrystal);
     }
     look::LabelStyle walletStyle;
     walletStyle.fontSize = 60;
@@ -251,8 +251,8 @@ void BuildMenuScene(World& world) {
     look::AddLabel(world, root, "BestLabel", "BEST", top, {0, -240}, {500, 56}, caption);
     look::LabelStyle big;
     big.fontSize = 150;
-    Text& highscore = look::AddLabel(world, root, "HighscoreText", "0", top, {0, -345},
-                                     {900, 160}, big);
+    Text& highscore =
+        look::AddLabel(world, root, "HighscoreText", "0", top, {0, -345}, {900, 160}, big);
     look::LabelStyle captionLeft = caption;
     captionLeft.align = TextAlign::MiddleRight;
     look::AddLabel(world, root, "TravelledLabel", "TRAVELLED", top, {-190, -455}, {360, 50},
@@ -260,23 +260,23 @@ void BuildMenuScene(World& world) {
     look::LabelStyle distance;
     distance.fontSize = 52;
     distance.align = TextAlign::MiddleLeft;
-    Text& travelled = look::AddLabel(world, root, "TravelledText", "0 m", top, {170, -455},
-                                     {320, 60}, distance);
+    Text& travelled =
+        look::AddLabel(world, root, "TravelledText", "0 m", top, {170, -455}, {320, 60}, distance);
 
     // Play, big and warm; the shop below it, with its markers on its corners.
     look::ButtonStyle playStyle;
     playStyle.fontSize = 96;
-    look::ButtonParts play = look::AddButton(world, root, "PlayButton", bottom, {0, 400}, {760, 238},
-                                       content::IconPlay(), "PLAY", playStyle);
+    look::ButtonParts play = look::AddButton(world, root, "PlayButton", bottom, {0, 400},
+                                             {760, 238}, content::IconPlay(), "PLAY", playStyle);
     look::ButtonStyle shopStyle;
     shopStyle.fill = look::kSecondary;
     shopStyle.fontSize = 96;
-    look::ButtonParts shop = look::AddButton(world, root, "ShopButton", bottom, {0, 170}, {560, 175},
-                                       content::IconShop(), "SHOP", shopStyle);
+    look::ButtonParts shop = look::AddButton(world, root, "ShopButton", bottom, {0, 170},
+                                             {560, 175}, content::IconShop(), "SHOP", shopStyle);
     Text& levelMarker = AddBadge(world, shop.button->object(), "LevelShopIndicator", "NEW",
                                  {230, 70}, {130, 64}, look::kGold);
-    Text& rollMarker = AddBadge(world, shop.button->object(), "RollShopIndicator", "!",
-                                {-250, 70}, {70, 70}, look::kBadge);
+    Text& rollMarker = AddBadge(world, shop.button->object(), "RollShopIndicator", "!", {-250, 70},
+                                {70, 70}, look::kBadge);
     for (Text* label : {play.label, shop.label}) label->object().Add<GroupBestFit>()->groupID = 0;
 
     Object& menuObject = world.CreateObject("Menu");

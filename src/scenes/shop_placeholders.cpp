@@ -41,8 +41,8 @@ void BuildPlaceholder(World& world, const std::string& title, const std::string&
     back->color = look::kCard;
     back->raycastTarget = false;
 
-    look::AddPicture(world, panel.object(), "Icon", content::IconShop(), {0.5f, 0.5f},
-                     {0, 150}, {150, 150}, look::kSecondary);
+    look::AddPicture(world, panel.object(), "Icon", content::IconShop(), {0.5f, 0.5f}, {0, 150},
+                     {150, 150}, look::kSecondary);
     look::LabelStyle heading;
     heading.fontSize = 120;
     look::AddLabel(world, panel.object(), "Title", title, {0.5f, 0.5f}, {0, -20}, {760, 150},
@@ -50,14 +50,13 @@ void BuildPlaceholder(World& world, const std::string& title, const std::string&
     look::LabelStyle body;
     body.fontSize = 52;
     body.color = look::kTextDim;
-    look::AddLabel(world, panel.object(), "Note", note, {0.5f, 0.5f}, {0, -160}, {760, 80},
-                   body);
+    look::AddLabel(world, panel.object(), "Note", note, {0.5f, 0.5f}, {0, -160}, {760, 80}, body);
 
     look::ButtonStyle backStyle;
     backStyle.fill = look::kSecondary;
-    look::ButtonParts backButton = look::AddButton(world, root, "BackButton", {0.5f, 0},
-                                                   {0, 220}, {560, 175}, content::IconBack(),
-                                                   "BACK", backStyle);
+    look::ButtonParts backButton =
+        look::AddButton(world, root, "BackButton", {0.5f, 0}, {0, 220}, {560, 175},
+                        content::IconBack(), "BACK", backStyle);
 
     Object& screenObject = world.CreateObject("Screen");
     auto* leave = screenObject.Add<BackToMenu>();
@@ -66,10 +65,18 @@ void BuildPlaceholder(World& world, const std::string& title, const std::string&
 
 }  // namespace
 
-void BuildShopScene(World& world) { BuildPlaceholder(world, "Shop", "coming soon"); }
+void BuildShopScene(World& world) {
+    BuildPlaceholder(world, "Shop", "coming soon");
+}
 
-void BuildRollScene(World& world) { BuildPlaceholder(world, "Roll", "coming soon"); }
+void BuildRollScene(World& world) {
+    BuildPlaceholder(world, "Roll", "coming soon");
+}
 
-void BuildFreeSetsScene(World& world) { BuildPlaceholder(world, "Free Sets", "coming soon"); }
+void BuildFreeSetsScene(World& world) {
+    BuildPlaceholder(world, "Free Sets", "coming soon");
+}
 
-void BuildShowcaseScene(World& world) { BuildPlaceholder(world, "Showcase", "coming soon"); }
+void BuildShowcaseScene(World& world) {
+    BuildPlaceholder(world, "Showcase", "coming soon");
+}

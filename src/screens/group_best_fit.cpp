@@ -9,9 +9,13 @@ using namespace engine;
 
 std::vector<bool> GroupBestFit::isResizing;
 
-void GroupBestFit::OnCreated() { textComponent = Ref<Text>(Get<Text>()); }
+void GroupBestFit::OnCreated() {
+    textComponent = Ref<Text>(Get<Text>());
+}
 
-void GroupBestFit::OnStart() { StartRoutine(UpdateGroup(groupID)); }
+void GroupBestFit::OnStart() {
+    StartRoutine(UpdateGroup(groupID));
+}
 
 void GroupBestFit::OnFrame() {
     const Text* label = textComponent.get();
@@ -25,7 +29,9 @@ void GroupBestFit::OnDisabled() {
     if (!object().ActiveInHierarchy()) ReleasePending();
 }
 
-void GroupBestFit::OnDestroyed() { ReleasePending(); }
+void GroupBestFit::OnDestroyed() {
+    ReleasePending();
+}
 
 void GroupBestFit::ReleasePending() {
     if (pendingGroup_ < 0) return;

@@ -49,7 +49,9 @@ void Menu::OnFrame() {
     if (Input::KeyDown(Key::Escape)) AppControl::RequestQuit();
 }
 
-void Menu::Play() { ScreenFader::LoadScene(kGameScene, kFadeSeconds); }
+void Menu::Play() {
+    ScreenFader::LoadScene(kGameScene, kFadeSeconds);
+}
 
 void Menu::GoToShop() {
     const int scene = TwirlixGame::FreeSetsAvailable() > 0 ? kFreeSetsScene : kShopScene;

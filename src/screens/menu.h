@@ -17,8 +17,8 @@ class Menu : public engine::Component {
     engine::Ref<engine::Text> hsText;              ///< the highscore
     engine::Ref<engine::Text> travelledText;       ///< the distance travelled, in route steps
     engine::Ref<engine::Text> levelShopIndicator;  ///< free sets are waiting; inactive until shown
-    engine::Ref<engine::Text> rollShopIndicator;   ///< the balance pays a roll; inactive until shown
-    engine::Ref<engine::Text> crystalsText;        ///< the crystal balance
+    engine::Ref<engine::Text> rollShopIndicator;  ///< the balance pays a roll; inactive until shown
+    engine::Ref<engine::Text> crystalsText;       ///< the crystal balance
 
     void OnStart() override;
     void OnFrame() override;

@@ -11,7 +11,8 @@ void ScreenChanger::SetScreen(int index) {
 Routine ScreenChanger::Change(int index) {
     for (const Ref<RectTransform>& screen : screens)
         if (RectTransform* rt = screen.get())
-            for (Graphic* g : rt->object().GetAllInChildren<Graphic>()) g->CrossFadeAlpha(0, length);
+            for (Graphic* g : rt->object().GetAllInChildren<Graphic>())
+                g->CrossFadeAlpha(0, length);
     co_await RealSeconds{length};
     for (int i = 0; i < static_cast<int>(screens.size()); ++i) {
         RectTransform* rt = screens[i].get();

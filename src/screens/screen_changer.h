@@ -9,7 +9,7 @@
 #include "platform/ui.h"
 
 class ScreenChanger : public engine::Component {
-public:
+  public:
     /// The sub-screens, in index order.
     std::vector<engine::Ref<engine::RectTransform>> screens;
     /// Index of the sub-screen shown; set at the end of every change.
@@ -21,6 +21,6 @@ public:
     /// the list is ignored; a call during a change replaces that change.
     void SetScreen(int index);
 
-private:
+  private:
     engine::Routine Change(int index);
 };

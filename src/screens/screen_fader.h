@@ -10,7 +10,7 @@
 #include "platform/ui.h"
 
 class ScreenFader : public engine::Component {
-public:
+  public:
     struct FadeInRoutineArgs {
         float time = 1;      ///< seconds of the fade-in, and of the fade-out that follows
         int sceneIndex = 0;  ///< scene loaded once the cover is opaque
@@ -39,7 +39,7 @@ public:
     void OnStart() override;
     void OnFrame() override;
 
-private:
+  private:
     engine::Routine FadeIn(FadeInRoutineArgs args);
     engine::Routine FadeOut(FadeOutRoutineArgs args);
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,23 @@ using namespace engine;
 
 namespace {
 
+// Notes a rect's anchors just before a scene load tears it down.
+struct LastLook : WorldSystem {
+    Ref<RectTransform> rect;
+    Vec2 min, max;
+    bool seen = false;
+    void OnSceneUnloading() override {
+        if (RectTransform* r = rect.get()) {
+            min = r->anchorMin;
+            max = r->anchorMax;
+            seen = true;
+        }
+    }
+};
+
 // Scene 0 is the real start-up scene; scene 1 stands in for the menu.
 class StartupTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         auto fake = std::make_unique<FakeRewardedVideo>();
@@ -95,8 +110,14 @@ TEST_F(StartupTest, RunsFrameByFrame) {
     EXPECT_NEAR(rect->anchorMin.y,
                 mins[0].y + (init->targetMin.y - mins[0].y) * (1 - std::pow(0.9f, 50.0f)), 1e-5f);
 
+    // The logo goes with scene 0 in the frame that hands over; look at it on its way out.
+    LastLook look;
+    look.rect = Ref<RectTransform>(rect);
+    world().AddSystem(&look);
     Step();
-    EXPECT_TRUE(rect->anchorMin == mins[50]) << "no 51st step";
+    world().RemoveSystem(&look);
+    ASSERT_TRUE(look.seen);
+    EXPECT_TRUE(look.min == mins[50] && look.max == maxs[50]) << "no 51st step";
     EXPECT_TRUE(Prefs().HasKey("lastsignin"));
     EXPECT_EQ(ads->InitializeCount(), 1);
     EXPECT_EQ(ads->GameId(), Initialization::GameId());
@@ -141,6 +162,10 @@ struct VolumeCase {
     float expected;
 };
 
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StartupVolumeTest : public StartupTest, public ::testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(StartupVolumeTest, MasterVolumeFollowsTheStoredSound) {
@@ -166,6 +191,10 @@ struct SaveCase {
     int expectedSaves;
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StartupSaveTest : public StartupTest, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(StartupSaveTest, SavesOnlyOnceStartedAndOnlyWhenLeaving) {
@@ -173,22 +202,27 @@ TEST_P(StartupSaveTest, SavesOnlyOnceStartedAndOnlyWhenLeaving) {
     Start();
     Step(GetParam().framesFirst);
     switch (GetParam().event) {
-        case AppEvent::Pause: world().NotifyAppPaused(true); break;
-        case AppEvent::Resume: world().NotifyAppPaused(false); break;
-        case AppEvent::Quit: world().NotifyAppQuitting(); break;
+        case AppEvent::Pause:
+            world().NotifyAppPaused(true);
+            break;
+        case AppEvent::Resume:
+            world().NotifyAppPaused(false);
+            break;
+        case AppEvent::Quit:
+            world().NotifyAppQuitting();
+            break;
     }
     EXPECT_EQ(log.CountDebug("Data Saved"), GetParam().expectedSaves);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartupSaveTest,
-    ::testing::Values(SaveCase{"PauseDuringLogo", 10, AppEvent::Pause, 0},
-                      SaveCase{"QuitDuringLogo", 10, AppEvent::Quit, 0},
-                      SaveCase{"PauseWhileLogoMoves", 60, AppEvent::Pause, 0},
-                      SaveCase{"PauseInMenu", 81, AppEvent::Pause, 1},
-                      SaveCase{"ResumeInMenu", 81, AppEvent::Resume, 0},
-                      SaveCase{"QuitInMenu", 81, AppEvent::Quit, 1}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StartupSaveTest,
+                         ::testing::Values(SaveCase{"PauseDuringLogo", 10, AppEvent::Pause, 0},
+                                           SaveCase{"QuitDuringLogo", 10, AppEvent::Quit, 0},
+                                           SaveCase{"PauseWhileLogoMoves", 60, AppEvent::Pause, 0},
+                                           SaveCase{"PauseInMenu", 81, AppEvent::Pause, 1},
+                                           SaveCase{"ResumeInMenu", 81, AppEvent::Resume, 0},
+                                           SaveCase{"QuitInMenu", 81, AppEvent::Quit, 1}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 struct RewardCase {
     const char* name;
@@ -196,6 +230,10 @@ struct RewardCase {
     ShowResult result;
     int extraCrystals;
 };
+
+void PrintTo(const RewardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartupRewardTest : public StartupTest, public ::testing::WithParamInterface<RewardCase> {};
 
@@ -233,9 +271,7 @@ struct NoteListener : RewardedVideoListener {
     std::string id;
     void OnReady(const std::string& p) override { noted->lines.push_back(id + " ready " + p); }
     void OnError(const std::string&) override { noted->lines.push_back(id + " error"); }
-    void OnStarted(const std::string& p) override {
-        noted->lines.push_back(id + " started " + p);
-    }
+    void OnStarted(const std::string& p) override { noted->lines.push_back(id + " started " + p); }
     void OnFinished(const std::string& p, ShowResult r) override {
         static const char* names[] = {"finished", "skipped", "failed"};
         noted->lines.push_back(id + " " + names[static_cast<int>(r)] + " " + p);
@@ -245,7 +281,7 @@ struct NoteListener : RewardedVideoListener {
 struct NoteComponent : Component, NoteListener {};
 
 class RewardedVideoTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     NoteComponent* AddComponentListener(RewardedVideoService& service, const std::string& id) {
         auto* c = world().CreateObject(id).Add<NoteComponent>();
         c->noted = &noted;
@@ -268,14 +304,15 @@ TEST_F(RewardedVideoTest, ListenersHearInOrderAndDestroyedComponentsAreSkipped) 
     NoteComponent* c = AddComponentListener(ads, "c");
 
     ads.SetReady("rewardedVideo", true);
-    EXPECT_EQ(noted.lines, (std::vector<std::string>{"a ready rewardedVideo", "b ready rewardedVideo",
-                                                     "c ready rewardedVideo"}));
+    EXPECT_EQ(noted.lines,
+              (std::vector<std::string>{"a ready rewardedVideo", "b ready rewardedVideo",
+                                        "c ready rewardedVideo"}));
     noted.lines.clear();
 
     world().Destroy(&c->object());
     ads.ReportFinished("rewardedVideo", ShowResult::Finished);
-    EXPECT_EQ(noted.lines, (std::vector<std::string>{"a finished rewardedVideo",
-                                                     "b finished rewardedVideo"}))
+    EXPECT_EQ(noted.lines,
+              (std::vector<std::string>{"a finished rewardedVideo", "b finished rewardedVideo"}))
         << "a component whose destruction was asked for hears nothing more";
     Step();
     EXPECT_EQ(ads.ListenerCount(), 2);
@@ -296,14 +333,14 @@ TEST_F(RewardedVideoTest, FakeReportsWhatTheTestDecides) {
     ads.SetReady("rewardedVideo", false);
     EXPECT_FALSE(ads.IsReady("rewardedVideo"));
     EXPECT_EQ(ads.Shown(), std::vector<std::string>{"rewardedVideo"});
-    EXPECT_EQ(noted.lines, (std::vector<std::string>{"l ready rewardedVideo",
-                                                     "l started rewardedVideo",
-                                                     "l skipped rewardedVideo"}));
+    EXPECT_EQ(noted.lines,
+              (std::vector<std::string>{"l ready rewardedVideo", "l started rewardedVideo",
+                                        "l skipped rewardedVideo"}));
 }
 
 // The desktop service that the game uses unless a test installs another.
 class LocalVideoTest : public RewardedVideoTest {
-protected:
+  protected:
     RewardedVideoService& Local() { return RewardedVideoService::Get(); }
     void Ready() {
         Local().Initialize("1734529");
@@ -355,8 +392,8 @@ TEST_F(LocalVideoTest, SkipEndsTheClipAsSkipped) {
     ASSERT_NE(skip, nullptr);
     skip->Get<Button>()->Click();
     Step();
-    EXPECT_EQ(noted.lines, (std::vector<std::string>{"l started rewardedVideo",
-                                                     "l skipped rewardedVideo"}));
+    EXPECT_EQ(noted.lines,
+              (std::vector<std::string>{"l started rewardedVideo", "l skipped rewardedVideo"}));
     EXPECT_EQ(Overlay(), nullptr);
 }
 

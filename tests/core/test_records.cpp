@@ -13,7 +13,7 @@ using namespace engine;
 namespace {
 
 class RecordsTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     Records* AddRecords(const char* name = "Records") {
         Records* r = world().CreateObject(name).Add<Records>();
         Step();
@@ -46,8 +46,7 @@ TEST_F(RecordsTest, SubmissionsMustBeStrictlyGreater) {
         {"distance greater", [](Records& r) { r.maxDistance = 40; },
          [] { return Records::SubmitMaxDistance(41); }, true,
          [](const Records& r) { return r.maxDistance == 41; }},
-        {"negative distance", [](Records&) {},
-         [] { return Records::SubmitMaxDistance(-5); }, false,
+        {"negative distance", [](Records&) {}, [] { return Records::SubmitMaxDistance(-5); }, false,
          [](const Records& r) { return r.maxDistance == 0; }},
         {"multiplier equal", [](Records& r) { r.maxMultiplier = 7; },
          [] { return Records::SubmitMaxMultiplier(7); }, false,

@@ -1,10 +1,9 @@
-#include "effects/background_script.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "effects/background_script.h"
 #include "platform/camera.h"
 #include "platform/random.h"
 #include "platform/sprite_renderer.h"
@@ -15,7 +14,7 @@ using namespace engine;
 namespace {
 
 class BackgroundTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         Object& camObject = world().CreateObject("Main Camera");
@@ -25,7 +24,8 @@ protected:
         cam->SetAspectForTests(0.5f);
         cam->background = Color(0, 0, 0, 1);
         bg = world().CreateObject("Background").Add<BackgroundScript>();
-        bg->colors = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 0.5f)};
+        bg->colors = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1),
+                      Color(1, 1, 0, 0.5f)};
     }
 
     BackgroundTriangle* AddTriangle(float delay = 0) {
@@ -94,10 +94,13 @@ TEST_F(BackgroundTest, TrianglesLiveAroundTheViewAndGrowAlongTheirCurve) {
     EXPECT_FLOAT_EQ(o.Position().y, 12);
     EXPECT_FLOAT_EQ(o.Position().z, 5);
     EXPECT_FLOAT_EQ(tri->rotateSpeed, 30);
-    EXPECT_FLOAT_EQ(o.LocalScale().x, 0);
-    Step(60, 0.25);  // 15 s: the whole life of 15 s
+    // The first step of the life runs in the triangle's first frame, at t = 0.
+    EXPECT_NEAR(o.LocalScale().x, 2 * (1.0f / 60) / 15, 1e-5f);
+    Step(58, 0.25);
+    EXPECT_NEAR(o.LocalScale().x, 2 * (1.0f / 60 + 58 * 0.25f) / 15, 1e-4f);
+    EXPECT_FLOAT_EQ(o.Position().y, 12);
     Random::SetScript([] { return 0.0f; });
-    Step(1, 0.25);
+    Step(2, 0.25);  // t reaches 1 within these: a new life at once
     // Re-placed at the lower ends once t reached 1.
     EXPECT_FLOAT_EQ(o.Position().x, 1 - 3.75f);
     EXPECT_FLOAT_EQ(o.Position().y, 2 - 2.5f);

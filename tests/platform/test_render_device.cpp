@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -252,6 +251,7 @@ TEST_F(OffscreenTest, ClipRectLimitsDrawingUntilClearedOrTheNextFrame) {
     device->SetClipRect(std::array<int, 4>{8, 16, 20, 10});
     device->DrawTriangles(nullptr, v, 4, idx, 6);
     device->DrawImage(img, {32, 56}, {64, 16}, 0, Color::White());  // wholly outside the clip
+    device->DrawImage(img, {50, 40}, {16, 16}, 45, Color::White());  // turned, outside too
     Shot s = Capture(*device, "clip");
     ExpectNear(s.At(8, 16), {255, 255, 255}, "clip corner");
     ExpectNear(s.At(27, 25), {255, 255, 255}, "far clip corner");
@@ -260,6 +260,7 @@ TEST_F(OffscreenTest, ClipRectLimitsDrawingUntilClearedOrTheNextFrame) {
     ExpectNear(s.At(10, 15), {0, 0, 0}, "above the clip");
     ExpectNear(s.At(10, 26), {0, 0, 0}, "below the clip");
     ExpectNear(s.At(32, 56), {0, 0, 0}, "image outside the clip");
+    ExpectNear(s.At(50, 40), {0, 0, 0}, "turned image outside the clip");
 
     device->BeginFrame(Color::Black());
     device->SetClipRect(std::array<int, 4>{0, 0, 0, 0});
@@ -468,16 +469,18 @@ TEST(OffscreenQualityTest, CircleEdgesAreSmoothAtFullSize) {
     for (const Case& c : cases) {
         // The disc's edge sits one texel in from the image border.
         float r = c.diameter * 0.5f * (1.0f - 2.0f / 256.0f);
+        float ramp = std::max(1.0f, c.diameter / 256.0f);  // enlarging widens the soft edge
         float worst = 0;
         int reach = static_cast<int>(r) + 3;
         for (int y = -reach; y <= reach; ++y)
             for (int x = -reach; x <= reach; ++x) {
                 int px = static_cast<int>(c.centre.x) + x, py = static_cast<int>(c.centre.y) + y;
                 float d = std::hypot(px + 0.5f - c.centre.x, py + 0.5f - c.centre.y);
-                float want = Clamp01(r - d + 0.5f);
+                float want = Clamp01((r - d) / ramp + 0.5f);
                 worst = std::max(worst, std::fabs(s.At(px, py).g / 255.0f - want));
             }
-        std::printf("%s: worst coverage error %.3f\n", c.name, worst);
+        // Jagged or flattened edges are off by more than half a pixel's coverage.
+        EXPECT_LT(worst, 0.3f) << c.name;
     }
 }
 

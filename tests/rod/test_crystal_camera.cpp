@@ -19,7 +19,7 @@ using namespace engine;
 namespace {
 
 class CrystalTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         world().CreateObject("FadeDestroyer").Add<FadeDestroyer>();
@@ -34,6 +34,8 @@ protected:
         ball = ballObject.Add<Rigidbody2D>();
         auto* circle = ballObject.Add<CircleCollider2D>();
         circle->radius = 0.15f;
+        // A trigger, so the tile under it never pushes it about.
+        circle->isTrigger = true;
         ballObject.tag = "Player";
         Step(2);
     }
@@ -67,7 +69,9 @@ TEST_F(CrystalTest, ASecondPlayerColliderDuringTheFadeCountsAgain) {
     other.SetPosition({0.05f, 0, 0});
     other.tag = "Player";
     other.Add<Rigidbody2D>();
-    other.Add<CircleCollider2D>()->radius = 0.15f;
+    auto* circle = other.Add<CircleCollider2D>();
+    circle->radius = 0.15f;
+    circle->isTrigger = true;
     Step(2);
     EXPECT_EQ(TwirlixGame::Crystals(), 2);
 }
@@ -140,6 +144,6 @@ INSTANTIATE_TEST_SUITE_P(Shares, CameraGlide,
                                            GlideCase{"None", {0, 0}, {0, 0}},
                                            GlideCase{"AboveOneActsAsOne", {2, 3}, {4, 8}},
                                            GlideCase{"PerAxis", {0.5f, 0.25f}, {2, 2}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

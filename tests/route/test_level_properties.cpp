@@ -1,8 +1,8 @@
-#include "route/level_properties.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "route/level_properties.h"
 
 namespace {
 
@@ -50,20 +50,19 @@ TEST_P(LevelPropertiesRejects, TextOfTheWrongShape) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, LevelPropertiesRejects,
     ::testing::Values(
-        BadText{"Empty", ""}, BadText{"Torn", R"({"directions":[0,0,1)"},
-        BadText{"Array", "[0,0]"}, BadText{"Number", "7"},
+        BadText{"Empty", ""}, BadText{"Torn", R"({"directions":[0,0,1)"}, BadText{"Array", "[0,0]"},
+        BadText{"Number", "7"},
         BadText{"MissingGaps", R"({"directions":[],"tightZones":[],"perfectZones":[]})"},
         BadText{"ExtraMember",
                 R"({"directions":[],"tightZones":[],"perfectZones":[],"gaps":[],"x":[]})"},
         BadText{"StringInList",
                 R"({"directions":["0"],"tightZones":[],"perfectZones":[],"gaps":[]})"},
-        BadText{"Fraction",
-                R"({"directions":[0.5],"tightZones":[],"perfectZones":[],"gaps":[]})"},
+        BadText{"Fraction", R"({"directions":[0.5],"tightZones":[],"perfectZones":[],"gaps":[]})"},
         BadText{"OutOfIntRange",
                 R"({"directions":[4294967296],"tightZones":[],"perfectZones":[],"gaps":[]})"},
         BadText{"NullList", R"({"directions":null,"tightZones":[],"perfectZones":[],"gaps":[]})"},
         BadText{"TrailingBytes",
                 R"({"directions":[],"tightZones":[],"perfectZones":[],"gaps":[]}x)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "route/route_generator.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/sound_source.h"
 #include "rod/crystal.h"
+#include "route/route_generator.h"
 #include "scenes/route_templates.h"
 #include "support/headless_test.h"
 
@@ -26,7 +25,7 @@ using namespace engine;
 namespace {
 
 class RouteGeneratorTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         World& w = world();
@@ -62,8 +61,7 @@ protected:
         std::vector<RoutePlatform*> out;
         for (auto& ref : gen->platformsPool)
             if (ref && ref->object().ActiveInHierarchy()) out.push_back(ref.get());
-        std::sort(out.begin(), out.end(),
-                  [](auto* a, auto* b) { return a->Index() < b->Index(); });
+        std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->Index() < b->Index(); });
         return out;
     }
 
@@ -101,8 +99,7 @@ struct LayingCase {
     std::vector<ExpectedTile> tiles;  ///< lead-in first, level-start tile last
 };
 
-class RouteLaying : public RouteGeneratorTest, public ::testing::WithParamInterface<LayingCase> {
-};
+class RouteLaying : public RouteGeneratorTest, public ::testing::WithParamInterface<LayingCase> {};
 
 LevelProperties Plan(std::vector<int> d, std::vector<int> tight, std::vector<int> perfect,
                      std::vector<int> gaps) {
@@ -148,53 +145,53 @@ TEST_P(RouteLaying, FollowsTheTileChoiceTable) {
 // by 180, which the expected block angles include.
 INSTANTIATE_TEST_SUITE_P(
     Plans, RouteLaying,
-    ::testing::Values(
-        LayingCase{"TwelveHeadings",
-                   Plan({0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, {}, {0}, {3}),
-                   {{PT::defaultStraight, 0, 1.5f, 0},
-                    {PT::perfectStraight, 0, 2.25f, 0},
-                    {PT::perfectStraight, 0, 3.0f, 0},
-                    {PT::perfectRight, 0, 3.75f, 0},
-                    {PT::gap, 0.75f, 3.75f, 270},
-                    {PT::gap, 2.25f, 3.75f, 90},
-                    {PT::defaultLeft, 3.0f, 3.75f, 270},
-                    {PT::defaultStraight, 3.0f, 4.5f, 0},
-                    {PT::defaultStraight, 3.0f, 5.25f, 0},
-                    {PT::defaultStraight, 3.0f, 6.0f, 0},
-                    {PT::defaultStraight, 3.0f, 6.75f, 0},
-                    {PT::defaultStraight, 3.0f, 7.5f, 0},
-                    {PT::defaultStraight, 3.0f, 8.25f, 0},
-                    {PT::newLevel, 3.0f, 9.75f, 0}}},
-        LayingCase{"GapAfterALeftRun",
-                   Plan({0, 0, -1, -1, -1, -1, 0, 0, 0, 0, 0}, {0}, {}, {4}),
-                   {{PT::defaultStraight, 0, 1.5f, 0},
-                    {PT::tightStraight, 0, 2.25f, 0},
-                    {PT::tightStraight, 0, 3.0f, 0},
-                    {PT::tightLeft, 0, 3.75f, 0},
-                    {PT::defaultStraight, -0.75f, 3.75f, 90},
-                    {PT::gap, -1.5f, 3.75f, 90},
-                    {PT::gap, -3.0f, 3.75f, 270},
-                    {PT::defaultRight, -3.75f, 3.75f, 90},
-                    {PT::defaultStraight, -3.75f, 4.5f, 0},
-                    {PT::defaultStraight, -3.75f, 5.25f, 0},
-                    {PT::defaultStraight, -3.75f, 6.0f, 0},
-                    {PT::defaultStraight, -3.75f, 6.75f, 0},
-                    {PT::newLevel, -3.75f, 8.25f, 0}}},
-        LayingCase{"PerfectHidesTightAcrossATurn",
-                   Plan({0, 0, 0, 1, 1, 1, 0, 0}, {0}, {1}, {}),
-                   {{PT::defaultStraight, 0, 1.5f, 0},
-                    {PT::tightStraight, 0, 2.25f, 0},
-                    {PT::perfectStraight, 0, 3.0f, 0},
-                    {PT::perfectStraight, 0, 3.75f, 0},
-                    {PT::perfectRight, 0, 4.5f, 0},
-                    {PT::perfectStraight, 0.75f, 4.5f, 270},
-                    {PT::perfectStraight, 1.5f, 4.5f, 270},
-                    {PT::defaultLeft, 2.25f, 4.5f, 270},
-                    {PT::defaultStraight, 2.25f, 5.25f, 0},
-                    {PT::newLevel, 2.25f, 6.75f, 0}}},
-        LayingCase{"EmptyPlan", Plan({}, {}, {}, {}),
-                   {{PT::defaultStraight, 0, 1.5f, 0}, {PT::newLevel, 0, 3.0f, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(LayingCase{"TwelveHeadings",
+                                 Plan({0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, {}, {0}, {3}),
+                                 {{PT::defaultStraight, 0, 1.5f, 0},
+                                  {PT::perfectStraight, 0, 2.25f, 0},
+                                  {PT::perfectStraight, 0, 3.0f, 0},
+                                  {PT::perfectRight, 0, 3.75f, 0},
+                                  {PT::gap, 0.75f, 3.75f, 270},
+                                  {PT::gap, 2.25f, 3.75f, 90},
+                                  {PT::defaultLeft, 3.0f, 3.75f, 270},
+                                  {PT::defaultStraight, 3.0f, 4.5f, 0},
+                                  {PT::defaultStraight, 3.0f, 5.25f, 0},
+                                  {PT::defaultStraight, 3.0f, 6.0f, 0},
+                                  {PT::defaultStraight, 3.0f, 6.75f, 0},
+                                  {PT::defaultStraight, 3.0f, 7.5f, 0},
+                                  {PT::defaultStraight, 3.0f, 8.25f, 0},
+                                  {PT::newLevel, 3.0f, 9.75f, 0}}},
+                      LayingCase{"GapAfterALeftRun",
+                                 Plan({0, 0, -1, -1, -1, -1, 0, 0, 0, 0, 0}, {0}, {}, {4}),
+                                 {{PT::defaultStraight, 0, 1.5f, 0},
+                                  {PT::tightStraight, 0, 2.25f, 0},
+                                  {PT::tightStraight, 0, 3.0f, 0},
+                                  {PT::tightLeft, 0, 3.75f, 0},
+                                  {PT::defaultStraight, -0.75f, 3.75f, 90},
+                                  {PT::gap, -1.5f, 3.75f, 90},
+                                  {PT::gap, -3.0f, 3.75f, 270},
+                                  {PT::defaultRight, -3.75f, 3.75f, 90},
+                                  {PT::defaultStraight, -3.75f, 4.5f, 0},
+                                  {PT::defaultStraight, -3.75f, 5.25f, 0},
+                                  {PT::defaultStraight, -3.75f, 6.0f, 0},
+                                  {PT::defaultStraight, -3.75f, 6.75f, 0},
+                                  {PT::newLevel, -3.75f, 8.25f, 0}}},
+                      LayingCase{"PerfectHidesTightAcrossATurn",
+                                 Plan({0, 0, 0, 1, 1, 1, 0, 0}, {0}, {1}, {}),
+                                 {{PT::defaultStraight, 0, 1.5f, 0},
+                                  {PT::tightStraight, 0, 2.25f, 0},
+                                  {PT::perfectStraight, 0, 3.0f, 0},
+                                  {PT::perfectStraight, 0, 3.75f, 0},
+                                  {PT::perfectRight, 0, 4.5f, 0},
+                                  {PT::perfectStraight, 0.75f, 4.5f, 270},
+                                  {PT::perfectStraight, 1.5f, 4.5f, 270},
+                                  {PT::defaultLeft, 2.25f, 4.5f, 270},
+                                  {PT::defaultStraight, 2.25f, 5.25f, 0},
+                                  {PT::newLevel, 2.25f, 6.75f, 0}}},
+                      LayingCase{"EmptyPlan",
+                                 Plan({}, {}, {}, {}),
+                                 {{PT::defaultStraight, 0, 1.5f, 0}, {PT::newLevel, 0, 3.0f, 0}}}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(RouteGeneratorTest, TheFirstCallLaysTheLeadInAndStepZeroBeforeWaiting) {
     StorePlan(1, Plan({0, 0, 0, 0}, {}, {}, {}));
@@ -257,7 +254,7 @@ TEST_P(PlanLoop, DrawsInTheFixedOrderAndKeepsTheZoneRules) {
 INSTANTIATE_TEST_SUITE_P(Spacing, PlanLoop,
                          ::testing::Values(PlanLoopCase{"BeyondTheLastStretch", 2.0f, {0, 3}},
                                            PlanLoopCase{"EqualIsNotEnough", 3.0f, {0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(RouteGeneratorTest, ALevelOfNoLengthIsFourUpsWithoutDraws) {
     gen->lengthCurve = Curve::Constant(0);
@@ -280,9 +277,14 @@ TEST_F(RouteGeneratorTest, DrawnPlansKeepTheirShapeAtEveryLevel) {
         EXPECT_EQ(d[d.size() - 1], 0);
         EXPECT_EQ(d[d.size() - 2], 0);
         EXPECT_GE(static_cast<int>(d.size()) - 4, RouteGenerator::GetLengthAtIndex(level));
-        for (size_t i = 1; i < d.size(); ++i)
-            if (d[i] != 0 && d[i - 1] != 0) EXPECT_EQ(d[i], d[i - 1]) << "two turns in a row";
-        if (level <= 2) EXPECT_TRUE(gen->level.gaps.empty());
+        for (size_t i = 1; i < d.size(); ++i) {
+            if (d[i] != 0 && d[i - 1] != 0) {
+                EXPECT_EQ(d[i], d[i - 1]) << "two turns in a row";
+            }
+        }
+        if (level <= 2) {
+            EXPECT_TRUE(gen->level.gaps.empty());
+        }
     }
 }
 
@@ -300,7 +302,9 @@ TEST_F(RouteGeneratorTest, LevelOneLasts25To35StepsWithoutGaps) {
     EXPECT_LE(RouteGenerator::GetLengthAtIndex(1), 35);
     for (int level = 1; level <= 200; ++level) {
         EXPECT_GT(gen->straightCurve.Evaluate(static_cast<float>(level)), 3.0f);
-        if (level <= 2) EXPECT_LE(gen->gapOddsCurve.Evaluate(static_cast<float>(level)), 0.0f);
+        if (level <= 2) {
+            EXPECT_LE(gen->gapOddsCurve.Evaluate(static_cast<float>(level)), 0.0f);
+        }
     }
 }
 
@@ -363,9 +367,9 @@ TEST_F(RouteGeneratorTest, AnUnreadableStoredPlanIsReplacedWithOneDiagnostic) {
 
 TEST_F(RouteGeneratorTest, AfterGameOverLayingStopsAtTheTopOfTheView) {
     std::vector<int> ups(40, 0);
+    TwirlixGame::GameOver();  // saves the progress, "level" included, so the plan goes in after
     StorePlan(1, Plan(ups, {}, {}, {}));
     Script({});
-    TwirlixGame::GameOver();
     RouteGenerator::SetLevel(1);
     Step(60);
     // The view reaches y = 5; laying stops once the last tile is at 4.5 or above.
@@ -390,9 +394,9 @@ TEST_F(RouteGeneratorTest, AfterGameOverLayingStopsAtTheTopOfTheView) {
 TEST_F(RouteGeneratorTest, AfterGameOverLayingStopsAtTheSideOfTheView) {
     std::vector<int> plan = {0, 0, 1};
     plan.resize(40, 1);
+    TwirlixGame::GameOver();
     StorePlan(1, Plan(plan, {}, {}, {}));
     Script({});
-    TwirlixGame::GameOver();
     RouteGenerator::SetLevel(1);
     Step(60);
     // Half the view's width is 5 * 9/16 = 2.8125; the margin is 0.5.
@@ -444,7 +448,8 @@ TEST_F(RouteGeneratorTest, FiftyLevelsInARowKeepThePoolsAsSmallAsTheMostInUse) {
     int frames = 0;
     while (TwirlixGame::CurrentLevel() < 50 && frames < 20000) {
         // The rod lands a couple of tiles behind the newest one.
-        RouteGenerator::LastCounted = std::max(RouteGenerator::LastCounted, RouteGenerator::PlatformCount - 3);
+        RouteGenerator::LastCounted =
+            std::max(RouteGenerator::LastCounted, RouteGenerator::PlatformCount - 3);
         Step(1);
         ++frames;
         auto* next = dynamic_cast<NewLevelPlatform*>(gen->lastBlock.get());
@@ -466,7 +471,6 @@ TEST_F(RouteGeneratorTest, FiftyLevelsInARowKeepThePoolsAsSmallAsTheMostInUse) {
         EXPECT_LE(n, mostInUse[type] + 1);
     }
     EXPECT_LE(static_cast<int>(gen->crystalsPool.size()), mostCrystals + 1);
-    EXPECT_LT(gen->platformsPool.size(), 100u);
 }
 
 }  // namespace

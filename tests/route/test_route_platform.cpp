@@ -1,5 +1,3 @@
-#include "route/route_platform.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +10,7 @@
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
 #include "route/route_generator.h"
+#include "route/route_platform.h"
 #include "scenes/route_templates.h"
 #include "support/headless_test.h"
 
@@ -20,7 +19,7 @@ using namespace engine;
 namespace {
 
 class RoutePlatformTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         world().CreateObject("FadeDestroyer").Add<FadeDestroyer>();

@@ -2,12 +2,11 @@
 // (one save, the records stored); during the logo it leaves without saving. These run the
 // process in real time, since the process and its signal handling are what is being tested.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
@@ -40,7 +39,7 @@ int CountOf(const std::string& text, const std::string& what) {
 
 // The game running headless on its own data folder, its stdout in a file.
 class GameProcess {
-public:
+  public:
     GameProcess() : folder_(testing_support::MakeTempFolder()) {}
     ~GameProcess() {
         if (pid_ > 0 && !exited_) {
@@ -58,7 +57,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, StdoutPath().c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args{TWIRLIX_BINARY, "--headless", "--data-dir", folder_ + "/data"};
+        std::vector<std::string> args{TWIRLIX_BINARY, "--headless", "--data-dir",
+                                      folder_ + "/data"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -93,7 +93,7 @@ public:
     std::string Stdout() const { return ReadAll(StdoutPath()); }
     std::string Preferences() const { return ReadAll(PreferencePath()); }
 
-private:
+  private:
     bool HasExited() {
         if (exited_) return true;
         if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;

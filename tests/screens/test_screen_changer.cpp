@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 class ScreenChangerTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         Object& canvas = world().CreateObject("Canvas");
@@ -44,8 +44,7 @@ protected:
         for (float a : Alphas(i)) EXPECT_NEAR(a, alpha, 1e-4f) << "panel " << i << " " << when;
     }
     void ExpectShown(int shown) {
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(Panel(i).ActiveSelf(), i == shown) << "panel " << i;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Panel(i).ActiveSelf(), i == shown) << "panel " << i;
     }
 
     ScreenChanger* changer = nullptr;

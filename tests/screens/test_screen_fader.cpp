@@ -45,7 +45,7 @@ Object& AddFader(World& world, const char* name) {
 }
 
 class ScreenFaderTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     // Scene 0 holds the fader (unless asked not to); scenes 1 to 3 each have their own camera
     // colour and count how often they were built.
     void Build(bool withFader = true) {

@@ -58,16 +58,11 @@ Key MapKey(SDL_Keycode k) {
             return Key::Unknown;
     }
 }
-
-// How often a side of `side` texels can be halved and still cover `drawn` pixels.
 int Halvings(int side, float drawn) {
     int k = 0;
     while (k < 30 && (side >> (k + 1)) >= std::max(drawn, 1.0f)) ++k;
     return k;
 }
-
-// Area average of an RGBA image down to w x h. Colour is weighted by alpha so transparent
-// texels do not darken edges; where all is transparent their colour is kept for the filter.
 void Reduce(const Image& src, int w, int h, std::vector<std::uint8_t>& out) {
     out.resize(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
@@ -98,9 +93,6 @@ void Reduce(const Image& src, int w, int h, std::vector<std::uint8_t>& out) {
         }
     }
 }
-
-// Window size in screen points: 9:16 portrait at 85 % of the usable height unless asked
-// otherwise, shrunk (keeping its shape) until it fits the usable area of the display.
 void ChooseWindowSize(const WindowOptions& o, int* w, int* h) {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
@@ -127,21 +119,185 @@ void ChooseWindowSize(const WindowOptions& o, int* w, int* h) {
     *h = std::max(1, static_cast<int>(hh * s));
 }
 
+// Texels premultiplied by alpha, packed r | g << 8 | b << 16 | a << 24, rows top to bottom.
+struct Texels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> px;
+};
+
+void Premultiply(const std::uint8_t* rgba, int w, int h, Texels& out) {
+    out.width = w;
+    out.height = h;
+    out.px.resize(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < out.px.size(); ++i) {
+        const std::uint8_t* p = rgba + i * 4;
+        std::uint32_t a = p[3];
+        auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        out.px[i] = pm(p[0]) | (pm(p[1]) << 8) | (pm(p[2]) << 16) | (a << 24);
+    }
+}
+
+// Blend of two packed texels, w in 0..256 towards b; two channels per multiply.
+inline std::uint32_t LerpTexel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    std::uint32_t iw = 256 - w;
+    std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// A 32-bit surface with 8-bit colour channels, written directly.
+struct Target {
+    std::uint32_t* pixels = nullptr;
+    int pitchWords = 0, width = 0, height = 0;
+    int rShift = 16, gShift = 8, bShift = 0;
+    std::uint32_t alphaBits = 0;
+};
+
+std::optional<Target> TargetOf(SDL_Surface* s) {
+    if (!s || !s->pixels || s->format->BytesPerPixel != 4 || s->pitch % 4 != 0) return std::nullopt;
+    const SDL_PixelFormat* f = s->format;
+    auto byteMask = [](std::uint32_t m, int shift) { return m == (0xFFu << shift); };
+    if (!byteMask(f->Rmask, f->Rshift) || !byteMask(f->Gmask, f->Gshift) ||
+        !byteMask(f->Bmask, f->Bshift))
+        return std::nullopt;
+    Target t;
+    t.pixels = static_cast<std::uint32_t*>(s->pixels);
+    t.pitchWords = s->pitch / 4;
+    t.width = s->w;
+    t.height = s->h;
+    t.rShift = f->Rshift;
+    t.gShift = f->Gshift;
+    t.bShift = f->Bshift;
+    t.alphaBits = f->Amask;
+    return t;
+}
+
+// The pixels whose centres x + 0.5 satisfy |a * (x + 0.5 - c) + b| < limit, narrowing [lo, hi).
+void NarrowSpan(float a, float b, float limit, float c, int* lo, int* hi) {
+    if (std::fabs(a) < 1e-6f) {
+        if (std::fabs(b) >= limit) *hi = *lo;
+        return;
+    }
+    float e0 = (-limit - b) / a, e1 = (limit - b) / a;
+    if (e0 > e1) std::swap(e0, e1);
+    *lo = std::max(*lo, static_cast<int>(std::floor(e0 + c - 0.5f)));
+    *hi = std::min(*hi, static_cast<int>(std::ceil(e1 + c - 0.5f)) + 1);
+}
+
+// Draws a textured quad over the target with bilinear filtering (edges clamped), tint and
+// premultiplied "over" blending. The quad's own edges are antialiased over one screen pixel
+// whatever the scale, which SDL's software renderer does not do. clip is x0, y0, x1, y1.
+void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex, Vec2 centre,
+              Vec2 size, float angleCcwDeg, Color tint) {
+    float hw = std::fabs(size.x) * 0.5f, hh = std::fabs(size.y) * 0.5f;
+    float rad = angleCcwDeg * kDegToRad;
+    float c = std::cos(rad), s = std::sin(rad);
+    // Screen y points down, so a counter-clockwise turn takes the quad's x axis towards -y.
+    const Vec2 ax{c, -s}, ay{s, c};
+    const float texPerU = tex.width / (2 * hw), texPerV = tex.height / (2 * hh);
+    const bool flipX = size.x < 0, flipY = size.y < 0;
+    const float ex = hw * std::fabs(c) + hh * std::fabs(s) + 1;
+    const float ey = hw * std::fabs(s) + hh * std::fabs(c) + 1;
+    int y0 = std::max(clip[1], static_cast<int>(std::floor(centre.y - ey)));
+    int y1 = std::min(clip[3], static_cast<int>(std::ceil(centre.y + ey)));
+    int bx0 = std::max(clip[0], static_cast<int>(std::floor(centre.x - ex)));
+    int bx1 = std::min(clip[2], static_cast<int>(std::ceil(centre.x + ex)));
+    if (y0 >= y1 || bx0 >= bx1) return;
+
+    // Tint in 0..256 steps; colour factors carry the tint's alpha as the texels are premultiplied.
+    const float ta = Clamp01(tint.a);
+    const int ma = static_cast<int>(std::lround(ta * 256));
+    const int mr = static_cast<int>(std::lround(Clamp01(tint.r) * ta * 256));
+    const int mg = static_cast<int>(std::lround(Clamp01(tint.g) * ta * 256));
+    const int mb = static_cast<int>(std::lround(Clamp01(tint.b) * ta * 256));
+    const int maxX = tex.width - 1, maxY = tex.height - 1;
+
+    for (int y = y0; y < y1; ++y) {
+        const float py = y + 0.5f - centre.y;
+        int x0 = bx0, x1 = bx1;
+        NarrowSpan(ax.x, py * ax.y, hw + 0.5f, centre.x, &x0, &x1);
+        NarrowSpan(ay.x, py * ay.y, hh + 0.5f, centre.x, &x0, &x1);
+        if (x0 >= x1) continue;
+        std::uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitchWords;
+        float px = x0 + 0.5f - centre.x;
+        float u = px * ax.x + py * ax.y, v = px * ay.x + py * ay.y;
+        // Texel coordinates walk in 16.16 fixed point along the row; no floor() per pixel.
+        float tx = (u + hw) * texPerU, ty = (v + hh) * texPerV;
+        float dtx = ax.x * texPerU, dty = ay.x * texPerV;
+        if (flipX) {
+            tx = tex.width - tx;
+            dtx = -dtx;
+        }
+        if (flipY) {
+            ty = tex.height - ty;
+            dty = -dty;
+        }
+        std::int32_t fx = static_cast<std::int32_t>(std::lround((tx - 0.5f) * 65536.0f));
+        std::int32_t fy = static_cast<std::int32_t>(std::lround((ty - 0.5f) * 65536.0f));
+        const std::int32_t dfx = static_cast<std::int32_t>(std::lround(dtx * 65536.0f));
+        const std::int32_t dfy = static_cast<std::int32_t>(std::lround(dty * 65536.0f));
+        for (int x = x0; x < x1; ++x, u += ax.x, v += ay.x, fx += dfx, fy += dfy) {
+            float cu = hw + 0.5f - std::fabs(u), cv = hh + 0.5f - std::fabs(v);
+            if (cu <= 0 || cv <= 0) continue;
+            int cover = 256;
+            if (cu < 1 || cv < 1)
+                cover = static_cast<int>((cu < 1 ? cu : 1.0f) * (cv < 1 ? cv : 1.0f) * 256);
+            if (cover <= 0) continue;
+
+            int ix = fx >> 16, iy = fy >> 16;
+            std::uint32_t wx = static_cast<std::uint32_t>(fx >> 8) & 0xFF;
+            std::uint32_t wy = static_cast<std::uint32_t>(fy >> 8) & 0xFF;
+            int ix0 = std::clamp(ix, 0, maxX), ix1 = std::clamp(ix + 1, 0, maxX);
+            int iy0 = std::clamp(iy, 0, maxY), iy1 = std::clamp(iy + 1, 0, maxY);
+            const std::uint32_t* r0 = &tex.px[static_cast<size_t>(iy0) * tex.width];
+            const std::uint32_t* r1 = &tex.px[static_cast<size_t>(iy1) * tex.width];
+            std::uint32_t texel =
+                LerpTexel(LerpTexel(r0[ix0], r0[ix1], wx), LerpTexel(r1[ix0], r1[ix1], wx), wy);
+            if (texel == 0) continue;
+
+            int fa = ma, fr = mr, fg = mg, fb = mb;
+            if (cover < 256) {
+                fa = (fa * cover) >> 8;
+                fr = (fr * cover) >> 8;
+                fg = (fg * cover) >> 8;
+                fb = (fb * cover) >> 8;
+            }
+            std::uint32_t a = ((texel >> 24) * fa) >> 8;
+            std::uint32_t r = ((texel & 0xFF) * fr) >> 8;
+            std::uint32_t g = (((texel >> 8) & 0xFF) * fg) >> 8;
+            std::uint32_t b = (((texel >> 16) & 0xFF) * fb) >> 8;
+            if ((a | r | g | b) == 0) continue;
+            std::uint32_t keep = 255 - a;
+            std::uint32_t d = row[x];
+            auto over = [keep](std::uint32_t src, std::uint32_t dst) {
+                std::uint32_t v2 = src + (((dst * keep + 128) * 257) >> 16);
+                return v2 > 255 ? 255u : v2;
+            };
+            r = over(r, (d >> t.rShift) & 0xFF);
+            g = over(g, (d >> t.gShift) & 0xFF);
+            b = over(b, (d >> t.bShift) & 0xFF);
+            row[x] = (r << t.rShift) | (g << t.gShift) | (b << t.bShift) | t.alphaBits;
+        }
+    }
+}
+
 class SdlRenderDevice final : public RenderDevice {
   public:
-    // Takes ownership of everything given; window is null for an offscreen screen.
+    // Takes ownership of the window and renderer. surface: the offscreen pixels (owned) or the
+    // window's surface (owned by the window), or null when an SDL renderer draws a window.
     SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface)
         : window_(window), renderer_(renderer), surface_(surface) {
         start_ = SDL_GetPerformanceCounter();
         frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        target_ = TargetOf(surface_);
         UpdateSize();
     }
 
     ~SdlRenderDevice() override {
         DropTextures();
         SDL_DestroyRenderer(renderer_);
-        if (surface_) SDL_FreeSurface(surface_);
+        if (surface_ && !window_) SDL_FreeSurface(surface_);
         if (window_) {
             SDL_DestroyWindow(window_);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -156,6 +312,7 @@ class SdlRenderDevice final : public RenderDevice {
     int Height() const override { return height_; }
 
     void BeginFrame(Color clear) override {
+        clip_.reset();
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
@@ -172,16 +329,34 @@ class SdlRenderDevice final : public RenderDevice {
         if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(w) ||
             !std::isfinite(h) || !std::isfinite(angleCcwDeg))
             return;
-        // Off-screen quads are skipped here: the software path would still scale and rotate
-        // them into a scratch surface of their full size.
         float reach = 0.5f * std::sqrt(w * w + h * h);
         if (centre.x + reach < 0 || centre.y + reach < 0 || centre.x - reach > width_ ||
             centre.y - reach > height_)
             return;
-        // Bilinear filtering shrinking by two or more skips texels and shows jaggies, so a smaller
-        // copy of the image takes over each time the drawing halves.
-        SDL_Texture* texture =
-            TextureFor(image, Halvings(image.width, w), Halvings(image.height, h));
+        // Bilinear filtering that shrinks by two or more skips texels and shows jaggies, so a
+        // smaller copy of the image takes over each time the drawing halves.
+        int kx = Halvings(image.width, w), ky = Halvings(image.height, h);
+        float turn = Repeat(angleCcwDeg, 360.0f);
+        if (turn == 360.0f) turn = 0.0f;
+
+        if (target_) {
+            // SDL's software renderer turns pictures slowly and loses their last row and
+            // column; a modulated blit costs several times a plain one. One pass does it all.
+            const Texels* texels = TexelsFor(image, kx, ky);
+            if (!texels) return;
+            SDL_RenderFlush(renderer_);
+            std::array<int, 4> clip{0, 0, target_->width, target_->height};
+            if (clip_) {
+                clip[0] = std::max(clip[0], clip_->x);
+                clip[1] = std::max(clip[1], clip_->y);
+                clip[2] = std::min(clip[2], clip_->x + clip_->w);
+                clip[3] = std::min(clip[3], clip_->y + clip_->h);
+            }
+            DrawQuad(*target_, clip, *texels, centre, size, turn, tint);
+            return;
+        }
+
+        SDL_Texture* texture = TextureFor(image, kx, ky);
         if (!texture) return;
         SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
         SDL_SetTextureAlphaMod(texture, alpha);
@@ -189,8 +364,7 @@ class SdlRenderDevice final : public RenderDevice {
         int flip = SDL_FLIP_NONE;
         if (size.x < 0) flip |= SDL_FLIP_HORIZONTAL;
         if (size.y < 0) flip |= SDL_FLIP_VERTICAL;
-        float turn = Repeat(angleCcwDeg, 360.0f);
-        if (flip == SDL_FLIP_NONE && (turn == 0.0f || turn == 360.0f)) {
+        if (flip == SDL_FLIP_NONE && turn == 0.0f) {
             SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
         } else {
             // SDL turns clockwise on screen.
@@ -215,7 +389,7 @@ class SdlRenderDevice final : public RenderDevice {
                 }
             }
         }
-        scratch_.resize(static_cast<size_t>(vertexCount));
+        vertices_.resize(static_cast<size_t>(vertexCount));
         for (int i = 0; i < vertexCount; ++i) {
             const DrawVertex& v = vertices[i];
             if (!(std::fabs(v.position.x) < kMaxCoordinate) ||
@@ -224,7 +398,7 @@ class SdlRenderDevice final : public RenderDevice {
                            "triangles with a vertex far outside the screen were not drawn");
                 return;
             }
-            SDL_Vertex& s = scratch_[static_cast<size_t>(i)];
+            SDL_Vertex& s = vertices_[static_cast<size_t>(i)];
             s.position = {v.position.x, v.position.y};
             s.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
             s.tex_coord = {v.uv.x, v.uv.y};
@@ -236,25 +410,28 @@ class SdlRenderDevice final : public RenderDevice {
             SDL_SetTextureColorMod(texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(texture, 255);
         }
-        SDL_RenderGeometry(renderer_, texture, scratch_.data(), vertexCount, indices, count);
+        SDL_RenderGeometry(renderer_, texture, vertices_.data(), vertexCount, indices, count);
     }
 
     void SetClipRect(std::optional<std::array<int, 4>> xywh) override {
         if (!xywh) {
+            clip_.reset();
             SDL_RenderSetClipRect(renderer_, nullptr);
             return;
         }
         const auto& c = *xywh;
-        SDL_Rect r{c[0], c[1], std::max(c[2], 0), std::max(c[3], 0)};
-        SDL_RenderSetClipRect(renderer_, &r);
+        clip_ = SDL_Rect{c[0], c[1], std::max(c[2], 0), std::max(c[3], 0)};
+        SDL_RenderSetClipRect(renderer_, &*clip_);
     }
 
     void EndFrame() override {
         SDL_RenderPresent(renderer_);
+        if (window_ && surface_) SDL_UpdateWindowSurface(window_);
         ++frame_;
         for (auto it = textures_.begin(); it != textures_.end();) {
             if (frame_ - it->second.lastUsed > kEvictFrames) {
-                for (Level& level : it->second.levels) SDL_DestroyTexture(level.texture);
+                for (Level& level : it->second.levels)
+                    if (level.texture) SDL_DestroyTexture(level.texture);
                 it = textures_.erase(it);
             } else {
                 ++it;
@@ -311,18 +488,35 @@ class SdlRenderDevice final : public RenderDevice {
     int CachedTextureCount() const override { return static_cast<int>(textures_.size()); }
 
   private:
+    // One size of an image: an SDL texture and/or premultiplied texels, each made on first use.
     struct Level {
         int kx = 0, ky = 0;
         SDL_Texture* texture = nullptr;
+        Texels texels;
     };
     struct CachedImage {
         std::uint64_t imageId = 0;
-        int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
         std::vector<Level> levels;
     };
 
     void UpdateSize() {
+        if (window_ && surface_) {
+            // A resized window hands out a new surface; the renderer drawing into the old
+            // one, and its textures, go with it.
+            SDL_Surface* now = SDL_GetWindowSurface(window_);
+            if (now && now != surface_) {
+                SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(now);
+                if (renderer) {
+                    DropTextures();
+                    SDL_DestroyRenderer(renderer_);
+                    renderer_ = renderer;
+                    surface_ = now;
+                    target_ = TargetOf(surface_);
+                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                }
+            }
+        }
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
             width_ = w;
@@ -344,7 +538,8 @@ class SdlRenderDevice final : public RenderDevice {
 
     void DropTextures() {
         for (auto& [image, cached] : textures_)
-            for (Level& level : cached.levels) SDL_DestroyTexture(level.texture);
+            for (Level& level : cached.levels)
+                if (level.texture) SDL_DestroyTexture(level.texture);
         textures_.clear();
     }
 
@@ -360,51 +555,52 @@ class SdlRenderDevice final : public RenderDevice {
     }
 
     // Keyed by address; the id tells a changed image, or a new one living at a freed address.
-    // Level (kx, ky) is the image halved kx times across and ky times down, made on first use.
-    SDL_Texture* TextureFor(const Image& image, int kx, int ky) {
+    // Level (kx, ky) is the image halved kx times across and ky times down.
+    Level* LevelFor(const Image& image, int kx, int ky) {
         auto found = textures_.find(&image);
-        SDL_Texture* reuse = nullptr;
         if (found == textures_.end() || found->second.imageId != image.id) {
             if (!Drawable(image)) return nullptr;
             CachedImage& entry = textures_[&image];
-            for (Level& level : entry.levels) {
-                bool sameBase = level.kx == 0 && level.ky == 0 && entry.width == image.width &&
-                                entry.height == image.height;
-                if (sameBase)
-                    reuse = level.texture;
-                else
-                    SDL_DestroyTexture(level.texture);
-            }
+            for (Level& level : entry.levels)
+                if (level.texture) SDL_DestroyTexture(level.texture);
             entry.levels.clear();
-            if (reuse) {
-                SDL_UpdateTexture(reuse, nullptr, image.rgba.data(), image.width * 4);
-                entry.levels.push_back({0, 0, reuse});
-            }
             entry.imageId = image.id;
-            entry.width = image.width;
-            entry.height = image.height;
             found = textures_.find(&image);
         }
         CachedImage& entry = found->second;
         entry.lastUsed = frame_;
-        for (const Level& level : entry.levels)
-            if (level.kx == kx && level.ky == ky) return level.texture;
-        SDL_Texture* texture = MakeLevel(image, kx, ky);
-        if (!texture) {
-            if (entry.levels.empty()) textures_.erase(found);
-            return nullptr;
-        }
-        entry.levels.push_back({kx, ky, texture});
-        return texture;
+        for (Level& level : entry.levels)
+            if (level.kx == kx && level.ky == ky) return &level;
+        entry.levels.push_back(Level{kx, ky, nullptr, {}});
+        return &entry.levels.back();
     }
 
-    SDL_Texture* MakeLevel(const Image& image, int kx, int ky) {
-        int w = std::max(1, image.width >> kx), h = std::max(1, image.height >> ky);
-        const std::uint8_t* pixels = image.rgba.data();
-        if (w != image.width || h != image.height) {
-            Reduce(image, w, h, levelPixels_);
-            pixels = levelPixels_.data();
+    // Pixels of a level as straight RGBA; the image's own bytes for level (0, 0).
+    const std::uint8_t* LevelPixels(const Image& image, int kx, int ky, int* w, int* h) {
+        *w = std::max(1, image.width >> kx);
+        *h = std::max(1, image.height >> ky);
+        if (*w == image.width && *h == image.height) return image.rgba.data();
+        Reduce(image, *w, *h, levelPixels_);
+        return levelPixels_.data();
+    }
+
+    const Texels* TexelsFor(const Image& image, int kx, int ky) {
+        Level* level = LevelFor(image, kx, ky);
+        if (!level) return nullptr;
+        if (level->texels.px.empty()) {
+            int w = 0, h = 0;
+            const std::uint8_t* rgba = LevelPixels(image, kx, ky, &w, &h);
+            Premultiply(rgba, w, h, level->texels);
         }
+        return &level->texels;
+    }
+
+    SDL_Texture* TextureFor(const Image& image, int kx, int ky) {
+        Level* level = LevelFor(image, kx, ky);
+        if (!level) return nullptr;
+        if (level->texture) return level->texture;
+        int w = 0, h = 0;
+        const std::uint8_t* rgba = LevelPixels(image, kx, ky, &w, &h);
         SDL_Texture* texture =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!texture) {
@@ -414,7 +610,8 @@ class SdlRenderDevice final : public RenderDevice {
         }
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        SDL_UpdateTexture(texture, nullptr, pixels, w * 4);
+        SDL_UpdateTexture(texture, nullptr, rgba, w * 4);
+        level->texture = texture;
         return texture;
     }
 
@@ -519,6 +716,8 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
+    std::optional<Target> target_;  // set when DrawImage writes the surface itself
+    std::optional<SDL_Rect> clip_;
     int width_ = 0, height_ = 0;
     float pointScaleX_ = 1, pointScaleY_ = 1;
     Uint64 start_ = 0;
@@ -526,7 +725,7 @@ class SdlRenderDevice final : public RenderDevice {
     std::uint64_t frame_ = 0;
     std::unordered_map<const Image*, CachedImage> textures_;
     std::vector<std::uint8_t> levelPixels_;
-    std::vector<SDL_Vertex> scratch_;
+    std::vector<SDL_Vertex> vertices_;
     std::vector<std::uint8_t> pixels_;
     std::vector<std::optional<std::pair<SDL_TouchID, SDL_FingerID>>> fingers_;
     bool badImageReported_ = false, badIndexReported_ = false, badPositionReported_ = false;
@@ -566,9 +765,13 @@ std::unique_ptr<RenderDevice> CreateSdlWindowDevice(const WindowOptions& options
     Uint32 accelerated = SDL_RENDERER_ACCELERATED;
     if (options.vsync) accelerated |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, accelerated);
+    SDL_Surface* surface = nullptr;
     if (!renderer) {
+        // Drawn like the offscreen screen: into the window's own surface.
         std::string why = SDL_GetError();
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        surface = SDL_GetWindowSurface(window);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        if (!renderer) surface = nullptr;
         if (renderer) Diagnostic("no accelerated renderer (" + why + "); drawing in software");
     }
     if (!renderer) {
@@ -577,7 +780,7 @@ std::unique_ptr<RenderDevice> CreateSdlWindowDevice(const WindowOptions& options
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<SdlRenderDevice>(window, renderer, nullptr);
+    return std::make_unique<SdlRenderDevice>(window, renderer, surface);
 }
 
 std::unique_ptr<RenderDevice> CreateSdlOffscreenDevice(int width, int height) {

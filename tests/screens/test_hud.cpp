@@ -1,0 +1,227 @@
+// The HUD of the game scene: counting up, the level banner, the game-over screen and its
+// buttons.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/twirlix_game.h"
+#include "platform/animator.h"
+#include "platform/camera.h"
+#include "platform/physics.h"
+#include "platform/rewarded_video.h"
+#include "platform/ui.h"
+#include "rod/camera_follow.h"
+#include "route/route_platform.h"
+#include "scenes/scene_parts.h"
+#include "screens/hud.h"
+#include "support/headless_test.h"
+
+using namespace engine;
+
+namespace {
+
+class HudTest : public testing_support::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        auto fake = std::make_unique<FakeRewardedVideo>();
+        ads = fake.get();
+        RewardedVideoService::Install(std::move(fake));
+        TwirlixGame::SetCurrentLevel(1);
+    }
+    /// Builds the rod and the HUD on a first tile and runs their start.
+    void Build() {
+        Object& cam = world().CreateObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.Add<Camera>();
+        cam.Add<CameraFollow>();
+        Object& pad = world().CreateObject("pad");
+        pad.Add<Rigidbody2D>()->type = BodyType::Kinematic;
+        GameSceneRefs refs;
+        refs.firstPlatform = Ref<NewLevelPlatform>(pad.Add<NewLevelPlatform>());
+        BuildRodAndHud(world(), refs);
+        hud = refs.hud.get();
+        ASSERT_NE(hud, nullptr);
+        Step(1);
+    }
+    /// Steps frames and records every new text the graphic shows.
+    std::vector<std::string> Watch(Text& text, int frames) {
+        std::vector<std::string> seen;
+        for (int i = 0; i < frames; ++i) {
+            Step(1);
+            if (seen.empty() || seen.back() != text.text) seen.push_back(text.text);
+        }
+        return seen;
+    }
+    bool Shown(const Ref<Object>& o) { return o && o->ActiveSelf(); }
+
+    FakeRewardedVideo* ads = nullptr;
+    HUD* hud = nullptr;
+};
+
+TEST_F(HudTest, StartShowsTheStateAndHidesTheGameOverScreen) {
+    TwirlixGame::SetTravelled(120);
+    TwirlixGame::SetCrystals(35);
+    TwirlixGame::SetCurrentLevel(4);
+    Build();
+    EXPECT_EQ(hud->scoreText->text, "0");
+    EXPECT_EQ(hud->travelledText->text, "120m");
+    EXPECT_EQ(hud->crystalsText->text, "35");
+    EXPECT_EQ(hud->levelText->text, "Level 4");
+    for (const Ref<Object>& o : {hud->restartButton, hud->shopButton, hud->collectedCrystals,
+                                 hud->watchAdsButton, hud->nlIndicator, hud->cIndicator})
+        EXPECT_FALSE(Shown(o)) << o->name;
+    EXPECT_FALSE(hud->back->object().ActiveSelf());
+    EXPECT_FALSE(hud->highScoreText->object().ActiveSelf());
+}
+
+TEST_F(HudTest, ScoreCatchesUpWithinFiveThenOneAtATime) {
+    Build();
+    TwirlixGame::SetScore(12);
+    const std::vector<std::string> expected = {"0", "7", "8", "9", "10", "11", "12"};
+    EXPECT_EQ(Watch(*hud->scoreText, 30), expected);
+}
+
+TEST_F(HudTest, DistanceAndCrystalsCountUpOneByOne) {
+    Build();
+    TwirlixGame::SetTravelled(3);
+    TwirlixGame::SetCrystals(2);
+    const std::vector<std::string> distance = {"0m", "1m", "2m", "3m"};
+    EXPECT_EQ(Watch(*hud->travelledText, 20), distance);
+    EXPECT_EQ(hud->crystalsText->text, "2");
+}
+
+TEST_F(HudTest, RunEndingBehindTheScoreBlinksToTheFinalScore) {
+    struct Case {
+        int shown, final;
+        std::string text;
+    };
+    for (const Case& c : {Case{40, 43, "43"}, Case{43, 43, "43!"}}) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        Build();
+        TwirlixGame::SetScore(c.shown);
+        Step(60);
+        ASSERT_EQ(hud->scoreText->text, std::to_string(c.shown));
+        TwirlixGame::SetScore(c.final);
+        TwirlixGame::GameOver();
+        EXPECT_EQ(hud->scoreText->text, std::to_string(c.shown) + "!");
+        Step(12);
+        EXPECT_EQ(hud->scoreText->text, c.text);
+    }
+}
+
+TEST_F(HudTest, NewLevelBannerFadesOutInOutAndBack) {
+    Build();
+    HUD::NewLevel(2);
+    Text& level = *hud->levelText;
+    Step(1);
+    EXPECT_EQ(level.text, "Level 1");
+    EXPECT_LT(level.Alpha(), 1);
+    Step(15);  // past 0.25 s
+    EXPECT_EQ(level.text, "New Level");
+    Step(60);  // shown for a second
+    EXPECT_NEAR(level.Alpha(), 1, 1e-3f);
+    Step(16);
+    EXPECT_EQ(level.text, "Level 2");
+    Step(61);
+    EXPECT_NEAR(level.Alpha(), 1, 1e-3f);
+    HUD::NewLevel(2);  // already showing it: no banner
+    Step(20);
+    EXPECT_EQ(level.text, "Level 2");
+}
+
+TEST_F(HudTest, HighscoreLineKeepsItsWordsTogether) {
+    struct Case {
+        bool newHS;
+        std::string text;
+    };
+    for (const Case& c : {Case{true, "NEW\u00A0HIGHSCORE!"},
+                          Case{false, "YOUR\u00A0HIGHSCORE:\n250"}}) {
+        TearDown();
+        SetUp();
+        TwirlixGame::SetHighscore(250);
+        Build();
+        HUD::GameOver(c.newHS);
+        EXPECT_EQ(hud->highScoreText->text, c.text);
+        EXPECT_TRUE(hud->highScoreText->object().ActiveSelf());
+        EXPECT_EQ(hud->animator->GetBool("highscore"), c.newHS);
+        ASSERT_FALSE(hud->animator->TriggerHistory().empty());
+        EXPECT_EQ(hud->animator->TriggerHistory().back(), "hide_indicators");
+        EXPECT_TRUE(Shown(hud->restartButton));
+        EXPECT_TRUE(Shown(hud->shopButton));
+        EXPECT_TRUE(hud->back->object().ActiveSelf());
+        EXPECT_FLOAT_EQ(hud->back->Alpha(), 0) << "the backdrop fades in from nothing";
+    }
+}
+
+TEST_F(HudTest, WatchVideoNeedsCrystalsGainedAndAReadyVideo) {
+    struct Case {
+        int gained;
+        bool ready, shown;
+    };
+    for (const Case& c : {Case{0, true, false}, Case{5, false, false}, Case{5, true, true}}) {
+        SCOPED_TRACE(c.gained);
+        TearDown();
+        SetUp();
+        Build();
+        ads->SetReady("rewardedVideo", c.ready);
+        TwirlixGame::SetCrystals(c.gained);
+        HUD::GameOver(false);
+        EXPECT_EQ(hud->collectedCrystalsText->text, std::to_string(c.gained));
+        EXPECT_TRUE(Shown(hud->collectedCrystals));
+        EXPECT_EQ(Shown(hud->watchAdsButton), c.shown);
+    }
+}
+
+TEST_F(HudTest, WatchedVideoShowsTheDoubledCrystals) {
+    Build();
+    ads->SetReady("rewardedVideo", true);
+    TwirlixGame::SetCrystals(25);
+    HUD::GameOver(false);
+    hud->watchAdsButton->Get<Button>()->Click();
+    EXPECT_FALSE(Shown(hud->watchAdsButton));
+    ASSERT_EQ(ads->Shown(), std::vector<std::string>{"rewardedVideo"});
+    TwirlixGame::DoubleReward();
+    hud->OnRewardDouble();
+    EXPECT_EQ(hud->collectedCrystalsText->text, "50");
+}
+
+TEST_F(HudTest, IndicatorsTellWhatTheShopHolds) {
+    struct Case {
+        int crystals, freeSets;
+        bool roll, free;
+    };
+    for (const Case& c : {Case{39, 0, false, false}, Case{40, 0, true, false},
+                          Case{0, 2, false, true}}) {
+        SCOPED_TRACE(c.crystals);
+        TearDown();
+        SetUp();
+        Build();
+        TwirlixGame::SetCrystals(c.crystals);
+        TwirlixGame::SetFreeSetsAvailable(c.freeSets);
+        HUD::GameOver(false);
+        EXPECT_EQ(Shown(hud->cIndicator), c.roll);
+        EXPECT_EQ(Shown(hud->nlIndicator), c.free);
+    }
+}
+
+TEST_F(HudTest, ShopButtonLeadsToFreeSetsWhileAnyWait) {
+    for (int freeSets : {0, 1}) {
+        TearDown();
+        SetUp();
+        world().RegisterScene(3, "Shop", [](World&) {});
+        world().RegisterScene(5, "FreeSets", [](World&) {});
+        Build();
+        TwirlixGame::SetFreeSetsAvailable(freeSets);
+        HUD::GameOver(false);
+        hud->shopButton->Get<Button>()->Click();
+        Step(2);
+        EXPECT_EQ(world().CurrentScene(), freeSets > 0 ? 5 : 3);
+    }
+}
+
+}  // namespace

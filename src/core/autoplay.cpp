@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/twirlix_game.h"
 #include "platform/camera.h"
@@ -199,4 +200,10 @@ void Autoplay::Tick(UiSystem& ui) {
     ui.QueuePointer(PointerEvent::Kind::Up, kPointerId, point);
     ++taps_;
     cooldownFrames_ = kCooldownFrames;
+    {
+        RoutePlatform* t = TileAt(FreeBallAfter(StepsWithin(1)));
+        fprintf(stderr, "tap %d frame %llu pinned %d(%p) tile %d(%p) last %d hi %d perf %d m %d free (%.2f,%.2f) pivot (%.2f,%.2f) deg %.2f\n", taps_,
+                (unsigned long long)lastFrame_, pinned_ ? pinned_->Index() : -9, (void*)pinned_, t ? t->Index() : -9, (void*)t,
+                RouteGenerator::LastCounted, highestPinned_, now.perfect, PerfectMultiplier::Multiplier(), free_.x, free_.y, pivot_.x, pivot_.y, degreesPerStep_);
+    }
 }

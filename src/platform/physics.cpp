@@ -113,12 +113,17 @@ void Rigidbody2D::SetSimulated(bool on) {
     if (body_ != kNone && gPhysics) gPhysics->backend_->SetSimulated(body_, on && IsActiveAndEnabled());
 }
 
+// A kick right after the body was made must see the type, mass and shapes set by scene code.
 void Rigidbody2D::AddImpulse(Vec2 impulse) {
-    if (body_ != kNone && gPhysics) gPhysics->backend_->ApplyLinearImpulse(body_, impulse);
+    if (body_ == kNone || !gPhysics) return;
+    gPhysics->SyncTransforms();
+    gPhysics->backend_->ApplyLinearImpulse(body_, impulse);
 }
 
 void Rigidbody2D::AddAngularImpulse(float impulse) {
-    if (body_ != kNone && gPhysics) gPhysics->backend_->ApplyAngularImpulse(body_, impulse);
+    if (body_ == kNone || !gPhysics) return;
+    gPhysics->SyncTransforms();
+    gPhysics->backend_->ApplyAngularImpulse(body_, impulse);
 }
 
 Vec2 Rigidbody2D::Velocity() const {
@@ -130,7 +135,9 @@ float Rigidbody2D::AngularVelocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v, float angularDeg) {
-    if (body_ != kNone && gPhysics) gPhysics->backend_->SetVelocity(body_, v, angularDeg);
+    if (body_ == kNone || !gPhysics) return;
+    gPhysics->SyncTransforms();
+    gPhysics->backend_->SetVelocity(body_, v, angularDeg);
 }
 
 void Rigidbody2D::OnEnabled() {

@@ -130,3 +130,15 @@ TEST_F(PhysicsComponents, LinecastFindsEdgesInOrder) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(PhysicsComponents, AKickRightAfterTheBodyIsMadeMovesIt) {
+    Object& shard = world.CreateObject("shard");
+    auto* body = shard.Add<Rigidbody2D>();
+    body->mass = 0.5f;  // set after adding, as scene code does
+    shard.Add<CircleCollider2D>()->radius = 0.1f;
+    body->AddImpulse({0, 1});
+    Steps(5);
+    EXPECT_GT(shard.Position().y, 0.1f);
+}
+}  // namespace

@@ -123,11 +123,12 @@ TEST_F(HudTest, NewLevelBannerFadesOutInOutAndBack) {
     EXPECT_LT(level.Alpha(), 1);
     Step(15);  // past 0.25 s
     EXPECT_EQ(level.text, "New Level");
-    Step(60);  // shown for a second
+    Step(62);  // faded in over a second and held
     EXPECT_NEAR(level.Alpha(), 1, 1e-3f);
+    EXPECT_EQ(level.text, "New Level");
     Step(16);
     EXPECT_EQ(level.text, "Level 2");
-    Step(61);
+    Step(62);
     EXPECT_NEAR(level.Alpha(), 1, 1e-3f);
     HUD::NewLevel(2);  // already showing it: no banner
     Step(20);

@@ -211,6 +211,9 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
     const int mg = static_cast<int>(std::lround(Clamp01(tint.g) * ta * 256));
     const int mb = static_cast<int>(std::lround(Clamp01(tint.b) * ta * 256));
     const int maxX = tex.width - 1, maxY = tex.height - 1;
+    // Locals: stores through the row pointer would otherwise reload these every pixel.
+    const int rs = t.rShift, gs = t.gShift, bs = t.bShift;
+    const std::uint32_t opaque = t.alphaBits;
 
     for (int y = y0; y < y1; ++y) {
         const float py = y + 0.5f - centre.y;
@@ -251,8 +254,11 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
             int iy0 = std::clamp(iy, 0, maxY), iy1 = std::clamp(iy + 1, 0, maxY);
             const std::uint32_t* r0 = &tex.px[static_cast<size_t>(iy0) * tex.width];
             const std::uint32_t* r1 = &tex.px[static_cast<size_t>(iy1) * tex.width];
-            std::uint32_t texel =
-                LerpTexel(LerpTexel(r0[ix0], r0[ix1], wx), LerpTexel(r1[ix0], r1[ix1], wx), wy);
+            const std::uint32_t t00 = r0[ix0], t01 = r0[ix1], t10 = r1[ix0], t11 = r1[ix1];
+            std::uint32_t texel = t00;
+            // Flat areas (most of the game's art) need no filtering, empty ones no work.
+            if (t00 != t01 || t00 != t10 || t00 != t11)
+                texel = LerpTexel(LerpTexel(t00, t01, wx), LerpTexel(t10, t11, wx), wy);
             if (texel == 0) continue;
 
             int fa = ma, fr = mr, fg = mg, fb = mb;
@@ -267,16 +273,20 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
             std::uint32_t g = (((texel >> 8) & 0xFF) * fg) >> 8;
             std::uint32_t b = (((texel >> 16) & 0xFF) * fb) >> 8;
             if ((a | r | g | b) == 0) continue;
+            if (a >= 255) {
+                row[x] = (r << rs) | (g << gs) | (b << bs) | opaque;
+                continue;
+            }
             std::uint32_t keep = 255 - a;
             std::uint32_t d = row[x];
             auto over = [keep](std::uint32_t src, std::uint32_t dst) {
                 std::uint32_t v2 = src + (((dst * keep + 128) * 257) >> 16);
                 return v2 > 255 ? 255u : v2;
             };
-            r = over(r, (d >> t.rShift) & 0xFF);
-            g = over(g, (d >> t.gShift) & 0xFF);
-            b = over(b, (d >> t.bShift) & 0xFF);
-            row[x] = (r << t.rShift) | (g << t.gShift) | (b << t.bShift) | t.alphaBits;
+            r = over(r, (d >> rs) & 0xFF);
+            g = over(g, (d >> gs) & 0xFF);
+            b = over(b, (d >> bs) & 0xFF);
+            row[x] = (r << rs) | (g << gs) | (b << bs) | opaque;
         }
     }
 }

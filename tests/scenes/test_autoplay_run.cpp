@@ -1,0 +1,135 @@
+// Whole runs of the game scene: the built-in player through the real pointer path, and a real
+// key press under a display server.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/autoplay.h"
+#include "core/twirlix_game.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/data_folders.h"
+#include "platform/physics.h"
+#include "platform/preferences.h"
+#include "platform/render_device.h"
+#include "rod/perfect_multiplier.h"
+#include "rod/rod.h"
+#include "route/route_platform.h"
+#include "scenes/scenes.h"
+#include "screens/hud.h"
+#include "support/headless_test.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class AutoplayRun : public testing_support::HeadlessTest {
+protected:
+    void StartGame() {
+        RegisterScenes(world());
+        TwirlixGame::LoadData();
+        world().LoadSceneNow(2);
+    }
+    void Play(Autoplay& player, int frames) {
+        for (int i = 0; i < frames && TwirlixGame::GameState() == 0; ++i) {
+            player.Tick(eng().ui);
+            Step(1, kFrame);
+        }
+    }
+};
+
+TEST_F(AutoplayRun, PlaysAWholeLevelWithoutAMiss) {
+    StartGame();
+    Autoplay player;
+    Play(player, 3000);
+    EXPECT_EQ(player.Misses(), 0);
+    EXPECT_EQ(TwirlixGame::GameState(), 0);
+    EXPECT_GE(TwirlixGame::CurrentLevel(), 2);
+    EXPECT_GT(player.Taps(), 30);
+    EXPECT_GT(player.PerfectTaps(), 0);
+}
+
+TEST_F(AutoplayRun, PlannedMissEndsTheRunOnThatTap) {
+    StartGame();
+    Autoplay player(12);
+    Play(player, 6000);
+    ASSERT_EQ(TwirlixGame::GameState(), 1);
+    Step(2, kFrame);
+    EXPECT_EQ(player.Taps(), 12);
+    EXPECT_EQ(player.Misses(), 1);
+    HUD* hud = HUD::instance.get();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->restartButton->ActiveSelf());
+    EXPECT_TRUE(hud->highScoreText->object().ActiveSelf());
+    EXPECT_EQ(hud->scoreText->text.back(), '!');
+}
+
+// Needs a display server (Xvfb) and xdotool; skipped elsewhere.
+TEST(KeyboardTap, SpaceKeyPinsTheFreeBall) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display || !HasDisplay() ||
+        std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no display server or no xdotool";
+    std::string why;
+    WindowOptions options;
+    options.title = "Twirlix key test";
+    options.width = 270;
+    options.height = 480;
+    options.vsync = false;
+    std::unique_ptr<RenderDevice> device = RenderDevice::CreateWindow(options, &why);
+    if (!device) GTEST_SKIP() << "no window: " << why;
+
+    testing_support::ResetGameStatics();
+    const std::string folder = testing_support::MakeTempFolder();
+    SetPersistentDataFolderOverride(folder);
+    Prefs().Open(folder + "/preferences.json");
+    {
+        EngineOptions eo;
+        eo.device = device.get();
+        Engine eng(std::move(eo));
+        RegisterScenes(eng.world);
+        TwirlixGame::LoadData();
+        eng.world.LoadSceneNow(2);
+        std::vector<InputEvent> events;
+        auto frame = [&] {
+            Input::NewFrame();
+            events.clear();
+            device->PollEvents(events);
+            for (const InputEvent& e : events)
+                if (e.type == InputEvent::Type::KeyDown && !e.repeat) Input::KeyEvent(e.key, true);
+                else if (e.type == InputEvent::Type::KeyUp) Input::KeyEvent(e.key, false);
+            eng.world.Frame(kFrame);
+            eng.draw.Present();
+        };
+        Rod* rod = eng.world.FindFirst<Rod>();
+        ASSERT_NE(rod, nullptr);
+        // Wait until the free ball is deep inside a corner of the first tile.
+        int waited = 0;
+        for (;; ++waited) {
+            ASSERT_LT(waited, 600) << "the free ball never came over the first tile";
+            frame();
+            const Vec2 d = rod->disabledEdge()->Position().xy() - rod->currentEdge()->Position().xy();
+            if (std::fabs(std::fabs(d.x) - std::fabs(d.y)) < 0.1f) break;
+        }
+        ASSERT_EQ(rod->currentEdgeIndex, 0);
+        ASSERT_EQ(std::system("xdotool search --sync --name 'Twirlix key test' windowfocus --sync "
+                              "key space >/dev/null 2>&1"),
+                  0);
+        for (int i = 0; i < 30 && rod->currentEdgeIndex == 0; ++i) frame();
+        EXPECT_EQ(rod->currentEdgeIndex, 1) << "the key press tapped and pinned ball 1";
+        EXPECT_TRUE(rod->isGood);
+        eng.world.DestroyEverything();
+    }
+    testing_support::ResetGameStatics();
+    Prefs().Clear();
+    SetPersistentDataFolderOverride("");
+    testing_support::RemoveFolder(folder);
+}
+
+}  // namespace

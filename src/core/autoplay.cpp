@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "core/twirlix_game.h"
 #include "platform/camera.h"
@@ -26,6 +25,8 @@ constexpr int kLookAhead = 12;      // frames searched for a better moment to ta
 // shield cracks and the rod returns to its base length, so the route stays within reach.
 constexpr float kLongRod = 1.0f;
 constexpr int kCalmBeforeMiss = 4;  // taps before the planned miss made without perfect taps
+constexpr int kStuckFrames = 150;    // frames without a tap before any forward step will do
+constexpr float kStepGain = 0.3f;     // world units a fallback step must gain on the route's end
 constexpr float kPerfectReach = 1.0f / 9.0f;  // half the rod's perfect-test segment
 
 Vec2 Rotate(Vec2 v, float degrees) {
@@ -68,6 +69,17 @@ RoutePlatform* Autoplay::TileAt(Vec2 p) const {
     return c->object().GetInParent<RoutePlatform>();
 }
 
+bool Autoplay::Acceptable(RoutePlatform* tile, Vec2 landing) const {
+    if (!tile) return false;
+    if (Fresh(tile)) return true;
+    // A used level-start tile is wider than the rod is long: the next tile may lie out of reach
+    // until the rod has walked across it. Any tile will do when the rod has found nothing
+    // ahead for a while, as long as the step brings it nearer the end of the laid route.
+    auto* pad = dynamic_cast<NewLevelPlatform*>(pinned_);
+    if ((!pad || !pad->isUsed) && framesSinceTap_ < kStuckFrames) return false;
+    return (goal_ - landing).Length() + kStepGain < (goal_ - pivot_).Length();
+}
+
 bool Autoplay::Fresh(RoutePlatform* tile) const {
     if (!tile) return false;
     if (auto* pad = dynamic_cast<NewLevelPlatform*>(tile)) return !pad->isUsed;
@@ -95,7 +107,7 @@ Autoplay::Plan Autoplay::PlanFor(int frames) const {
         if (t != tile) allSame = false;
     }
     plan.empty = allEmpty;
-    plan.safe = allSame && Fresh(tile);
+    plan.safe = allSame && Acceptable(tile, FreeBallAfter(steps));
     if (plan.safe && steps > before && tile->perfectway) {
         const Vec2 q = FreeBallAfter(steps);
         const Vec2 last = FreeBallAfter(before);
@@ -146,6 +158,9 @@ bool Autoplay::Resolve() {
     degreesPerStep_ = hinge->motorSpeed * static_cast<float>(fixedDelta_);
     Rigidbody2D* body = hinge->ConnectedBody();
     pinned_ = body ? body->object().GetInParent<RoutePlatform>() : nullptr;
+    goal_ = pivot_;
+    if (RouteGenerator* gen = RouteGenerator::instance.get())
+        if (RoutePlatform* last = gen->lastBlock.get()) goal_ = last->object().Position().xy();
     if (pinned_ && pinned_->IsIitialized())
         highestPinned_ = std::max(highestPinned_, pinned_->Index());
     return true;
@@ -163,6 +178,7 @@ void Autoplay::Tick(UiSystem& ui) {
     TrackSteps();
     CheckLastTap();
     if (cooldownFrames_ > 0) --cooldownFrames_;
+    ++framesSinceTap_;
     if (TwirlixGame::GameState() != 0 || cooldownFrames_ > 0 || !Resolve()) return;
 
     const bool missNext = missAt_ > 0 && taps_ + 1 == missAt_;
@@ -200,10 +216,5 @@ void Autoplay::Tick(UiSystem& ui) {
     ui.QueuePointer(PointerEvent::Kind::Up, kPointerId, point);
     ++taps_;
     cooldownFrames_ = kCooldownFrames;
-    {
-        RoutePlatform* t = TileAt(FreeBallAfter(StepsWithin(1)));
-        fprintf(stderr, "tap %d frame %llu pinned %d(%p) tile %d(%p) last %d hi %d perf %d m %d free (%.2f,%.2f) pivot (%.2f,%.2f) deg %.2f\n", taps_,
-                (unsigned long long)lastFrame_, pinned_ ? pinned_->Index() : -9, (void*)pinned_, t ? t->Index() : -9, (void*)t,
-                RouteGenerator::LastCounted, highestPinned_, now.perfect, PerfectMultiplier::Multiplier(), free_.x, free_.y, pivot_.x, pivot_.y, degreesPerStep_);
-    }
+    framesSinceTap_ = 0;
 }

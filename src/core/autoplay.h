@@ -40,6 +40,7 @@ private:
     engine::Vec2 FreeBallAfter(int steps) const;
     RoutePlatform* TileAt(engine::Vec2 p) const;
     bool Fresh(RoutePlatform* tile) const;
+    bool Acceptable(RoutePlatform* tile, engine::Vec2 landing) const;
     Plan PlanFor(int frames) const;
     bool TapPoint(engine::UiSystem& ui, engine::Vec2& out);
 
@@ -57,6 +58,8 @@ private:
     engine::Vec2 pivot_, free_;
     float degreesPerStep_ = 0;
     RoutePlatform* pinned_ = nullptr;
+    engine::Vec2 goal_;  ///< the last tile laid, where the route ends for now
+    int framesSinceTap_ = 0;
     int highestPinned_ = -1;  ///< highest index of a laid tile pinned to in this scene
 
     // The world's fixed-step clock, mirrored so the landing point of a tap can be foreseen.

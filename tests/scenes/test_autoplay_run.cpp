@@ -41,6 +41,7 @@ protected:
             player.Tick(eng().ui);
             Step(1, kFrame);
         }
+        player.Tick(eng().ui);  // judges the last tap
     }
 };
 
@@ -60,7 +61,6 @@ TEST_F(AutoplayRun, PlannedMissEndsTheRunOnThatTap) {
     Autoplay player(12);
     Play(player, 6000);
     ASSERT_EQ(TwirlixGame::GameState(), 1);
-    Step(2, kFrame);
     EXPECT_EQ(player.Taps(), 12);
     EXPECT_EQ(player.Misses(), 1);
     HUD* hud = HUD::instance.get();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/twirlix_game.h"
 #include "platform/camera.h"
@@ -24,8 +25,10 @@ constexpr int kLookAhead = 12;      // frames searched for a better moment to ta
 // Past this bar length the player stops chasing perfect taps: the multiplier then decays, the
 // shield cracks and the rod returns to its base length, so the route stays within reach.
 constexpr float kLongRod = 1.0f;
-constexpr int kCalmBeforeMiss = 4;  // taps before the planned miss made without perfect taps
-constexpr int kStuckFrames = 150;    // frames without a tap before any forward step will do
+constexpr int kCalmBeforeMiss = 4;    // taps before the planned miss made without perfect taps
+constexpr int kMenuPressFrames = 60;  // frames between presses of the menu's Play button
+constexpr int kPauseBeforeMiss = 40;  // frames since the last tap before the planned miss
+constexpr int kStuckFrames = 150;     // frames without a tap before any forward step will do
 constexpr float kStepGain = 0.3f;     // world units a fallback step must gain on the route's end
 constexpr float kPerfectReach = 1.0f / 9.0f;  // half the rod's perfect-test segment
 
@@ -174,22 +177,45 @@ void Autoplay::CheckLastTap() {
     if (PerfectMultiplier::Multiplier() > multiplierBefore_) ++perfectTaps_;
 }
 
+bool Autoplay::PressPlay(UiSystem& ui) {
+    World* world = World::CurrentOrNull();
+    Object* play = world ? world->Find("PlayButton") : nullptr;
+    if (!play || !play->Get<Button>()) return false;
+    RectTransform* rect = play->Get<RectTransform>();
+    auto corners = rect ? rect->ScreenCorners() : std::nullopt;
+    if (!corners) return false;
+    const Vec2 centre = ((*corners)[0] + (*corners)[2]) * 0.5f;
+    // The menu fades in; press only once the button itself takes the pointer.
+    if (ui.ReceiverAt(centre) != play) return false;
+    ui.QueuePointer(PointerEvent::Kind::Down, kPointerId, centre);
+    ui.QueuePointer(PointerEvent::Kind::Up, kPointerId, centre);
+    return true;
+}
+
 void Autoplay::Tick(UiSystem& ui) {
     TrackSteps();
     CheckLastTap();
     if (cooldownFrames_ > 0) --cooldownFrames_;
     ++framesSinceTap_;
-    if (TwirlixGame::GameState() != 0 || cooldownFrames_ > 0 || !Resolve()) return;
+    if (cooldownFrames_ > 0) return;
+    if (!Resolve()) {
+        // Started from the menu: the player presses Play like anyone would.
+        if (PressPlay(ui)) cooldownFrames_ = kMenuPressFrames;
+        return;
+    }
+    if (TwirlixGame::GameState() != 0) return;
 
     const bool missNext = missAt_ > 0 && taps_ + 1 == missAt_;
     bool tap = false;
     const Plan now = PlanFor(1);
     if (missNext) {
         // A miss with the shield on would only crack it; the run must end on this one.
-        tap = now.empty && PerfectMultiplier::Multiplier() <= 2;
+        // A short pause first lets the HUD's score catch up before the run ends.
+        tap = now.empty && PerfectMultiplier::Multiplier() <= 2 &&
+              framesSinceTap_ >= kPauseBeforeMiss;
     } else if (now.safe) {
-        const bool calm = (missAt_ > 0 && taps_ + kCalmBeforeMiss >= missAt_) ||
-                          rod_->rodLength >= kLongRod;
+        const bool calm =
+            (missAt_ > 0 && taps_ + kCalmBeforeMiss >= missAt_) || rod_->rodLength >= kLongRod;
         if (calm ? !now.perfect : now.perfect) {
             tap = true;
         } else {

@@ -15,7 +15,7 @@ class RoutePlatform;
 class ScreenButton;
 
 class Autoplay {
-public:
+  public:
     /// missAt: the tap number (from 1) that is made on purpose where nothing is; 0 = never.
     explicit Autoplay(int missAt = 0) : missAt_(missAt) {}
     /// Looks at the scene and queues a tap when one is due. Call once per frame before it runs.
@@ -27,7 +27,7 @@ public:
     /// Taps that pinned nothing, the planned one included.
     int Misses() const { return misses_; }
 
-private:
+  private:
     struct Plan {
         bool safe = false;     ///< every likely landing point is on the same fresh tile
         bool perfect = false;  ///< the tap would land on the tile's perfect way
@@ -43,6 +43,7 @@ private:
     bool Acceptable(RoutePlatform* tile, engine::Vec2 landing) const;
     Plan PlanFor(int frames) const;
     bool TapPoint(engine::UiSystem& ui, engine::Vec2& out);
+    bool PressPlay(engine::UiSystem& ui);
 
     int missAt_;
     int taps_ = 0;

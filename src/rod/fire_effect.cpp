@@ -70,8 +70,7 @@ void FireEffect::OnFrame() {
     if (move.Length() > kMinMove) {
         const Vec3 forward{0, 0, 1};
         // Up along the movement, then a quarter turn back so the flame's own x trails behind.
-        const Quat goal =
-            Quat::LookRotation(forward, move) * Quat::AngleAxis(-90, forward);
+        const Quat goal = Quat::LookRotation(forward, move) * Quat::AngleAxis(-90, forward);
         object().SetRotation(Nlerp(object().Rotation(), goal, 0.3f));
     }
     lastPos = here;

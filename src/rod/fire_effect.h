@@ -15,10 +15,10 @@ struct AudioClip;
 }  // namespace engine
 
 class FireEffect : public engine::Component {
-public:
+  public:
     // Scene data.
     float velocity = 5;  ///< deg/s: the flame burns while the joint turns faster than this
-    engine::Ref<engine::HingeJoint2D> attachedJoint;  ///< the rod hinge this flame watches
+    engine::Ref<engine::HingeJoint2D> attachedJoint;      ///< the rod hinge this flame watches
     std::shared_ptr<const engine::AudioClip> igniteClip;  ///< the looping fire sound
     engine::Ref<FireEffect> other;                        ///< the flame on the other ball
 
@@ -32,7 +32,7 @@ public:
 
     static void ResetStateForTests() { audioSource.reset(); }
 
-private:
+  private:
     void FadeSoundOut(float dt);
 
     static engine::Ref<engine::SoundSource> audioSource;

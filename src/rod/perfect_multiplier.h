@@ -13,7 +13,7 @@ class RectTransform;
 }  // namespace engine
 
 class PerfectMultiplier : public engine::Component {
-public:
+  public:
     /// The indicator that started last; empty while none is live.
     static engine::Ref<PerfectMultiplier> instance;
     /// Fired with the new value on every real change; lives for the whole run of the app.
@@ -40,7 +40,7 @@ public:
     /// Puts the class-wide count, cooldown and registration back to their process-start values.
     static void ResetStateForTests();
 
-private:
+  private:
     static void SetMultiplier(int value);
     static void FadeRing(PerfectMultiplier* self, float alpha, float seconds);
 

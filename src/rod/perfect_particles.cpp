@@ -10,7 +10,9 @@ namespace {
 constexpr float kFadeIn = 0.1f;
 }  // namespace
 
-void PerfectParticles::OnStart() { StartRoutine(Burst()); }
+void PerfectParticles::OnStart() {
+    StartRoutine(Burst());
+}
 
 Routine PerfectParticles::Burst() {
     float t = 0;

@@ -4,9 +4,9 @@
 #include "platform/object.h"
 
 class PerfectParticles : public engine::Component {
-public:
+  public:
     void OnStart() override;
 
-private:
+  private:
     engine::Routine Burst();
 };

@@ -21,12 +21,12 @@ using namespace engine;
 
 namespace {
 
-constexpr float kSnap = 0.01f;         // the last easing step snaps onto the target
-constexpr float kEase = 0.1f;          // share of the length gap closed per frame
-constexpr float kGrowth = 0.01f;       // length added by a perfect tap while shielded
-constexpr float kDepth = -0.1f;        // balls sit just in front of the bar
+constexpr float kSnap = 0.01f;    // the last easing step snaps onto the target
+constexpr float kEase = 0.1f;     // share of the length gap closed per frame
+constexpr float kGrowth = 0.01f;  // length added by a perfect tap while shielded
+constexpr float kDepth = -0.1f;   // balls sit just in front of the bar
 constexpr float kPerfectReach = 1.0f / 9.0f;
-constexpr float kFullZoomSize = 5;     // orthographic size the camera returns to
+constexpr float kFullZoomSize = 5;  // orthographic size the camera returns to
 
 std::uint8_t Other(std::uint8_t index) {
     return static_cast<std::uint8_t>(std::abs(static_cast<int>(index) - 1));
@@ -39,7 +39,9 @@ void SetShown(const std::vector<Ref<Object>>& objects, bool shown) {
 
 }  // namespace
 
-std::uint8_t Rod::disabledEdgeIndex() const { return Other(currentEdgeIndex); }
+std::uint8_t Rod::disabledEdgeIndex() const {
+    return Other(currentEdgeIndex);
+}
 
 void Rod::OnStart() {
     mainCamera = Camera::Main();
@@ -151,7 +153,9 @@ void Rod::OnTap() {
     }
 }
 
-void Rod::SwapEdges() { currentEdgeIndex = Other(currentEdgeIndex); }
+void Rod::SwapEdges() {
+    currentEdgeIndex = Other(currentEdgeIndex);
+}
 
 void Rod::UpdateMotorsSpeed() {
     const float speed = speedCurve.Evaluate(static_cast<float>(PerfectMultiplier::Multiplier()));

@@ -28,7 +28,7 @@ class RodParts;
 class RoutePlatform;
 
 class Rod : public engine::Component {
-public:
+  public:
     /// Distance from a bar end to its ball's centre, world units.
     static constexpr float kBallOffset = 0.225f;
     /// Length the rod returns to when its shield cracks, world units.
@@ -36,12 +36,12 @@ public:
 
     engine::Camera* mainCamera = nullptr;  ///< found at start
     // Scene data.
-    std::array<engine::Ref<engine::Object>, 2> edges;           ///< the two balls
-    std::array<engine::Ref<engine::HingeJoint2D>, 2> hinges;    ///< hinge i holds ball i
-    engine::TemplateOf<PerfectParticles> pparticlesTemplate;    ///< perfect-tap burst
-    CameraFollow* camfollowscript = nullptr;                    ///< found at start
-    float rodLength = kBaseLength;    ///< current bar length, world units
-    float targetLength = kBaseLength; ///< length rodLength eases towards
+    std::array<engine::Ref<engine::Object>, 2> edges;         ///< the two balls
+    std::array<engine::Ref<engine::HingeJoint2D>, 2> hinges;  ///< hinge i holds ball i
+    engine::TemplateOf<PerfectParticles> pparticlesTemplate;  ///< perfect-tap burst
+    CameraFollow* camfollowscript = nullptr;                  ///< found at start
+    float rodLength = kBaseLength;                            ///< current bar length, world units
+    float targetLength = kBaseLength;                         ///< length rodLength eases towards
     std::vector<engine::Ref<engine::Object>> defaultRodSprites;  ///< ordinary look; [0] sized
     std::vector<engine::Ref<engine::Object>> shieldRodSprites;   ///< shielded look; [0] sized
     /// Painted by the paint set, in slot order.
@@ -49,8 +49,8 @@ public:
     std::shared_ptr<const engine::ObjectTemplate> redBallPartsTemplate;   ///< shield, ball 0
     std::shared_ptr<const engine::ObjectTemplate> blueBallPartsTemplate;  ///< shield, ball 1
     std::shared_ptr<const engine::ObjectTemplate> rbRodPartsTemplate;     ///< shield, bar
-    engine::TemplateOf<RodParts> defaultBallPartsTemplate;  ///< break, either ball
-    engine::TemplateOf<RodParts> defaultRodPartsTemplate;   ///< break, bar
+    engine::TemplateOf<RodParts> defaultBallPartsTemplate;                ///< break, either ball
+    engine::TemplateOf<RodParts> defaultRodPartsTemplate;                 ///< break, bar
     engine::Curve speedCurve;  ///< motor speed (deg/s) by multiplier
     std::shared_ptr<const engine::ObjectTemplate> goNumbersTemplate;  ///< "+n" popup
     engine::SoundSource* audioSource = nullptr;                       ///< found at start
@@ -99,7 +99,7 @@ public:
     void OnFrame() override;
     void OnAfterFrame() override;
 
-private:
+  private:
     bool CheckForPerfect();
     void OnPerfectTap();
     engine::Routine PerfectParticlesBurst();

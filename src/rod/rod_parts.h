@@ -12,7 +12,7 @@ class SpriteRenderer;
 }
 
 class RodParts : public engine::Component {
-public:
+  public:
     /// Pieces painted together.
     struct Group {
         std::vector<engine::Ref<engine::SpriteRenderer>> groupSprites;

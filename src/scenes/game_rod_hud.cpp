@@ -32,7 +32,7 @@ constexpr float kRodDepth = -1;  // in front of the tiles (z 0) and the crystals
 constexpr float kBallDiameter = 0.44f;
 constexpr float kOutlineDiameter = 0.5f;
 constexpr float kBarWidth = 0.16f;
-constexpr float kFlameThreshold = 300;  // deg/s: the flame burns from multiplier 4 on
+constexpr float kFlameThreshold = 290;  // deg/s: the flame burns from multiplier 4 on
 constexpr int kHudSortOrder = 10;
 constexpr int kTapAreaSortOrder = 0;
 
@@ -82,8 +82,8 @@ Object& BuildFlame(Object& ball, HingeJoint2D& watched) {
     // lets the tail trail along the flame's own +x.
     auto& outer = AddSprite(fire, "flame", content::Flame(), {0.3f, 0, 0}, {0.95f, 0.5f},
                             Color::Bytes(255, 110, 40, 0), 8);
-    auto& inner = AddSprite(fire, "flame core", content::Flame(), {0.22f, 0, -0.01f},
-                            {0.6f, 0.3f}, Color::Bytes(255, 226, 120, 0), 9);
+    auto& inner = AddSprite(fire, "flame core", content::Flame(), {0.22f, 0, -0.01f}, {0.6f, 0.3f},
+                            Color::Bytes(255, 226, 120, 0), 9);
     auto* animator = fire.Add<Animator>();
     const Ref<SpriteRenderer> a(&outer), b(&inner);
     animator->boolLooks["enabled"] = [a, b](Animator& anim, bool on) {
@@ -148,8 +148,9 @@ Rod& BuildRod(World& world, GameSceneRefs& refs) {
     hinges[1]->SetEnabled(false);
 
     Object& bar = world.CreateObject("bar", &rodObject);
-    SpriteRenderer& barOutline = AddSprite(bar, "outline", content::Bar(), {},
-                                           {kBarWidth + 0.06f, Rod::kBaseLength}, Color::White(), 0);
+    SpriteRenderer& barOutline =
+        AddSprite(bar, "outline", content::Bar(), {}, {kBarWidth + 0.06f, Rod::kBaseLength},
+                  Color::White(), 0);
     SpriteRenderer& barShadow = AddSprite(bar, "shade", content::Bar(), {0.012f, 0, -0.01f},
                                           {kBarWidth, Rod::kBaseLength}, Color::White(), 1);
     SpriteRenderer& barMain = AddSprite(bar, "main", content::Bar(), {-0.014f, 0, -0.02f},
@@ -181,8 +182,7 @@ Rod& BuildRod(World& world, GameSceneRefs& refs) {
     rod->edges = {Ref<Object>(balls[0]), Ref<Object>(balls[1])};
     rod->hinges = {Ref<HingeJoint2D>(hinges[0]), Ref<HingeJoint2D>(hinges[1])};
     rod->defaultRodSprites = {Ref<Object>(&bar)};
-    rod->shieldRodSprites = {Ref<Object>(&shieldBar), Ref<Object>(rings[0]),
-                             Ref<Object>(rings[1])};
+    rod->shieldRodSprites = {Ref<Object>(&shieldBar), Ref<Object>(rings[0]), Ref<Object>(rings[1])};
     // Slot order of the paint set; the ball at entry 1 wears the ball-0 slots, so the break
     // fragments (painted the same way) match the intact rod.
     const BallLook& slot0 = looks[1];
@@ -246,14 +246,14 @@ Routine Pulse(Animator* animator, Ref<Object> target) {
 }
 
 PerfectMultiplier& BuildMultiplier(World& world, Object& canvas) {
-    RectTransform& rt = look::AddRect(world, canvas, "multiplier", {0.5f, 0.795f}, {}, {360, 170});
+    RectTransform& rt = look::AddRect(world, canvas, "multiplier", {0.5f, 0.745f}, {}, {360, 170});
     Object& root = rt.object();
     auto* group = root.Add<CanvasGroup>();
     group->alpha = 1;
     auto& outline = look::AddPicture(world, root, "plate outline", content::CircleOutline(),
                                      {0.5f, 0.5f}, {0, 0}, {150, 150}, look::kGold);
-    auto& plate = look::AddPicture(world, root, "plate", content::IconStar(), {0.5f, 0.5f},
-                                   {0, 0}, {92, 92}, look::kGold);
+    auto& plate = look::AddPicture(world, root, "plate", content::IconStar(), {0.5f, 0.5f}, {0, 0},
+                                   {92, 92}, look::kGold);
     auto& ring = look::AddPicture(world, root, "ring", content::RadialRing(), {0.5f, 0.5f},
                                   {216, 0}, {150, 150}, look::kText);
     ring.type = UiImage::Type::Filled;
@@ -301,32 +301,32 @@ HUD& BuildHud(World& world) {
 
     look::LabelStyle scoreStyle;
     scoreStyle.fontSize = 170;
-    Text& score = look::AddLabel(world, root, "score", "0", {0.5f, 1}, {0, -190}, {900, 210},
-                                 scoreStyle);
+    Text& score =
+        look::AddLabel(world, root, "score", "0", {0.5f, 1}, {0, -190}, {900, 210}, scoreStyle);
     look::LabelStyle levelStyle;
     levelStyle.fontSize = 56;
     levelStyle.color = look::kGold;
-    Text& level = look::AddLabel(world, root, "level", "Level 1", {0.5f, 1}, {0, -330},
-                                 {700, 80}, levelStyle);
+    Text& level = look::AddLabel(world, root, "level", "Level 1", {0.5f, 1}, {0, -330}, {700, 80},
+                                 levelStyle);
 
     look::LabelStyle cornerStyle;
     cornerStyle.fontSize = 60;
     cornerStyle.align = TextAlign::MiddleLeft;
-    Text& distance = look::AddLabel(world, root, "distance", "0m", {0, 1}, {230, -95},
-                                    {340, 90}, cornerStyle);
+    Text& distance =
+        look::AddLabel(world, root, "distance", "0m", {0, 1}, {230, -95}, {340, 90}, cornerStyle);
     look::AddPicture(world, root, "crystal icon", content::IconCrystal(), {1, 1}, {-92, -95},
                      {78, 78}, look::kCrystal);
     cornerStyle.align = TextAlign::MiddleRight;
-    Text& crystals = look::AddLabel(world, root, "crystals", "0", {1, 1}, {-300, -95},
-                                    {300, 90}, cornerStyle);
+    Text& crystals =
+        look::AddLabel(world, root, "crystals", "0", {1, 1}, {-300, -95}, {300, 90}, cornerStyle);
 
     PerfectMultiplier& multiplier = BuildMultiplier(world, root);
 
     // ---- game over ----
     look::LabelStyle hsStyle;
     hsStyle.fontSize = 76;
-    Text& highscore = look::AddLabel(world, root, "highscore", "", {0.5f, 0.5f}, {0, 390},
-                                     {960, 220}, hsStyle);
+    Text& highscore =
+        look::AddLabel(world, root, "highscore", "", {0.5f, 0.5f}, {0, 390}, {960, 220}, hsStyle);
     highscore.settings.lineSpacing = 1.1f;
     highscore.object().SetActive(false);
 
@@ -338,21 +338,21 @@ HUD& BuildHud(World& world) {
     card->color = look::kCard;
     card->raycastTarget = false;
     look::AddPicture(world, collected, "collected icon", content::IconCrystal(), {0.5f, 0.5f},
-                     {-150, 0}, {96, 96}, look::kCrystal);
+                     {-120, 0}, {96, 96}, look::kCrystal);
     look::LabelStyle collectedStyle;
     collectedStyle.fontSize = 96;
     collectedStyle.align = TextAlign::MiddleLeft;
     Text& collectedText = look::AddLabel(world, collected, "collected text", "0", {0.5f, 0.5f},
-                                         {60, 0}, {300, 120}, collectedStyle);
+                                         {90, 0}, {300, 120}, collectedStyle);
     collected.SetActive(false);
 
     look::ButtonStyle adStyle;
     adStyle.fill = look::kGold;
     adStyle.ink = Color::Bytes(60, 40, 10);
     adStyle.fontSize = 60;
-    look::ButtonParts ads = look::AddButton(world, root, "watch video", {0.5f, 0.5f}, {0, -40},
-                                            {680, 170}, content::IconVideo(), "x2 CRYSTALS",
-                                            adStyle);
+    look::ButtonParts ads =
+        look::AddButton(world, root, "watch video", {0.5f, 0.5f}, {0, -40}, {680, 170},
+                        content::IconVideo(), "x2 CRYSTALS", adStyle);
     look::ButtonParts restart = look::AddButton(world, root, "restart", {0.5f, 0.5f}, {0, -270},
                                                 {680, 200}, content::IconRestart(), "RESTART");
     look::ButtonStyle shopStyle;

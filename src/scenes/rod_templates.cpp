@@ -69,10 +69,10 @@ void BuildBarBreak(Object& root) {
     for (int i = 0; i < count; ++i) {
         const float y = (static_cast<float>(i) + 0.5f) / count * length - length / 2;
         const float side = i % 2 == 0 ? 1.0f : -1.0f;
-        Object& piece = AddShard(root, "bar shard", {0, y},
-                                 Direction(side > 0 ? Random::Range(-40.0f, 40.0f)
-                                                    : Random::Range(140.0f, 220.0f)),
-                                 Random::Range(1.5f, 2.5f), true);
+        Object& piece = AddShard(
+            root, "bar shard", {0, y},
+            Direction(side > 0 ? Random::Range(-40.0f, 40.0f) : Random::Range(140.0f, 220.0f)),
+            Random::Range(1.5f, 2.5f), true);
         auto shard = content::Fragment(i);
         parts->partsGroups[1].groupSprites.emplace_back(
             &AddSprite(piece, shard, {kShardSize * 1.3f, kShardSize * 1.3f}, Color::White(), 0));
@@ -81,8 +81,7 @@ void BuildBarBreak(Object& root) {
         parts->partsGroups[2].groupSprites.emplace_back(
             &AddSprite(shade, shard, {kShardSize, kShardSize}, Color::White(), 1));
         parts->partsGroups[0].groupSprites.emplace_back(
-            &AddSprite(piece, shard, {kShardSize * 0.92f, kShardSize * 0.92f}, Color::White(),
-                       2));
+            &AddSprite(piece, shard, {kShardSize * 0.92f, kShardSize * 0.92f}, Color::White(), 2));
     }
 }
 
@@ -95,8 +94,8 @@ void BuildBallBreak(Object& root) {
     for (int i = 0; i < count; ++i) {
         const float angle = 360.0f * static_cast<float>(i) / count + Random::Range(-20.0f, 20.0f);
         const Vec2 out = Direction(angle);
-        Object& piece = AddShard(root, "ball shard", out * 0.1f, out, Random::Range(1.5f, 3.0f),
-                                 false);
+        Object& piece =
+            AddShard(root, "ball shard", out * 0.1f, out, Random::Range(1.5f, 3.0f), false);
         auto shard = content::Fragment(i + 1);
         const float s = kShardSize * 1.15f;
         parts->partsGroups[1].groupSprites.emplace_back(
@@ -173,8 +172,8 @@ void BuildBurst(Object& root) {
 }  // namespace
 
 Curve RodSpeedCurve() {
-    return Curve::Linear({{0, 230}, {1, 245}, {2, 260}, {3, 280}, {4, 300}, {5, 325}, {8, 365},
-                          {12, 390}});
+    return Curve::Linear(
+        {{0, 230}, {1, 245}, {2, 260}, {3, 280}, {4, 300}, {5, 325}, {8, 365}, {12, 390}});
 }
 
 const RodTemplates& MakeRodTemplates() {

@@ -18,7 +18,9 @@ constexpr int kMaxScoreLag = 5;      // the shown score never trails the real on
 constexpr float kSceneFade = 0.25f;  // seconds of the fade when leaving the scene
 const char* const kPlacement = "rewardedVideo";
 
-std::string LevelLabel(int level) { return "Level " + std::to_string(level); }
+std::string LevelLabel(int level) {
+    return "Level " + std::to_string(level);
+}
 
 void Show(const Ref<Object>& o, bool shown = true) {
     if (o) o->SetActive(shown);
@@ -128,17 +130,14 @@ void HUD::GameOverScreen(bool newHS) {
     if (TwirlixGame::CrystalsThisSession() > 0 && RewardedVideoService::Get().IsReady(kPlacement))
         Show(watchAdsButton);
     if (animator) animator->SetTrigger("hide_indicators");
-    if (highScoreText) {
-        // U+00A0 keeps "NEW HIGHSCORE" and "YOUR HIGHSCORE" from breaking apart.
-        if (newHS) {
-            highScoreText->text = "NEW\u00A0HIGHSCORE!";
-            if (animator) animator->SetBool("highscore", true);
-        } else {
-            highScoreText->text =
-                "YOUR\u00A0HIGHSCORE:\n" + std::to_string(TwirlixGame::Highscore());
-        }
-        highScoreText->object().SetActive(true);
+    // U+00A0 keeps "NEW HIGHSCORE" and "YOUR HIGHSCORE" from breaking apart.
+    if (newHS) {
+        if (highScoreText) highScoreText->text = "NEW\u00A0HIGHSCORE!";
+        if (animator) animator->SetBool("highscore", true);
+    } else if (highScoreText) {
+        highScoreText->text = "YOUR\u00A0HIGHSCORE:\n" + std::to_string(TwirlixGame::Highscore());
     }
+    if (highScoreText) highScoreText->object().SetActive(true);
 }
 
 void HUD::ShowAds() {
@@ -151,6 +150,10 @@ void HUD::OnRewardDouble() {
         collectedCrystalsText->text = std::to_string(TwirlixGame::CrystalsThisSession());
 }
 
-void HUD::Restart() { ScreenFader::LoadScene(2, kSceneFade); }
+void HUD::Restart() {
+    ScreenFader::LoadScene(2, kSceneFade);
+}
 
-void HUD::GoToShop() { ScreenFader::LoadScene(TwirlixGame::FreeSetsAvailable() > 0 ? 5 : 3, kSceneFade); }
+void HUD::GoToShop() {
+    ScreenFader::LoadScene(TwirlixGame::FreeSetsAvailable() > 0 ? 5 : 3, kSceneFade);
+}

@@ -13,7 +13,7 @@ class UiImage;
 }  // namespace engine
 
 class HUD : public engine::Component {
-public:
+  public:
     /// The live HUD of the game scene; empty while none is loaded.
     static engine::Ref<HUD> instance;
     /// What the display shows: score, distance and crystal balance.
@@ -57,7 +57,7 @@ public:
 
     static void ResetStateForTests();
 
-private:
+  private:
     void GameOverScreen(bool newHS);
     engine::Routine Display();
     engine::Routine LevelBanner(int level);

@@ -250,13 +250,17 @@ TEST_F(OffscreenTest, ClipRectLimitsDrawingUntilClearedOrTheNextFrame) {
     device->BeginFrame(Color::Black());
     device->SetClipRect(std::array<int, 4>{8, 16, 20, 10});
     device->DrawTriangles(nullptr, v, 4, idx, 6);
-    device->DrawImage(img, {32, 56}, {64, 16}, 0, Color::White());  // wholly outside the clip
+    device->DrawImage(img, {32, 56}, {64, 16}, 0, Color::White());   // wholly outside the clip
     device->DrawImage(img, {50, 40}, {16, 16}, 45, Color::White());  // turned, outside too
+    device->DrawImage(img, {32, 20}, {64, 4}, 0, Color::White());    // a bar across the clip
     Shot s = Capture(*device, "clip");
     ExpectNear(s.At(8, 16), {255, 255, 255}, "clip corner");
     ExpectNear(s.At(27, 25), {255, 255, 255}, "far clip corner");
     ExpectNear(s.At(7, 20), {0, 0, 0}, "left of the clip");
     ExpectNear(s.At(28, 20), {0, 0, 0}, "right of the clip");
+    ExpectNear(s.At(8, 20), {255, 0, 0}, "bar at the clip's left edge");
+    ExpectNear(s.At(27, 20), {255, 0, 0}, "bar at the clip's right edge");
+    ExpectNear(s.At(7, 24), {0, 0, 0}, "left of the clip, below the bar");
     ExpectNear(s.At(10, 15), {0, 0, 0}, "above the clip");
     ExpectNear(s.At(10, 26), {0, 0, 0}, "below the clip");
     ExpectNear(s.At(32, 56), {0, 0, 0}, "image outside the clip");

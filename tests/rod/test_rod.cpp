@@ -28,7 +28,7 @@ using namespace engine;
 namespace {
 
 class RodTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         world().CreateObject("FadeDestroyer").Add<FadeDestroyer>();
@@ -64,7 +64,9 @@ protected:
         return root;
     }
     /// A tile right under the free ball.
-    Object& TileUnderFreeBall(int index) { return Tile(rod->disabledEdge()->Position().xy(), index); }
+    Object& TileUnderFreeBall(int index) {
+        return Tile(rod->disabledEdge()->Position().xy(), index);
+    }
     /// A perfect way across the free ball's path, as the route's perfect tiles carry.
     void PerfectWayUnderFreeBall(Object& tile) {
         Object& way = world().CreateObject("perfectway", &tile);

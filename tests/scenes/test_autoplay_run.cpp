@@ -10,9 +10,9 @@
 
 #include "core/autoplay.h"
 #include "core/twirlix_game.h"
+#include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/data_folders.h"
 #include "platform/physics.h"
 #include "platform/preferences.h"
 #include "platform/render_device.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class AutoplayRun : public testing_support::HeadlessTest {
-protected:
+  protected:
     void StartGame() {
         RegisterScenes(world());
         TwirlixGame::LoadData();
@@ -102,8 +102,10 @@ TEST(KeyboardTap, SpaceKeyPinsTheFreeBall) {
             events.clear();
             device->PollEvents(events);
             for (const InputEvent& e : events)
-                if (e.type == InputEvent::Type::KeyDown && !e.repeat) Input::KeyEvent(e.key, true);
-                else if (e.type == InputEvent::Type::KeyUp) Input::KeyEvent(e.key, false);
+                if (e.type == InputEvent::Type::KeyDown && !e.repeat)
+                    Input::KeyEvent(e.key, true);
+                else if (e.type == InputEvent::Type::KeyUp)
+                    Input::KeyEvent(e.key, false);
             eng.world.Frame(kFrame);
             eng.draw.Present();
         };
@@ -114,7 +116,8 @@ TEST(KeyboardTap, SpaceKeyPinsTheFreeBall) {
         for (;; ++waited) {
             ASSERT_LT(waited, 600) << "the free ball never came over the first tile";
             frame();
-            const Vec2 d = rod->disabledEdge()->Position().xy() - rod->currentEdge()->Position().xy();
+            const Vec2 d =
+                rod->disabledEdge()->Position().xy() - rod->currentEdge()->Position().xy();
             if (std::fabs(std::fabs(d.x) - std::fabs(d.y)) < 0.1f) break;
         }
         ASSERT_EQ(rod->currentEdgeIndex, 0);

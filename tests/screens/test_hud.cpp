@@ -2,6 +2,7 @@
 // buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ using namespace engine;
 namespace {
 
 class HudTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         auto fake = std::make_unique<FakeRewardedVideo>();
@@ -118,21 +119,31 @@ TEST_F(HudTest, NewLevelBannerFadesOutInOutAndBack) {
     Build();
     HUD::NewLevel(2);
     Text& level = *hud->levelText;
-    Step(1);
+    int frame = 0;
+    auto at = [&](float seconds) {  // steps to that many seconds after the call
+        while (frame < static_cast<int>(std::lround(seconds * 60))) {
+            Step(1);
+            ++frame;
+        }
+    };
+    at(0.1f);
     EXPECT_EQ(level.text, "Level 1");
-    EXPECT_LT(level.Alpha(), 1);
-    Step(15);  // past 0.25 s
+    EXPECT_NEAR(level.Alpha(), 0.6f, 0.02f) << "fading out over 0.25 s";
+    at(0.3f);
     EXPECT_EQ(level.text, "New Level");
-    Step(62);  // faded in over a second and held
-    EXPECT_NEAR(level.Alpha(), 1, 1e-3f);
+    at(1.2f);
+    EXPECT_GT(level.Alpha(), 0.9f) << "faded in over a second";
     EXPECT_EQ(level.text, "New Level");
-    Step(16);
+    at(1.4f);
+    EXPECT_LT(level.Alpha(), 0.6f) << "fading out again";
+    at(1.55f);
     EXPECT_EQ(level.text, "Level 2");
-    Step(62);
-    EXPECT_NEAR(level.Alpha(), 1, 1e-3f);
+    at(2.6f);
+    EXPECT_FLOAT_EQ(level.Alpha(), 1);
     HUD::NewLevel(2);  // already showing it: no banner
-    Step(20);
+    at(3.0f);
     EXPECT_EQ(level.text, "Level 2");
+    EXPECT_FLOAT_EQ(level.Alpha(), 1);
 }
 
 TEST_F(HudTest, HighscoreLineKeepsItsWordsTogether) {
@@ -140,8 +151,8 @@ TEST_F(HudTest, HighscoreLineKeepsItsWordsTogether) {
         bool newHS;
         std::string text;
     };
-    for (const Case& c : {Case{true, "NEW\u00A0HIGHSCORE!"},
-                          Case{false, "YOUR\u00A0HIGHSCORE:\n250"}}) {
+    for (const Case& c :
+         {Case{true, "NEW\u00A0HIGHSCORE!"}, Case{false, "YOUR\u00A0HIGHSCORE:\n250"}}) {
         TearDown();
         SetUp();
         TwirlixGame::SetHighscore(250);
@@ -196,8 +207,8 @@ TEST_F(HudTest, IndicatorsTellWhatTheShopHolds) {
         int crystals, freeSets;
         bool roll, free;
     };
-    for (const Case& c : {Case{39, 0, false, false}, Case{40, 0, true, false},
-                          Case{0, 2, false, true}}) {
+    for (const Case& c :
+         {Case{39, 0, false, false}, Case{40, 0, true, false}, Case{0, 2, false, true}}) {
         SCOPED_TRACE(c.crystals);
         TearDown();
         SetUp();

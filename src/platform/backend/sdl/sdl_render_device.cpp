@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -776,6 +777,14 @@ std::unique_ptr<RenderDevice> CreateSdlWindowDevice(const WindowOptions& options
     if (options.vsync) accelerated |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, accelerated);
     SDL_Surface* surface = nullptr;
+    SDL_RendererInfo info;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+        (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        // SDL's own software renderer (e.g. chosen by SDL_RENDER_DRIVER): draw as below instead.
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        SDL_SetError("only a software renderer");
+    }
     if (!renderer) {
         // Drawn like the offscreen screen: into the window's own surface.
         std::string why = SDL_GetError();

@@ -62,6 +62,7 @@ void BM_SetLevel(benchmark::State& state) {
         bench.gen->StopAllRoutines();
         // Hidden again, so the next call reuses the two tiles it lays at once.
         for (auto& tile : bench.gen->platformsPool) tile->object().SetActive(false);
+        bench.eng->world.Frame(0);  // lets the world drop the stopped routines
         state.ResumeTiming();
     }
 }

@@ -30,6 +30,9 @@ constexpr int kMenuPressFrames = 60;  // frames between presses of the menu's Pl
 constexpr int kPauseBeforeMiss = 40;  // frames since the last tap before the planned miss
 constexpr int kStuckFrames = 150;     // frames without a tap before any forward step will do
 constexpr float kStepGain = 0.3f;     // world units a fallback step must gain on the route's end
+constexpr int kReachSamples = 48;     // points tried on the circle a landing would swing on
+constexpr int kExploreSpread = 14;    // frames over which stuck steps spread their landings
+constexpr int kLeadDepth = 2;         // taps ahead a landing is checked to lead on
 constexpr float kPerfectReach = 1.0f / 9.0f;  // half the rod's perfect-test segment
 
 Vec2 Rotate(Vec2 v, float degrees) {
@@ -79,8 +82,38 @@ bool Autoplay::Acceptable(RoutePlatform* tile, Vec2 landing) const {
     // until the rod has walked across it. Any tile will do when the rod has found nothing
     // ahead for a while, as long as the step brings it nearer the end of the laid route.
     auto* pad = dynamic_cast<NewLevelPlatform*>(pinned_);
-    if ((!pad || !pad->isUsed) && framesSinceTap_ < kStuckFrames) return false;
-    return (goal_ - landing).Length() + kStepGain < (goal_ - pivot_).Length();
+    if (pad && pad->isUsed && (goal_ - landing).Length() + kStepGain < (goal_ - pivot_).Length())
+        return true;
+    // Stuck where nothing new is in reach (say the pin sits too close to a gap): any tile from
+    // which a new one can be reached puts the rod back on its way.
+    if (framesSinceTap_ < kStuckFrames || tile == pinned_) return false;
+    if (Leads(tile, landing, kLeadDepth)) return true;
+    // Stuck for longer still, any other tile will do: a step back often opens the way on. Each
+    // such step lands a little further along the tile than the last, so the rod does not rock
+    // between the same two points.
+    return framesSinceTap_ >= 2 * kStuckFrames && safeRun_ >= (explores_ * 2) % kExploreSpread;
+}
+
+bool Autoplay::Leads(RoutePlatform* tile, Vec2 landing, int depth) const {
+    if (!tile) return false;
+    // From a level-start tile on its first use the next level is laid; from a used one the rod
+    // walks across it towards the route's end.
+    if (dynamic_cast<NewLevelPlatform*>(tile)) return true;
+    const float reach = (free_ - pivot_).Length();
+    const int beyond = std::max({RouteGenerator::LastCounted, highestPinned_, tile->Index()});
+    for (int i = 0; i < kReachSamples; ++i) {
+        const float deg = 360.0f * static_cast<float>(i) / kReachSamples;
+        const Vec2 p = landing + Rotate({reach, 0}, deg);
+        RoutePlatform* next = TileAt(p);
+        if (!next || next == tile) continue;
+        if (auto* pad = dynamic_cast<NewLevelPlatform*>(next)) {
+            if (!pad->isUsed) return true;
+        } else if (next->Index() > beyond) {
+            // A gap can leave a tile in reach from which nothing goes on: look one step further.
+            if (depth <= 1 || Leads(next, p, depth - 1)) return true;
+        }
+    }
+    return false;
 }
 
 bool Autoplay::Fresh(RoutePlatform* tile) const {
@@ -110,7 +143,9 @@ Autoplay::Plan Autoplay::PlanFor(int frames) const {
         if (t != tile) allSame = false;
     }
     plan.empty = allEmpty;
-    plan.safe = allSame && Acceptable(tile, FreeBallAfter(steps));
+    plan.tile = tile;
+    plan.landing = FreeBallAfter(steps);
+    plan.safe = allSame && Acceptable(tile, plan.landing);
     if (plan.safe && steps > before && tile->perfectway) {
         const Vec2 q = FreeBallAfter(steps);
         const Vec2 last = FreeBallAfter(before);
@@ -123,6 +158,11 @@ Autoplay::Plan Autoplay::PlanFor(int frames) const {
         }
     }
     return plan;
+}
+
+int Autoplay::RevolutionFrames() const {
+    const double perFrame = std::fabs(degreesPerStep_) * frameDelta_ / fixedDelta_;
+    return perFrame > 0 ? static_cast<int>(360.0 / perFrame) + kCooldownFrames : 0;
 }
 
 bool Autoplay::TapPoint(UiSystem& ui, Vec2& out) {
@@ -208,6 +248,7 @@ void Autoplay::Tick(UiSystem& ui) {
     const bool missNext = missAt_ > 0 && taps_ + 1 == missAt_;
     bool tap = false;
     const Plan now = PlanFor(1);
+    safeRun_ = now.tile && now.tile != pinned_ ? safeRun_ + 1 : 0;
     if (missNext) {
         // A miss with the shield on would only crack it; the run must end on this one.
         // A short pause first lets the HUD's score catch up before the run ends.
@@ -216,17 +257,23 @@ void Autoplay::Tick(UiSystem& ui) {
     } else if (now.safe) {
         const bool calm =
             (missAt_ > 0 && taps_ + kCalmBeforeMiss >= missAt_) || rod_->rodLength >= kLongRod;
-        if (calm ? !now.perfect : now.perfect) {
+        auto wanted = [&](const Plan& p) { return calm ? !p.perfect : p.perfect; };
+        // A landing from which nothing new is in reach leaves the rod stuck; within one turn
+        // of the swing the ball comes over every point it can reach, so wait that long for one
+        // that leads on.
+        const bool patient = framesSinceTap_ < RevolutionFrames();
+        const bool leads = Leads(now.tile, now.landing, kLeadDepth);
+        if (leads || !patient) {
             tap = true;
-        } else {
-            // Wait for a better moment only if one comes while the tile is still under the ball.
-            tap = true;
-            for (int f = 2; f <= kLookAhead; ++f) {
-                const Plan later = PlanFor(f);
-                if (!later.safe) break;
-                if (calm ? !later.perfect : later.perfect) {
-                    tap = false;
-                    break;
+            if (!wanted(now)) {
+                // Wait for a better moment only if one comes while the tile is under the ball.
+                for (int f = 2; f <= kLookAhead; ++f) {
+                    const Plan later = PlanFor(f);
+                    if (!later.safe) break;
+                    if (wanted(later) && Leads(later.tile, later.landing, kLeadDepth)) {
+                        tap = false;
+                        break;
+                    }
                 }
             }
         }
@@ -241,6 +288,7 @@ void Autoplay::Tick(UiSystem& ui) {
     ui.QueuePointer(PointerEvent::Kind::Down, kPointerId, point);
     ui.QueuePointer(PointerEvent::Kind::Up, kPointerId, point);
     ++taps_;
+    if (framesSinceTap_ >= 2 * kStuckFrames) ++explores_;
     cooldownFrames_ = kCooldownFrames;
     framesSinceTap_ = 0;
 }

@@ -29,9 +29,11 @@ class Autoplay {
 
   private:
     struct Plan {
-        bool safe = false;     ///< every likely landing point is on the same fresh tile
-        bool perfect = false;  ///< the tap would land on the tile's perfect way
-        bool empty = false;    ///< every likely landing point is off all tiles
+        bool safe = false;              ///< every likely landing point is on the same fresh tile
+        bool perfect = false;           ///< the tap would land on the tile's perfect way
+        bool empty = false;             ///< every likely landing point is off all tiles
+        RoutePlatform* tile = nullptr;  ///< the tile at the likely landing point
+        engine::Vec2 landing;           ///< the likely landing point
     };
     bool Resolve();
     void CheckLastTap();
@@ -41,6 +43,9 @@ class Autoplay {
     RoutePlatform* TileAt(engine::Vec2 p) const;
     bool Fresh(RoutePlatform* tile) const;
     bool Acceptable(RoutePlatform* tile, engine::Vec2 landing) const;
+    /// Whether tiles not reached yet go on from this landing point for `depth` taps.
+    bool Leads(RoutePlatform* tile, engine::Vec2 landing, int depth) const;
+    int RevolutionFrames() const;
     Plan PlanFor(int frames) const;
     bool TapPoint(engine::UiSystem& ui, engine::Vec2& out);
     bool PressPlay(engine::UiSystem& ui);
@@ -61,6 +66,8 @@ class Autoplay {
     RoutePlatform* pinned_ = nullptr;
     engine::Vec2 goal_;  ///< the last tile laid, where the route ends for now
     int framesSinceTap_ = 0;
+    int safeRun_ = 0;         ///< frames the ball has been over the same kind of landing
+    int explores_ = 0;        ///< steps taken while stuck
     int highestPinned_ = -1;  ///< highest index of a laid tile pinned to in this scene
 
     // The world's fixed-step clock, mirrored so the landing point of a tap can be foreseen.

@@ -470,12 +470,18 @@ void Text::Render(const RenderArgs& args) {
     float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
     float k = 1;
     if (scale > 0 && std::fabs(scale - 1) > 0.01f) {
+        // Sizes come from a ladder of twelve steps an octave: a text that grows or shrinks
+        // every frame (a popup, a pressed button) reuses a few glyph atlases instead of making
+        // one per size.
+        const float wanted = layout->fontSize * scale;
+        const float rung = std::exp2(std::round(std::log2(std::max(wanted, 1.0f)) * 12) / 12);
         TextSettings px = settings;
         px.bestFit = false;
-        px.fontSize = std::max(1, static_cast<int>(std::lround(layout->fontSize * scale)));
-        if (const TextLayout* scaled = LayoutFor(pixel_, px, size.x * scale, size.y * scale)) {
+        px.fontSize = std::max(1, static_cast<int>(std::lround(rung)));
+        const float s = static_cast<float>(px.fontSize) / layout->fontSize;
+        if (const TextLayout* scaled = LayoutFor(pixel_, px, size.x * s, size.y * s)) {
             layout = scaled;
-            k = 1 / scale;
+            k = 1 / s;
         }
     }
     if (layout->quads.empty() || !layout->atlas) return;

@@ -67,13 +67,17 @@ TEST_P(FadeEnds, CollidersAndTheEnd) {
     Step(1, 0.1);
     Ref<CircleCollider2D> collider(o.GetInChildren<CircleCollider2D>(true));
     EXPECT_EQ(static_cast<bool>(collider), c.colliderExistsDuring) << c.name;
-    if (collider) EXPECT_EQ(collider->enabled(), c.colliderEnabledDuring) << c.name;
+    if (collider) {
+        EXPECT_EQ(collider->enabled(), c.colliderEnabledDuring) << c.name;
+    }
     Step(4, 0.1);  // elapsed 0.5: not yet past the fade time
     ASSERT_TRUE(ref);
     EXPECT_TRUE(ref->ActiveSelf()) << c.name << ": never earlier than the first frame past";
     Step(1, 0.1);  // past it
     EXPECT_EQ(static_cast<bool>(ref), c.objectExistsAfter) << c.name;
-    if (ref) EXPECT_FALSE(ref->ActiveSelf()) << c.name;
+    if (ref) {
+        EXPECT_FALSE(ref->ActiveSelf()) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/twirlix_game.h"
 #include "platform/camera.h"
@@ -278,7 +280,20 @@ void Autoplay::Tick(UiSystem& ui) {
             }
         }
     }
+    static const bool trace = std::getenv("AUTOTRACE") != nullptr;
+    if (trace && framesSinceTap_ == 400) {
+        std::fprintf(stderr, "STUCK frame %llu pivot %.3f %.3f free %.3f %.3f pinned %d type %d last %d high %d goal %.2f %.2f\n",
+            (unsigned long long)lastFrame_, pivot_.x, pivot_.y, free_.x, free_.y, pinned_ ? pinned_->Index() : -1,
+            pinned_ ? (int)pinned_->platformType : -1, RouteGenerator::LastCounted, highestPinned_, goal_.x, goal_.y);
+        for (RoutePlatform* t : World::CurrentOrNull()->FindAll<RoutePlatform>()) {
+            if (!t->IsActiveAndEnabled()) continue;
+            Vec2 q = t->object().Position().xy();
+            if ((q - pivot_).Length() < 4)
+                std::fprintf(stderr, "  tile %d type %d at %.3f %.3f init %d\n", t->Index(), (int)t->platformType, q.x, q.y, t->IsIitialized());
+        }
+    }
     if (!tap) return;
+    if (trace) std::fprintf(stderr, "TAP %d frame %llu pivot %.3f %.3f land %.3f %.3f tile %d\n", taps_+1, (unsigned long long)lastFrame_, pivot_.x, pivot_.y, now.landing.x, now.landing.y, now.tile ? now.tile->Index() : -1);
 
     Vec2 point;
     if (!TapPoint(ui, point)) return;

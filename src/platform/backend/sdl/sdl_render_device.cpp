@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -364,11 +362,6 @@ class SdlRenderDevice final : public RenderDevice {
                 clip[1] = std::max(clip[1], clip_->y);
                 clip[2] = std::min(clip[2], clip_->x + clip_->w);
                 clip[3] = std::min(clip[3], clip_->y + clip_->h);
-            }
-            if (std::getenv("TWX_DRAWLOG") && frame_ == 599) {
-                static FILE* f = std::fopen("/tmp/draw/drawlog.txt", "w");
-                std::fprintf(f, "img %dx%d lvl %dx%d c %.1f %.1f s %.1f %.1f a %.2f t %.2f %.2f %.2f %.2f\n", image.width, image.height, texels->width, texels->height, centre.x, centre.y, size.x, size.y, turn, tint.r, tint.g, tint.b, tint.a);
-                std::fflush(f);
             }
             DrawQuad(*target_, clip, *texels, centre, size, turn, tint);
             return;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/autoplay.h"
 #include "core/reset_statics.h"
 #include "core/twirlix_game.h"
@@ -93,12 +94,7 @@ private:
 
 const Recording& GameFrame() {
     static Recording recorded = [] {
-        engine::SetDiagnosticsQuiet(true);
-        char folder[] = "/tmp/twirlix-bench-XXXXXX";
-        engine::SetPersistentDataFolderOverride(mkdtemp(folder));
-        engine::Prefs().Clear();
-        ResetAllGameStatics();
-        TwirlixGame::LoadData();
+        StartGameSession();
         RecordingDevice device(engine::RenderDevice::CreateOffscreen(1080, 1920));
         engine::EngineOptions options;
         options.device = &device;

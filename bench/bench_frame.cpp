@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench_support.h"
 #include "core/autoplay.h"
 #include "core/reset_statics.h"
 #include "core/twirlix_game.h"
@@ -24,12 +25,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWarmUp = 600;  // ten seconds of play: the first level's route is laid
 
 void RunGameFrames(benchmark::State& state, bool draw) {
-    engine::SetDiagnosticsQuiet(true);
-    char folder[] = "/tmp/twirlix-bench-XXXXXX";
-    engine::SetPersistentDataFolderOverride(mkdtemp(folder));
-    engine::Prefs().Clear();
-    ResetAllGameStatics();
-    TwirlixGame::LoadData();
+    StartGameSession();
     std::unique_ptr<engine::RenderDevice> device;
     if (draw) device = engine::RenderDevice::CreateOffscreen(1080, 1920);
     engine::EngineOptions options;

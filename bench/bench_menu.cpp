@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_support.h"
 #include "core/reset_statics.h"
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
@@ -21,12 +22,7 @@ extern char** environ;
 namespace {
 
 void BM_MenuFrame(benchmark::State& state) {
-    engine::SetDiagnosticsQuiet(true);
-    char folder[] = "/tmp/twirlix-bench-XXXXXX";
-    engine::SetPersistentDataFolderOverride(mkdtemp(folder));
-    engine::Prefs().Clear();
-    ResetAllGameStatics();
-    TwirlixGame::LoadData();
+    StartGameSession();
     auto device = engine::RenderDevice::CreateOffscreen(1080, 1920);
     engine::EngineOptions options;
     options.device = device.get();

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files.h"
 #include "support/headless_test.h"
 
 extern char** environ;
@@ -25,10 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return engine::ReadWholeFile(path).value_or("");
 }
 
 int CountOf(const std::string& text, const std::string& what) {

@@ -293,7 +293,7 @@ void Autoplay::Tick(UiSystem& ui) {
         }
     }
     if (!tap) return;
-    if (trace) std::fprintf(stderr, "TAP %d frame %llu pivot %.3f %.3f land %.3f %.3f tile %d\n", taps_+1, (unsigned long long)lastFrame_, pivot_.x, pivot_.y, now.landing.x, now.landing.y, now.tile ? now.tile->Index() : -1);
+    if (trace) std::fprintf(stderr, "TAP dps %.3f r %.3f %d frame %llu pivot %.3f %.3f land %.3f %.3f tile %d\n", degreesPerStep_, (free_-pivot_).Length(), taps_+1, (unsigned long long)lastFrame_, pivot_.x, pivot_.y, now.landing.x, now.landing.y, now.tile ? now.tile->Index() : -1);
 
     Vec2 point;
     if (!TapPoint(ui, point)) return;

@@ -22,6 +22,7 @@
 #include "scenes/scenes.h"
 #include "screens/hud.h"
 #include "support/headless_test.h"
+#include "support/processes.h"
 
 using namespace engine;
 
@@ -70,12 +71,18 @@ TEST_F(AutoplayRun, PlannedMissEndsTheRunOnThatTap) {
     EXPECT_EQ(hud->scoreText->text.back(), '!');
 }
 
-// Needs a display server (Xvfb) and xdotool; skipped elsewhere.
+// Needs a display server and xdotool: without a display it starts its own Xvfb.
 TEST(KeyboardTap, SpaceKeyPinsTheFreeBall) {
+    if (!testing_support::HaveTool("xdotool")) GTEST_SKIP() << "no xdotool";
+    testing_support::Child xvfb;
+    const std::string xvfbFolder = testing_support::MakeTempFolder();
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display || !HasDisplay() ||
-        std::system("command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no display server or no xdotool";
+    if (!display || !*display) {
+        std::optional<std::string> started = testing_support::StartXvfb(xvfb, xvfbFolder);
+        if (!started) GTEST_SKIP() << "no display server and no Xvfb";
+        setenv("DISPLAY", started->c_str(), 1);
+    }
+    if (!HasDisplay()) GTEST_SKIP() << "no display server";
     std::string why;
     WindowOptions options;
     options.title = "Twirlix key test";
@@ -133,6 +140,7 @@ TEST(KeyboardTap, SpaceKeyPinsTheFreeBall) {
     Prefs().Clear();
     SetPersistentDataFolderOverride("");
     testing_support::RemoveFolder(folder);
+    testing_support::RemoveFolder(xvfbFolder);
 }
 
 }  // namespace

@@ -120,22 +120,71 @@ void ChooseWindowSize(const WindowOptions& o, int* w, int* h) {
     *h = std::max(1, static_cast<int>(hh * s));
 }
 
-// Texels premultiplied by alpha, packed r | g << 8 | b << 16 | a << 24, rows top to bottom.
-struct Texels {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> px;
+// A 32-bit surface with 8-bit colour channels, written directly. aShift is the byte the colour
+// channels leave free (the surface's alpha or unused bits).
+struct Target {
+    std::uint32_t* pixels = nullptr;
+    int pitchWords = 0, width = 0, height = 0;
+    int rShift = 16, gShift = 8, bShift = 0, aShift = 24;
+    std::uint32_t alphaBits = 0;
 };
 
-void Premultiply(const std::uint8_t* rgba, int w, int h, Texels& out) {
+std::optional<Target> TargetOf(SDL_Surface* s) {
+    if (!s || !s->pixels || s->format->BytesPerPixel != 4 || s->pitch % 4 != 0) return std::nullopt;
+    const SDL_PixelFormat* f = s->format;
+    auto byteMask = [](std::uint32_t m, int shift) {
+        return shift % 8 == 0 && shift < 32 && m == (0xFFu << shift);
+    };
+    if (!byteMask(f->Rmask, f->Rshift) || !byteMask(f->Gmask, f->Gshift) ||
+        !byteMask(f->Bmask, f->Bshift))
+        return std::nullopt;
+    if (f->Rshift == f->Gshift || f->Rshift == f->Bshift || f->Gshift == f->Bshift)
+        return std::nullopt;
+    Target t;
+    t.pixels = static_cast<std::uint32_t*>(s->pixels);
+    t.pitchWords = s->pitch / 4;
+    t.width = s->w;
+    t.height = s->h;
+    t.rShift = f->Rshift;
+    t.gShift = f->Gshift;
+    t.bShift = f->Bshift;
+    t.aShift = 48 - t.rShift - t.gShift - t.bShift;
+    t.alphaBits = f->Amask;
+    return t;
+}
+
+// Texels premultiplied by alpha and packed in the target's channel order, so a blend works on
+// whole words. A one-texel border repeats the edge texels all round: filtering that reaches past
+// the edge reads the border instead of clamping every coordinate.
+struct Texels {
+    int width = 0, height = 0;  // without the border
+    int stride = 0;             // words per bordered row
+    std::vector<std::uint32_t> px;
+    const std::uint32_t* Origin() const { return px.data() + stride + 1; }  // texel (0, 0)
+};
+
+void Premultiply(const std::uint8_t* rgba, int w, int h, const Target& t, Texels& out) {
     out.width = w;
     out.height = h;
-    out.px.resize(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < out.px.size(); ++i) {
-        const std::uint8_t* p = rgba + i * 4;
-        std::uint32_t a = p[3];
-        auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-        out.px[i] = pm(p[0]) | (pm(p[1]) << 8) | (pm(p[2]) << 16) | (a << 24);
+    out.stride = w + 2;
+    out.px.resize(static_cast<size_t>(out.stride) * (h + 2));
+    std::vector<std::uint32_t> row(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = rgba + (static_cast<size_t>(y) * w + x) * 4;
+            std::uint32_t a = p[3];
+            auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = (pm(p[0]) << t.rShift) | (pm(p[1]) << t.gShift) | (pm(p[2]) << t.bShift) |
+                     (a << t.aShift);
+        }
+        std::uint32_t* dst = &out.px[static_cast<size_t>(y + 1) * out.stride];
+        dst[0] = row[0];
+        std::copy(row.begin(), row.end(), dst + 1);
+        dst[w + 1] = row[w - 1];
     }
+    std::copy_n(&out.px[out.stride], out.stride, out.px.begin());
+    std::copy_n(&out.px[static_cast<size_t>(h) * out.stride], out.stride,
+                &out.px[static_cast<size_t>(h + 1) * out.stride]);
 }
 
 // Blend of two packed texels, w in 0..256 towards b; two channels per multiply.
@@ -146,48 +195,64 @@ inline std::uint32_t LerpTexel(std::uint32_t a, std::uint32_t b, std::uint32_t w
     return rb | ag;
 }
 
-// A 32-bit surface with 8-bit colour channels, written directly.
-struct Target {
-    std::uint32_t* pixels = nullptr;
-    int pitchWords = 0, width = 0, height = 0;
-    int rShift = 16, gShift = 8, bShift = 0;
-    std::uint32_t alphaBits = 0;
-};
+// Bilinear sample from the four texels around it; flat areas (most of the game's art) need no
+// filtering, and filtering a flat area would give the same texel back.
+inline std::uint32_t Sample(const std::uint32_t* p, int stride, std::uint32_t wx, std::uint32_t wy) {
+    const std::uint32_t t00 = p[0], t01 = p[1], t10 = p[stride], t11 = p[stride + 1];
+    if (((t00 ^ t01) | (t00 ^ t10) | (t00 ^ t11)) == 0) return t00;
+    return LerpTexel(LerpTexel(t00, t01, wx), LerpTexel(t10, t11, wx), wy);
+}
 
-std::optional<Target> TargetOf(SDL_Surface* s) {
-    if (!s || !s->pixels || s->format->BytesPerPixel != 4 || s->pitch % 4 != 0) return std::nullopt;
-    const SDL_PixelFormat* f = s->format;
-    auto byteMask = [](std::uint32_t m, int shift) { return m == (0xFFu << shift); };
-    if (!byteMask(f->Rmask, f->Rshift) || !byteMask(f->Gmask, f->Gshift) ||
-        !byteMask(f->Bmask, f->Bshift))
-        return std::nullopt;
-    Target t;
-    t.pixels = static_cast<std::uint32_t*>(s->pixels);
-    t.pitchWords = s->pitch / 4;
-    t.width = s->w;
-    t.height = s->h;
-    t.rShift = f->Rshift;
-    t.gShift = f->Gshift;
-    t.bShift = f->Bshift;
-    t.alphaBits = f->Amask;
-    return t;
+// Each byte of a packed texel times its factor in 0..256, rounded down.
+inline std::uint32_t Modulate(std::uint32_t t, const std::uint32_t* f) {
+    return (((t & 0xFF) * f[0]) >> 8) | ((((t >> 8) & 0xFF) * f[1]) & 0xFF00u) |
+           ((((t >> 16) & 0xFF) * f[2] << 8) & 0xFF0000u) |
+           (((t >> 24) * f[3] << 16) & 0xFF000000u);
+}
+
+// Two 8-bit channels held 16 bits apart, each times keep / 255, rounded: the same as
+// ((c * keep + 128) * 257) >> 16 per channel.
+inline std::uint32_t ScalePair(std::uint32_t pair, std::uint32_t keep) {
+    std::uint32_t v = pair * keep + 0x00800080u;
+    return ((v + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Premultiplied "over". No byte carries into the next: a premultiplied channel never exceeds its
+// alpha, and what is kept of the destination never exceeds 255 minus that alpha.
+inline std::uint32_t Over(std::uint32_t src, std::uint32_t alpha, std::uint32_t dst) {
+    if (alpha >= 255) return src;
+    std::uint32_t keep = 255 - alpha;
+    return src + ScalePair(dst & 0x00FF00FFu, keep) +
+           (ScalePair((dst >> 8) & 0x00FF00FFu, keep) << 8);
 }
 
 // The pixels whose centres x + 0.5 satisfy |a * (x + 0.5 - c) + b| < limit, narrowing [lo, hi).
-void NarrowSpan(float a, float b, float limit, float c, int* lo, int* hi) {
+// inner: only pixels that certainly satisfy it; otherwise all that may.
+void NarrowSpan(float a, float b, float limit, float c, bool inner, int* lo, int* hi) {
+    if (limit <= 0) {
+        *hi = *lo;
+        return;
+    }
     if (std::fabs(a) < 1e-6f) {
         if (std::fabs(b) >= limit) *hi = *lo;
         return;
     }
     float e0 = (-limit - b) / a, e1 = (limit - b) / a;
     if (e0 > e1) std::swap(e0, e1);
-    *lo = std::max(*lo, static_cast<int>(std::floor(e0 + c - 0.5f)));
-    *hi = std::min(*hi, static_cast<int>(std::ceil(e1 + c - 0.5f)) + 1);
+    if (inner) {
+        *lo = std::max(*lo, static_cast<int>(std::ceil(e0 + c - 0.5f)) + 1);
+        *hi = std::min(*hi, static_cast<int>(std::floor(e1 + c - 0.5f)));
+    } else {
+        *lo = std::max(*lo, static_cast<int>(std::floor(e0 + c - 0.5f)));
+        *hi = std::min(*hi, static_cast<int>(std::ceil(e1 + c - 0.5f)) + 1);
+    }
 }
 
 // Draws a textured quad over the target with bilinear filtering (edges clamped), tint and
 // premultiplied "over" blending. The quad's own edges are antialiased over one screen pixel
 // whatever the scale, which SDL's software renderer does not do. clip is x0, y0, x1, y1.
+// Each row splits into the pixels inside the quad by a pixel or more, which need no coverage and
+// whose samples stay within the texels' border, and the few at its edges, which get both.
 void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex, Vec2 centre,
               Vec2 size, float angleCcwDeg, Color tint) {
     float hw = std::fabs(size.x) * 0.5f, hh = std::fabs(size.y) * 0.5f;
@@ -211,22 +276,33 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
     const int mr = static_cast<int>(std::lround(Clamp01(tint.r) * ta * 256));
     const int mg = static_cast<int>(std::lround(Clamp01(tint.g) * ta * 256));
     const int mb = static_cast<int>(std::lround(Clamp01(tint.b) * ta * 256));
-    const int maxX = tex.width - 1, maxY = tex.height - 1;
-    // Locals: stores through the row pointer would otherwise reload these every pixel.
-    const int rs = t.rShift, gs = t.gShift, bs = t.bShift;
-    const std::uint32_t opaque = t.alphaBits;
+    // Factors by byte position of the packed texels.
+    std::uint32_t factors[4];
+    factors[t.rShift / 8] = static_cast<std::uint32_t>(mr);
+    factors[t.gShift / 8] = static_cast<std::uint32_t>(mg);
+    factors[t.bShift / 8] = static_cast<std::uint32_t>(mb);
+    factors[t.aShift / 8] = static_cast<std::uint32_t>(ma);
+    const int as = t.aShift;
+    const std::uint32_t colourBits = ~(0xFFu << as), opaque = t.alphaBits;
+    const int maxX = tex.width - 1, maxY = tex.height - 1, stride = tex.stride;
+    const std::uint32_t* origin = tex.Origin();
 
     for (int y = y0; y < y1; ++y) {
         const float py = y + 0.5f - centre.y;
         int x0 = bx0, x1 = bx1;
-        NarrowSpan(ax.x, py * ax.y, hw + 0.5f, centre.x, &x0, &x1);
-        NarrowSpan(ay.x, py * ay.y, hh + 0.5f, centre.x, &x0, &x1);
+        NarrowSpan(ax.x, py * ax.y, hw + 0.5f, centre.x, false, &x0, &x1);
+        NarrowSpan(ay.x, py * ay.y, hh + 0.5f, centre.x, false, &x0, &x1);
         if (x0 >= x1) continue;
+        int i0 = x0, i1 = x1;
+        NarrowSpan(ax.x, py * ax.y, hw - 0.5f, centre.x, true, &i0, &i1);
+        NarrowSpan(ay.x, py * ay.y, hh - 0.5f, centre.x, true, &i0, &i1);
+        if (i0 >= i1) i0 = i1 = x1;
+
         std::uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitchWords;
-        float px = x0 + 0.5f - centre.x;
-        float u = px * ax.x + py * ax.y, v = px * ay.x + py * ay.y;
+        const float px = x0 + 0.5f - centre.x;
+        const float u0 = px * ax.x + py * ax.y, v0 = px * ay.x + py * ay.y;
         // Texel coordinates walk in 16.16 fixed point along the row; no floor() per pixel.
-        float tx = (u + hw) * texPerU, ty = (v + hh) * texPerV;
+        float tx = (u0 + hw) * texPerU, ty = (v0 + hh) * texPerV;
         float dtx = ax.x * texPerU, dty = ay.x * texPerV;
         if (flipX) {
             tx = tex.width - tx;
@@ -236,59 +312,57 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
             ty = tex.height - ty;
             dty = -dty;
         }
-        std::int32_t fx = static_cast<std::int32_t>(std::lround((tx - 0.5f) * 65536.0f));
-        std::int32_t fy = static_cast<std::int32_t>(std::lround((ty - 0.5f) * 65536.0f));
-        const std::int32_t dfx = static_cast<std::int32_t>(std::lround(dtx * 65536.0f));
-        const std::int32_t dfy = static_cast<std::int32_t>(std::lround(dty * 65536.0f));
-        for (int x = x0; x < x1; ++x, u += ax.x, v += ay.x, fx += dfx, fy += dfy) {
+        // Unsigned so that the walk wraps rather than overflows; read back as signed below.
+        const std::uint32_t fx0 = static_cast<std::uint32_t>(
+            static_cast<std::int32_t>(std::lround((tx - 0.5f) * 65536.0f)));
+        const std::uint32_t fy0 = static_cast<std::uint32_t>(
+            static_cast<std::int32_t>(std::lround((ty - 0.5f) * 65536.0f)));
+        const std::uint32_t dfx =
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(dtx * 65536.0f)));
+        const std::uint32_t dfy =
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(dty * 65536.0f)));
+
+        auto edgePixel = [&](int x) {
+            const float k = static_cast<float>(x - x0);
+            const float u = u0 + k * ax.x, v = v0 + k * ay.x;
             float cu = hw + 0.5f - std::fabs(u), cv = hh + 0.5f - std::fabs(v);
-            if (cu <= 0 || cv <= 0) continue;
+            if (cu <= 0 || cv <= 0) return;
             int cover = 256;
             if (cu < 1 || cv < 1)
                 cover = static_cast<int>((cu < 1 ? cu : 1.0f) * (cv < 1 ? cv : 1.0f) * 256);
-            if (cover <= 0) continue;
+            if (cover <= 0) return;
+            const std::uint32_t step = static_cast<std::uint32_t>(x - x0);
+            const std::int32_t fx = static_cast<std::int32_t>(fx0 + step * dfx);
+            const std::int32_t fy = static_cast<std::int32_t>(fy0 + step * dfy);
+            // The border stands for the clamped texel one step beyond each edge.
+            int ix = std::clamp(fx >> 16, -1, maxX), iy = std::clamp(fy >> 16, -1, maxY);
+            std::uint32_t texel =
+                Sample(origin + iy * stride + ix, stride, (static_cast<std::uint32_t>(fx) >> 8) & 0xFF,
+                       (static_cast<std::uint32_t>(fy) >> 8) & 0xFF);
+            if (texel == 0) return;
+            std::uint32_t f[4];
+            for (int i = 0; i < 4; ++i)
+                f[i] = cover < 256 ? (factors[i] * static_cast<std::uint32_t>(cover)) >> 8
+                                   : factors[i];
+            texel = Modulate(texel, f);
+            if (texel == 0) return;
+            row[x] = (Over(texel, (texel >> as) & 0xFF, row[x]) & colourBits) | opaque;
+        };
 
-            int ix = fx >> 16, iy = fy >> 16;
-            std::uint32_t wx = static_cast<std::uint32_t>(fx >> 8) & 0xFF;
-            std::uint32_t wy = static_cast<std::uint32_t>(fy >> 8) & 0xFF;
-            int ix0 = std::clamp(ix, 0, maxX), ix1 = std::clamp(ix + 1, 0, maxX);
-            int iy0 = std::clamp(iy, 0, maxY), iy1 = std::clamp(iy + 1, 0, maxY);
-            const std::uint32_t* r0 = &tex.px[static_cast<size_t>(iy0) * tex.width];
-            const std::uint32_t* r1 = &tex.px[static_cast<size_t>(iy1) * tex.width];
-            const std::uint32_t t00 = r0[ix0], t01 = r0[ix1], t10 = r1[ix0], t11 = r1[ix1];
-            std::uint32_t texel = t00;
-            // Flat areas (most of the game's art) need no filtering, empty ones no work.
-            if (t00 != t01 || t00 != t10 || t00 != t11)
-                texel = LerpTexel(LerpTexel(t00, t01, wx), LerpTexel(t10, t11, wx), wy);
+        for (int x = x0; x < i0; ++x) edgePixel(x);
+        std::uint32_t fx = fx0 + static_cast<std::uint32_t>(i0 - x0) * dfx;
+        std::uint32_t fy = fy0 + static_cast<std::uint32_t>(i0 - x0) * dfy;
+        for (int x = i0; x < i1; ++x, fx += dfx, fy += dfy) {
+            const int ix = static_cast<std::int32_t>(fx) >> 16;
+            const int iy = static_cast<std::int32_t>(fy) >> 16;
+            std::uint32_t texel =
+                Sample(origin + iy * stride + ix, stride, (fx >> 8) & 0xFF, (fy >> 8) & 0xFF);
             if (texel == 0) continue;
-
-            int fa = ma, fr = mr, fg = mg, fb = mb;
-            if (cover < 256) {
-                fa = (fa * cover) >> 8;
-                fr = (fr * cover) >> 8;
-                fg = (fg * cover) >> 8;
-                fb = (fb * cover) >> 8;
-            }
-            std::uint32_t a = ((texel >> 24) * fa) >> 8;
-            std::uint32_t r = ((texel & 0xFF) * fr) >> 8;
-            std::uint32_t g = (((texel >> 8) & 0xFF) * fg) >> 8;
-            std::uint32_t b = (((texel >> 16) & 0xFF) * fb) >> 8;
-            if ((a | r | g | b) == 0) continue;
-            if (a >= 255) {
-                row[x] = (r << rs) | (g << gs) | (b << bs) | opaque;
-                continue;
-            }
-            std::uint32_t keep = 255 - a;
-            std::uint32_t d = row[x];
-            auto over = [keep](std::uint32_t src, std::uint32_t dst) {
-                std::uint32_t v2 = src + (((dst * keep + 128) * 257) >> 16);
-                return v2 > 255 ? 255u : v2;
-            };
-            r = over(r, (d >> rs) & 0xFF);
-            g = over(g, (d >> gs) & 0xFF);
-            b = over(b, (d >> bs) & 0xFF);
-            row[x] = (r << rs) | (g << gs) | (b << bs) | opaque;
+            texel = Modulate(texel, factors);
+            if (texel == 0) continue;
+            row[x] = (Over(texel, (texel >> as) & 0xFF, row[x]) & colourBits) | opaque;
         }
+        for (int x = i1; x < x1; ++x) edgePixel(x);
     }
 }
 
@@ -601,7 +675,7 @@ class SdlRenderDevice final : public RenderDevice {
         if (level->texels.px.empty()) {
             int w = 0, h = 0;
             const std::uint8_t* rgba = LevelPixels(image, kx, ky, &w, &h);
-            Premultiply(rgba, w, h, level->texels);
+            Premultiply(rgba, w, h, *target_, level->texels);
         }
         return &level->texels;
     }

@@ -1,0 +1,105 @@
+#include "support/processes.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <sys/stat.h>
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+}  // namespace
+
+bool HaveTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool WaitFor(double seconds, const std::function<bool()>& done) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+std::string RunShell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+bool Child::Start(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+                  const std::string& outPath, const std::string& errPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0;
+}
+
+bool Child::Running() {
+    if (pid_ <= 0) return false;
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+    return pid_ > 0;
+}
+
+void Child::Stop(int sig, double seconds) {
+    if (pid_ <= 0) return;
+    kill(pid_, sig);
+    if (!WaitFor(seconds, [this] { return !Running(); })) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+}
+
+std::optional<std::string> StartXvfb(Child& server, const std::string& folder,
+                                     const std::string& screen) {
+    if (!HaveTool("Xvfb")) return std::nullopt;
+    for (int n = 90; n < 190; ++n) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (Exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+            Exists(socket))
+            continue;
+        const std::string name = ":" + std::to_string(n);
+        if (!server.Start({"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"}, {},
+                          folder + "/xvfb.out", folder + "/xvfb.err"))
+            return std::nullopt;
+        if (WaitFor(5, [&] { return Exists(socket); })) return name;
+        server.Stop(SIGTERM, 1);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,42 @@
+#pragma once
+// Child processes for tests that run the real game or a display server, and polling with
+// deadlines (such tests run in real time).
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+bool HaveTool(const char* name);
+/// Polls `done` every 20 ms until it holds or `seconds` have passed.
+bool WaitFor(double seconds, const std::function<bool()>& done);
+/// The output of a shell command, trailing newline removed.
+std::string RunShell(const std::string& command);
+
+/// A child process with its output in files; killed and reaped when it goes out of scope.
+class Child {
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { Stop(9, 0); }
+
+    bool Start(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
+               const std::string& outPath, const std::string& errPath);
+    bool Running();
+    /// Sends `sig`, waits up to `seconds` for the end, then kills outright.
+    void Stop(int sig, double seconds);
+
+private:
+    pid_t pid_ = -1;
+};
+
+/// Starts a virtual X server on a free display in `server`; gives its name (":93") once it
+/// accepts connections, or nullopt (no Xvfb, no free display, or it did not come up).
+std::optional<std::string> StartXvfb(Child& server, const std::string& folder,
+                                     const std::string& screen = "720x1280x24");
+
+}  // namespace testing_support

@@ -8,23 +8,11 @@
 #include "platform/ui.h"
 #include "scenes/menu_look.h"
 #include "scenes/scene_parts.h"
-#include "screens/screen_fader.h"
+#include "screens/back_to_menu.h"
 
 using namespace engine;
 
 namespace {
-
-constexpr int kMenuScene = 1;
-constexpr float kFadeSeconds = 0.25f;
-
-/// Leaves for the menu, from the back button or the Escape key.
-class BackToMenu : public Component {
-  public:
-    void OnFrame() override {
-        if (Input::KeyDown(Key::Escape)) Back();
-    }
-    void Back() { ScreenFader::LoadScene(kMenuScene, kFadeSeconds); }
-};
 
 void BuildPlaceholder(World& world, const std::string& title, const std::string& note) {
     Object& cameraObject = world.CreateObject("Main Camera");

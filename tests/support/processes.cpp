@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -86,18 +87,20 @@ void Child::Stop(int sig, double seconds) {
 std::optional<std::string> StartXvfb(Child& server, const std::string& folder,
                                      const std::string& screen) {
     if (!HaveTool("Xvfb")) return std::nullopt;
-    for (int n = 90; n < 190; ++n) {
+    // Tests run in parallel: each process starts its search at its own display number, and a
+    // server that loses a race for a number (it exits at once) is tried again on the next.
+    const int first = static_cast<int>(getpid() % 97);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int n = 100 + (first + attempt) % 100;
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (Exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-            Exists(socket))
-            continue;
+        if (Exists("/tmp/.X" + std::to_string(n) + "-lock") || Exists(socket)) continue;
         const std::string name = ":" + std::to_string(n);
         if (!server.Start({"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"}, {},
                           folder + "/xvfb.out", folder + "/xvfb.err"))
             return std::nullopt;
-        if (WaitFor(5, [&] { return Exists(socket); })) return name;
+        if (WaitFor(5, [&] { return Exists(socket) || !server.Running(); }) && server.Running())
+            return name;
         server.Stop(SIGTERM, 1);
-        return std::nullopt;
     }
     return std::nullopt;
 }

@@ -488,6 +488,286 @@ TEST(OffscreenQualityTest, CircleEdgesAreSmoothAtFullSize) {
     }
 }
 
+// The straightforward per-pixel drawing the device's image pass was first written as, kept to
+// check the faster pass against: every pixel of the bounding rows tested for coverage, each
+// texel coordinate clamped, every channel blended on its own. It draws into XRGB words.
+namespace plain {
+
+int Halvings(int side, float drawn) {
+    int k = 0;
+    while (k < 30 && (side >> (k + 1)) >= std::max(drawn, 1.0f)) ++k;
+    return k;
+}
+
+// Area average of the image into w x h straight RGBA, colour weighted by alpha.
+std::vector<std::uint8_t> Reduce(const Image& src, int w, int h) {
+    std::vector<std::uint8_t> out(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        int y0 = static_cast<int>(static_cast<std::int64_t>(y) * src.height / h);
+        int y1 =
+            std::max(y0 + 1, static_cast<int>(static_cast<std::int64_t>(y + 1) * src.height / h));
+        for (int x = 0; x < w; ++x) {
+            int x0 = static_cast<int>(static_cast<std::int64_t>(x) * src.width / w);
+            int x1 = std::max(x0 + 1,
+                              static_cast<int>(static_cast<std::int64_t>(x + 1) * src.width / w));
+            std::uint64_t weighted[3] = {0, 0, 0}, flat[3] = {0, 0, 0}, alpha = 0, n = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const std::uint8_t* p = src.Pixel(sx, sy);
+                    for (int c = 0; c < 3; ++c) {
+                        weighted[c] += std::uint64_t{p[c]} * p[3];
+                        flat[c] += p[c];
+                    }
+                    alpha += p[3];
+                    ++n;
+                }
+            std::uint8_t* d = &out[(static_cast<size_t>(y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<std::uint8_t>(alpha > 0 ? (weighted[c] + alpha / 2) / alpha
+                                                           : (flat[c] + n / 2) / n);
+            d[3] = static_cast<std::uint8_t>((alpha + n / 2) / n);
+        }
+    }
+    return out;
+}
+
+struct Texels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> px;  // premultiplied, r | g << 8 | b << 16 | a << 24
+};
+
+Texels Premultiply(const std::uint8_t* rgba, int w, int h) {
+    Texels t{w, h, std::vector<std::uint32_t>(static_cast<size_t>(w) * h)};
+    for (size_t i = 0; i < t.px.size(); ++i) {
+        const std::uint8_t* p = rgba + i * 4;
+        std::uint32_t a = p[3];
+        auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        t.px[i] = pm(p[0]) | (pm(p[1]) << 8) | (pm(p[2]) << 16) | (a << 24);
+    }
+    return t;
+}
+
+std::uint32_t LerpTexel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    std::uint32_t iw = 256 - w;
+    std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+void NarrowSpan(float a, float b, float limit, float c, int* lo, int* hi) {
+    if (std::fabs(a) < 1e-6f) {
+        if (std::fabs(b) >= limit) *hi = *lo;
+        return;
+    }
+    float e0 = (-limit - b) / a, e1 = (limit - b) / a;
+    if (e0 > e1) std::swap(e0, e1);
+    *lo = std::max(*lo, static_cast<int>(std::floor(e0 + c - 0.5f)));
+    *hi = std::min(*hi, static_cast<int>(std::ceil(e1 + c - 0.5f)) + 1);
+}
+
+struct Screen {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;  // r << 16 | g << 8 | b
+    std::array<int, 4> clip{};      // x0, y0, x1, y1
+    void Clear(Color c) {
+        auto byte = [](float v) {
+            return static_cast<std::uint32_t>(std::lround(Clamp01(v) * 255));
+        };
+        std::fill(px.begin(), px.end(), byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b));
+        clip = {0, 0, w, h};
+    }
+};
+
+void DrawQuad(Screen& t, const Texels& tex, Vec2 centre, Vec2 size, float angleCcwDeg, Color tint) {
+    float hw = std::fabs(size.x) * 0.5f, hh = std::fabs(size.y) * 0.5f;
+    float rad = angleCcwDeg * kDegToRad;
+    float c = std::cos(rad), s = std::sin(rad);
+    const Vec2 ax{c, -s}, ay{s, c};
+    const float texPerU = tex.width / (2 * hw), texPerV = tex.height / (2 * hh);
+    const float ex = hw * std::fabs(c) + hh * std::fabs(s) + 1;
+    const float ey = hw * std::fabs(s) + hh * std::fabs(c) + 1;
+    int y0 = std::max(t.clip[1], static_cast<int>(std::floor(centre.y - ey)));
+    int y1 = std::min(t.clip[3], static_cast<int>(std::ceil(centre.y + ey)));
+    int bx0 = std::max(t.clip[0], static_cast<int>(std::floor(centre.x - ex)));
+    int bx1 = std::min(t.clip[2], static_cast<int>(std::ceil(centre.x + ex)));
+    if (y0 >= y1 || bx0 >= bx1) return;
+    const float ta = Clamp01(tint.a);
+    const int ma = static_cast<int>(std::lround(ta * 256));
+    const int mr = static_cast<int>(std::lround(Clamp01(tint.r) * ta * 256));
+    const int mg = static_cast<int>(std::lround(Clamp01(tint.g) * ta * 256));
+    const int mb = static_cast<int>(std::lround(Clamp01(tint.b) * ta * 256));
+    const int maxX = tex.width - 1, maxY = tex.height - 1;
+    for (int y = y0; y < y1; ++y) {
+        const float py = y + 0.5f - centre.y;
+        int x0 = bx0, x1 = bx1;
+        NarrowSpan(ax.x, py * ax.y, hw + 0.5f, centre.x, &x0, &x1);
+        NarrowSpan(ay.x, py * ay.y, hh + 0.5f, centre.x, &x0, &x1);
+        if (x0 >= x1) continue;
+        std::uint32_t* row = &t.px[static_cast<size_t>(y) * t.w];
+        float px = x0 + 0.5f - centre.x;
+        float u = px * ax.x + py * ax.y, v = px * ay.x + py * ay.y;
+        float tx = (u + hw) * texPerU, ty = (v + hh) * texPerV;
+        float dtx = ax.x * texPerU, dty = ay.x * texPerV;
+        if (size.x < 0) {
+            tx = tex.width - tx;
+            dtx = -dtx;
+        }
+        if (size.y < 0) {
+            ty = tex.height - ty;
+            dty = -dty;
+        }
+        std::int32_t fx = static_cast<std::int32_t>(std::lround((tx - 0.5f) * 65536.0f));
+        std::int32_t fy = static_cast<std::int32_t>(std::lround((ty - 0.5f) * 65536.0f));
+        const std::int32_t dfx = static_cast<std::int32_t>(std::lround(dtx * 65536.0f));
+        const std::int32_t dfy = static_cast<std::int32_t>(std::lround(dty * 65536.0f));
+        for (int x = x0; x < x1; ++x, u += ax.x, v += ay.x, fx += dfx, fy += dfy) {
+            float cu = hw + 0.5f - std::fabs(u), cv = hh + 0.5f - std::fabs(v);
+            if (cu <= 0 || cv <= 0) continue;
+            int cover = static_cast<int>(std::min(cu, 1.0f) * std::min(cv, 1.0f) * 256);
+            if (cover <= 0) continue;
+            int ix = fx >> 16, iy = fy >> 16;
+            std::uint32_t wx = static_cast<std::uint32_t>(fx >> 8) & 0xFF;
+            std::uint32_t wy = static_cast<std::uint32_t>(fy >> 8) & 0xFF;
+            auto at = [&](int xx, int yy) {
+                return tex.px[static_cast<size_t>(std::clamp(yy, 0, maxY)) * tex.width +
+                              std::clamp(xx, 0, maxX)];
+            };
+            std::uint32_t texel = LerpTexel(LerpTexel(at(ix, iy), at(ix + 1, iy), wx),
+                                            LerpTexel(at(ix, iy + 1), at(ix + 1, iy + 1), wx), wy);
+            std::uint32_t a = ((texel >> 24) * ((ma * cover) >> 8)) >> 8;
+            std::uint32_t r = ((texel & 0xFF) * ((mr * cover) >> 8)) >> 8;
+            std::uint32_t g = (((texel >> 8) & 0xFF) * ((mg * cover) >> 8)) >> 8;
+            std::uint32_t b = (((texel >> 16) & 0xFF) * ((mb * cover) >> 8)) >> 8;
+            std::uint32_t keep = 255 - a, d = row[x];
+            auto over = [keep](std::uint32_t src, std::uint32_t dst) {
+                return std::min(255u, src + (((dst * keep + 128) * 257) >> 16));
+            };
+            row[x] =
+                over(r, (d >> 16) & 0xFF) << 16 | over(g, (d >> 8) & 0xFF) << 8 | over(b, d & 0xFF);
+        }
+    }
+}
+
+// The checks and level choice in front of the pixel pass.
+void DrawImage(Screen& t, const Image& image, Vec2 centre, Vec2 size, float angle, Color tint) {
+    float w = std::fabs(size.x), h = std::fabs(size.y);
+    if (!(w > 0 && h > 0) || std::lround(Clamp01(tint.a) * 255.0f) == 0) return;
+    float reach = 0.5f * std::sqrt(w * w + h * h);
+    if (centre.x + reach < 0 || centre.y + reach < 0 || centre.x - reach > t.w ||
+        centre.y - reach > t.h)
+        return;
+    int kx = Halvings(image.width, w), ky = Halvings(image.height, h);
+    float turn = Repeat(angle, 360.0f);
+    if (turn == 360.0f) turn = 0.0f;
+    int lw = std::max(1, image.width >> kx), lh = std::max(1, image.height >> ky);
+    Texels tex = lw == image.width && lh == image.height
+                     ? Premultiply(image.rgba.data(), lw, lh)
+                     : Premultiply(Reduce(image, lw, lh).data(), lw, lh);
+    DrawQuad(t, tex, centre, size, turn, tint);
+}
+
+}  // namespace plain
+
+// Colour and alpha that change from texel to texel, with flat, empty and opaque patches as in
+// the game's art, so filtering, skipping and blending all show.
+Image Patterned(int w, int h) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = img.Pixel(x, y);
+            std::uint32_t ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
+            std::uint32_t n = (ux * 73856093u ^ uy * 19349663u) * 2654435761u;
+            p[0] = static_cast<std::uint8_t>(x * 255 / std::max(1, w - 1));
+            p[1] = static_cast<std::uint8_t>(n >> 24);
+            p[2] = static_cast<std::uint8_t>(y * 255 / std::max(1, h - 1));
+            bool empty = (x / 5 + y / 7) % 4 == 0, solid = (x / 5 + y / 7) % 4 == 1;
+            p[3] = empty ? 0 : solid ? 255 : static_cast<std::uint8_t>(n >> 16);
+            if ((x / 4) % 3 == 2 && y > h / 2) p[0] = p[1] = p[2] = 200, p[3] = 255;
+        }
+    return img;
+}
+
+TEST(OffscreenImagePassTest, DrawsWhatThePlainPerPixelPassDraws) {
+    constexpr int kW = 240, kH = 180;
+    auto device = RenderDevice::CreateOffscreen(kW, kH);
+    ASSERT_NE(device, nullptr);
+    const Image small = Patterned(37, 23), big = Patterned(160, 96), square = Patterned(64, 64);
+    const Image backdrop = Patterned(kW, kH);
+    struct Case {
+        const char* name;
+        const Image* image;
+        Vec2 centre, size;
+        float angle;
+        Color tint;
+        std::optional<std::array<int, 4>> clip;
+    };
+    const Color white = Color::White();
+    const Case cases[] = {
+        {"upright, enlarged", &small, {120, 90}, {150, 97}, 0, white, {}},
+        {"upright, fractional centre", &small, {100.3f, 80.7f}, {61.5f, 40.2f}, 0, white, {}},
+        {"upright, at its own size", &big, {120.5f, 90.5f}, {160, 96}, 0, white, {}},
+        {"shrunk a little", &big, {110, 95}, {118.4f, 71.1f}, 0, white, {}},
+        {"shrunk to a smaller copy", &big, {120, 90}, {53, 29}, 0, white, {}},
+        {"shrunk across only", &square, {120, 90}, {20, 130}, 0, white, {}},
+        {"turned a little", &small, {120, 90}, {150, 97}, 7.5f, white, {}},
+        {"turned", &big, {121.2f, 88.9f}, {140, 84}, 33, white, {}},
+        {"quarter turn", &small, {120, 90}, {120, 80}, 90, white, {}},
+        {"half turn", &small, {119.5f, 90}, {120, 80}, 180, white, {}},
+        {"three quarters", &big, {120, 90}, {150, 90}, 270, white, {}},
+        {"turned backwards", &square, {120, 90}, {100, 100}, -123.4f, white, {}},
+        {"mirrored across", &small, {120, 90}, {-150, 97}, 0, white, {}},
+        {"mirrored down", &small, {120, 90}, {150, -97}, 0, white, {}},
+        {"mirrored both, turned", &big, {120, 90}, {-140, -84}, 61, white, {}},
+        {"coloured tint", &small, {120, 90}, {150, 97}, 12, Color(0.9f, 0.4f, 0.2f), {}},
+        {"translucent tint", &big, {120, 90}, {150, 90}, 0, Color(0.97f, 0.96f, 0.94f, 0.37f), {}},
+        {"shadow", &square, {130, 100}, {172.8f, 172.8f}, 270, Color(0, 0, 0, 0.12f), {}},
+        {"clipped", &big, {120, 90}, {150, 90}, 20, white, std::array<int, 4>{50, 40, 90, 70}},
+        {"upright, clipped",
+         &small,
+         {120, 90},
+         {150, 97},
+         0,
+         white,
+         std::array<int, 4>{61, 33, 77, 101}},
+        {"off the left and top", &big, {10, 5}, {150, 90}, 15, white, {}},
+        {"off the right and bottom", &small, {230, 175}, {150, 97}, 0, white, {}},
+        {"under a pixel", &small, {40.4f, 30.6f}, {0.7f, 0.4f}, 0, white, {}},
+        {"a few pixels, turned", &small, {60, 50}, {3.3f, 2.1f}, 45, white, {}},
+        {"far bigger than the screen", &small, {120, 90}, {3000, 2000}, 3, white, {}},
+        {"thin line", &square, {120, 90}, {200, 1.5f}, 10, white, {}},
+    };
+    plain::Screen want{kW, kH, std::vector<std::uint32_t>(static_cast<size_t>(kW) * kH), {}};
+    for (const Case& c : cases) {
+        // Over a busy opaque backdrop, so blending shows what is kept of the frame.
+        device->BeginFrame(kGrey);
+        want.Clear(kGrey);
+        device->DrawImage(backdrop, {kW / 2.0f, kH / 2.0f}, {kW, kH}, 0, Color(1, 1, 1, 0.6f));
+        plain::DrawImage(want, backdrop, {kW / 2.0f, kH / 2.0f}, {kW, kH}, 0, Color(1, 1, 1, 0.6f));
+        if (c.clip) {
+            device->SetClipRect(c.clip);
+            const auto& r = *c.clip;
+            want.clip = {r[0], r[1], r[0] + r[2], r[1] + r[3]};
+        }
+        device->DrawImage(*c.image, c.centre, c.size, c.angle, c.tint);
+        plain::DrawImage(want, *c.image, c.centre, c.size, c.angle, c.tint);
+        Shot s = Capture(*device, "image_pass");
+        ASSERT_EQ(s.w, kW);
+        int worst = 0, off = 0, wx = 0, wy = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                std::uint32_t p = want.px[static_cast<size_t>(y) * kW + x];
+                Rgb got = s.At(x, y);
+                int d = std::max({std::abs(got.r - static_cast<int>(p >> 16 & 0xFF)),
+                                  std::abs(got.g - static_cast<int>(p >> 8 & 0xFF)),
+                                  std::abs(got.b - static_cast<int>(p & 0xFF))});
+                if (d > 0) ++off;
+                if (d > worst) worst = d, wx = x, wy = y;
+            }
+        EXPECT_LE(worst, 2) << c.name << ": worst at " << wx << "," << wy;
+        EXPECT_LE(off, kW * kH / 200) << c.name << ": pixels off by any amount";
+    }
+}
+
 struct EnvCase {
     const char* name;
     const char* driver;  // SDL_VIDEODRIVER, or null to leave it unset

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -197,7 +201,8 @@ inline std::uint32_t LerpTexel(std::uint32_t a, std::uint32_t b, std::uint32_t w
 
 // Bilinear sample from the four texels around it; flat areas (most of the game's art) need no
 // filtering, and filtering a flat area would give the same texel back.
-inline std::uint32_t Sample(const std::uint32_t* p, int stride, std::uint32_t wx, std::uint32_t wy) {
+inline std::uint32_t Sample(const std::uint32_t* p, int stride, std::uint32_t wx,
+                            std::uint32_t wy) {
     const std::uint32_t t00 = p[0], t01 = p[1], t10 = p[stride], t11 = p[stride + 1];
     if (((t00 ^ t01) | (t00 ^ t10) | (t00 ^ t11)) == 0) return t00;
     return LerpTexel(LerpTexel(t00, t01, wx), LerpTexel(t10, t11, wx), wy);
@@ -226,22 +231,129 @@ inline std::uint32_t Over(std::uint32_t src, std::uint32_t alpha, std::uint32_t 
            (ScalePair((dst >> 8) & 0x00FF00FFu, keep) << 8);
 }
 
-// The pixels whose centres x + 0.5 satisfy |a * (x + 0.5 - c) + b| < limit, narrowing [lo, hi).
-// inner: only pixels that certainly satisfy it; otherwise all that may.
-void NarrowSpan(float a, float b, float limit, float c, bool inner, int* lo, int* hi) {
+#if defined(__SSE2__)
+// Whether the four-pixel path below can take a draw: alpha in the top byte, and texel rows and
+// columns that fit the 16-bit multiply that finds texel addresses.
+bool FourAtATime(const Target& t, const Texels& tex) {
+    return t.aShift == 24 && tex.stride <= 32767 && tex.height <= 32767;
+}
+
+// The inside of a row four pixels at a time, two pixels of 16-bit channels per register, with
+// the same integer steps as the one-pixel loop so both give the same bytes. Returns the pixels
+// done, a multiple of four; the rest are left to the one-pixel loop.
+int InteriorFour(std::uint32_t* row, int count, std::uint32_t fx, std::uint32_t fy,
+                 std::uint32_t dfx, std::uint32_t dfy, const std::uint32_t* origin, int stride,
+                 const std::uint32_t* factors, std::uint32_t colourBits, std::uint32_t opaque) {
+    auto i32 = [](std::uint32_t v) { return static_cast<int>(v); };
+    auto i16 = [](std::uint32_t v) { return static_cast<short>(v); };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lowByte = _mm_set1_epi32(0xFF);
+    const __m128i highHalf = _mm_set1_epi32(i32(0xFFFF0000u));
+    // Texel index = column + row * stride, from the 16-bit column and row of each lane.
+    const __m128i rowStep = _mm_set1_epi32(i32((static_cast<std::uint32_t>(stride) << 16) | 1u));
+    const __m128i tint =
+        _mm_setr_epi16(i16(factors[0]), i16(factors[1]), i16(factors[2]), i16(factors[3]),
+                       i16(factors[0]), i16(factors[1]), i16(factors[2]), i16(factors[3]));
+    const __m128i full = _mm_set1_epi16(256), c255 = _mm_set1_epi16(255);
+    const __m128i c128 = _mm_set1_epi16(128), c257 = _mm_set1_epi16(257);
+    const __m128i keepBits = _mm_set1_epi32(i32(colourBits)), setBits = _mm_set1_epi32(i32(opaque));
+    __m128i vfx = _mm_setr_epi32(i32(fx), i32(fx + dfx), i32(fx + 2 * dfx), i32(fx + 3 * dfx));
+    __m128i vfy = _mm_setr_epi32(i32(fy), i32(fy + dfy), i32(fy + 2 * dfy), i32(fy + 3 * dfy));
+    const __m128i stepX = _mm_set1_epi32(i32(4 * dfx)), stepY = _mm_set1_epi32(i32(4 * dfy));
+    auto load2 = [](const std::uint32_t* p) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    };
+    // Weights 0..255 of four lanes, each spread over its pixel's four channels: pixels a, b and
+    // c, d.
+    auto spread = [&](__m128i f, __m128i* ab, __m128i* cd) {
+        __m128i w = _mm_and_si128(_mm_srli_epi32(f, 8), lowByte);
+        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        *ab = _mm_unpacklo_epi32(w, w);
+        *cd = _mm_unpackhi_epi32(w, w);
+    };
+    auto lerp = [&](__m128i a, __m128i b, __m128i w) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, w)), _mm_mullo_epi16(b, w)), 8);
+    };
+    auto lo = [&](__m128i v) { return _mm_unpacklo_epi8(v, zero); };
+    auto hi = [&](__m128i v) { return _mm_unpackhi_epi8(v, zero); };
+
+    int n = 0;
+    for (; n + 4 <= count;
+         n += 4, vfx = _mm_add_epi32(vfx, stepX), vfy = _mm_add_epi32(vfy, stepY)) {
+        const __m128i at = _mm_madd_epi16(
+            _mm_or_si128(_mm_and_si128(vfy, highHalf), _mm_srli_epi32(vfx, 16)), rowStep);
+        alignas(16) std::int32_t idx[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx), at);
+        const std::uint32_t *p0 = origin + idx[0], *p1 = origin + idx[1];
+        const std::uint32_t *p2 = origin + idx[2], *p3 = origin + idx[3];
+        const __m128i topAB = _mm_unpacklo_epi32(load2(p0), load2(p1));
+        const __m128i topCD = _mm_unpacklo_epi32(load2(p2), load2(p3));
+        const __m128i botAB = _mm_unpacklo_epi32(load2(p0 + stride), load2(p1 + stride));
+        const __m128i botCD = _mm_unpacklo_epi32(load2(p2 + stride), load2(p3 + stride));
+        const __m128i t00 = _mm_unpacklo_epi64(topAB, topCD),
+                      t01 = _mm_unpackhi_epi64(topAB, topCD);
+        const __m128i t10 = _mm_unpacklo_epi64(botAB, botCD),
+                      t11 = _mm_unpackhi_epi64(botAB, botCD);
+        const __m128i any = _mm_or_si128(_mm_or_si128(t00, t01), _mm_or_si128(t10, t11));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
+
+        __m128i ab, cd;
+        const __m128i same =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(t00, t01), _mm_cmpeq_epi32(t00, t10)),
+                          _mm_cmpeq_epi32(t00, t11));
+        if (_mm_movemask_epi8(same) == 0xFFFF) {
+            ab = lo(t00);
+            cd = hi(t00);
+        } else {
+            __m128i wxAB, wxCD, wyAB, wyCD;
+            spread(vfx, &wxAB, &wxCD);
+            spread(vfy, &wyAB, &wyCD);
+            ab = lerp(lerp(lo(t00), lo(t01), wxAB), lerp(lo(t10), lo(t11), wxAB), wyAB);
+            cd = lerp(lerp(hi(t00), hi(t01), wxCD), lerp(hi(t10), hi(t11), wxCD), wyCD);
+        }
+        ab = _mm_srli_epi16(_mm_mullo_epi16(ab, tint), 8);
+        cd = _mm_srli_epi16(_mm_mullo_epi16(cd, tint), 8);
+        const __m128i alphaAB = _mm_shufflehi_epi16(_mm_shufflelo_epi16(ab, 0xFF), 0xFF);
+        const __m128i alphaCD = _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xFF), 0xFF);
+        __m128i* dst = reinterpret_cast<__m128i*>(row + n);
+        __m128i out;
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(alphaAB, c255),
+                                            _mm_cmpeq_epi16(alphaCD, c255))) == 0xFFFF) {
+            out = _mm_packus_epi16(ab, cd);
+        } else {
+            const __m128i d = _mm_loadu_si128(dst);
+            auto keep = [&](__m128i dc, __m128i alpha) {
+                return _mm_mulhi_epu16(
+                    _mm_add_epi16(_mm_mullo_epi16(dc, _mm_sub_epi16(c255, alpha)), c128), c257);
+            };
+            out = _mm_packus_epi16(_mm_add_epi16(ab, keep(lo(d), alphaAB)),
+                                   _mm_add_epi16(cd, keep(hi(d), alphaCD)));
+        }
+        _mm_storeu_si128(dst, _mm_or_si128(_mm_and_si128(out, keepBits), setBits));
+    }
+    return n;
+}
+#endif
+
+// The pixels whose centres x + 0.5 satisfy |a * (x + 0.5 - c) + b| < limit, narrowing [lo, hi);
+// inverse is 1 / a, or 0 when a is too small to divide by. inner: only pixels that satisfy it
+// for certain, give or take float rounding; otherwise all that may.
+void NarrowSpan(float inverse, float b, float limit, float c, bool inner, int* lo, int* hi) {
     if (limit <= 0) {
         *hi = *lo;
         return;
     }
-    if (std::fabs(a) < 1e-6f) {
+    if (inverse == 0) {
         if (std::fabs(b) >= limit) *hi = *lo;
         return;
     }
-    float e0 = (-limit - b) / a, e1 = (limit - b) / a;
+    float e0 = (-limit - b) * inverse, e1 = (limit - b) * inverse;
     if (e0 > e1) std::swap(e0, e1);
     if (inner) {
-        *lo = std::max(*lo, static_cast<int>(std::ceil(e0 + c - 0.5f)) + 1);
-        *hi = std::min(*hi, static_cast<int>(std::floor(e1 + c - 0.5f)));
+        constexpr float kSlack = 1e-3f;
+        *lo = std::max(*lo, static_cast<int>(std::ceil(e0 + c - 0.5f + kSlack)));
+        *hi = std::min(*hi, static_cast<int>(std::floor(e1 + c - 0.5f - kSlack)) + 1);
     } else {
         *lo = std::max(*lo, static_cast<int>(std::floor(e0 + c - 0.5f)));
         *hi = std::min(*hi, static_cast<int>(std::ceil(e1 + c - 0.5f)) + 1);
@@ -286,16 +398,22 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
     const std::uint32_t colourBits = ~(0xFFu << as), opaque = t.alphaBits;
     const int maxX = tex.width - 1, maxY = tex.height - 1, stride = tex.stride;
     const std::uint32_t* origin = tex.Origin();
+#if defined(__SSE2__)
+    const bool four = FourAtATime(t, tex);
+#endif
+
+    const float invX = std::fabs(ax.x) < 1e-6f ? 0.0f : 1.0f / ax.x;
+    const float invY = std::fabs(ay.x) < 1e-6f ? 0.0f : 1.0f / ay.x;
 
     for (int y = y0; y < y1; ++y) {
         const float py = y + 0.5f - centre.y;
         int x0 = bx0, x1 = bx1;
-        NarrowSpan(ax.x, py * ax.y, hw + 0.5f, centre.x, false, &x0, &x1);
-        NarrowSpan(ay.x, py * ay.y, hh + 0.5f, centre.x, false, &x0, &x1);
+        NarrowSpan(invX, py * ax.y, hw + 0.5f, centre.x, false, &x0, &x1);
+        NarrowSpan(invY, py * ay.y, hh + 0.5f, centre.x, false, &x0, &x1);
         if (x0 >= x1) continue;
         int i0 = x0, i1 = x1;
-        NarrowSpan(ax.x, py * ax.y, hw - 0.5f, centre.x, true, &i0, &i1);
-        NarrowSpan(ay.x, py * ay.y, hh - 0.5f, centre.x, true, &i0, &i1);
+        NarrowSpan(invX, py * ax.y, hw - 0.5f, centre.x, true, &i0, &i1);
+        NarrowSpan(invY, py * ay.y, hh - 0.5f, centre.x, true, &i0, &i1);
         if (i0 >= i1) i0 = i1 = x1;
 
         std::uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitchWords;
@@ -336,9 +454,9 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
             const std::int32_t fy = static_cast<std::int32_t>(fy0 + step * dfy);
             // The border stands for the clamped texel one step beyond each edge.
             int ix = std::clamp(fx >> 16, -1, maxX), iy = std::clamp(fy >> 16, -1, maxY);
-            std::uint32_t texel =
-                Sample(origin + iy * stride + ix, stride, (static_cast<std::uint32_t>(fx) >> 8) & 0xFF,
-                       (static_cast<std::uint32_t>(fy) >> 8) & 0xFF);
+            std::uint32_t texel = Sample(origin + iy * stride + ix, stride,
+                                         (static_cast<std::uint32_t>(fx) >> 8) & 0xFF,
+                                         (static_cast<std::uint32_t>(fy) >> 8) & 0xFF);
             if (texel == 0) return;
             std::uint32_t f[4];
             for (int i = 0; i < 4; ++i)
@@ -352,7 +470,17 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
         for (int x = x0; x < i0; ++x) edgePixel(x);
         std::uint32_t fx = fx0 + static_cast<std::uint32_t>(i0 - x0) * dfx;
         std::uint32_t fy = fy0 + static_cast<std::uint32_t>(i0 - x0) * dfy;
-        for (int x = i0; x < i1; ++x, fx += dfx, fy += dfy) {
+        int x = i0;
+#if defined(__SSE2__)
+        if (four) {
+            const int done = InteriorFour(row + i0, i1 - i0, fx, fy, dfx, dfy, origin, stride,
+                                          factors, colourBits, opaque);
+            x += done;
+            fx += static_cast<std::uint32_t>(done) * dfx;
+            fy += static_cast<std::uint32_t>(done) * dfy;
+        }
+#endif
+        for (; x < i1; ++x, fx += dfx, fy += dfy) {
             const int ix = static_cast<std::int32_t>(fx) >> 16;
             const int iy = static_cast<std::int32_t>(fy) >> 16;
             std::uint32_t texel =
@@ -362,7 +490,7 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
             if (texel == 0) continue;
             row[x] = (Over(texel, (texel >> as) & 0xFF, row[x]) & colourBits) | opaque;
         }
-        for (int x = i1; x < x1; ++x) edgePixel(x);
+        for (; x < x1; ++x) edgePixel(x);
     }
 }
 

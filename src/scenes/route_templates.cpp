@@ -125,7 +125,7 @@ void AddGlowSegment(Object& parent, Vec2 from, Vec2 to) {
     seg.SetLocalPosition({mid.x, mid.y, -0.02f});
     seg.SetLocalEuler({0, 0, std::atan2(d.y, d.x) * kRadToDeg});
     // The picture's line stops short of its ends, so draw it a little longer than the segment.
-    AddSprite(seg, content::PerfectLine(), {d.Length() * 1.18f + 0.06f, 0.12f}, kGlowColor)
+    AddSprite(seg, content::PerfectLine(), {d.Length() * 1.18f + 0.06f, 0.24f}, kGlowColor)
         .sortOrder = 2;
 }
 

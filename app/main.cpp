@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     eng.world.LoadSceneNow(startScene);
 
     Autoplay autoplay(opt.autoplayMiss);
-    std::vector<double> frameMicros;
+    std::vector<double> frameMicros, frameDeltas;
     frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
     bool paused = false, wasPaused = false, quit = false;
     long long frame = 0;
@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
         eng.draw.Present();
         auto t1 = std::chrono::steady_clock::now();
         frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        frameDeltas.push_back(eng.world.Time().delta);
         if (lastFrame) break;
         if (opt.headless && opt.fixedDelta <= 0) {
             // Pace a headless run like a window would be paced by vsync.
@@ -201,14 +202,25 @@ int main(int argc, char** argv) {
     engine::Prefs().Flush();
 
     if (opt.headless) {
+        // Frames of the first and the last minute of game time, to see that a long run stays flat.
+        std::vector<double> firstMinute, lastMinute;
+        const double total = eng.world.Time().time;
+        double at = 0;
+        for (size_t i = 0; i < frameMicros.size(); ++i) {
+            at += frameDeltas[i];
+            if (at <= 60) firstMinute.push_back(frameMicros[i]);
+            if (at > total - 60) lastMinute.push_back(frameMicros[i]);
+        }
         double worst = frameMicros.empty() ? 0 : *std::max_element(frameMicros.begin(), frameMicros.end());
         std::printf(
             "{\"level\":%d,\"score\":%d,\"distance\":%d,\"crystals\":%d,\"taps\":%d,"
             "\"perfectTaps\":%d,\"misses\":%d,\"frames\":%lld,\"gameSeconds\":%.2f,"
-            "\"medianFrameMicros\":%.1f,\"worstFrameMicros\":%.1f,\"peakMemoryKiB\":%ld}\n",
+            "\"medianFrameMicros\":%.1f,\"worstFrameMicros\":%.1f,\"firstMinuteMedianMicros\":%.1f,"
+            "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}\n",
             TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
             TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(),
-            frame, eng.world.Time().time, Median(frameMicros), worst, PeakMemoryKiB());
+            frame, eng.world.Time().time, Median(frameMicros), worst, Median(firstMinute),
+            Median(lastMinute), PeakMemoryKiB());
     }
     return 0;
 }

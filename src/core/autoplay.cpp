@@ -1,8 +1,13 @@
 #include "core/autoplay.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
+#include <vector>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,24 +28,70 @@ namespace {
 
 constexpr int kPointerId = 1;
 constexpr int kCooldownFrames = 2;  // frames between taps, so each tap is judged on its own
-constexpr int kLookAhead = 12;      // frames searched for a better moment to tap
 // Past this bar length the player stops chasing perfect taps: the multiplier then decays, the
 // shield cracks and the rod returns to its base length, so the route stays within reach.
 constexpr float kLongRod = 1.0f;
 constexpr int kCalmBeforeMiss = 4;    // taps before the planned miss made without perfect taps
 constexpr int kMenuPressFrames = 60;  // frames between presses of the menu's Play button
 constexpr int kPauseBeforeMiss = 40;  // frames since the last tap before the planned miss
-constexpr int kStuckFrames = 150;     // frames without a tap before any forward step will do
-constexpr float kStepGain = 0.3f;     // world units a fallback step must gain on the route's end
-constexpr int kReachSamples = 48;     // points tried on the circle a landing would swing on
-constexpr int kExploreSpread = 14;    // frames over which stuck steps spread their landings
-constexpr int kLeadDepth = 2;         // taps ahead a landing is checked to lead on
+constexpr float kStepGain = 0.3f;     // world units a last-resort step must gain on the route's end
+// A landing keeps this far from its tile's edges (world units): the ball's path is foreseen,
+// not known, and a tile that is still growing in is smaller than it will be.
+constexpr float kMargin = 0.05f;
+constexpr int kPerfectWait = 12;       // frames a wanted landing may come after the first good one
+constexpr float kLeadDegrees = 2.5f;   // spacing of the points tried on a following swing
+constexpr float kSearchDegrees = 5.0f;  // the same for the search for a way back
+constexpr int kSearchTaps = 4;         // taps the way back may take before it reaches new tiles
+constexpr int kSearchWidth = 300;      // landings the search goes on from at each tap, at most
+constexpr int kSearchRetryFrames = 10;  // frames before a search that found nothing is redone
+constexpr double kClockSlack = 0.15;    // share of a frame the next one may differ by
+constexpr float kCell = 0.03f;          // landings this close lead on alike
+constexpr float kSearchCell = 0.06f;    // the same for the search for a way back
+constexpr float kGridCell = 0.02f;      // spacing of the grid of points kept for looking ahead
+constexpr int kFadeLag = 2;             // tiles behind the last one counted that are still there
+constexpr float kPivotUnit = 0.005f;    // a pin moved less than this is the same swing
+constexpr float kReachUnit = 0.005f;    // and so is a rod that changed less than this
+constexpr int kGapApproach = 14;        // tiles before a gap from which swings are followed across
 constexpr float kPerfectReach = 1.0f / 9.0f;  // half the rod's perfect-test segment
+// The rod's length eases towards its target like this each frame.
+constexpr float kEase = 0.1f;
+constexpr float kEaseSnap = 0.01f;
+constexpr int kEaseFramesSeen = 60;
 
 Vec2 Rotate(Vec2 v, float degrees) {
     const float r = degrees * kDegToRad;
     const float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+Vec2 Polar(float length, float degrees) {
+    return Rotate({length, 0}, degrees);
+}
+
+int Quantize(float v, float unit) {
+    return static_cast<int>(std::lround(v / unit));
+}
+
+std::uint64_t CellOf(Vec2 p, float unit) {
+    const auto x = static_cast<std::uint64_t>(static_cast<std::uint32_t>(Quantize(p.x, unit)));
+    const auto y = static_cast<std::uint64_t>(static_cast<std::uint32_t>(Quantize(p.y, unit)));
+    return (x & 0xFFFFFF) << 24 | (y & 0xFFFFFF);
+}
+
+// The step a later swing is judged by: this one's rounded up to a coarse band, so that what was
+// worked out is kept while the multiplier, and with it the speed, goes up and down a little.
+float LookStep(float degreesPerStep) {
+    constexpr float kBand = 1.5f;
+    return std::max(std::ceil(std::fabs(degreesPerStep) / kBand) * kBand, kBand);
+}
+
+bool IsGap(const RoutePlatform* tile) {
+    return tile->platformType == PlatformType::gap;
+}
+
+bool IsFreshPad(RoutePlatform* tile) {
+    auto* pad = dynamic_cast<NewLevelPlatform*>(tile);
+    return pad && !pad->isUsed;
 }
 
 }  // namespace
@@ -55,7 +106,10 @@ void Autoplay::TrackSteps() {
         clockKnown_ = true;
     } else if (t.frame == lastFrame_ + 1) {
         accumulator_ += t.delta;
-        while (accumulator_ + 1e-7 >= fixedDelta_) accumulator_ -= fixedDelta_;
+        while (accumulator_ + 1e-7 >= fixedDelta_) {
+            accumulator_ -= fixedDelta_;
+            ++stepsTaken_;
+        }
     } else if (t.frame != lastFrame_) {
         accumulator_ = std::fmod(t.time, static_cast<double>(t.fixedDelta));
     }
@@ -63,108 +117,345 @@ void Autoplay::TrackSteps() {
     lastFrame_ = t.frame;
 }
 
-int Autoplay::StepsWithin(int frames) const {
-    return static_cast<int>(std::floor((accumulator_ + frames * frameDelta_ + 1e-7) / fixedDelta_));
+int Autoplay::StepsWithin(int frames, double slack) const {
+    const double span = frames > 0 ? (frames + slack) * frameDelta_ : 0.0;
+    return static_cast<int>(std::floor((accumulator_ + span + 1e-7) / fixedDelta_));
 }
 
-Vec2 Autoplay::FreeBallAfter(int steps) const {
-    return pivot_ + Rotate(free_ - pivot_, degreesPerStep_ * static_cast<float>(steps));
+float Autoplay::BallDistanceAfter(int frames) const {
+    const float now = (free_ - pivot_).Length();
+    const Rod* rod = rod_.get();
+    if (!rod) return now;
+    float length = rod->rodLength;
+    for (int i = 0; i < std::min(frames, kEaseFramesSeen) && length != rod->targetLength; ++i) {
+        length = Lerp(length, rod->targetLength, kEase);
+        if (std::fabs(length - rod->targetLength) < kEaseSnap) length = rod->targetLength;
+    }
+    return now + length - rod->rodLength;
+}
+
+Vec2 Autoplay::FreeBallAt(int steps, int frames) const {
+    const Vec2 arm = free_ - pivot_;
+    const float length = arm.Length();
+    if (length < 1e-5f) return free_;
+    return pivot_ + Rotate(arm * (BallDistanceAfter(frames) / length),
+                           degreesPerStep_ * static_cast<float>(steps));
 }
 
 RoutePlatform* Autoplay::TileAt(Vec2 p) const {
-    Collider2D* c = Physics2D::OverlapPoint(p, LayerMaskOf({"Platforms"}));
+    Collider2D* c = Physics2D::OverlapPoint(p, platforms_);
     if (!c || !c->object().GetInParent<Rigidbody2D>()) return nullptr;
     return c->object().GetInParent<RoutePlatform>();
 }
 
-bool Autoplay::Acceptable(RoutePlatform* tile, Vec2 landing) const {
-    if (!tile) return false;
-    if (Fresh(tile)) return true;
-    // A used level-start tile is wider than the rod is long: the next tile may lie out of reach
-    // until the rod has walked across it. Any tile will do when the rod has found nothing
-    // ahead for a while, as long as the step brings it nearer the end of the laid route.
-    auto* pad = dynamic_cast<NewLevelPlatform*>(pinned_);
-    if (pad && pad->isUsed && (goal_ - landing).Length() + kStepGain < (goal_ - pivot_).Length())
-        return true;
-    // Stuck where nothing new is in reach (say the pin sits too close to a gap): any tile from
-    // which a new one can be reached puts the rod back on its way.
-    if (framesSinceTap_ < kStuckFrames || tile == pinned_) return false;
-    if (Leads(tile, landing, kLeadDepth)) return true;
-    // Stuck for longer still, any other tile will do: a step back often opens the way on. Each
-    // such step lands a little further along the tile than the last, so the rod does not rock
-    // between the same two points.
-    return framesSinceTap_ >= 2 * kStuckFrames && safeRun_ >= (explores_ * 2) % kExploreSpread;
+bool Autoplay::Inside(Vec2 p, RoutePlatform* tile) const {
+    if (!tile || TileAt(p) != tile) return false;
+    // Tiles meet edge to edge: near a seam the ball is as safe as anywhere on either tile.
+    for (int i = 0; i < 8; ++i)
+        if (!TileAt(p + Polar(kMargin, 45.0f * static_cast<float>(i)))) return false;
+    return true;
 }
 
-bool Autoplay::Leads(RoutePlatform* tile, Vec2 landing, int depth) const {
-    if (!tile) return false;
-    // From a level-start tile on its first use the next level is laid; from a used one the rod
-    // walks across it towards the route's end.
-    if (dynamic_cast<NewLevelPlatform*>(tile)) return true;
-    const float reach = (free_ - pivot_).Length();
-    const int beyond = std::max({RouteGenerator::LastCounted, highestPinned_, tile->Index()});
-    for (int i = 0; i < kReachSamples; ++i) {
-        const float deg = 360.0f * static_cast<float>(i) / kReachSamples;
-        const Vec2 p = landing + Rotate({reach, 0}, deg);
-        RoutePlatform* next = TileAt(p);
-        if (!next || next == tile) continue;
-        if (auto* pad = dynamic_cast<NewLevelPlatform*>(next)) {
-            if (!pad->isUsed) return true;
-        } else if (next->Index() > beyond) {
-            // A gap can leave a tile in reach from which nothing goes on: look one step further.
-            if (depth <= 1 || Leads(next, p, depth - 1)) return true;
+const Autoplay::Cell& Autoplay::CellAt(Vec2 p) {
+    // Looking further ahead asks about the same few tiles over and over, so what lies at each
+    // point of a fine grid is kept until tiles are laid. A tile fades out, and stops counting,
+    // once the rod is far enough past it.
+    static const Cell kNothing;
+    const std::uint64_t key = CellOf(p, kGridCell);
+    auto it = cells_.find(key);
+    if (it == cells_.end()) {
+        const Vec2 centre{static_cast<float>(Quantize(p.x, kGridCell)) * kGridCell,
+                          static_cast<float>(Quantize(p.y, kGridCell)) * kGridCell};
+        Cell cell;
+        cell.tile = TileAt(centre);
+        cell.lowest = cell.tile ? cell.tile->Index() : INT_MAX;
+        cell.inside = cell.tile != nullptr;
+        for (int i = 0; i < 8 && cell.inside; ++i) {
+            RoutePlatform* t = TileAt(centre + Polar(kMargin, 45.0f * static_cast<float>(i)));
+            if (t)
+                cell.lowest = std::min(cell.lowest, t->Index());
+            else
+                cell.inside = false;
         }
+        it = cells_.emplace(key, cell).first;
     }
+    const Cell& cell = it->second;
+    return cell.tile && cell.lowest >= RouteGenerator::LastCounted - kFadeLag ? cell : kNothing;
+}
+
+bool Autoplay::ArcSafe(Vec2 centre, float reach, float degrees, RoutePlatform* tile) {
+    // The steps of a later swing are not known yet: one of them falls within half a step of
+    // `degrees`, and it must be inside.
+    const float step = LookStep(degreesPerStep_);
+    for (float d : {0.0f, -step / 2, step / 2}) {
+        const Cell& c = CellAt(centre + Polar(reach, degrees + d));
+        if (c.tile != tile || !c.inside) return false;
+    }
+    return true;
+}
+
+int Autoplay::Base() const {
+    // The first tile laid in a scene takes index 0, which the starting count already covers.
+    if (highestPinned_ < 0 && RouteGenerator::LastCounted == 0) return -1;
+    return std::max(RouteGenerator::LastCounted, highestPinned_);
+}
+
+bool Autoplay::Fresh(RoutePlatform* tile, int base) const {
+    if (!tile) return false;
+    if (auto* pad = dynamic_cast<NewLevelPlatform*>(tile)) return !pad->isUsed;
+    return tile->IsIitialized() && tile->Index() > base;
+}
+
+bool Autoplay::GapNear(int index) const {
+    for (int g : gaps_)
+        if (g >= index && g <= index + kGapApproach) return true;
     return false;
 }
 
-bool Autoplay::Fresh(RoutePlatform* tile) const {
-    if (!tile) return false;
-    if (auto* pad = dynamic_cast<NewLevelPlatform*>(tile)) return !pad->isUsed;
-    if (tile == pinned_) return false;
-    // A level-start tile counts nothing, so the tiles just before it may still be uncounted;
-    // they lie behind the rod all the same.
-    if (tile->Index() > std::max(RouteGenerator::LastCounted, highestPinned_)) return true;
-    // The first tile laid in a scene takes index 0, which the starting count already covers.
-    return highestPinned_ < 0 && RouteGenerator::LastCounted == 0 && tile->Index() == 0 &&
-           tile->IsIitialized();
+bool Autoplay::Leads(Vec2 at, RoutePlatform* tile) {
+    return LeadsAt(at, tile, 0) && (!shrinks_ || LeadsAt(at, tile, 1));
 }
 
-Autoplay::Plan Autoplay::PlanFor(int frames) const {
-    Plan plan;
+bool Autoplay::LeadsAt(Vec2 at, RoutePlatform* tile, int length) {
+    // A fresh level-start tile lays the next level and is wide enough to walk across.
+    if (IsFreshPad(tile)) return true;
+    const int base = tile->IsIitialized() ? tile->Index() : Base();
+    const std::uint64_t key = CellOf(at, kCell) << 16 | (static_cast<std::uint64_t>(base) & 0xFFFF);
+    auto& known = leads_[length];
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    // Before a gap a tile in reach is not enough: the rod must come down where the swing after
+    // reaches across the hole, so the swings are followed until they are past it. The shield
+    // may crack at any tap on the way, so every landing must also lead on at the base length.
+    const float reach = length == 0 ? reach_ : shrunkReach_;
+    const bool gap = GapNear(base);
+    bool found = false;
+    for (float a = 0; a < 360.0f && !found; a += kLeadDegrees) {
+        const Vec2 p = at + Polar(reach, a);
+        RoutePlatform* next = CellAt(p).tile;
+        if (!next || next == tile || !Fresh(next, base) || !ArcSafe(at, reach, a, next))
+            continue;
+        found = !gap || (LeadsAt(p, next, length) &&
+                         (length == 1 || !shrinks_ || LeadsAt(p, next, 1)));
+    }
+    known[key] = found;
+    return found;
+}
+
+Autoplay::Landing Autoplay::LandingIn(int frames) {
+    Landing l;
     const int before = StepsWithin(frames - 1);
     const int steps = StepsWithin(frames);
-    // The clock is mirrored, not shared: a step more or less must land as well.
-    RoutePlatform* tile = nullptr;
-    bool allSame = true, allEmpty = true;
+    // The clock is mirrored, not shared, and the next frame may be a little shorter or longer
+    // than the last: where that makes a step more or less, those landings must be safe too.
+    const int early = std::max(before, StepsWithin(frames, -kClockSlack));
+    const int late = StepsWithin(frames, kClockSlack);
+    bool onTiles = true, empty = true;
     for (int k = std::max(0, steps - 1); k <= steps + 1; ++k) {
-        const Vec2 p = FreeBallAfter(k);
-        if (Physics2D::OverlapPoint(p, LayerMaskOf({"Platforms"}))) allEmpty = false;
+        const Vec2 p = FreeBallAt(k, frames);
         RoutePlatform* t = TileAt(p);
-        if (k == std::max(0, steps - 1)) tile = t;
-        if (t != tile) allSame = false;
+        if (t || Physics2D::OverlapPoint(p, platforms_)) empty = false;
+        if (k < early || k > late) continue;
+        if (!t) onTiles = false;
+        if (k == steps)
+            l.tile = t;
+        else
+            l.beside[k < steps ? 0 : 1] = t;
     }
-    plan.empty = allEmpty;
-    plan.tile = tile;
-    plan.landing = FreeBallAfter(steps);
-    plan.safe = allSame && Acceptable(tile, plan.landing);
-    if (plan.safe && steps > before && tile->perfectway) {
-        const Vec2 q = FreeBallAfter(steps);
-        const Vec2 last = FreeBallAfter(before);
-        const Vec2 d = q - last;
-        const float len = d.Length();
-        if (len > 1e-5f) {
-            const Vec2 u = d / len * kPerfectReach;
-            plan.perfect =
-                !Physics2D::LinecastAll(q + u, q - u, LayerMaskOf({"Perfect Way"})).empty();
-        }
-    }
-    return plan;
+    l.empty = empty;
+    l.at = FreeBallAt(steps, frames);
+    l.safe = onTiles && Inside(l.at, l.tile);
+    RoutePlatform* tile = l.tile;
+    if (!l.safe || steps <= before || !tile->perfectway || !Fresh(tile, Base())) return l;
+    // The rod tests for the way along the ball's last move and pins the ball on it.
+    const Vec2 d = l.at - FreeBallAt(before, frames - 1);
+    const float len = d.Length();
+    if (len < 1e-5f) return l;
+    const Vec2 u = d / len * kPerfectReach;
+    const auto hits = Physics2D::LinecastAll(l.at + u, l.at - u, perfectWays_);
+    if (hits.empty()) return l;
+    l.perfect = true;
+    l.at = hits.front().point;
+    return l;
+}
+
+const Autoplay::Landing& Autoplay::Foreseen(int frames) {
+    // Within a swing the ball comes over the same points at the same fixed steps, whichever
+    // frame looks ahead; a frame without a step pins it where the last one left it.
+    const int steps = StepsWithin(frames);
+    const std::int64_t key = (stepsTaken_ + steps) * 8 + (steps > StepsWithin(frames - 1) ? 4 : 0) +
+                             (StepsWithin(frames, -kClockSlack) < steps ? 2 : 0) +
+                             (StepsWithin(frames, kClockSlack) > steps ? 1 : 0);
+    auto it = landings_.find(key);
+    if (it == landings_.end()) it = landings_.emplace(key, LandingIn(frames)).first;
+    return it->second;
+}
+
+bool Autoplay::Forward(const Landing& l, int base) const {
+    for (RoutePlatform* t : l.beside)
+        if (t && t != l.tile && !Fresh(t, base)) return false;
+    return true;
 }
 
 int Autoplay::RevolutionFrames() const {
     const double perFrame = std::fabs(degreesPerStep_) * frameDelta_ / fixedDelta_;
     return perFrame > 0 ? static_cast<int>(360.0 / perFrame) + kCooldownFrames : 0;
+}
+
+void Autoplay::Refresh() {
+    SwingKey key;
+    key.pivotX = Quantize(pivot_.x, kPivotUnit);
+    key.pivotY = Quantize(pivot_.y, kPivotUnit);
+    key.reach = Quantize(reach_, kReachUnit);
+    key.step = Quantize(degreesPerStep_, 0.01f);
+    key.counted = RouteGenerator::LastCounted;
+    key.highest = highestPinned_;
+    key.laid = RouteGenerator::PlatformCount;
+    if (key.laid != swing_.laid) {
+        cells_.clear();
+        gaps_.clear();
+        if (World* world = World::CurrentOrNull())
+            for (RoutePlatform* t : world->FindAll<RoutePlatform>())
+                if (t->IsIitialized() && IsGap(t)) gaps_.push_back(t->Index());
+    }
+    // What lies beyond a landing depends on the tiles and the rod, not on the swing.
+    const bool retiled =
+        key.laid != swing_.laid ||
+        LookStep(degreesPerStep_) != LookStep(static_cast<float>(swing_.step) * 0.01f);
+    if (retiled || key.reach != swing_.reach) leads_[0].clear();
+    const int shrunk = Quantize(shrunkReach_, kReachUnit);
+    if (retiled || shrunk != shrunkKey_) leads_[1].clear();
+    shrunkKey_ = shrunk;
+    SwingKey unlaid = key, before = swing_;
+    unlaid.laid = before.laid = 0;
+    if (!(unlaid == before)) searchedAt_ = searchTap_ = 0;
+    // New tiles only add ways on: a search that found one stands.
+    if (!(key == swing_)) landings_.clear();
+    swing_ = key;
+}
+
+int Autoplay::ChooseFrame() {
+    const int horizon = RevolutionFrames();
+    const int base = Base();
+    const bool calm =
+        (missAt_ > 0 && taps_ + kCalmBeforeMiss >= missAt_) || rod_->rodLength >= kLongRod;
+    // Within one turn the free ball comes over every point it can reach: take the first good
+    // landing of the turn, or one a little later that is perfect (or, when calm, is not).
+    int bestFrame = 0, bestScore = INT_MAX;
+    for (int f = 1; f <= horizon; ++f) {
+        if (bestFrame && f > bestScore + kPerfectWait) break;
+        const Landing& l = Foreseen(f);
+        if (!l.safe || !Fresh(l.tile, base) || !Forward(l, base) || !Leads(l.at, l.tile))
+            continue;
+        const bool wanted = calm ? !l.perfect : l.perfect;
+        const int score = f - (wanted ? kPerfectWait : 0);
+        if (score < bestScore) {
+            bestScore = score;
+            bestFrame = f;
+        }
+    }
+    if (std::getenv("AUTODUMP") && lastFrame_ == std::strtoull(std::getenv("AUTODUMP"), nullptr, 10)) {
+        for (int f = 1; f <= horizon; ++f) {
+            const Landing& l = Foreseen(f);
+            if (l.tile) std::fprintf(stderr, "  f %d at %.3f %.3f tile %d safe %d fresh %d fwd %d leads %d gapnear %d\n", f, l.at.x, l.at.y, l.tile ? l.tile->Index() : -1, l.safe, Fresh(l.tile, base), l.safe && Forward(l, base), l.safe && Leads(l.at, l.tile), l.tile ? GapNear(l.tile->Index()) : -1);
+        }
+    }
+    if (bestFrame) return bestFrame;
+
+    // Nothing further on is in reach this turn. A used level-start tile is wider than the rod
+    // is long, so the rod walks across it at once; elsewhere it waits a whole turn, as tiles
+    // may still be laid, before it looks for a way round.
+    auto* pad = dynamic_cast<NewLevelPlatform*>(pinned_);
+    const bool walking = pad && pad->isUsed;
+    if (!walking && framesSinceTap_ < horizon) return 0;
+    if (const int f = SearchFrame(horizon)) return f;
+    // Without a sure way the rod would rather wait for the shield to crack, which it does
+    // soon enough once no perfect taps keep the multiplier up, than go on at a length it is
+    // about to lose.
+    if (shrinks_ || framesSinceTap_ < 2 * horizon) return 0;
+    return LastResortFrame(horizon);
+}
+
+int Autoplay::SearchFrame(int horizon) {
+    const std::uint64_t now = lastFrame_;
+    const bool retry = searchedAt_ && !searchTap_ && now >= searchedAt_ + kSearchRetryFrames &&
+                       RouteGenerator::PlatformCount != searchedLaid_;
+    if (searchedAt_ && !retry) {
+        if (!searchTap_ || searchTap_ <= now) return 0;
+        const int f = static_cast<int>(searchTap_ - now);
+        // The plan holds only while its first landing is still foreseen as safe.
+        if (Foreseen(f).safe) return f;
+        searchTap_ = 0;
+        return 0;
+    }
+    searchedAt_ = now;
+    searchedLaid_ = RouteGenerator::PlatformCount;
+    searchTap_ = 0;
+
+    // Breadth first over landings: the first tap is one this turn offers, each later one any
+    // point of the circle around the last pin that lies safely on a tile.
+    struct Node {
+        Vec2 at;
+        RoutePlatform* tile;
+        int base;
+        int firstFrame;
+    };
+    std::unordered_set<std::uint64_t> seen;
+    std::vector<Node> level, next;
+    auto raised = [](RoutePlatform* tile, int b) {
+        return tile->IsIitialized() ? std::max(b, tile->Index()) : b;
+    };
+    const int base = Base();
+    for (int f = 1; f <= horizon; ++f) {
+        const Landing& l = Foreseen(f);
+        if (!l.safe || !seen.insert(CellOf(l.at, kSearchCell)).second) continue;
+        level.push_back({l.at, l.tile, Fresh(l.tile, base) ? raised(l.tile, base) : base, f});
+    }
+    for (int depth = 1; depth <= kSearchTaps && !level.empty(); ++depth) {
+        int best = 0;
+        next.clear();
+        for (const Node& n : level) {
+            if (best && n.firstFrame >= best) continue;
+            for (float a = 0; a < 360.0f; a += kSearchDegrees) {
+                const Vec2 p = n.at + Polar(reach_, a);
+                RoutePlatform* t = CellAt(p).tile;
+                const std::uint64_t cell = CellOf(p, kSearchCell);
+                if (!t || seen.count(cell) || !ArcSafe(n.at, reach_, a, t)) continue;
+                seen.insert(cell);
+                if (Fresh(t, n.base) && Leads(p, t)) {
+                    best = n.firstFrame;
+                    break;
+                }
+                if (static_cast<int>(next.size()) < kSearchWidth)
+                    next.push_back({p, t, Fresh(t, n.base) ? raised(t, n.base) : n.base,
+                                    n.firstFrame});
+            }
+        }
+        if (best) {
+            searchTap_ = now + static_cast<std::uint64_t>(best);
+            return best;
+        }
+        level.swap(next);
+    }
+    return 0;
+}
+
+int Autoplay::LastResortFrame(int horizon) {
+    // Nothing leads back onto the route as far as can be foreseen: a new tile from which the
+    // next swing reaches on will do, or any new tile, or else a step towards the route's end.
+    const int base = Base();
+    int fresh = 0, nearer = 0;
+    for (int f = 1; f <= horizon; ++f) {
+        const Landing& l = Foreseen(f);
+        if (!l.safe || l.tile == pinned_) continue;
+        if (Fresh(l.tile, base)) {
+            if (LeadsAt(l.at, l.tile, 0)) return f;
+            if (!fresh) fresh = f;
+        } else if (!nearer &&
+                   (goal_ - l.at).Length() + kStepGain < (goal_ - pivot_).Length()) {
+            nearer = f;
+        }
+    }
+    return fresh ? fresh : nearer;
 }
 
 bool Autoplay::TapPoint(UiSystem& ui, Vec2& out) {
@@ -191,6 +482,8 @@ bool Autoplay::Resolve() {
         sceneLoads_ = world->SceneLoadCount();
         rod_ = Ref<Rod>(world->FindFirst<Rod>());
         tapArea_ = Ref<ScreenButton>(world->FindFirst<ScreenButton>());
+        platforms_ = LayerMaskOf({"Platforms"});
+        perfectWays_ = LayerMaskOf({"Perfect Way"});
     }
     Rod* rod = rod_.get();
     if (!rod || !rod->IsActiveAndEnabled()) return false;
@@ -200,6 +493,9 @@ bool Autoplay::Resolve() {
     if (!pinned || !free || !hinge) return false;
     pivot_ = pinned->Position().xy();
     free_ = free->Position().xy();
+    reach_ = (free_ - pivot_).Length() + rod->targetLength - rod->rodLength;
+    shrunkReach_ = reach_ - (rod->targetLength - Rod::kBaseLength);
+    shrinks_ = rod->hasShield && shrunkReach_ < reach_ - kReachUnit;
     degreesPerStep_ = hinge->motorSpeed * static_cast<float>(fixedDelta_);
     Rigidbody2D* body = hinge->ConnectedBody();
     pinned_ = body ? body->object().GetInParent<RoutePlatform>() : nullptr;
@@ -246,54 +542,31 @@ void Autoplay::Tick(UiSystem& ui) {
         return;
     }
     if (TwirlixGame::GameState() != 0) return;
+    Refresh();
 
-    const bool missNext = missAt_ > 0 && taps_ + 1 == missAt_;
     bool tap = false;
-    const Plan now = PlanFor(1);
-    safeRun_ = now.tile && now.tile != pinned_ ? safeRun_ + 1 : 0;
-    if (missNext) {
+    if (missAt_ > 0 && taps_ + 1 == missAt_) {
         // A miss with the shield on would only crack it; the run must end on this one.
         // A short pause first lets the HUD's score catch up before the run ends.
-        tap = now.empty && PerfectMultiplier::Multiplier() <= 2 &&
+        tap = LandingIn(1).empty && PerfectMultiplier::Multiplier() <= 2 &&
               framesSinceTap_ >= kPauseBeforeMiss;
-    } else if (now.safe) {
-        const bool calm =
-            (missAt_ > 0 && taps_ + kCalmBeforeMiss >= missAt_) || rod_->rodLength >= kLongRod;
-        auto wanted = [&](const Plan& p) { return calm ? !p.perfect : p.perfect; };
-        // A landing from which nothing new is in reach leaves the rod stuck; within one turn
-        // of the swing the ball comes over every point it can reach, so wait that long for one
-        // that leads on.
-        const bool patient = framesSinceTap_ < RevolutionFrames();
-        const bool leads = Leads(now.tile, now.landing, kLeadDepth);
-        if (leads || !patient) {
-            tap = true;
-            if (!wanted(now)) {
-                // Wait for a better moment only if one comes while the tile is under the ball.
-                for (int f = 2; f <= kLookAhead; ++f) {
-                    const Plan later = PlanFor(f);
-                    if (!later.safe) break;
-                    if (wanted(later) && Leads(later.tile, later.landing, kLeadDepth)) {
-                        tap = false;
-                        break;
-                    }
-                }
-            }
-        }
+    } else {
+        // Never a tap where no tile is, whatever the plan says.
+        tap = ChooseFrame() == 1 && LandingIn(1).safe;
     }
     static const bool trace = std::getenv("AUTOTRACE") != nullptr;
-    if (trace && framesSinceTap_ == 400) {
-        std::fprintf(stderr, "STUCK frame %llu pivot %.3f %.3f free %.3f %.3f pinned %d type %d last %d high %d goal %.2f %.2f\n",
-            (unsigned long long)lastFrame_, pivot_.x, pivot_.y, free_.x, free_.y, pinned_ ? pinned_->Index() : -1,
+    if (trace && framesSinceTap_ % 300 == 0) {
+        std::fprintf(stderr, "STUCK %d frame %llu pivot %.3f %.3f free %.3f %.3f reach %.3f dps %.2f pinned %d type %d last %d high %d goal %.2f %.2f\n", framesSinceTap_,
+            (unsigned long long)lastFrame_, pivot_.x, pivot_.y, free_.x, free_.y, reach_, degreesPerStep_, pinned_ ? pinned_->Index() : -1,
             pinned_ ? (int)pinned_->platformType : -1, RouteGenerator::LastCounted, highestPinned_, goal_.x, goal_.y);
         for (RoutePlatform* t : World::CurrentOrNull()->FindAll<RoutePlatform>()) {
-            if (!t->IsActiveAndEnabled()) continue;
             Vec2 q = t->object().Position().xy();
             if ((q - pivot_).Length() < 4)
                 std::fprintf(stderr, "  tile %d type %d at %.3f %.3f init %d\n", t->Index(), (int)t->platformType, q.x, q.y, t->IsIitialized());
         }
     }
     if (!tap) return;
-    if (trace) std::fprintf(stderr, "TAP dps %.3f r %.3f %d frame %llu pivot %.3f %.3f land %.3f %.3f tile %d\n", degreesPerStep_, (free_-pivot_).Length(), taps_+1, (unsigned long long)lastFrame_, pivot_.x, pivot_.y, now.landing.x, now.landing.y, now.tile ? now.tile->Index() : -1);
+    if (trace) { Landing l = LandingIn(1); std::fprintf(stderr, "TAP reach %.3f len %.3f tgt %.3f mult %d cool %.2f %d frame %llu wait %d pivot %.3f %.3f land %.3f %.3f tile %d type %d perfect %d\n", reach_, rod_->rodLength, rod_->targetLength, PerfectMultiplier::Multiplier(), PerfectMultiplier::Cooldown(), taps_+1, (unsigned long long)lastFrame_, framesSinceTap_, pivot_.x, pivot_.y, l.at.x, l.at.y, l.tile ? l.tile->Index() : -1, l.tile ? (int)l.tile->platformType : -1, l.perfect); }
 
     Vec2 point;
     if (!TapPoint(ui, point)) return;
@@ -303,7 +576,6 @@ void Autoplay::Tick(UiSystem& ui) {
     ui.QueuePointer(PointerEvent::Kind::Down, kPointerId, point);
     ui.QueuePointer(PointerEvent::Kind::Up, kPointerId, point);
     ++taps_;
-    if (framesSinceTap_ >= 2 * kStuckFrames) ++explores_;
     cooldownFrames_ = kCooldownFrames;
     framesSinceTap_ = 0;
 }

@@ -1,10 +1,15 @@
 #pragma once
 // The built-in player: it watches the rod and taps through the same pointer path as a finger
 // (it queues pointer events on the UI system; it never calls game code or moves bodies).
-// It taps when the free ball is about to be over a tile it has not reached yet, on the tile's
-// perfect way where it can, and keeps the rod from growing so long that the route slips out of
-// its reach. With missAt it makes that one tap on purpose where no tile is.
+// It plans each tap: it foresees where the free ball comes over tiles during the swing, keeps
+// the landings well inside a tile the rod has not reached yet from which the next swings go on
+// (across a gap this means the near gap tile's far half), and takes the first of them, or a
+// later one on the tile's perfect way. When nothing ahead is in reach it looks for the shortest
+// way back onto the route, stepping back if it must. With missAt it makes that one tap on
+// purpose where no tile is.
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -28,25 +33,67 @@ class Autoplay {
     int Misses() const { return misses_; }
 
   private:
-    struct Plan {
-        bool safe = false;              ///< every likely landing point is on the same fresh tile
-        bool perfect = false;           ///< the tap would land on the tile's perfect way
-        bool empty = false;             ///< every likely landing point is off all tiles
-        RoutePlatform* tile = nullptr;  ///< the tile at the likely landing point
-        engine::Vec2 landing;           ///< the likely landing point
+    /// What a tap made some frames from now would do.
+    struct Landing {
+        RoutePlatform* tile = nullptr;  ///< the tile under the free ball then, if any
+        RoutePlatform* beside[2] = {};  ///< the tiles a step early and a step late, if either
+        engine::Vec2 at;                ///< where the ball is pinned (snapped on a perfect way)
+        bool safe = false;              ///< well inside tiles, and over tiles either way
+        bool perfect = false;           ///< on the tile's perfect way, and the tile is new
+        bool empty = false;             ///< over no tile at all, a step early or late too
     };
+    /// A point of the look-ahead grid.
+    struct Cell {
+        RoutePlatform* tile = nullptr;  ///< the tile there
+        bool inside = false;            ///< tiles all round within the margin
+        int lowest = 0;                 ///< lowest index among those tiles
+    };
+    /// What the planning worked out holds while these stay the same.
+    struct SwingKey {
+        int pivotX = 0, pivotY = 0, reach = 0, step = 0;
+        int laid = 0, counted = 0, highest = 0;
+        bool operator==(const SwingKey&) const = default;
+    };
+
     bool Resolve();
     void CheckLastTap();
     void TrackSteps();
-    int StepsWithin(int frames) const;
-    engine::Vec2 FreeBallAfter(int steps) const;
+    void Refresh();
+    /// Fixed steps run within `frames` frames, the last one `slack` of a frame longer.
+    int StepsWithin(int frames, double slack = 0) const;
+    float BallDistanceAfter(int frames) const;
+    engine::Vec2 FreeBallAt(int steps, int frames) const;
     RoutePlatform* TileAt(engine::Vec2 p) const;
-    bool Fresh(RoutePlatform* tile) const;
-    bool Acceptable(RoutePlatform* tile, engine::Vec2 landing) const;
-    /// Whether tiles not reached yet go on from this landing point for `depth` taps.
-    bool Leads(RoutePlatform* tile, engine::Vec2 landing, int depth) const;
+    /// Whether p is on `tile`, with tiles all round it within the margin.
+    bool Inside(engine::Vec2 p, RoutePlatform* tile) const;
+    /// What lies at p, as kept for looking ahead.
+    const Cell& CellAt(engine::Vec2 p);
+    /// Whether a swing of the free ball `reach` from `centre` can be stopped on `tile` near
+    /// `degrees`.
+    bool ArcSafe(engine::Vec2 centre, float reach, float degrees, RoutePlatform* tile);
+    /// Highest tile index already reached; -1 before the first tile is.
+    int Base() const;
+    /// Whether landing on the tile reaches further than `base`.
+    bool Fresh(RoutePlatform* tile, int base) const;
+    /// Whether a gap tile is laid among the few tiles from `index` on.
+    bool GapNear(int index) const;
+    /// Whether from a pin at `at` on `tile` the next swing reaches a tile further on; before a
+    /// gap, whether such swings go on until the far side of the gap.
+    bool Leads(engine::Vec2 at, RoutePlatform* tile);
+    /// Leads for the rod at its present length (0) or shrunk to its base length (1).
+    bool LeadsAt(engine::Vec2 at, RoutePlatform* tile, int length);
+    Landing LandingIn(int frames);
+    /// LandingIn, remembered for the swing.
+    const Landing& Foreseen(int frames);
+    /// Whether the landing reaches further than `base` a step early or late as well.
+    bool Forward(const Landing& l, int base) const;
     int RevolutionFrames() const;
-    Plan PlanFor(int frames) const;
+    /// Frames from now (from 1) until the planned tap; 0 when none is planned this swing.
+    int ChooseFrame();
+    /// The first tap of the shortest way from this swing onto a tile further on; 0 if none.
+    int SearchFrame(int horizon);
+    /// A landing on a new tile, or one nearer the route's end; 0 if none.
+    int LastResortFrame(int horizon);
     bool TapPoint(engine::UiSystem& ui, engine::Vec2& out);
     bool PressPlay(engine::UiSystem& ui);
 
@@ -63,17 +110,31 @@ class Autoplay {
     engine::Ref<ScreenButton> tapArea_;
     engine::Vec2 pivot_, free_;
     float degreesPerStep_ = 0;
+    float reach_ = 0;  ///< pivot-to-free-ball distance the rod eases towards, world units
+    float shrunkReach_ = 0;  ///< the same once the shield cracks
+    bool shrinks_ = false;   ///< the shield is on and the rod longer than its base length
     RoutePlatform* pinned_ = nullptr;
     engine::Vec2 goal_;  ///< the last tile laid, where the route ends for now
     int framesSinceTap_ = 0;
-    int safeRun_ = 0;         ///< frames the ball has been over the same kind of landing
-    int explores_ = 0;        ///< steps taken while stuck
     int highestPinned_ = -1;  ///< highest index of a laid tile pinned to in this scene
+    std::uint32_t platforms_ = 0, perfectWays_ = 0;  ///< layer masks
+
+    // Worked out for the present swing, or for as long as the tiles and the rod stay the same.
+    SwingKey swing_;
+    std::unordered_map<std::uint64_t, Cell> cells_;
+    std::unordered_map<std::int64_t, Landing> landings_;       ///< by fixed step of the swing
+    std::unordered_map<std::uint64_t, bool> leads_[2];  ///< by rod length, as for LeadsAt
+    int shrunkKey_ = 0;
+    std::vector<int> gaps_;  ///< indices of the gap tiles laid
+    std::uint64_t searchedAt_ = 0;  ///< frame of the last search; 0 = none this swing
+    std::uint64_t searchTap_ = 0;   ///< frame the search's tap is due in; 0 = none found
+    int searchedLaid_ = 0;          ///< tiles laid when it ran
 
     // The world's fixed-step clock, mirrored so the landing point of a tap can be foreseen.
     double accumulator_ = 0;
     double frameDelta_ = 1.0 / 60.0;
     double fixedDelta_ = 0.02;
+    std::int64_t stepsTaken_ = 0;  ///< fixed steps run since the player started
     bool clockKnown_ = false;
 
     // The tap in flight, judged once its frame has run.

@@ -6,10 +6,6 @@
 #include <optional>
 #include <unordered_set>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/twirlix_game.h"
 #include "platform/camera.h"
@@ -38,20 +34,23 @@ constexpr float kStepGain = 0.3f;     // world units a last-resort step must gai
 // A landing keeps this far from its tile's edges (world units): the ball's path is foreseen,
 // not known, and a tile that is still growing in is smaller than it will be.
 constexpr float kMargin = 0.05f;
-constexpr int kPerfectWait = 12;       // frames a wanted landing may come after the first good one
-constexpr float kLeadDegrees = 2.5f;   // spacing of the points tried on a following swing
+constexpr int kPerfectWait = 12;        // frames a wanted landing may come after the first good one
+constexpr float kLeadDegrees = 2.5f;    // spacing of the points tried on a following swing
 constexpr float kSearchDegrees = 5.0f;  // the same for the search for a way back
-constexpr int kSearchTaps = 4;         // taps the way back may take before it reaches new tiles
-constexpr int kSearchWidth = 300;      // landings the search goes on from at each tap, at most
+constexpr int kSearchTaps = 4;          // taps the way back may take before it reaches new tiles
+constexpr int kSearchWidth = 300;       // landings the search goes on from at each tap, at most
 constexpr int kSearchRetryFrames = 10;  // frames before a search that found nothing is redone
 constexpr double kClockSlack = 0.15;    // share of a frame the next one may differ by
 constexpr float kCell = 0.03f;          // landings this close lead on alike
 constexpr float kSearchCell = 0.06f;    // the same for the search for a way back
 constexpr float kGridCell = 0.02f;      // spacing of the grid of points kept for looking ahead
-constexpr int kFadeLag = 2;             // tiles behind the last one counted that are still there
-constexpr float kPivotUnit = 0.005f;    // a pin moved less than this is the same swing
-constexpr float kReachUnit = 0.005f;    // and so is a rod that changed less than this
-constexpr int kGapApproach = 14;        // tiles before a gap from which swings are followed across
+// A point stands for the grid cell around it, so it keeps the margin plus the cell's size.
+constexpr float kGridMargin = kMargin + kGridCell;
+constexpr std::size_t kKeptPoints = 60000;  // grid points and landings kept, at most
+constexpr int kFadeLag = 2;           // tiles behind the last one counted that are still there
+constexpr float kPivotUnit = 0.005f;  // a pin moved less than this is the same swing
+constexpr float kReachUnit = 0.005f;  // and so is a rod that changed less than this
+constexpr int kGapApproach = 14;      // tiles before a gap from which swings are followed across
 constexpr float kPerfectReach = 1.0f / 9.0f;  // half the rod's perfect-test segment
 // The rod's length eases towards its target like this each frame.
 constexpr float kEase = 0.1f;
@@ -158,20 +157,32 @@ bool Autoplay::Inside(Vec2 p, RoutePlatform* tile) const {
 
 const Autoplay::Cell& Autoplay::CellAt(Vec2 p) {
     // Looking further ahead asks about the same few tiles over and over, so what lies at each
-    // point of a fine grid is kept until tiles are laid. A tile fades out, and stops counting,
-    // once the rod is far enough past it.
+    // point of a fine grid is kept. Tiles laid since may fill a point that was empty; a tile
+    // fades out, and stops counting, once the rod is far enough past it, and may then be laid
+    // again elsewhere.
     static const Cell kNothing;
     const std::uint64_t key = CellOf(p, kGridCell);
     auto it = cells_.find(key);
+    if (it != cells_.end()) {
+        const Cell& c = it->second;
+        const bool stale =
+            c.tile ? c.tile->Index() != c.index || (!c.inside && c.laid != laid_) : c.laid != laid_;
+        if (stale) {
+            cells_.erase(it);
+            it = cells_.end();
+        }
+    }
     if (it == cells_.end()) {
         const Vec2 centre{static_cast<float>(Quantize(p.x, kGridCell)) * kGridCell,
                           static_cast<float>(Quantize(p.y, kGridCell)) * kGridCell};
         Cell cell;
+        cell.laid = laid_;
         cell.tile = TileAt(centre);
-        cell.lowest = cell.tile ? cell.tile->Index() : INT_MAX;
+        cell.index = cell.tile ? cell.tile->Index() : 0;
+        cell.lowest = cell.index;
         cell.inside = cell.tile != nullptr;
         for (int i = 0; i < 8 && cell.inside; ++i) {
-            RoutePlatform* t = TileAt(centre + Polar(kMargin, 45.0f * static_cast<float>(i)));
+            RoutePlatform* t = TileAt(centre + Polar(kGridMargin, 45.0f * static_cast<float>(i)));
             if (t)
                 cell.lowest = std::min(cell.lowest, t->Index());
             else
@@ -232,10 +243,9 @@ bool Autoplay::LeadsAt(Vec2 at, RoutePlatform* tile, int length) {
     for (float a = 0; a < 360.0f && !found; a += kLeadDegrees) {
         const Vec2 p = at + Polar(reach, a);
         RoutePlatform* next = CellAt(p).tile;
-        if (!next || next == tile || !Fresh(next, base) || !ArcSafe(at, reach, a, next))
-            continue;
-        found = !gap || (LeadsAt(p, next, length) &&
-                         (length == 1 || !shrinks_ || LeadsAt(p, next, 1)));
+        if (!next || next == tile || !Fresh(next, base) || !ArcSafe(at, reach, a, next)) continue;
+        found =
+            !gap || (LeadsAt(p, next, length) && (length == 1 || !shrinks_ || LeadsAt(p, next, 1)));
     }
     known[key] = found;
     return found;
@@ -310,20 +320,32 @@ void Autoplay::Refresh() {
     key.counted = RouteGenerator::LastCounted;
     key.highest = highestPinned_;
     key.laid = RouteGenerator::PlatformCount;
+    laid_ = key.laid;
+    // The route only grows: what was kept about the tiles behind is dropped now and then, so
+    // a long run does not pile it up.
+    if (cells_.size() > kKeptPoints) cells_.clear();
+    for (auto& known : leads_)
+        if (known.size() > kKeptPoints) known.clear();
+    bool newGaps = false;
     if (key.laid != swing_.laid) {
-        cells_.clear();
-        gaps_.clear();
+        std::vector<int> gaps;
         if (World* world = World::CurrentOrNull())
             for (RoutePlatform* t : world->FindAll<RoutePlatform>())
-                if (t->IsIitialized() && IsGap(t)) gaps_.push_back(t->Index());
+                if (t->IsIitialized() && IsGap(t)) gaps.push_back(t->Index());
+        std::sort(gaps.begin(), gaps.end());
+        newGaps = gaps != gaps_;
+        gaps_ = std::move(gaps);
+        // New tiles only add ways on, unless a gap came with them.
+        if (!newGaps)
+            for (auto& known : leads_)
+                std::erase_if(known, [](const auto& e) { return !e.second; });
     }
     // What lies beyond a landing depends on the tiles and the rod, not on the swing.
-    const bool retiled =
-        key.laid != swing_.laid ||
-        LookStep(degreesPerStep_) != LookStep(static_cast<float>(swing_.step) * 0.01f);
-    if (retiled || key.reach != swing_.reach) leads_[0].clear();
+    const bool restep =
+        newGaps || LookStep(degreesPerStep_) != LookStep(static_cast<float>(swing_.step) * 0.01f);
+    if (restep || key.reach != swing_.reach) leads_[0].clear();
     const int shrunk = Quantize(shrunkReach_, kReachUnit);
-    if (retiled || shrunk != shrunkKey_) leads_[1].clear();
+    if (restep || shrunk != shrunkKey_) leads_[1].clear();
     shrunkKey_ = shrunk;
     SwingKey unlaid = key, before = swing_;
     unlaid.laid = before.laid = 0;
@@ -344,19 +366,12 @@ int Autoplay::ChooseFrame() {
     for (int f = 1; f <= horizon; ++f) {
         if (bestFrame && f > bestScore + kPerfectWait) break;
         const Landing& l = Foreseen(f);
-        if (!l.safe || !Fresh(l.tile, base) || !Forward(l, base) || !Leads(l.at, l.tile))
-            continue;
+        if (!l.safe || !Fresh(l.tile, base) || !Forward(l, base) || !Leads(l.at, l.tile)) continue;
         const bool wanted = calm ? !l.perfect : l.perfect;
         const int score = f - (wanted ? kPerfectWait : 0);
         if (score < bestScore) {
             bestScore = score;
             bestFrame = f;
-        }
-    }
-    if (std::getenv("AUTODUMP") && lastFrame_ == std::strtoull(std::getenv("AUTODUMP"), nullptr, 10)) {
-        for (int f = 1; f <= horizon; ++f) {
-            const Landing& l = Foreseen(f);
-            if (l.tile) std::fprintf(stderr, "  f %d at %.3f %.3f tile %d safe %d fresh %d fwd %d leads %d gapnear %d\n", f, l.at.x, l.at.y, l.tile ? l.tile->Index() : -1, l.safe, Fresh(l.tile, base), l.safe && Forward(l, base), l.safe && Leads(l.at, l.tile), l.tile ? GapNear(l.tile->Index()) : -1);
         }
     }
     if (bestFrame) return bestFrame;
@@ -367,15 +382,16 @@ int Autoplay::ChooseFrame() {
     auto* pad = dynamic_cast<NewLevelPlatform*>(pinned_);
     const bool walking = pad && pad->isUsed;
     if (!walking && framesSinceTap_ < horizon) return 0;
-    if (const int f = SearchFrame(horizon)) return f;
-    // Without a sure way the rod would rather wait for the shield to crack, which it does
-    // soon enough once no perfect taps keep the multiplier up, than go on at a length it is
-    // about to lose.
+    // Without a sure way on the rod would rather wait for the shield to crack, which it does
+    // soon enough once no perfect taps keep the multiplier up, than step about at a length it
+    // is about to lose; across a level-start tile it may still walk.
+    if (walking || !shrinks_)
+        if (const int f = SearchFrame(horizon, walking && shrinks_)) return f;
     if (shrinks_ || framesSinceTap_ < 2 * horizon) return 0;
     return LastResortFrame(horizon);
 }
 
-int Autoplay::SearchFrame(int horizon) {
+int Autoplay::SearchFrame(int horizon, bool stayOnPad) {
     const std::uint64_t now = lastFrame_;
     const bool retry = searchedAt_ && !searchTap_ && now >= searchedAt_ + kSearchRetryFrames &&
                        RouteGenerator::PlatformCount != searchedLaid_;
@@ -407,7 +423,9 @@ int Autoplay::SearchFrame(int horizon) {
     const int base = Base();
     for (int f = 1; f <= horizon; ++f) {
         const Landing& l = Foreseen(f);
-        if (!l.safe || !seen.insert(CellOf(l.at, kSearchCell)).second) continue;
+        if (!l.safe || (stayOnPad && l.tile != pinned_) ||
+            !seen.insert(CellOf(l.at, kSearchCell)).second)
+            continue;
         level.push_back({l.at, l.tile, Fresh(l.tile, base) ? raised(l.tile, base) : base, f});
     }
     for (int depth = 1; depth <= kSearchTaps && !level.empty(); ++depth) {
@@ -426,8 +444,8 @@ int Autoplay::SearchFrame(int horizon) {
                     break;
                 }
                 if (static_cast<int>(next.size()) < kSearchWidth)
-                    next.push_back({p, t, Fresh(t, n.base) ? raised(t, n.base) : n.base,
-                                    n.firstFrame});
+                    next.push_back(
+                        {p, t, Fresh(t, n.base) ? raised(t, n.base) : n.base, n.firstFrame});
             }
         }
         if (best) {
@@ -450,8 +468,7 @@ int Autoplay::LastResortFrame(int horizon) {
         if (Fresh(l.tile, base)) {
             if (LeadsAt(l.at, l.tile, 0)) return f;
             if (!fresh) fresh = f;
-        } else if (!nearer &&
-                   (goal_ - l.at).Length() + kStepGain < (goal_ - pivot_).Length()) {
+        } else if (!nearer && (goal_ - l.at).Length() + kStepGain < (goal_ - pivot_).Length()) {
             nearer = f;
         }
     }
@@ -478,7 +495,16 @@ bool Autoplay::Resolve() {
     World* world = World::CurrentOrNull();
     if (!world) return false;
     if (world->SceneLoadCount() != sceneLoads_ || !rod_ || !tapArea_) {
-        if (world->SceneLoadCount() != sceneLoads_) highestPinned_ = -1;
+        if (world->SceneLoadCount() != sceneLoads_) {
+            // Nothing kept from another scene may be looked at again.
+            highestPinned_ = -1;
+            cells_.clear();
+            landings_.clear();
+            for (auto& known : leads_) known.clear();
+            gaps_.clear();
+            swing_ = SwingKey{};
+            searchedAt_ = searchTap_ = 0;
+        }
         sceneLoads_ = world->SceneLoadCount();
         rod_ = Ref<Rod>(world->FindFirst<Rod>());
         tapArea_ = Ref<ScreenButton>(world->FindFirst<ScreenButton>());
@@ -554,19 +580,7 @@ void Autoplay::Tick(UiSystem& ui) {
         // Never a tap where no tile is, whatever the plan says.
         tap = ChooseFrame() == 1 && LandingIn(1).safe;
     }
-    static const bool trace = std::getenv("AUTOTRACE") != nullptr;
-    if (trace && framesSinceTap_ % 300 == 0) {
-        std::fprintf(stderr, "STUCK %d frame %llu pivot %.3f %.3f free %.3f %.3f reach %.3f dps %.2f pinned %d type %d last %d high %d goal %.2f %.2f\n", framesSinceTap_,
-            (unsigned long long)lastFrame_, pivot_.x, pivot_.y, free_.x, free_.y, reach_, degreesPerStep_, pinned_ ? pinned_->Index() : -1,
-            pinned_ ? (int)pinned_->platformType : -1, RouteGenerator::LastCounted, highestPinned_, goal_.x, goal_.y);
-        for (RoutePlatform* t : World::CurrentOrNull()->FindAll<RoutePlatform>()) {
-            Vec2 q = t->object().Position().xy();
-            if ((q - pivot_).Length() < 4)
-                std::fprintf(stderr, "  tile %d type %d at %.3f %.3f init %d\n", t->Index(), (int)t->platformType, q.x, q.y, t->IsIitialized());
-        }
-    }
     if (!tap) return;
-    if (trace) { Landing l = LandingIn(1); std::fprintf(stderr, "TAP reach %.3f len %.3f tgt %.3f mult %d cool %.2f %d frame %llu wait %d pivot %.3f %.3f land %.3f %.3f tile %d type %d perfect %d\n", reach_, rod_->rodLength, rod_->targetLength, PerfectMultiplier::Multiplier(), PerfectMultiplier::Cooldown(), taps_+1, (unsigned long long)lastFrame_, framesSinceTap_, pivot_.x, pivot_.y, l.at.x, l.at.y, l.tile ? l.tile->Index() : -1, l.tile ? (int)l.tile->platformType : -1, l.perfect); }
 
     Vec2 point;
     if (!TapPoint(ui, point)) return;

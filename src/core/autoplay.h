@@ -47,6 +47,8 @@ class Autoplay {
         RoutePlatform* tile = nullptr;  ///< the tile there
         bool inside = false;            ///< tiles all round within the margin
         int lowest = 0;                 ///< lowest index among those tiles
+        int index = 0;                  ///< the tile's index then; another once it is laid anew
+        int laid = 0;                   ///< tiles laid then
     };
     /// What the planning worked out holds while these stay the same.
     struct SwingKey {
@@ -91,7 +93,8 @@ class Autoplay {
     /// Frames from now (from 1) until the planned tap; 0 when none is planned this swing.
     int ChooseFrame();
     /// The first tap of the shortest way from this swing onto a tile further on; 0 if none.
-    int SearchFrame(int horizon);
+    /// With stayOnPad that tap lands on the pinned tile.
+    int SearchFrame(int horizon, bool stayOnPad);
     /// A landing on a new tile, or one nearer the route's end; 0 if none.
     int LastResortFrame(int horizon);
     bool TapPoint(engine::UiSystem& ui, engine::Vec2& out);
@@ -110,7 +113,7 @@ class Autoplay {
     engine::Ref<ScreenButton> tapArea_;
     engine::Vec2 pivot_, free_;
     float degreesPerStep_ = 0;
-    float reach_ = 0;  ///< pivot-to-free-ball distance the rod eases towards, world units
+    float reach_ = 0;        ///< pivot-to-free-ball distance the rod eases towards, world units
     float shrunkReach_ = 0;  ///< the same once the shield cracks
     bool shrinks_ = false;   ///< the shield is on and the rod longer than its base length
     RoutePlatform* pinned_ = nullptr;
@@ -122,10 +125,11 @@ class Autoplay {
     // Worked out for the present swing, or for as long as the tiles and the rod stay the same.
     SwingKey swing_;
     std::unordered_map<std::uint64_t, Cell> cells_;
-    std::unordered_map<std::int64_t, Landing> landings_;       ///< by fixed step of the swing
-    std::unordered_map<std::uint64_t, bool> leads_[2];  ///< by rod length, as for LeadsAt
+    std::unordered_map<std::int64_t, Landing> landings_;  ///< by fixed step of the swing
+    std::unordered_map<std::uint64_t, bool> leads_[2];    ///< by rod length, as for LeadsAt
     int shrunkKey_ = 0;
-    std::vector<int> gaps_;  ///< indices of the gap tiles laid
+    int laid_ = 0;                  ///< tiles laid, as last seen
+    std::vector<int> gaps_;         ///< indices of the gap tiles laid
     std::uint64_t searchedAt_ = 0;  ///< frame of the last search; 0 = none this swing
     std::uint64_t searchTap_ = 0;   ///< frame the search's tap is due in; 0 = none found
     int searchedLaid_ = 0;          ///< tiles laid when it ran

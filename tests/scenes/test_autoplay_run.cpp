@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,11 @@
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/preferences.h"
+#include "platform/random.h"
 #include "platform/render_device.h"
 #include "rod/perfect_multiplier.h"
 #include "rod/rod.h"
+#include "route/route_generator.h"
 #include "route/route_platform.h"
 #include "scenes/scenes.h"
 #include "screens/hud.h"
@@ -37,10 +41,11 @@ class AutoplayRun : public testing_support::HeadlessTest {
         TwirlixGame::LoadData();
         world().LoadSceneNow(2);
     }
-    void Play(Autoplay& player, int frames) {
+    void Play(Autoplay& player, int frames, const std::function<void()>& watch = {}) {
         for (int i = 0; i < frames && TwirlixGame::GameState() == 0; ++i) {
             player.Tick(eng().ui);
             Step(1, kFrame);
+            if (watch) watch();
         }
         player.Tick(eng().ui);  // judges the last tap
     }
@@ -69,6 +74,26 @@ TEST_F(AutoplayRun, PlannedMissEndsTheRunOnThatTap) {
     EXPECT_TRUE(hud->restartButton->ActiveSelf());
     EXPECT_TRUE(hud->highScoreText->object().ActiveSelf());
     EXPECT_EQ(hud->scoreText->text.back(), '!');
+}
+
+// On this seed's route a gap comes up where the rod, pinned on the near gap tile's first half,
+// cannot reach the far one: the player has to plan its landings across it rather than take the
+// first tile in reach, or it swings there for ever.
+TEST_F(AutoplayRun, CrossesGapsOnASeededRoute) {
+    Random::Seed(17);
+    StartGame();
+    Autoplay player;
+    std::set<int> passedGapTiles;
+    Play(player, 4000, [&] {
+        for (RoutePlatform* tile : world().FindAll<RoutePlatform>())
+            if (tile->IsIitialized() && tile->platformType == PlatformType::gap &&
+                tile->Index() < RouteGenerator::LastCounted)
+                passedGapTiles.insert(tile->Index());
+    });
+    EXPECT_EQ(player.Misses(), 0);
+    EXPECT_EQ(TwirlixGame::GameState(), 0);
+    EXPECT_GE(passedGapTiles.size(), 2u) << "the rod counted tiles beyond a gap";
+    EXPECT_GE(TwirlixGame::CurrentLevel(), 5);
 }
 
 // Needs a display server and xdotool: without a display it starts its own Xvfb.

@@ -75,6 +75,27 @@ BallLook BuildBall(Object& ball) {
     return look;
 }
 
+bool FlareStep(SpriteRenderer* sr, bool lit) {
+    if (!sr) return true;
+    const float target = lit ? 0.9f : 0.0f;
+    const float next = Lerp(sr->color.a, target, 0.25f);
+    sr->color.a = std::fabs(next - target) < 0.02f ? target : next;
+    return sr->color.a == target;
+}
+
+// A quick flare up or die down of the two flame sprites rather than a hard switch; it settles
+// in about fifteen frames. The loop is bounded and the routine a named function because clang 14
+// (the fuzzing and web compiler) crashes on coroutine lambdas and on endless coroutine loops.
+Routine Flare(Ref<SpriteRenderer> x, Ref<SpriteRenderer> y, bool lit) {
+    constexpr int kMaxFrames = 600;
+    for (int frame = 0; frame < kMaxFrames; ++frame) {
+        const bool first = FlareStep(x.get(), lit);
+        const bool second = FlareStep(y.get(), lit);
+        if (first && second) co_return;
+        co_await NextFrame{};
+    }
+}
+
 Object& BuildFlame(Object& ball, HingeJoint2D& watched) {
     Object& fire = ball.world().CreateObject("fire", &ball);
     fire.SetLocalPosition({0, 0, 0.05f});
@@ -88,21 +109,7 @@ Object& BuildFlame(Object& ball, HingeJoint2D& watched) {
     const Ref<SpriteRenderer> a(&outer), b(&inner);
     animator->boolLooks["enabled"] = [a, b](Animator& anim, bool on) {
         anim.StopAllRoutines();
-        anim.StartRoutine([](Ref<SpriteRenderer> x, Ref<SpriteRenderer> y, bool lit) -> Routine {
-            // A quick flare up or die down rather than a hard switch.
-            for (;;) {
-                bool done = true;
-                for (SpriteRenderer* sr : {x.get(), y.get()}) {
-                    if (!sr) continue;
-                    const float target = lit ? 0.9f : 0.0f;
-                    const float next = Lerp(sr->color.a, target, 0.25f);
-                    sr->color.a = std::fabs(next - target) < 0.02f ? target : next;
-                    done = done && sr->color.a == target;
-                }
-                if (done) co_return;
-                co_await NextFrame{};
-            }
-        }(a, b, on));
+        anim.StartRoutine(Flare(a, b, on));
     };
     auto* effect = fire.Add<FireEffect>();
     effect->velocity = kFlameThreshold;

@@ -565,7 +565,11 @@ class Box2DWorld final : public PhysicsWorld {
 
     void UpdateTriggers() override {
         std::set<Pair> now;
-        for (auto& [id, c] : colliders_) {
+        for (auto& entry : colliders_) {
+            // Named, not a structured binding: the lambda below captures them, which clang 14
+            // (the fuzzing and web compilers) refuses for bindings.
+            const auto id = entry.first;
+            const ColliderRec& c = entry.second;
             if (!c.shape.trigger || c.fixtures.empty()) continue;
             const b2Body* body = c.fixtures.front()->GetBody();
             if (!body->IsEnabled()) continue;

@@ -18,6 +18,7 @@
 #include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
@@ -41,11 +42,14 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void FeedEvents(engine::RenderDevice& device, engine::UiSystem& ui, bool& paused, bool& quit) {
+// The operating system's events, then the scripted ones for this frame, through one path.
+void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script, long long frame,
+                engine::UiSystem& ui, bool& paused, bool& quit) {
     using engine::InputEvent;
     using engine::Key;
     std::vector<InputEvent> events;
     device.PollEvents(events);
+    if (script) script->EventsAt(frame, events);
     for (const InputEvent& e : events) {
         switch (e.type) {
             case InputEvent::Type::PointerDown:
@@ -86,6 +90,16 @@ int main(int argc, char** argv) {
     if (opt.help) {
         std::fputs(UsageText(), stdout);
         return 0;
+    }
+
+    std::optional<engine::InputScript> script;
+    if (!opt.inputScript.empty()) {
+        std::string why;
+        script = engine::InputScript::Load(opt.inputScript, &why);
+        if (!script) {
+            std::fprintf(stderr, "twirlix: %s\n", why.c_str());
+            return 2;
+        }
     }
 
     std::signal(SIGTERM, OnSignal);
@@ -154,12 +168,16 @@ int main(int argc, char** argv) {
     frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
     bool paused = false, wasPaused = false, quit = false;
     long long frame = 0;
+    long long scriptFedFrame = -1;
     auto last = std::chrono::steady_clock::now();
     const double pace = 1.0 / 60.0;
 
     while (!quit) {
         engine::Input::NewFrame();
-        FeedEvents(*device, eng.ui, paused, quit);
+        // A paused window polls again without running a frame; the script feeds each frame once.
+        const engine::InputScript* due = script && frame != scriptFedFrame ? &*script : nullptr;
+        scriptFedFrame = frame;
+        FeedEvents(*device, due, frame, eng.ui, paused, quit);
         if (gSignalQuit || engine::AppControl::QuitRequested()) quit = true;
         if (quit) break;
         if (paused != wasPaused) {
@@ -181,6 +199,11 @@ int main(int argc, char** argv) {
         eng.world.Frame(delta);
         ++frame;
         bool lastFrame = opt.frames > 0 && frame >= opt.frames;
+        if (script) {
+            for (const std::string& path : script->ScreenshotsAt(frame - 1))
+                if (!eng.draw.CapturePng(path, 1))
+                    engine::Diagnostic("could not write the screenshot " + path);
+        }
         if (lastFrame && !opt.screenshot.empty()) {
             if (!eng.draw.CapturePng(opt.screenshot, 1))
                 engine::Diagnostic("could not write the screenshot " + opt.screenshot);

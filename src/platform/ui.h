@@ -179,6 +179,10 @@ class UiImage : public Graphic {
     void Render(const RenderArgs& args) override;
 };
 
+/// Draws nothing and takes pointers over its whole rect: an invisible press area (a wheel that
+/// turns wherever it is dragged) that costs no pixels.
+class HitArea : public Graphic {};
+
 /// A UTF-8 text laid out in its rect with the default font.
 class Text : public Graphic {
   public:

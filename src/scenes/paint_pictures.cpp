@@ -23,7 +23,6 @@ constexpr float kBarHalfWidth = 0.075f;
 
 // Cards, the disc behind them and the marker at the selection position.
 constexpr Color kCardColor = Color::Bytes(40, 86, 110);
-constexpr Color kDiscColor = Color(1, 1, 1, 0.035f);
 constexpr Color kGlowColor = Color::Bytes(255, 200, 64, 110);
 // A card is fully shown near the top and gone at 80 degrees from it.
 constexpr float kFadeStart = 25;
@@ -132,10 +131,8 @@ PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
     Object& ring = kit::AddRect(wheelObject, Span{.name = "Ring", .aspect = 1}).object();
     const float r = spec.radius;
     const float half = spec.card / 2;
-    const float disc = r + half * 1.45f;
-    // The disc is what a finger presses to turn the wheel.
-    kit::AddImage(ring, Around("Disc", {0.5f, 0.5f}, {disc, disc}), content::Circle(), kDiscColor,
-                  true);
+    // A finger pressing anywhere on the wheel turns it.
+    kit::AddRect(ring, Span{.name = "PressArea"}).object().Add<HitArea>();
     kit::AddImage(ring, Around("SelectionGlow", {0.5f, 0.5f + r}, {half * 1.35f, half * 1.35f}),
                   content::SoftGlowSquare(), kGlowColor);
 

@@ -27,6 +27,7 @@ namespace {
 
 constexpr Vec2 kBottom{0.5f, 0};
 constexpr Vec2 kTop{0.5f, 1};
+constexpr float kDimmedWheel = 0.3f;
 
 /// The title, the live balance and the way out: "GOOD LUCK!" while the wheel turns, the news once
 /// it stops, and a note with a way back if the crystals no longer cover the price.
@@ -39,6 +40,8 @@ class RollHeadline : public Component {
     Ref<SoundSource> fanfare;
     /// The wheel's selection marks; the winner has left that place, so they go with it.
     std::vector<Ref<Object>> selectionMarks;
+    /// Dims the rest of the wheel behind the winner's rarity band.
+    Ref<CanvasGroup> wheelShade;
 
     void OnFrame() override {
         RollScene* r = roll.get();
@@ -53,6 +56,9 @@ class RollHeadline : public Component {
             for (const Ref<Object>& mark : selectionMarks)
                 if (Object* o = mark.get()) o->SetActive(false);
         }
+        if (announced_)
+            if (CanvasGroup* shade = wheelShade.get())
+                shade->alpha = Lerp(shade->alpha, kDimmedWheel, 0.05f);
         const bool refused = stopped && !r->canProceed;
         if (Object* note = shortNote.get()) note->SetActive(refused);
         if (!Input::KeyDown(Key::Escape)) return;
@@ -131,6 +137,7 @@ void BuildRollScene(World& world) {
     headline->wallet = Ref<Text>(&wallet);
     headline->shortNote = Ref<Object>(&note);
     headline->fanfare = Ref<SoundSource>(fanfare);
+    headline->wheelShade = Ref<CanvasGroup>(wheel.rect->object().Add<CanvasGroup>());
     for (const char* mark : {"SelectionGlow", "Marker"})
         if (Object* o = wheel.rect->object().FindDescendant(mark))
             headline->selectionMarks.emplace_back(o);

@@ -13,10 +13,12 @@ using kit::ButtonSpec;
 using kit::LabelSpec;
 using kit::Place;
 using kit::Span;
+using kit::kBottom;
+using kit::kMiddle;
+using kit::kTop;
 
 namespace {
 
-constexpr Vec2 kBottom{0.5f, 0};
 
 /// The gift bobs and sways a little, so the screen feels like a present.
 class GiftBob : public Component {

@@ -22,11 +22,12 @@ using kit::ButtonSpec;
 using kit::LabelSpec;
 using kit::Place;
 using kit::Span;
+using kit::kBottom;
+using kit::kMiddle;
+using kit::kTop;
 
 namespace {
 
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kTop{0.5f, 1};
 constexpr float kDimmedWheel = 0.3f;
 
 /// The title, the live balance and the way out: "GOOD LUCK!" while the wheel turns, the news once

@@ -17,6 +17,11 @@
 
 namespace kit {
 
+// Anchor points used by every screen.
+inline constexpr engine::Vec2 kBottom{0.5f, 0};
+inline constexpr engine::Vec2 kTop{0.5f, 1};
+inline constexpr engine::Vec2 kMiddle{0.5f, 0.5f};
+
 /// A rect of fixed size placed at an anchor point of its parent.
 struct Place {
     std::string name;

@@ -20,11 +20,12 @@ using kit::ButtonSpec;
 using kit::LabelSpec;
 using kit::Place;
 using kit::Span;
+using kit::kBottom;
+using kit::kMiddle;
+using kit::kTop;
 
 namespace {
 
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kTop{0.5f, 1};
 constexpr Color kRoadColor = Color::Bytes(23, 54, 72);
 // The ring is 1520 units across with its centre 693 units up: the selected card sits under the
 // tabs, its neighbours at either edge, the rest faded out below.

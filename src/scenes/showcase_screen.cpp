@@ -17,12 +17,12 @@ using kit::ButtonSpec;
 using kit::LabelSpec;
 using kit::Place;
 using kit::Span;
+using kit::kBottom;
+using kit::kMiddle;
+using kit::kTop;
 
 namespace {
 
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kMiddle{0.5f, 0.5f};
 constexpr int kPanelOrder = 50;
 constexpr Color kPanelCard = Color::Bytes(24, 54, 74);
 

@@ -50,8 +50,8 @@ class ShowcaseTest : public testing_support::PaintScreensTest {
         return ref;
     }
     /// Pixels in a screen rect (canvas units of the 1080x1920 layout) that look like the coral of
-    /// the share button.
-    static int CoralPixels(const Image& shot, Vec2 centre, Vec2 size) {
+    /// the share button, or (gold) like the hashtag of the caption.
+    static int CoralPixels(const Image& shot, Vec2 centre, Vec2 size, bool gold = false) {
         const float k = static_cast<float>(shot.width) / 1080;
         int n = 0;
         for (int y = static_cast<int>((1920 - centre.y - size.y / 2) * k);
@@ -59,7 +59,8 @@ class ShowcaseTest : public testing_support::PaintScreensTest {
             for (int x = static_cast<int>((centre.x - size.x / 2) * k);
                  x < static_cast<int>((centre.x + size.x / 2) * k); ++x) {
                 const auto* p = shot.Pixel(x, y);
-                n += p[0] > 200 && p[1] > 80 && p[1] < 150 && p[2] < 120;
+                n += gold ? p[0] > 200 && p[1] > 170 && p[2] < 120
+                          : p[0] > 200 && p[1] > 80 && p[1] < 150 && p[2] < 120;
             }
         return n;
     }
@@ -136,7 +137,9 @@ TEST_F(ShowcaseTest, ShareHandsTheFreshPictureTitleAndTextToTheSheetInOrder) {
     ASSERT_TRUE(live);
     EXPECT_GT(CoralPixels(*live, shareButton, shareSize), 200);
     // The hashtag is in the picture only.
-    EXPECT_FALSE(showcase.toShow.empty());
+    const Vec2 hashtag{540, 230}, hashtagSize{900, 110};
+    EXPECT_GT(CoralPixels(*shot, hashtag, hashtagSize, true), 50);
+    EXPECT_EQ(CoralPixels(*live, hashtag, hashtagSize, true), 0);
 }
 
 TEST_F(ShowcaseTest, ACaptureThatFailsSharesNothingNotEvenAnOldPicture) {
@@ -159,6 +162,7 @@ TEST_F(ShowcaseTest, ACaptureThatFailsSharesNothingNotEvenAnOldPicture) {
 
 TEST_F(ShowcaseTest, TheDesktopPanelSavesNumberedPicturesAndOpensTheirFolder) {
     Draw();
+    LogCapture log;
     const std::string pictures = dataFolder + "/Pictures";
     setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
     std::string opened;

@@ -137,9 +137,23 @@ Routine RollScene::Finish() {
     Text* label = picture->object().GetInChildren<Text>();
     RectTransform* band = label ? label->Get<RectTransform>() : nullptr;
     Ref<RectTransform> bandRef(band);
+    float textScale = 1;
     if (band) {
         band->SetParentKeepingPlace(screen->object());
         label->settings.wrap = true;
+        // The label grows into the band at its final font size, scaled down to where it starts:
+        // fitting it anew at every size on the way would lay out (and cache glyphs for) a
+        // hundred font sizes in two seconds.
+        const int shown = label->settings.bestFit ? label->BestFitSize() : label->settings.fontSize;
+        if (label->settings.bestFit) {
+            label->settings.bestFit = false;
+            label->settings.fontSize = label->settings.bestFitMax;
+        }
+        textScale = static_cast<float>(shown) / static_cast<float>(label->settings.fontSize);
+        // Scaled about its centre and widened by as much, the rect covers the same pixels.
+        const Vec2 size = band->Size();
+        band->sizeDelta = band->sizeDelta + size * (1 / textScale - 1);
+        band->object().SetLocalScale(band->object().LocalScale() * textScale);
     }
     const Ref<RectTransform> slotRef(slot);
     for (int frame = 0; frame < kPresentFrames; ++frame) {
@@ -158,6 +172,7 @@ Routine RollScene::Finish() {
             b->anchoredPosition = Lerp(b->anchoredPosition, {0, 0}, kWinnerShare);
             if (Shadow* shadow = o.Get<Shadow>())
                 shadow->effectDistance = Lerp(shadow->effectDistance, kBandShadow, kWinnerShare);
+            o.SetLocalScale(Lerp(o.LocalScale(), {1, 1, 1}, kWinnerShare));
         }
         if (RectTransform* w = seeker ? seeker->Get<RectTransform>() : nullptr) {
             w->anchorMin = Lerp(w->anchorMin, kRestAnchorMin, kWheelShare);

@@ -27,7 +27,7 @@ constexpr Color kGlowColor = Color::Bytes(255, 200, 64, 110);
 // A card is fully shown near the top and gone at 80 degrees from it.
 constexpr float kFadeStart = 25;
 constexpr float kFadeSpan = 55;
-constexpr int kLabelLargest = 160;
+constexpr int kLabelLargest = 120;
 
 Span Around(const char* name, Vec2 centre, Vec2 half) {
     return Span{.name = name, .min = centre - half, .max = centre + half};

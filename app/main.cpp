@@ -1,5 +1,6 @@
 // twirlix: the game in a window, or headless for tests, benchmarks and demos.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +34,17 @@ long PeakMemoryKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Checked before the run, so a long run does not end in a picture that cannot be kept.
+bool CanWriteBeside(const std::string& path) {
+    return ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0;
 }
 
 double Median(std::vector<double> v) {
@@ -92,11 +104,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
 
     if (opt.seed) engine::Random::Seed(*opt.seed);
-    if (!opt.dataDir.empty()) engine::SetPersistentDataFolderOverride(opt.dataDir);
-    if (!engine::EnsurePersistentDataFolder())
-        engine::Diagnostic("cannot create the data folder " + engine::PersistentDataFolder() +
-                           "; progress will not be kept");
-    engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
+    if (!opt.screenshot.empty() && !CanWriteBeside(opt.screenshot)) {
+        std::fprintf(stderr, "twirlix: cannot write the screenshot %s: no writable folder %s\n",
+                     opt.screenshot.c_str(), FolderOf(opt.screenshot).c_str());
+        return 1;
+    }
 
     std::unique_ptr<engine::RenderDevice> device;
     if (!opt.headless) {
@@ -122,6 +134,26 @@ int main(int argc, char** argv) {
         int h = opt.height > 0 ? opt.height : 1920;
         device = engine::RenderDevice::CreateOffscreen(w, h);
     }
+
+    // A headless run is a test, a benchmark or a demo: unless told where, it keeps its progress
+    // in a folder of its own, so it neither spoils nor depends on the player's.
+    std::string temporaryData;
+    if (!opt.dataDir.empty()) {
+        engine::SetPersistentDataFolderOverride(opt.dataDir);
+    } else if (opt.headless) {
+        temporaryData = engine::MakeTemporaryDataFolder();
+        if (!temporaryData.empty()) {
+            engine::SetPersistentDataFolderOverride(temporaryData);
+            std::fprintf(stderr,
+                         "twirlix: headless without --data-dir: progress is kept in %s and "
+                         "removed at exit\n",
+                         temporaryData.c_str());
+        }
+    }
+    if (!engine::EnsurePersistentDataFolder())
+        engine::Diagnostic("cannot create the data folder " + engine::PersistentDataFolder() +
+                           "; progress will not be kept");
+    engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
 
     engine::EngineOptions eo;
     eo.device = device.get();
@@ -153,6 +185,7 @@ int main(int argc, char** argv) {
     std::vector<double> frameMicros, frameDeltas;
     frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
     bool paused = false, wasPaused = false, quit = false;
+    int exitCode = 0;
     long long frame = 0;
     auto last = std::chrono::steady_clock::now();
     const double pace = 1.0 / 60.0;
@@ -181,9 +214,9 @@ int main(int argc, char** argv) {
         eng.world.Frame(delta);
         ++frame;
         bool lastFrame = opt.frames > 0 && frame >= opt.frames;
-        if (lastFrame && !opt.screenshot.empty()) {
-            if (!eng.draw.CapturePng(opt.screenshot, 1))
-                engine::Diagnostic("could not write the screenshot " + opt.screenshot);
+        if (lastFrame && !opt.screenshot.empty() && !eng.draw.CapturePng(opt.screenshot, 1)) {
+            engine::Diagnostic("could not write the screenshot " + opt.screenshot);
+            exitCode = 1;
         }
         eng.draw.Present();
         auto t1 = std::chrono::steady_clock::now();
@@ -222,5 +255,7 @@ int main(int argc, char** argv) {
             frame, eng.world.Time().time, Median(frameMicros), worst, Median(firstMinute),
             Median(lastMinute), PeakMemoryKiB());
     }
-    return 0;
+    if (!temporaryData.empty() && !engine::RemoveTemporaryDataFolder(temporaryData))
+        engine::Diagnostic("could not remove the temporary data folder " + temporaryData);
+    return exitCode;
 }

@@ -22,6 +22,7 @@
 #include "scenes/rod_templates.h"
 #include "scenes/scene_parts.h"
 #include "support/headless_test.h"
+#include "support/case_names.h"
 
 using namespace engine;
 
@@ -213,7 +214,12 @@ TEST_P(RodMiss, ShieldDecidesBetweenBreakingAndCracking) {
 
 INSTANTIATE_TEST_SUITE_P(Multipliers, RodMiss,
                          ::testing::Values(MissCase{0, true}, MissCase{2, true},
-                                           MissCase{3, false}));
+                                           MissCase{3, false}),
+                         [](const auto& p) {
+                             return testing_support::CaseName(
+                                 "multiplier " + std::to_string(p.param.multiplier) +
+                                 (p.param.breaks ? " breaks" : " cracks the shield"));
+                         });
 
 TEST_F(RodTest, DecayBelowThreeCracksTheShieldWithoutATap) {
     RaiseMultiplierTo(3);
@@ -275,7 +281,12 @@ TEST_P(RodBreak, FreeBallShardsFlyThePinnedOnesStay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PinnedBall, RodBreak,
-                         ::testing::Values(BreakCase{0, true}, BreakCase{1, false}));
+                         ::testing::Values(BreakCase{0, true}, BreakCase{1, false}),
+                         [](const auto& p) {
+                             return testing_support::CaseName("ball " +
+                                                              std::to_string(p.param.pinned) +
+                                                              " pinned");
+                         });
 
 TEST_F(RodTest, LengthEasesATenthOfTheGapPerFrameAndSnaps) {
     struct Case {

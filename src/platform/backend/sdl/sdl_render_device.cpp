@@ -18,6 +18,7 @@
 
 #include "platform/backend/stb/png_writer.h"
 #include "platform/log.h"
+#include "platform/quiet_stderr.h"
 
 namespace engine {
 namespace {
@@ -953,7 +954,13 @@ void SetError(std::string* error, std::string text) {
 std::unique_ptr<RenderDevice> CreateSdlWindowDevice(const WindowOptions& options,
                                                     std::string* error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int initialised = 0;
+    {
+        // The Wayland and X libraries complain on stderr about what they do not find.
+        QuietStderr quiet;
+        initialised = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (initialised != 0) {
         SetError(error, std::string("no video: ") + SDL_GetError());
         return nullptr;
     }
@@ -1027,7 +1034,10 @@ std::unique_ptr<RenderDevice> CreateSdlOffscreenDevice(int width, int height) {
 
 bool SdlHasDisplay() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return !IsFakeDriver(SDL_GetCurrentVideoDriver());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
     bool real = !IsFakeDriver(SDL_GetCurrentVideoDriver());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;

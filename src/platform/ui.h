@@ -13,6 +13,7 @@
 #include "platform/image.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/render_device.h"
 
 namespace engine {
 
@@ -207,6 +208,11 @@ class Shadow : public Component {
 class PointerReceiver : public Component {
   public:
     virtual bool ReceivesPointer() const { return true; }
+
+    /// Keys that press this receiver as a finger would: in the pointer phase of the frame the
+    /// key goes down, a press and release at the middle of the receiver's rect, delivered only
+    /// when this receiver is the one a finger there would reach (nothing covers it).
+    std::vector<Key> tapKeys;
 };
 
 /// A pressable button: press and release over it clicks it.

@@ -2,7 +2,9 @@
 // Pointer routing and UI fades. The app and tests queue raw pointer events; in the world's
 // pointer phase the system first advances every running UI fade, then delivers the events:
 // a press goes to the receiver above the topmost graphic under it, moves and the release go to
-// whatever took that pointer's press, and a release over the same receiver clicks it.
+// whatever took that pointer's press, and a release over the same receiver clicks it. A key
+// that a receiver lists as a tap key is delivered the same way, as a press and release at the
+// middle of that receiver, before the frame's pointer events.
 #include <vector>
 
 #include "platform/ref.h"
@@ -38,6 +40,8 @@ class UiSystem : public WorldSystem {
         bool pressed;
     };
     void Deliver(const Queued& q);
+    /// Queues the presses of this frame's tap keys on the receivers that listen for them.
+    void QueueKeyTaps();
     Pointer& PointerFor(int id, Vec2 position);
     std::vector<Queued> queue_;
     std::vector<Queued> delivering_;

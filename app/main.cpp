@@ -53,7 +53,8 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void FeedEvents(engine::RenderDevice& device, engine::UiSystem& ui, bool& paused, bool& quit) {
+void FeedEvents(engine::RenderDevice& device, engine::UiSystem& ui, bool& unfocused,
+                bool& minimized, bool& quit) {
     using engine::InputEvent;
     using engine::Key;
     std::vector<InputEvent> events;
@@ -75,10 +76,10 @@ void FeedEvents(engine::RenderDevice& device, engine::UiSystem& ui, bool& paused
                 break;
             case InputEvent::Type::KeyUp: engine::Input::KeyEvent(e.key, false); break;
             case InputEvent::Type::Quit: quit = true; break;
-            case InputEvent::Type::FocusLost:
-            case InputEvent::Type::Minimized: paused = true; break;
-            case InputEvent::Type::FocusGained:
-            case InputEvent::Type::Restored: paused = false; break;
+            case InputEvent::Type::FocusLost: unfocused = true; break;
+            case InputEvent::Type::FocusGained: unfocused = false; break;
+            case InputEvent::Type::Minimized: minimized = true; break;
+            case InputEvent::Type::Restored: minimized = false; break;
             default: break;
         }
     }
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
     Autoplay autoplay(opt.autoplayMiss);
     std::vector<double> frameMicros, frameDeltas;
     frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
-    bool paused = false, wasPaused = false, quit = false;
+    bool unfocused = false, minimized = false, wasPaused = false, quit = false;
     int exitCode = 0;
     long long frame = 0;
     auto last = std::chrono::steady_clock::now();
@@ -192,18 +193,22 @@ int main(int argc, char** argv) {
 
     while (!quit) {
         engine::Input::NewFrame();
-        FeedEvents(*device, eng.ui, paused, quit);
+        FeedEvents(*device, eng.ui, unfocused, minimized, quit);
         if (gSignalQuit || engine::AppControl::QuitRequested()) quit = true;
         if (quit) break;
+        const bool paused = unfocused || minimized;
         if (paused != wasPaused) {
             eng.world.NotifyAppPaused(paused);
             wasPaused = paused;
         }
-        if (paused) {
+        // A window behind another keeps drawing (the pause panel, the menu), gently; a
+        // minimised one has nothing to show.
+        if (minimized) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = std::chrono::steady_clock::now();
             continue;
         }
+        if (unfocused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
         auto now = std::chrono::steady_clock::now();
         double delta = opt.fixedDelta > 0 ? opt.fixedDelta
                                           : std::chrono::duration<double>(now - last).count();

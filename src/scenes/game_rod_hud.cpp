@@ -1,6 +1,6 @@
 // The player half of the game scene: the rod pinned to the first tile, its looks, fragments and
 // flames; the HUD with the multiplier indicator and the game-over screen; the full-screen tap
-// area under the HUD's buttons.
+// area under the HUD's buttons; the pause panel over everything.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -21,7 +21,9 @@
 #include "scenes/menu_look.h"
 #include "scenes/rod_templates.h"
 #include "scenes/scene_parts.h"
+#include "screens/group_best_fit.h"
 #include "screens/hud.h"
+#include "screens/pause_menu.h"
 #include "screens/screen_button.h"
 
 using namespace engine;
@@ -35,6 +37,7 @@ constexpr float kBarWidth = 0.16f;
 constexpr float kFlameThreshold = 290;  // deg/s: the flame burns from multiplier 4 on
 constexpr int kHudSortOrder = 10;
 constexpr int kTapAreaSortOrder = 0;
+constexpr int kPauseSortOrder = 20;  // over the HUD, under the scene fader
 
 SpriteRenderer& AddSprite(Object& parent, const std::string& name, content::Picture picture,
                           Vec3 at, Vec2 size, Color color, int sortOrder) {
@@ -405,6 +408,47 @@ HUD& BuildHud(World& world) {
     return *hud;
 }
 
+// Over the HUD: a dim backdrop that takes every press while paused, and a card with the two
+// ways on. Sized to fit the smallest canvas, 1080 units on a side.
+PauseMenu& BuildPauseMenu(World& world) {
+    Canvas& canvas = look::AddScreenCanvas(world, "Pause", kPauseSortOrder);
+    Object& root = canvas.object();
+    auto* pause = root.Add<PauseMenu>();
+
+    RectTransform& panelRect = look::AddFill(world, root, "panel");
+    Object& panel = panelRect.object();
+    auto* backdrop = panel.Add<UiImage>();
+    backdrop->sprite = Sprite{content::Pixel(), "backdrop"};
+    backdrop->color = Color::Bytes(8, 14, 30, 190);
+    panel.Add<PointerReceiver>();
+
+    RectTransform& cardRect =
+        look::AddRect(world, panel, "card", {0.5f, 0.5f}, {0, 0}, {720, 700});
+    auto* card = cardRect.object().Add<UiImage>();
+    card->sprite = Sprite{content::Panel(), "card"};
+    card->color = look::kBackground.WithAlpha(0.96f);
+    card->raycastTarget = false;
+    look::AddShadow(cardRect.object(), look::kButtonShadow);
+    look::LabelStyle title;
+    title.fontSize = 96;
+    look::AddLabel(world, cardRect.object(), "title", "PAUSED", {0.5f, 1}, {0, -130},
+                   {600, 120}, title);
+    look::ButtonParts resume = look::AddButton(world, cardRect.object(), "resume", {0.5f, 0.5f},
+                                               {0, -10}, {560, 170}, content::IconPlay(),
+                                               "RESUME");
+    look::ButtonStyle menuStyle;
+    menuStyle.fill = look::kSecondary;
+    look::ButtonParts menu = look::AddButton(world, cardRect.object(), "menu", {0.5f, 0.5f},
+                                             {0, -210}, {560, 150}, nullptr, "MENU", menuStyle);
+    resume.button->onClick.AddListener([pause] { pause->Resume(); }, pause);
+    menu.button->onClick.AddListener([pause] { pause->GoToMenu(); }, pause);
+    for (Text* label : {resume.label, menu.label}) label->object().Add<GroupBestFit>()->groupID = 0;
+
+    panel.SetActive(false);
+    pause->panel = Ref<Object>(&panel);
+    return *pause;
+}
+
 Object& BuildTapArea(World& world) {
     Canvas& canvas = look::AddScreenCanvas(world, "TapArea", kTapAreaSortOrder);
     RectTransform& rect = look::AddFill(world, canvas.object(), "tap area");
@@ -424,6 +468,7 @@ void BuildRodAndHud(World& world, GameSceneRefs& refs) {
     Rod& rod = BuildRod(world, refs);
     HUD& hud = BuildHud(world);
     Object& tapArea = BuildTapArea(world);
+    BuildPauseMenu(world);
     refs.rod = Ref<Rod>(&rod);
     refs.hud = Ref<HUD>(&hud);
     refs.tapArea = Ref<Object>(&tapArea);

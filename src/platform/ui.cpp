@@ -235,6 +235,7 @@ void Canvas::OnDisabled() {
 float Canvas::ScaleFactor() const {
     Vec2 screen = Camera::ScreenSize();
     if (referenceSize.x <= 0 || referenceSize.y <= 0) return 1;
+    if (scaler == Scaler::ShapeFit) return ShapeScale(screen, referenceSize);
     float lw = std::log2(screen.x / referenceSize.x);
     float lh = std::log2(screen.y / referenceSize.y);
     return std::exp2(lw + (lh - lw) * Clamp01(match));
@@ -289,6 +290,17 @@ void Canvas::Draw(RenderDevice& device, int& textQuads) {
             sc.a *= a;
             Affine2D m = *toScreen * Affine2D::Translate(sh->effectDistance) * f.toCanvas;
             if (sc.a > 0) g.Render({device, m, lo, f.size, sc, textQuads});
+        }
+        if (const Outline* ol = g.object().Get<Outline>(); ol && ol->enabled()) {
+            Color oc = ol->effectColor;
+            oc.a *= a;
+            // Eight directions: the four sides and, a little nearer, the four corners.
+            const float w = ol->width, d = ol->width * 0.7071f;
+            const Vec2 ways[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+            if (oc.a > 0)
+                for (Vec2 way : ways)
+                    g.Render({device, *toScreen * Affine2D::Translate(way) * f.toCanvas, lo,
+                              f.size, oc, textQuads});
         }
         float t = g.tint_;
         Color col{g.color.r * t, g.color.g * t, g.color.b * t, a};
@@ -509,6 +521,20 @@ void Text::Render(const RenderArgs& args) {
     args.device.DrawTriangles(layout->atlas.get(), verts.data(), static_cast<int>(verts.size()),
                               idx.data(), static_cast<int>(idx.size()));
     args.textQuads += static_cast<int>(layout->quads.size());
+}
+
+// ---------------------------------------------------------------- ShapeSwitch
+
+bool ShapeSwitch::Landscape() {
+    const Vec2 screen = Camera::ScreenSize();
+    return screen.x > screen.y;
+}
+
+void ShapeSwitch::Apply(bool always) {
+    const int now = Landscape() ? 1 : 0;
+    if (!always && now == shown_) return;
+    shown_ = now;
+    if (arrange) arrange(now == 1);
 }
 
 // ---------------------------------------------------------------- Button

@@ -403,8 +403,8 @@ HUD& BuildHud(World& world) {
         o->SetActive(false);
     // Landscape: what the run earned at the left, the ways on at the right.
     const Vec2 left{0.3f, 0.5f}, right{0.72f, 0.5f};
-    look::PlaceInLandscape(*highscore.Get<RectTransform>(), {left, {0, 60}, {800, 220}});
-    look::PlaceInLandscape(collectedRect, {left, {0, -150}, {600, 150}});
+    look::PlaceInLandscape(*highscore.Get<RectTransform>(), {left, {0, -20}, {800, 220}});
+    look::PlaceInLandscape(collectedRect, {left, {0, -230}, {600, 150}});
     look::PlaceInLandscape(*ads.button->Get<RectTransform>(), {right, {0, 230}, {680, 170}});
     look::PlaceInLandscape(*restart.button->Get<RectTransform>(), {right, {0, 10}, {680, 200}});
     look::PlaceInLandscape(*shop.button->Get<RectTransform>(), {right, {0, -210}, {680, 180}});

@@ -32,7 +32,7 @@ struct AnchorBox {
 };
 /// Where the wordmark stands on the menu, and so where the start-up logo grows to.
 inline constexpr AnchorBox kMenuLogoPortrait{{0.08f, 0.56f}, {0.92f, 0.74f}};
-inline constexpr AnchorBox kMenuLogoLandscape{{0.03f, 0.48f}, {0.41f, 0.76f}};
+inline constexpr AnchorBox kMenuLogoLandscape{{0.03f, 0.48f}, {0.35f, 0.76f}};
 
 /// Offset of the soft drop shadow under texts, canvas units.
 inline constexpr engine::Vec2 kTextShadow{0, -5};

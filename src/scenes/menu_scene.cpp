@@ -41,7 +41,7 @@ constexpr float kBarWidth = 0.15f;
 // Landscape: the camera centres the tile with the rod hanging below it.
 constexpr float kLandscapeCameraY = kTileY + 0.05f;
 // Landscape columns: the standing at the left, the buttons at the right (fractions of width).
-constexpr float kLeftColumn = 0.22f, kRightColumn = 0.79f;
+constexpr float kLeftColumn = 0.19f, kRightColumn = 0.79f;
 // Depths: the tile farthest, its label canvas just above it, the rod's canvas nearest.
 constexpr float kTileZ = 2.0f;
 constexpr float kRodZ = 0.0f;

@@ -4,8 +4,9 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libbox2d-dev libopenal-dev
           nlohmann-json3-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev
           libbenchmark-dev python3 xvfb xdotool)
-# A small window manager, so the window tests under Xvfb see a real full screen.
-packages+=(evilwm)
+# A small window manager, so the window tests under Xvfb see a real full screen (and xprop to
+# see that it is up).
+packages+=(evilwm x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/camera.h"
 #include "platform/files.h"
 #include "support/headless_test.h"
 #include "support/processes.h"
@@ -89,8 +90,9 @@ TEST(WindowXvfb, MouseClicksOnTheMenuSwitchSoundAndStartTheGame) {
     ASSERT_GT(width, 0) << geometry;
     ASSERT_GT(height, 0) << geometry;
 
-    // The canvas scales from the layout by the geometric mean of the width and height ratios.
-    const float scale = std::sqrt(width / kLayoutWidth * (height / kLayoutHeight));
+    // The canvas scales from the layout by the window's shape, as every screen canvas does.
+    const float scale = engine::ShapeScale({static_cast<float>(width), static_cast<float>(height)},
+                                           {kLayoutWidth, kLayoutHeight});
     auto click = [&](float x, float y) {
         const int px = static_cast<int>(std::lround(width / 2.0f + (x - kLayoutWidth / 2) * scale));
         const int py = static_cast<int>(std::lround(height - y * scale));

@@ -2,6 +2,7 @@
 // that no press or tap key gets through; Menu ends the run like a miss does before leaving.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/twirlix_game.h"
@@ -135,6 +136,28 @@ TEST_F(PauseTest, AfterTheRunEscapeGoesStraightToTheMenu) {
     EXPECT_FALSE(pause->IsPaused());
     Step(2);
     EXPECT_EQ(world().CurrentScene(), 1);
+}
+
+// A tap while the free ball is over the wide first tile pins it, until the run is over: then
+// the tap area still takes the press, but the game keeps it from the rod.
+TEST_F(PauseTest, AfterTheRunTapsNoLongerReachTheRod) {
+    // Until the free ball swings over a corner of the tile, away from its middle.
+    auto overTheTile = [&] {
+        const Vec2 d = rod->disabledEdge()->Position().xy() - rod->currentEdge()->Position().xy();
+        return std::fabs(d.x) < 1.0f && std::fabs(d.y) < 1.0f;
+    };
+    for (int i = 0; i < 600 && !overTheTile(); ++i) Step(1);
+    ASSERT_TRUE(overTheTile());
+    Key(Key::Space);
+    ASSERT_EQ(taps, 1);
+    ASSERT_EQ(rod->currentEdgeIndex, 1) << "a tap during the run pins the free ball";
+    TwirlixGame::GameOver();
+    const Vec2 screen = Camera::ScreenSize();
+    Press({screen.x * 0.1f, screen.y * 0.35f});
+    Key(Key::Space);
+    EXPECT_EQ(taps, 3) << "the tap area still takes them";
+    EXPECT_EQ(rod->currentEdgeIndex, 1) << "but the rod does not";
+    EXPECT_EQ(TwirlixGame::GameState(), 1);
 }
 
 TEST_F(PauseTest, LeavingTheSceneWhilePausedGivesGameTimeBack) {

@@ -180,11 +180,12 @@ class ScreenShapes : public testing_support::HeadlessTest,
                         e.box.y1 <= s.y1 + 1)
                 << screen << ": " << e.name << " " << e.box.Text() << " leaves the screen "
                 << Size();
-            for (const Element& o : elements)
-                if (&o < &e)
-                    EXPECT_FALSE(Overlap(e, o))
-                        << screen << " " << Size() << ": " << e.name << " " << e.box.Text()
-                        << " overlaps " << o.name << " " << o.box.Text();
+            for (const Element& o : elements) {
+                if (&o >= &e) continue;
+                EXPECT_FALSE(Overlap(e, o))
+                    << screen << " " << Size() << ": " << e.name << " " << e.box.Text()
+                    << " overlaps " << o.name << " " << o.box.Text();
+            }
         }
     }
     /// The HUD's counters and the multiplier's place.

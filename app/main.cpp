@@ -47,6 +47,15 @@ bool CanWriteBeside(const std::string& path) {
     return ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0;
 }
 
+// Removed on every way out of main, after the engine that writes into it is gone.
+struct TemporaryDataFolder {
+    std::string path;
+    ~TemporaryDataFolder() {
+        if (!path.empty() && !engine::RemoveTemporaryDataFolder(path))
+            engine::Diagnostic("could not remove the temporary data folder " + path);
+    }
+};
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -138,17 +147,17 @@ int main(int argc, char** argv) {
 
     // A headless run is a test, a benchmark or a demo: unless told where, it keeps its progress
     // in a folder of its own, so it neither spoils nor depends on the player's.
-    std::string temporaryData;
+    TemporaryDataFolder temporaryData;
     if (!opt.dataDir.empty()) {
         engine::SetPersistentDataFolderOverride(opt.dataDir);
     } else if (opt.headless) {
-        temporaryData = engine::MakeTemporaryDataFolder();
-        if (!temporaryData.empty()) {
-            engine::SetPersistentDataFolderOverride(temporaryData);
+        temporaryData.path = engine::MakeTemporaryDataFolder();
+        if (!temporaryData.path.empty()) {
+            engine::SetPersistentDataFolderOverride(temporaryData.path);
             std::fprintf(stderr,
                          "twirlix: headless without --data-dir: progress is kept in %s and "
                          "removed at exit\n",
-                         temporaryData.c_str());
+                         temporaryData.path.c_str());
         }
     }
     if (!engine::EnsurePersistentDataFolder())
@@ -260,7 +269,5 @@ int main(int argc, char** argv) {
             frame, eng.world.Time().time, Median(frameMicros), worst, Median(firstMinute),
             Median(lastMinute), PeakMemoryKiB());
     }
-    if (!temporaryData.empty() && !engine::RemoveTemporaryDataFolder(temporaryData))
-        engine::Diagnostic("could not remove the temporary data folder " + temporaryData);
     return exitCode;
 }

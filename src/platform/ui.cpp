@@ -294,9 +294,10 @@ void Canvas::Draw(RenderDevice& device, int& textQuads) {
         if (const Outline* ol = g.object().Get<Outline>(); ol && ol->enabled()) {
             Color oc = ol->effectColor;
             oc.a *= a;
-            // Eight directions: the four sides and, a little nearer, the four corners.
-            const float w = ol->width, d = ol->width * 0.7071f;
-            const Vec2 ways[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+            // Two opposite corners ring a bold text on every side; each more way costs a whole
+            // extra pass of the text, which a software renderer feels.
+            const float w = ol->width;
+            const Vec2 ways[2] = {{w, -w}, {-w, w}};
             if (oc.a > 0)
                 for (Vec2 way : ways)
                     g.Render({device, *toScreen * Affine2D::Translate(way) * f.toCanvas, lo,

@@ -215,8 +215,9 @@ class Shadow : public Component {
     Color effectColor{0, 0, 0, 0.35f};  ///< alpha multiplies the graphic's drawn alpha
 };
 
-/// Draws the object's graphic eight more times underneath it, moved `width` units each way, in
-/// an outline colour: a text stays readable over a background as light as itself.
+/// Draws the object's graphic twice more underneath it, moved `width` units towards the lower
+/// right and the upper left, in an outline colour: a bold text stays readable over a background
+/// as light as itself.
 class Outline : public Component {
   public:
     float width = 4;                    ///< canvas units

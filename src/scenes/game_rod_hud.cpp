@@ -308,11 +308,13 @@ Object& Badge(World& world, Object& parent, const std::string& name, Vec2 at,
 // The counters over the route: a dark rim and a drop shadow keep them readable over white tiles.
 Text& AddHudLabel(World& world, Object& root, const std::string& name, const std::string& text,
                   const look::Place& place, const look::LabelStyle& style) {
+    look::LabelStyle rimmed = style;
+    rimmed.shadow = false;  // the rim is the shadow, drawn at four corners
     Text& label =
-        look::AddLabel(world, root, name, text, place.anchor, place.position, place.size, style);
+        look::AddLabel(world, root, name, text, place.anchor, place.position, place.size, rimmed);
     auto* rim = label.object().Add<Outline>();
-    rim->width = std::max(3.0f, static_cast<float>(style.fontSize) * 0.035f);
-    rim->effectColor = Color::Bytes(10, 16, 34, 150);
+    rim->width = std::max(3.0f, static_cast<float>(style.fontSize) * 0.03f);
+    rim->effectColor = Color::Bytes(10, 16, 34, 170);
     return label;
 }
 

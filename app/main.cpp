@@ -1,5 +1,6 @@
 // twirlix: the game in a window, or headless for tests, benchmarks and demos.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +37,26 @@ long PeakMemoryKiB() {
     return usage.ru_maxrss;
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Checked before the run, so a long run does not end in a picture that cannot be kept.
+bool CanWriteBeside(const std::string& path) {
+    return ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0;
+}
+
+// Removed on every way out of main, after the engine that writes into it is gone.
+struct TemporaryDataFolder {
+    std::string path;
+    ~TemporaryDataFolder() {
+        if (!path.empty() && !engine::RemoveTemporaryDataFolder(path))
+            engine::Diagnostic("could not remove the temporary data folder " + path);
+    }
+};
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -44,7 +65,7 @@ double Median(std::vector<double> v) {
 
 // The operating system's events, then the scripted ones for this frame, through one path.
 void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script, long long frame,
-                engine::UiSystem& ui, bool& paused, bool& quit) {
+                engine::UiSystem& ui, bool& unfocused, bool& minimized, bool& quit) {
     using engine::InputEvent;
     using engine::Key;
     std::vector<InputEvent> events;
@@ -67,10 +88,10 @@ void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script,
                 break;
             case InputEvent::Type::KeyUp: engine::Input::KeyEvent(e.key, false); break;
             case InputEvent::Type::Quit: quit = true; break;
-            case InputEvent::Type::FocusLost:
-            case InputEvent::Type::Minimized: paused = true; break;
-            case InputEvent::Type::FocusGained:
-            case InputEvent::Type::Restored: paused = false; break;
+            case InputEvent::Type::FocusLost: unfocused = true; break;
+            case InputEvent::Type::FocusGained: unfocused = false; break;
+            case InputEvent::Type::Minimized: minimized = true; break;
+            case InputEvent::Type::Restored: minimized = false; break;
             default: break;
         }
     }
@@ -106,11 +127,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
 
     if (opt.seed) engine::Random::Seed(*opt.seed);
-    if (!opt.dataDir.empty()) engine::SetPersistentDataFolderOverride(opt.dataDir);
-    if (!engine::EnsurePersistentDataFolder())
-        engine::Diagnostic("cannot create the data folder " + engine::PersistentDataFolder() +
-                           "; progress will not be kept");
-    engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
+    if (!opt.screenshot.empty() && !CanWriteBeside(opt.screenshot)) {
+        std::fprintf(stderr, "twirlix: cannot write the screenshot %s: no writable folder %s\n",
+                     opt.screenshot.c_str(), FolderOf(opt.screenshot).c_str());
+        return 1;
+    }
 
     std::unique_ptr<engine::RenderDevice> device;
     if (!opt.headless) {
@@ -136,6 +157,26 @@ int main(int argc, char** argv) {
         int h = opt.height > 0 ? opt.height : 1920;
         device = engine::RenderDevice::CreateOffscreen(w, h);
     }
+
+    // A headless run is a test, a benchmark or a demo: unless told where, it keeps its progress
+    // in a folder of its own, so it neither spoils nor depends on the player's.
+    TemporaryDataFolder temporaryData;
+    if (!opt.dataDir.empty()) {
+        engine::SetPersistentDataFolderOverride(opt.dataDir);
+    } else if (opt.headless) {
+        temporaryData.path = engine::MakeTemporaryDataFolder();
+        if (!temporaryData.path.empty()) {
+            engine::SetPersistentDataFolderOverride(temporaryData.path);
+            std::fprintf(stderr,
+                         "twirlix: headless without --data-dir: progress is kept in %s and "
+                         "removed at exit\n",
+                         temporaryData.path.c_str());
+        }
+    }
+    if (!engine::EnsurePersistentDataFolder())
+        engine::Diagnostic("cannot create the data folder " + engine::PersistentDataFolder() +
+                           "; progress will not be kept");
+    engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
 
     engine::EngineOptions eo;
     eo.device = device.get();
@@ -166,7 +207,8 @@ int main(int argc, char** argv) {
     Autoplay autoplay(opt.autoplayMiss);
     std::vector<double> frameMicros, frameDeltas;
     frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
-    bool paused = false, wasPaused = false, quit = false;
+    bool unfocused = false, minimized = false, wasPaused = false, quit = false;
+    int exitCode = 0;
     long long frame = 0;
     long long scriptFedFrame = -1;
     auto last = std::chrono::steady_clock::now();
@@ -177,18 +219,22 @@ int main(int argc, char** argv) {
         // A paused window polls again without running a frame; the script feeds each frame once.
         const engine::InputScript* due = script && frame != scriptFedFrame ? &*script : nullptr;
         scriptFedFrame = frame;
-        FeedEvents(*device, due, frame, eng.ui, paused, quit);
+        FeedEvents(*device, due, frame, eng.ui, unfocused, minimized, quit);
         if (gSignalQuit || engine::AppControl::QuitRequested()) quit = true;
         if (quit) break;
+        const bool paused = unfocused || minimized;
         if (paused != wasPaused) {
             eng.world.NotifyAppPaused(paused);
             wasPaused = paused;
         }
-        if (paused) {
+        // A window behind another keeps drawing (the pause panel, the menu), gently; a
+        // minimised one has nothing to show.
+        if (minimized) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = std::chrono::steady_clock::now();
             continue;
         }
+        if (unfocused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
         auto now = std::chrono::steady_clock::now();
         double delta = opt.fixedDelta > 0 ? opt.fixedDelta
                                           : std::chrono::duration<double>(now - last).count();
@@ -200,13 +246,16 @@ int main(int argc, char** argv) {
         ++frame;
         bool lastFrame = opt.frames > 0 && frame >= opt.frames;
         if (script) {
-            for (const std::string& path : script->ScreenshotsAt(frame - 1))
-                if (!eng.draw.CapturePng(path, 1))
+            for (const std::string& path : script->ScreenshotsAt(frame - 1)) {
+                if (!eng.draw.CapturePng(path, 1)) {
                     engine::Diagnostic("could not write the screenshot " + path);
+                    exitCode = 1;
+                }
+            }
         }
-        if (lastFrame && !opt.screenshot.empty()) {
-            if (!eng.draw.CapturePng(opt.screenshot, 1))
-                engine::Diagnostic("could not write the screenshot " + opt.screenshot);
+        if (lastFrame && !opt.screenshot.empty() && !eng.draw.CapturePng(opt.screenshot, 1)) {
+            engine::Diagnostic("could not write the screenshot " + opt.screenshot);
+            exitCode = 1;
         }
         eng.draw.Present();
         auto t1 = std::chrono::steady_clock::now();
@@ -245,5 +294,5 @@ int main(int argc, char** argv) {
             frame, eng.world.Time().time, Median(frameMicros), worst, Median(firstMinute),
             Median(lastMinute), PeakMemoryKiB());
     }
-    return 0;
+    return exitCode;
 }

@@ -15,12 +15,18 @@
 
 #include "core/autoplay.h"
 #include "core/twirlix_game.h"
+#include "paints/roll_scene.h"
+#include "paints/rod_paint_set.h"
+#include "paints/rod_seeker.h"
+#include "paints/share_panel.h"
+#include "paints/showcase.h"
 #include "platform/camera.h"
 #include "platform/draw_system.h"
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/rewarded_video.h"
+#include "platform/share_sheet.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
 #include "rod/rod.h"
@@ -79,6 +85,8 @@ Box InkOf(const Graphic& g) {
         const int size = text->settings.bestFit ? text->BestFitSize() : text->settings.fontSize;
         const float k = (rect.x1 - rect.x0) / std::max(1.0f, rt->Size().x);  // px per unit
         const float w = font->MeasureWidth(text->text, size) * k, h = size * k;
+        // A wrapped text wider than its rect runs over several lines and covers the rect.
+        if (text->settings.wrap && w > rect.x1 - rect.x0) return rect;
         const float cy = (rect.y0 + rect.y1) / 2;
         float left = (rect.x0 + rect.x1 - w) / 2;
         const TextAlign a = text->settings.align;
@@ -323,6 +331,117 @@ TEST_P(ScreenShapes, RewardedVideoKeepsItsPartsApart) {
     ExpectInsideAndApart("rewarded video",
                          Elements("RewardedVideoOverlay", {"Title", "Gem", "Caption", "Track",
                                                            "Countdown", "RewardedVideoSkip"}));
+}
+
+// ---- the paint-set screens ----
+
+/// A shown element by its place in the tree.
+Element ElementOf(const std::string& name, const Object& o, int group = 0) {
+    return {name, InkOfElement(o), 0, group};
+}
+
+/// The card resting at a wheel's selection, and the marker over it: they belong together.
+std::vector<Element> SelectedCard(const RodSeeker& wheel) {
+    std::vector<Element> out;
+    if (const RectTransform* card = wheel.GetSelectedRect())
+        out.push_back({"selected card", BoxOf(*card->ScreenCorners()), 0, 2});
+    if (const Object* marker = wheel.object().FindDescendant("Marker"))
+        out.push_back(ElementOf("marker", *marker, 2));
+    return out;
+}
+
+PaintSetList SomeSets(int n) {
+    PaintSetList sets;
+    for (int i = 0; i < n; ++i) sets.push_back(RodPaintSet::RandomSet(0.5f));
+    return sets;
+}
+
+TEST_P(ScreenShapes, ShopKeepsItsWheelTabsAndButtonsApartOnBothTabs) {
+    Random::Seed(9);
+    TwirlixGame::LoadData();
+    TwirlixGame::SetPresetPaints(SomeSets(4));
+    TwirlixGame::SetRandomPaints(SomeSets(3));
+    TwirlixGame::SetCrystals(12345);
+    TwirlixGame::SetFreeSetsAvailable(2);
+    for (const bool rolledTab : {false, true}) {
+        SCOPED_TRACE(rolledTab ? "rolled tab" : "preset tab");
+        TwirlixGame::SetCurrentPaintSet(rolledTab ? ~1 : 1);
+        world().LoadSceneNow(3);
+        Step(40, kFrame);
+        Shoot(rolledTab ? "shop-rolled" : "shop");
+        std::vector<Element> elements = Elements(
+            "Canvas", {"BackButton", "Title", "Wallet", "PresetTab", "RolledTab", "ShowcaseHolder"});
+        const char* panel = rolledTab ? "RolledPanel" : "PresetPanel";
+        const std::vector<std::string> parts =
+            rolledTab ? std::vector<std::string>{"SelectRolledButton", "SelectRolledButtonInUse",
+                                                 "RollButton", "Price", "PriceResetTimeText"}
+                      : std::vector<std::string>{"SelectPresetButton", "SelectPresetButtonInUse",
+                                                 "NextLevelTable", "FreeSetsButton"};
+        for (Element& e : Elements(panel, parts)) elements.push_back(e);
+        const RodSeeker* wheel = world().Find(panel)->GetInChildren<RodSeeker>();
+        ASSERT_NE(wheel, nullptr);
+        for (Element& e : SelectedCard(*wheel)) elements.push_back(e);
+        EXPECT_GE(elements.size(), 11u);
+        ExpectInsideAndApart(rolledTab ? "shop, rolled tab" : "shop", elements);
+    }
+}
+
+TEST_P(ScreenShapes, RollScreenPresentsTheWinnerApartFromItsButtons) {
+    Random::Seed(5);
+    TwirlixGame::LoadData();
+    TwirlixGame::SetCrystals(100);
+    RollScene::cost = 40;
+    RollScene::list.reset();
+    world().LoadSceneNow(RollScene::kScene);
+    RollScene* roll = nullptr;
+    for (int i = 0; i < 1200 && !(roll && roll->canProceed); ++i) {
+        Step(1, kFrame);
+        roll = world().FindFirst<RollScene>();
+    }
+    ASSERT_TRUE(roll && roll->canProceed);
+    Step(130, kFrame);
+    Shoot("roll");
+    const std::vector<Element> elements = Elements(
+        "Root", {"Title", "Wallet", "ZoomedRoot", "SelectButton", "ProceedButton", "Rarity"});
+    EXPECT_EQ(elements.size(), 6u);
+    ExpectInsideAndApart("roll", elements);
+}
+
+TEST_P(ScreenShapes, FreeSetsScreenKeepsTheGiftTextAndButtonsApart) {
+    TwirlixGame::LoadData();
+    TwirlixGame::SetFreeSetsAvailable(3);
+    world().LoadSceneNow(5);
+    Step(20, kFrame);
+    Shoot("free-sets");
+    const std::vector<Element> elements =
+        Elements("Canvas", {"BackButton", "Gift", "SetsText", "OpenButton", "SkipButton"});
+    EXPECT_EQ(elements.size(), 5u);
+    ExpectInsideAndApart("free sets", elements);
+}
+
+TEST_P(ScreenShapes, ShowcaseAndItsSharePanelFit) {
+    TwirlixGame::LoadData();
+    Showcase::current = RodPaintSet::RandomSet(0.999f);
+    ShareSheet::Install(nullptr);
+    world().LoadSceneNow(*world().SceneIndexByName("Showcase"));
+    Step(20, kFrame);
+    Shoot("showcase");
+    std::vector<Element> elements =
+        Elements("Canvas", {"BackButton", "Stage", "RarityText", "ShareButton"});
+    EXPECT_EQ(elements.size(), 4u);
+    ExpectInsideAndApart("showcase", elements);
+
+    world().FindFirst<Showcase>()->Share();
+    Step(60, kFrame);
+    SharePanel* panel = world().FindFirst<SharePanel>();
+    ASSERT_TRUE(panel && panel->IsOpen());
+    Shoot("share-panel");
+    elements = Elements("Card", {"ShareTitle", "SharedPicture", "ShareText", "CopyButton",
+                                 "CloseButton", "ShareStatus"});
+    for (Element& e : Elements("FileButtons", {"SaveButton", "FolderButton"})) elements.push_back(e);
+    EXPECT_GE(elements.size(), 7u);
+    ExpectInsideAndApart("share panel", elements);
+    ShareSheet::Install(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

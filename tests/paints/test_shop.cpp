@@ -140,7 +140,9 @@ TEST_F(ShopTest, TheNextFreeSetPanelSaysWhenTheNextSetComes) {
         OwnSets(Sets(1, 0.1f), {RodPaintSet::Locked()});
         Shop& shop = OpenShop();
         EXPECT_EQ(shop.nextLevelTable->ActiveSelf(), c.shown);
-        if (c.shown) EXPECT_EQ(shop.nextFreeSetLevelText->text, c.text);
+        if (c.shown) {
+            EXPECT_EQ(shop.nextFreeSetLevelText->text, c.text);
+        }
     }
 }
 

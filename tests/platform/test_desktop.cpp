@@ -66,7 +66,9 @@ TEST_F(DesktopTest, PicturesFolderFollowsTheEnvironmentThenUserDirsThenHome) {
             unsetenv("XDG_PICTURES_DIR");
         ASSERT_TRUE(CreateFolder(folder + "/config"));
         std::remove((folder + "/config/user-dirs.dirs").c_str());
-        if (c.userDirs) ASSERT_TRUE(WriteFileAtomic(folder + "/config/user-dirs.dirs", c.userDirs));
+        if (c.userDirs) {
+            ASSERT_TRUE(WriteFileAtomic(folder + "/config/user-dirs.dirs", c.userDirs));
+        }
         EXPECT_EQ(PicturesFolder(), c.expected);
     }
     unsetenv("HOME");

@@ -1,7 +1,7 @@
-// The paint-set editor in a real (virtual) X display, driven by the mouse: a click picks a set,
-// another a slot, a drag of the value slider darkens that slot to black, and Escape quits,
-// which rewrites the designer file with that one colour changed and every other set as it was,
-// in order. Two presses of J on the way take two numbered screenshots. Skipped where Xvfb or
+// The paint-set editor in a real (virtual) X display, driven by the mouse and the keyboard: a
+// click picks a set, another a slot, a drag of the value slider darkens that slot to black, a
+// hue typed into its box turns another slot, and Escape quits, which rewrites the designer file
+// with those two colours changed and every other set as it was, in order. Two presses of J on the way take two numbered screenshots. Skipped where Xvfb or
 // xdotool is missing; the processes run in real time, so the checks poll with deadlines.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -44,7 +44,7 @@ PaintSetList FiveSets() {
     return sets;
 }
 
-TEST(EditorXvfb, ADraggedSliderAndQuittingRewriteOneColourAndKeepTheRest) {
+TEST(EditorXvfb, DragsATypedValueAndQuitRewriteOnlyTheEditedColours) {
     if (!HaveTool("Xvfb") || !HaveTool("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     const std::string folder = MakeTempFolder();
     struct Cleanup {
@@ -94,6 +94,14 @@ TEST(EditorXvfb, ADraggedSliderAndQuittingRewriteOneColourAndKeepTheRest) {
     for (int i = 0; i < 20; ++i) xdo("mousemove_relative --sync -- -10 0 sleep 0.02");
     xdo("mouseup 1");
     pause(150);
+    // The rod's body gets a typed hue.
+    xdo("mousemove --window " + window + " " + at(editor_layout::SlotRowCentre(5)) + " click 1");
+    pause(150);
+    xdo("mousemove --window " + window + " " + at(editor_layout::FieldCentre(0)) + " click 1");
+    pause(150);
+    xdo("type --window " + window + " --delay 30 200");
+    xdo("key --window " + window + " Return");
+    pause(150);
     xdo("key --window " + window + " j");
     pause(200);
     xdo("key --window " + window + " j");
@@ -112,6 +120,15 @@ TEST(EditorXvfb, ADraggedSliderAndQuittingRewriteOneColourAndKeepTheRest) {
         for (int k = 0; k < RodPaintSet::kSlotCount; ++k) {
             if (i == 3 && k == 3) {
                 EXPECT_EQ(after->sets[i]->SlotColor(k), Color(0, 0, 0, 0.9f)) << "black, alpha kept";
+            } else if (i == 3 && k == 5) {
+                float h = 0, s = 0, v = 0;
+                engine::ColorToHsv(before[i]->Rod_Main(), h, s, v);
+                const Color typed = engine::HsvColor(200.0f / 360.0f, s, v);
+                const Color got = after->sets[i]->Rod_Main();
+                EXPECT_NEAR(got.r, typed.r, 1e-5f);
+                EXPECT_NEAR(got.g, typed.g, 1e-5f);
+                EXPECT_NEAR(got.b, typed.b, 1e-5f);
+                EXPECT_EQ(got.a, 1.0f);
             } else {
                 EXPECT_EQ(after->sets[i]->SlotColor(k), before[i]->SlotColor(k)) << k;
             }

@@ -22,12 +22,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "twirlix_icons: size %s is not between 8 and 1024\n", argv[i]);
             return 2;
         }
-        const std::string folder = out + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        const std::string folder =
+            out + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         const engine::Image icon = content::AppIcon(size);
         const std::string path = folder + "/" + name + ".png";
-        if (!stbi_write_png(path.c_str(), icon.width, icon.height, 4, icon.rgba.data(), icon.width * 4)) {
+        if (!stbi_write_png(path.c_str(), icon.width, icon.height, 4, icon.rgba.data(),
+                            icon.width * 4)) {
             std::fprintf(stderr, "twirlix_icons: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -24,7 +24,8 @@ engine::Image AppIcon(int size) {
     c.Fill(tile, Paint::Linear(backTop, at(0, 8), backBottom, at(0, 248)));
     // A pale route tile under the pinned ball, as in the game.
     if (size >= 24)
-        c.Fill(Shape::RoundedRect(at(30, 118), at(138, 226), 20 * u), Color(0.93f, 0.95f, 0.96f, 0.2f));
+        c.Fill(Shape::RoundedRect(at(30, 118), at(138, 226), 20 * u),
+               Color(0.93f, 0.95f, 0.96f, 0.2f));
 
     const Vec2 ballA = at(84, 172), ballB = at(176, 84);
     const float ballR = 40 * u * std::min(bold, 1.2f);

@@ -64,12 +64,13 @@ bool DebugRodEditor::Save(std::string* report) {
     if (ok) {
         damagedFile_ = false;
         if (report)
-            *report = "saved " + std::to_string(presetPaints.sets.size()) + " designer sets to " + path;
+            *report =
+                "saved " + std::to_string(presetPaints.sets.size()) + " designer sets to " + path;
         return true;
     }
 
-    std::string message = "cannot save the designer sets to " + path + " (" + why +
-                          "); the file there is unchanged";
+    std::string message =
+        "cannot save the designer sets to " + path + " (" + why + "); the file there is unchanged";
     const std::string rescue = PersistentDataFolder() + kRescueFile;
     if (EnsurePersistentDataFolder() && WriteFileAtomic(rescue, json))
         message += "; the sets were written to " + rescue + " instead";
@@ -116,7 +117,8 @@ void DebugRodEditor::CycleRarity(int index) {
     PaintSetList& sets = presetPaints.sets;
     if (!Valid(sets, index)) return;
     const RodPaintSet& old = *sets[static_cast<size_t>(index)];
-    const int next = (static_cast<int>(old.Rarity()) + 1) % (static_cast<int>(PaintSetRarity::custom) + 1);
+    const int next =
+        (static_cast<int>(old.Rarity()) + 1) % (static_cast<int>(PaintSetRarity::custom) + 1);
     // Records keep their rarity for life, so the set is replaced by one with the next rarity.
     sets[static_cast<size_t>(index)] =
         std::make_shared<RodPaintSet>(old.Colors(), static_cast<PaintSetRarity>(next));

@@ -16,9 +16,9 @@ inline constexpr const char* kFolder = "/Data";
 std::string FilePath();
 
 struct Loaded {
-    bool exists = false;      ///< the file is there (readable or not)
+    bool exists = false;               ///< the file is there (readable or not)
     std::optional<PaintSetList> sets;  ///< empty when missing or unusable
-    std::string problem;      ///< why an existing file is unusable
+    std::string problem;               ///< why an existing file is unusable
 };
 
 /// Reads the catalogue at FilePath(). Reports nothing itself.

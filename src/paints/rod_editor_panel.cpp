@@ -40,9 +40,15 @@ void PaintGradient(Image& image, int channel, const std::array<float, 4>& hsva) 
         for (int y = 0; y < image.height; ++y) {
             Color c;
             switch (channel) {
-                case RodEditorPanel::kHue: c = HsvColor(t, 1, 1); break;
-                case RodEditorPanel::kSaturation: c = HsvColor(h, t, std::max(v, 0.35f)); break;
-                case RodEditorPanel::kValue: c = HsvColor(h, s, t); break;
+                case RodEditorPanel::kHue:
+                    c = HsvColor(t, 1, 1);
+                    break;
+                case RodEditorPanel::kSaturation:
+                    c = HsvColor(h, t, std::max(v, 0.35f));
+                    break;
+                case RodEditorPanel::kValue:
+                    c = HsvColor(h, s, t);
+                    break;
                 default: {
                     const bool dark = ((x / 4) + (y / 4)) % 2 == 0;
                     const Color check = dark ? Color(0.45f, 0.45f, 0.5f) : Color(0.8f, 0.8f, 0.84f);
@@ -100,8 +106,8 @@ void ChannelSlider::Follow(Vec2 screenPx) {
 
 const char* RodEditorPanel::SlotName(int slot) {
     static const char* const kNames[RodPaintSet::kSlotCount] = {
-        "BALL 0 OUTLINE", "BALL 1 OUTLINE", "ROD OUTLINE",    "BALL 0 MAIN",
-        "BALL 1 MAIN",    "ROD MAIN",       "BALL 0 SHADOW",  "BALL 1 SHADOW",
+        "BALL 0 OUTLINE", "BALL 1 OUTLINE",   "ROD OUTLINE",     "BALL 0 MAIN",
+        "BALL 1 MAIN",    "ROD MAIN",         "BALL 0 SHADOW",   "BALL 1 SHADOW",
         "ROD SHADOW",     "BALL 0 HIGHLIGHT", "BALL 1 HIGHLIGHT"};
     return slot >= 0 && slot < RodPaintSet::kSlotCount ? kNames[slot] : "";
 }
@@ -213,7 +219,8 @@ void RodEditorPanel::EndTyping(bool commit) {
     typingChannel_ = -1;
     if (commit && !typed_.empty() && typed_ != ".") {
         const float scale = kChannelScale[channel];
-        const float typed = std::clamp(static_cast<float>(std::strtod(typed_.c_str(), nullptr)), 0.0f, scale);
+        const float typed =
+            std::clamp(static_cast<float>(std::strtod(typed_.c_str(), nullptr)), 0.0f, scale);
         hsva_[static_cast<size_t>(channel)] = typed / scale;
         StoreColor();
     }
@@ -319,7 +326,8 @@ void RodEditorPanel::Refresh() {
     if (!set) return;
     PaintRodPicture(picture, *set);
     for (size_t k = 0; k < slots.size(); ++k) {
-        if (UiImage* swatch = slots[k].swatch.get()) swatch->color = set->SlotColor(static_cast<int>(k));
+        if (UiImage* swatch = slots[k].swatch.get())
+            swatch->color = set->SlotColor(static_cast<int>(k));
         if (UiImage* h = slots[k].highlight.get())
             h->SetAlpha(static_cast<int>(k) == selectedSlot_ ? 1.0f : 0.0f);
     }

@@ -58,7 +58,7 @@ class RodEditorPanel : public engine::Component {
 
     // Scene data.
     engine::Ref<DebugRodEditor> editor;
-    std::vector<Card> cards;  ///< kCardsPerPage of them
+    std::vector<Card> cards;                            ///< kCardsPerPage of them
     std::vector<engine::Ref<engine::UiImage>> picture;  ///< the chosen set, large
     std::vector<SlotRow> slots;                         ///< RodPaintSet::kSlotCount rows
     std::array<ChannelView, kChannels> channels;

@@ -108,15 +108,18 @@ TEST(ScreenshoterApp, DevToolsTakeNumberedPicturesOfTheRunningGameAtTheStoredFac
         std::string folder;
         ~Cleanup() { testing_support::RemoveFolder(folder); }
     } cleanup{folder};
-    ASSERT_TRUE(WriteFileAtomic(folder + "/preferences.json",
-                                "{\"version\":1,\"ints\":{\"ScreenshotSuperSize\":2},\"floats\":{},\"strings\":{}}"));
+    ASSERT_TRUE(WriteFileAtomic(
+        folder + "/preferences.json",
+        "{\"version\":1,\"ints\":{\"ScreenshotSuperSize\":2},\"floats\":{},\"strings\":{}}"));
     ASSERT_TRUE(WriteFileAtomic(folder + "/presses.txt", "20 key j\n40 key j\n"));
-    const std::string command = std::string(TWIRLIX_BINARY) +
-                                " --headless --dev-tools --size 90x160 --fixed-delta 0.0166667 --frames 60 --data-dir " +
-                                folder + " --input " + folder + "/presses.txt >/dev/null 2>&1; echo $?";
+    const std::string command =
+        std::string(TWIRLIX_BINARY) +
+        " --headless --dev-tools --size 90x160 --fixed-delta 0.0166667 --frames 60 --data-dir " +
+        folder + " --input " + folder + "/presses.txt >/dev/null 2>&1; echo $?";
     EXPECT_EQ(testing_support::RunShell(command), "0");
     for (int n : {0, 1}) {
-        auto picture = ReadPngFile(folder + "/Screenshots/Screenshot_" + std::to_string(n) + ".png");
+        auto picture =
+            ReadPngFile(folder + "/Screenshots/Screenshot_" + std::to_string(n) + ".png");
         ASSERT_TRUE(picture) << n;
         EXPECT_EQ(picture->width, 180);
         EXPECT_EQ(picture->height, 320);

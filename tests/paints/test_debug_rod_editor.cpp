@@ -33,7 +33,9 @@ class DebugRodEditorTest : public testing_support::PaintScreensTest {
         ASSERT_TRUE(CreateFolder(AppDataFolder() + "/Data"));
         ASSERT_TRUE(WriteFileAtomic(designer_sets::FilePath(), text));
     }
-    static std::string DesignerText() { return ReadWholeFile(designer_sets::FilePath()).value_or(""); }
+    static std::string DesignerText() {
+        return ReadWholeFile(designer_sets::FilePath()).value_or("");
+    }
     static PaintSetList Stored() {
         auto data = TwirlixGame::RodPaintsData::FromJson(DesignerText());
         return data ? data->sets : PaintSetList{};
@@ -92,7 +94,8 @@ TEST_F(DebugRodEditorTest, ListEditsAddCopyRemoveMoveAndCycleTheRarity) {
     EXPECT_EQ(editor.CopySet(1), 2);
     EXPECT_NE(editor.presetPaints.sets[1], editor.presetPaints.sets[2]) << "a new record";
     editor.SetColor(2, 5, Color(0.2f, 0, 0, 1));
-    EXPECT_EQ(Shades(editor.presetPaints.sets), (std::vector<float>{0.1f, 0.3f, 0.2f, 0.5f, 0.7f, 0.9f}));
+    EXPECT_EQ(Shades(editor.presetPaints.sets),
+              (std::vector<float>{0.1f, 0.3f, 0.2f, 0.5f, 0.7f, 0.9f}));
     EXPECT_EQ(editor.RemoveSet(5), 4) << "the one before the last is chosen next";
     EXPECT_EQ(editor.AddSet(0), 1);
     EXPECT_TRUE(SameSet(editor.presetPaints.sets[1], std::make_shared<RodPaintSet>()));
@@ -121,7 +124,9 @@ TEST_F(DebugRodEditorTest, AFolderThatCannotBeWrittenLosesNothingAndSaysWhere) {
     world().NotifyAppQuitting();
     ASSERT_EQ(log.diagnostics.size(), 1u);
     const std::string& said = log.diagnostics[0];
-    EXPECT_NE(said.find("cannot save the designer sets to " + designer_sets::FilePath()), std::string::npos) << said;
+    EXPECT_NE(said.find("cannot save the designer sets to " + designer_sets::FilePath()),
+              std::string::npos)
+        << said;
     const std::string rescue = dataFolder + "/DesignerPresetPaints.unsaved";
     EXPECT_NE(said.find(rescue), std::string::npos) << said;
     auto kept = TwirlixGame::RodPaintsData::FromJson(ReadWholeFile(rescue).value_or(""));
@@ -187,7 +192,8 @@ class EditorSurfaceTest : public DebugRodEditorTest {
         eng().ui.QueuePointer(PointerEvent::Kind::Down, 0, Px(from));
         Step();
         for (int i = 1; i <= steps; ++i) {
-            eng().ui.QueuePointer(PointerEvent::Kind::Move, 0, Px(from + (to - from) * (static_cast<float>(i) / steps)));
+            eng().ui.QueuePointer(PointerEvent::Kind::Move, 0,
+                                  Px(from + (to - from) * (static_cast<float>(i) / steps)));
             Step();
         }
         eng().ui.QueuePointer(PointerEvent::Kind::Up, 0, Px(to));
@@ -250,11 +256,13 @@ TEST_F(EditorSurfaceTest, TypedValuesSetAChannelAndEscapeCancelsThem) {
         Color expected;
     };
     const Case cases[] = {
-        {RodEditorPanel::kSaturation, "100", Key::Enter, Color(0.7921569f, 0, 0, 1)},  // grey turns red
+        {RodEditorPanel::kSaturation, "100", Key::Enter,
+         Color(0.7921569f, 0, 0, 1)},  // grey turns red
         {RodEditorPanel::kHue, "120", Key::Enter, Color(0, 0.7921569f, 0, 1)},
-        {RodEditorPanel::kValue, "50", Key::Escape, Color(0, 0.7921569f, 0, 1)},       // cancelled
-        {RodEditorPanel::kAlpha, "25a%", Key::Enter, Color(0, 0.7921569f, 0, 0.25f)},   // only digits count
-        {RodEditorPanel::kValue, "400", Key::Enter, Color(0, 1, 0, 0.25f)},              // clamped to 100 %
+        {RodEditorPanel::kValue, "50", Key::Escape, Color(0, 0.7921569f, 0, 1)},  // cancelled
+        {RodEditorPanel::kAlpha, "25a%", Key::Enter,
+         Color(0, 0.7921569f, 0, 0.25f)},                                    // only digits count
+        {RodEditorPanel::kValue, "400", Key::Enter, Color(0, 1, 0, 0.25f)},  // clamped to 100 %
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -79,8 +79,10 @@ TEST(AppDataFolder, TheGameReportsTheFolderItUsesFromTheBuildTreeOrFromAppData) 
     const std::string other = tmp.path + "/elsewhere";
     ASSERT_TRUE(CreateFolder(other + "/Data"));
     const PaintSetList two{std::make_shared<RodPaintSet>(), RodPaintSet::Locked()};
-    ASSERT_TRUE(WriteFileAtomic(other + "/Data/PresetPaints", TwirlixGame::RodPaintsData(two).ToJson()));
-    const nlohmann::json moved = Paths("--app-data " + other + " --data-dir " + tmp.path + "/player");
+    ASSERT_TRUE(
+        WriteFileAtomic(other + "/Data/PresetPaints", TwirlixGame::RodPaintsData(two).ToJson()));
+    const nlohmann::json moved =
+        Paths("--app-data " + other + " --data-dir " + tmp.path + "/player");
     ASSERT_TRUE(moved.is_object());
     EXPECT_EQ(moved["appData"], other);
     EXPECT_EQ(moved["designerFile"], other + "/Data/PresetPaints");

@@ -1,8 +1,9 @@
 // The paint-set editor in a real (virtual) X display, driven by the mouse and the keyboard: a
 // click picks a set, another a slot, a drag of the value slider darkens that slot to black, a
 // hue typed into its box turns another slot, and Escape quits, which rewrites the designer file
-// with those two colours changed and every other set as it was, in order. Two presses of J on the way take two numbered screenshots. Skipped where Xvfb or
-// xdotool is missing; the processes run in real time, so the checks poll with deadlines.
+// with those two colours changed and every other set as it was, in order. Two presses of J on the
+// way take two numbered screenshots. Skipped where Xvfb or xdotool is missing; the processes run in
+// real time, so the checks poll with deadlines.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -63,14 +64,16 @@ TEST(EditorXvfb, DragsATypedValueAndQuitRewriteOnlyTheEditedColours) {
     Child editor;
     // 16:9 like the layout, so the canvas scale is the same whichever side it follows.
     const int width = 960, height = 540;
-    ASSERT_TRUE(editor.Start({TWIRLIX_BINARY, "--editor", "--app-data", folder + "/app", "--data-dir",
-                              folder + "/data", "--size", "960x540"},
-                             {"DISPLAY=" + *display, "TWIRLIX_TRACE_SCENES=1"}, folder + "/editor.out",
-                             err));
-    ASSERT_TRUE(WaitFor(10, [&] { return ReadAll(err).find("scene 7 loaded") != std::string::npos; }))
-        << ReadAll(err);
+    ASSERT_TRUE(editor.Start({TWIRLIX_BINARY, "--editor", "--app-data", folder + "/app",
+                              "--data-dir", folder + "/data", "--size", "960x540"},
+                             {"DISPLAY=" + *display, "TWIRLIX_TRACE_SCENES=1"},
+                             folder + "/editor.out", err));
+    ASSERT_TRUE(WaitFor(10, [&] {
+        return ReadAll(err).find("scene 7 loaded") != std::string::npos;
+    })) << ReadAll(err);
     const std::string env = "DISPLAY=" + *display + " ";
-    const std::string window = RunShell(env + "timeout 8 xdotool search --sync --name Twirlix | head -n 1");
+    const std::string window =
+        RunShell(env + "timeout 8 xdotool search --sync --name Twirlix | head -n 1");
     ASSERT_FALSE(window.empty()) << "no window named Twirlix";
     const std::string geometry = RunShell(env + "xdotool getwindowgeometry --shell " + window);
     ASSERT_NE(geometry.find("WIDTH=960"), std::string::npos) << geometry;
@@ -119,7 +122,8 @@ TEST(EditorXvfb, DragsATypedValueAndQuitRewriteOnlyTheEditedColours) {
         EXPECT_EQ(after->sets[i]->Rarity(), before[i]->Rarity());
         for (int k = 0; k < RodPaintSet::kSlotCount; ++k) {
             if (i == 3 && k == 3) {
-                EXPECT_EQ(after->sets[i]->SlotColor(k), Color(0, 0, 0, 0.9f)) << "black, alpha kept";
+                EXPECT_EQ(after->sets[i]->SlotColor(k), Color(0, 0, 0, 0.9f))
+                    << "black, alpha kept";
             } else if (i == 3 && k == 5) {
                 float h = 0, s = 0, v = 0;
                 engine::ColorToHsv(before[i]->Rod_Main(), h, s, v);
@@ -136,7 +140,8 @@ TEST(EditorXvfb, DragsATypedValueAndQuitRewriteOnlyTheEditedColours) {
     }
     EXPECT_EQ(after->sets[2]->Rarity(), PaintSetRarity::custom);
     for (int n : {0, 1}) {
-        const auto shot = engine::ReadPngFile(folder + "/data/Screenshots/Screenshot_" + std::to_string(n) + ".png");
+        const auto shot = engine::ReadPngFile(folder + "/data/Screenshots/Screenshot_" +
+                                              std::to_string(n) + ".png");
         ASSERT_TRUE(shot) << n << ": " << ReadAll(err);
         EXPECT_EQ(shot->width, width);
         EXPECT_EQ(shot->height, height);

@@ -128,9 +128,10 @@ void DebugRodEditor::SetColor(int index, int slot, Color color) {
     PaintSetList& sets = presetPaints.sets;
     if (!Valid(sets, index) || slot < 0 || slot >= RodPaintSet::kSlotCount) return;
     std::vector<Color>& colors = sets[static_cast<size_t>(index)]->Colors();
-    // A short hand-edited set is padded with the default greys, as the slot setters do.
+    // A short hand-edited set is completed with the default greys, the colours the editor
+    // showed for its missing slots, so the file gets the whole set it was edited as.
     const RodPaintSet defaults;
-    while (static_cast<int>(colors.size()) <= slot)
+    while (static_cast<int>(colors.size()) < RodPaintSet::kSlotCount)
         colors.push_back(defaults.SlotColor(static_cast<int>(colors.size())));
     colors[static_cast<size_t>(slot)] = color;
 }

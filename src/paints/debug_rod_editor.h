@@ -35,7 +35,7 @@ class DebugRodEditor : public engine::Component {
     int MoveSet(int index, int delta);
     /// Steps the rarity of set `index` through common ... legendary, custom and back to common.
     void CycleRarity(int index);
-    /// Replaces the colour of one slot of set `index`.
+    /// Replaces the colour of one slot of set `index`; a set short of slots is completed first.
     void SetColor(int index, int slot, engine::Color color);
 
     /// Where the last load came from, for the surface's title.

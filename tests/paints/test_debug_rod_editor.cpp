@@ -109,6 +109,17 @@ TEST_F(DebugRodEditorTest, ListEditsAddCopyRemoveMoveAndCycleTheRarity) {
     EXPECT_EQ(seen, (std::vector<R>{R::uncommon, R::rare, R::ultrarare, R::legendary, R::custom,
                                     R::common, R::uncommon}));
 
+    // A short hand-edited set grows to eleven slots, the new ones in the default greys.
+    editor.presetPaints.sets[0] = std::make_shared<RodPaintSet>(
+        std::vector<Color>(3, Color(0.1f, 0.2f, 0.3f, 1)), PaintSetRarity::rare);
+    editor.SetColor(0, 7, Color(1, 0, 0, 1));
+    const RodPaintSet& grown = *editor.presetPaints.sets[0];
+    ASSERT_EQ(grown.ColorsCount(), RodPaintSet::kSlotCount);
+    EXPECT_EQ(grown.SlotColor(2), Color(0.1f, 0.2f, 0.3f, 1));
+    EXPECT_EQ(grown.SlotColor(5), RodPaintSet().SlotColor(5));
+    EXPECT_EQ(grown.SlotColor(7), Color(1, 0, 0, 1));
+    EXPECT_EQ(grown.SlotColor(10), RodPaintSet().SlotColor(10));
+
     while (editor.Count() > 1) editor.RemoveSet(0);
     EXPECT_EQ(editor.RemoveSet(0), 0);
     EXPECT_EQ(editor.Count(), 1) << "the list keeps one set";
@@ -277,6 +288,24 @@ TEST_F(EditorSurfaceTest, TypedValuesSetAChannelAndEscapeCancelsThem) {
         EXPECT_NEAR(got.a, c.expected.a, 1e-5f);
     }
     EXPECT_EQ(FindText("FieldHLabel")->text, "120\u00B0");
+}
+
+TEST_F(EditorSurfaceTest, MoreSetsThanACardPageTurnToTheNextPage) {
+    PaintSetList sets;
+    for (int i = 0; i < 18; ++i) sets.push_back(Marked(0.05f * static_cast<float>(i)));
+    WriteDesignerFile(TwirlixGame::RodPaintsData(sets).ToJson());
+    OpenEditor();
+    RodEditorPanel& panel = *world().FindFirst<RodEditorPanel>();
+    EXPECT_EQ(FindText("Page")->text, "1/2");
+    Press({780, 1040});  // the next-page button
+    EXPECT_EQ(FindText("Page")->text, "2/2");
+    EXPECT_EQ(panel.SelectedSet(), 16);
+    EXPECT_EQ(panel.cards[1].number->text, "18");
+    EXPECT_FALSE(panel.cards[2].root->ActiveSelf()) << "past the last set the cards hide";
+    Press(editor_layout::CardCentre(1));
+    EXPECT_EQ(panel.SelectedSet(), 17);
+    Press(editor_layout::CardCentre(5));  // hidden: nothing there to press
+    EXPECT_EQ(panel.SelectedSet(), 17);
 }
 
 TEST_F(EditorSurfaceTest, TheRarityButtonCyclesToCustomInWhiteAndEscapeQuitsSaving) {

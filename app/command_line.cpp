@@ -33,7 +33,11 @@ const char* UsageText() {
            "  --fixed-delta S     headless: advance S seconds per frame, as fast as possible\n"
            "  --autoplay          let the built-in player play\n"
            "  --autoplay-miss N   with --autoplay: make the N-th tap a deliberate miss\n"
-           "  --input FILE        replay the timed taps, drags, keys and screenshots in FILE\n";
+           "  --input FILE        replay the timed taps, drags, keys and screenshots in FILE\n"
+           "  --app-data DIR      read the shipped data (designer paint sets) from DIR\n"
+           "  --editor            open the paint-set editor over the designer sets (saved on quit)\n"
+           "  --dev-tools         J saves a numbered screenshot in every scene\n"
+           "  --paths             print where data is read and written, then exit\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -56,6 +60,18 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--editor") {
+            o.editor = true;
+        } else if (a == "--dev-tools") {
+            o.devTools = true;
+        } else if (a == "--paths") {
+            o.paths = true;
+        } else if (a == "--app-data") {
+            if (!value(o.appDataDir)) return std::nullopt;
+            if (o.appDataDir.empty()) {
+                error = "--app-data wants a folder";
+                return std::nullopt;
+            }
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             auto x = v.find('x');

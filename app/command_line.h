@@ -17,6 +17,10 @@ struct Options {
     bool autoplay = false;              ///< --autoplay
     int autoplayMiss = 0;               ///< --autoplay-miss N; 0 = never
     std::string inputScript;            ///< --input FILE: timed events to replay
+    std::string appDataDir;             ///< --app-data DIR: the shipped data elsewhere
+    bool editor = false;                ///< --editor: the designers' paint-set editor
+    bool devTools = false;              ///< --dev-tools: the screenshot key in every scene
+    bool paths = false;                 ///< --paths: print the data folders and exit
 };
 
 /// Parses argv; on an error returns nullopt and sets `error` to a one-line message.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "dev_options.h"
 #include "core/autoplay.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
@@ -87,6 +88,7 @@ void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script,
                 if (!e.repeat) engine::Input::KeyEvent(e.key, true);
                 break;
             case InputEvent::Type::KeyUp: engine::Input::KeyEvent(e.key, false); break;
+            case InputEvent::Type::Text: engine::Input::TextEvent(e.text); break;
             case InputEvent::Type::Quit: quit = true; break;
             case InputEvent::Type::FocusLost: unfocused = true; break;
             case InputEvent::Type::FocusGained: unfocused = false; break;
@@ -132,6 +134,11 @@ int main(int argc, char** argv) {
                      opt.screenshot.c_str(), FolderOf(opt.screenshot).c_str());
         return 1;
     }
+    UseAppDataFolder(opt.appDataDir);
+    if (opt.paths) {
+        if (!opt.dataDir.empty()) engine::SetPersistentDataFolderOverride(opt.dataDir);
+        return PrintPaths() ? 0 : 1;
+    }
 
     std::unique_ptr<engine::RenderDevice> device;
     if (!opt.headless) {
@@ -139,7 +146,17 @@ int main(int argc, char** argv) {
         wo.width = opt.width;
         wo.height = opt.height;
         std::string why;
+        if (opt.editor && wo.width == 0) {
+            // The editor is a landscape desktop tool.
+            wo.width = 1280;
+            wo.height = 720;
+        }
         device = engine::RenderDevice::CreateWindow(wo, &why);
+        if (!device && opt.editor) {
+            std::fprintf(stderr, "twirlix: cannot open a window (%s); the editor needs a display\n",
+                         why.c_str());
+            return 1;
+        }
         if (!device) {
             std::fprintf(stderr,
                          "twirlix: cannot open a window (%s); running headless with the "
@@ -153,8 +170,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!device) {
-        int w = opt.width > 0 ? opt.width : 1080;
-        int h = opt.height > 0 ? opt.height : 1920;
+        int w = opt.width > 0 ? opt.width : opt.editor ? 1920 : 1080;
+        int h = opt.height > 0 ? opt.height : opt.editor ? 1080 : 1920;
         device = engine::RenderDevice::CreateOffscreen(w, h);
     }
 
@@ -185,7 +202,10 @@ int main(int argc, char** argv) {
 
     RegisterScenes(eng.world);
     int startScene = 0;
-    if (!opt.scene.empty()) {
+    if (opt.editor) {
+        // The editor works on the designers' file alone; the player's progress is not loaded.
+        startScene = kEditorScene;
+    } else if (!opt.scene.empty()) {
         long long n = 0;
         bool numeric = !opt.scene.empty() &&
                        opt.scene.find_first_not_of("0123456789") == std::string::npos;
@@ -203,6 +223,7 @@ int main(int argc, char** argv) {
         if (startScene != 0) TwirlixGame::LoadData();  // start-up is skipped: load progress here
     }
     eng.world.LoadSceneNow(startScene);
+    if (opt.devTools) AddScreenshoterOnce(eng.world);
 
     Autoplay autoplay(opt.autoplayMiss);
     std::vector<double> frameMicros, frameDeltas;

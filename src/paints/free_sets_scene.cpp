@@ -1,12 +1,10 @@
 #include "paints/free_sets_scene.h"
 
-#include <optional>
 #include <string>
 
 #include "core/twirlix_game.h"
+#include "paints/designer_sets.h"
 #include "paints/roll_scene.h"
-#include "platform/data_folders.h"
-#include "platform/files.h"
 #include "platform/funcs.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -22,19 +20,17 @@ constexpr float kSkipFade = 0.2f;
 // Random candidates are at least uncommon, mostly rare.
 constexpr float kPoolMinRarity = 0.75f;
 
-// The designers' sets; none when the file is missing. The file is the app's own data, so a
-// damaged one is reported and left where it is.
-PaintSetList DesignerSets() {
-    const std::string path = AppDataFolder() + FreeSetsScene::kDesignerFile;
-    if (!FileExists(path)) return {};
-    std::string why = "cannot be read";
-    if (std::optional<std::string> text = ReadWholeFile(path))
-        if (auto data = TwirlixGame::RodPaintsData::FromJson(*text, &why)) return data->sets;
-    Diagnostic("designer paint sets " + path + " are unusable (" + why + "); rolling random sets");
+}  // namespace
+
+// The file is the app's own data, so a damaged one is reported and left where it is.
+PaintSetList FreeSetsScene::DesignerSets() {
+    designer_sets::Loaded file = designer_sets::Read();
+    if (file.sets) return std::move(*file.sets);
+    if (file.exists)
+        Diagnostic("designer paint sets " + designer_sets::FilePath() + " are unusable (" +
+                   file.problem + "); rolling random sets");
     return {};
 }
-
-}  // namespace
 
 void FreeSetsScene::OnStart() {
     const int waiting = TwirlixGame::FreeSetsAvailable();

@@ -1,6 +1,8 @@
 #pragma once
 // The free-sets screen: how many free paint sets the player has earned by reaching levels, a
 // roll for one of them over the designers' sets and random ones, or a skip to the shop.
+#include "paints/designer_sets.h"
+#include "paints/rod_paint_set.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/ui.h"
@@ -11,7 +13,10 @@ class FreeSetsScene : public engine::Component {
     /// Candidates a free-set roll draws from: the designers' sets, topped up with random ones.
     static constexpr int kPoolSize = 24;
     /// The designers' sets, under the app's own data folder.
-    static constexpr const char* kDesignerFile = "/Data/PresetPaints";
+    static constexpr const char* kDesignerFile = designer_sets::kFile;
+    /// The designers' sets a free-set roll starts its pool with; none when the file is missing,
+    /// and none (with one diagnostic) when it is unusable.
+    static PaintSetList DesignerSets();
 
     engine::Ref<engine::Text> setsText;  ///< scene data
 

@@ -30,6 +30,13 @@ std::string Join(std::string base, const char* leaf) {
     return base + leaf;
 }
 
+// The folder holding `path`: "/" for anything at the root, "." for a bare name.
+std::string ParentOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 std::string ResolveDataFolder(const char* xdg, const char* home) {
@@ -74,15 +81,19 @@ bool RemoveTemporaryDataFolder(const std::string& folder) {
     return !std::filesystem::exists(path, ec);
 }
 
+std::string ResolveAppDataFolder(const std::string& exePath) {
+    const std::string exeFolder = ParentOf(exePath);
+    const std::string beside = Join(exeFolder, "share/twirlix");
+    if (FolderExists(beside)) return beside;
+    return Join(ParentOf(exeFolder), "share/twirlix");
+}
+
 std::string AppDataFolder() {
     if (!AppOverride().empty()) return AppOverride();
     char buf[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof buf - 1) return ".";  // none, or cut off
-    const std::string exe(buf, static_cast<size_t>(n));
-    const size_t slash = exe.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : exe.substr(0, slash);
+    return ResolveAppDataFolder(std::string(buf, static_cast<size_t>(n)));
 }
 
 void SetAppDataFolderOverride(std::string folder) {

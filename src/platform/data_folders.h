@@ -21,11 +21,17 @@ std::string MakeTemporaryDataFolder();
 /// other path. True when it is gone afterwards.
 bool RemoveTemporaryDataFolder(const std::string& folder);
 
-/// The folder of the shipped data: the override if set, else the folder holding the running
-/// executable, else ".".
+/// The folder of the shipped data: the override if set, else ResolveAppDataFolder() of the
+/// running executable, else ".".
 std::string AppDataFolder();
 /// Makes AppDataFolder() return `folder`; "" clears the override.
 void SetAppDataFolderOverride(std::string folder);
+
+/// The shipped-data rule for the executable at `exePath` (an absolute path):
+/// "<exe folder>/share/twirlix" when that folder exists (a build tree, where CMake links it to
+/// the source data/), else "<exe folder>/../share/twirlix" (an installed prefix, where
+/// <prefix>/bin/twirlix reads <prefix>/share/twirlix), whether that one exists or not.
+std::string ResolveAppDataFolder(const std::string& exePath);
 
 /// The data-folder rule over raw environment values (either may be null):
 /// "<xdg>/twirlix" when xdg is non-empty, else "<home>/.local/share/twirlix" when home is

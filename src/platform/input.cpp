@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include <bitset>
+#include <string>
 
 namespace engine {
 
@@ -10,6 +11,7 @@ constexpr size_t kKeySlots = 64;
 
 struct KeyState {
     std::bitset<kKeySlots> held, down, up;
+    std::string typed;
 };
 
 KeyState& State() {
@@ -41,6 +43,7 @@ void Input::KeyEvent(Key key, bool isDown) {
 void Input::NewFrame() {
     State().down.reset();
     State().up.reset();
+    State().typed.clear();
 }
 
 void Input::Reset() {
@@ -64,6 +67,14 @@ bool Input::KeyUp(Key key) {
 bool Input::KeyHeld(Key key) {
     size_t s;
     return Slot(key, s) && State().held[s];
+}
+
+void Input::TextEvent(std::string_view utf8) {
+    State().typed += utf8;
+}
+
+const std::string& Input::TypedText() {
+    return State().typed;
 }
 
 bool Input::ButtonDown(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard state with frame edges. The app calls NewFrame() before feeding each frame's key
 // events, so "down" means "went down since the last NewFrame()".
+#include <string>
 #include <string_view>
 
 #include "platform/render_device.h"
@@ -20,6 +21,11 @@ class Input {
     static bool KeyUp(Key key);    ///< went up this frame
     static bool KeyHeld(Key key);  ///< is down now
     static bool AnyKeyDown();      ///< some key went down this frame
+
+    /// Records characters typed (UTF-8), kept until the next NewFrame().
+    static void TextEvent(std::string_view utf8);
+    /// What was typed this frame, in order.
+    static const std::string& TypedText();
 
     /// Named buttons: "Jump" is Key::J. Unknown names are never down.
     static bool ButtonDown(std::string_view name);

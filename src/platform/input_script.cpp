@@ -64,6 +64,7 @@ Key KeyFromName(std::string_view name) {
     if (n == "j") return Key::J;
     if (n == "s") return Key::S;
     if (n == "p") return Key::P;
+    if (n == "backspace") return Key::Backspace;
     return Key::Unknown;
 }
 
@@ -120,7 +121,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             const Key key = args == 1 ? KeyFromName(w[2]) : Key::Unknown;
             if (key == Key::Unknown)
                 return fail("key wants one of space, enter, up, down, left, right, escape, f11, "
-                            "j, s, p");
+                            "j, s, p, backspace");
             InputEvent down;
             down.type = InputEvent::Type::KeyDown;
             down.key = key;

@@ -9,8 +9,8 @@
 //   <frame> screenshot <file>                  capture that frame once it is drawn
 //
 // Frames count from 0, the first frame the app runs; coordinates are drawable pixels from the
-// top-left corner. Key names: space, enter, up, down, left, right, escape, f11, j, s, p (any
-// case).
+// top-left corner. Key names: space, enter, up, down, left, right, escape, f11, j, s, p,
+// backspace (any case).
 #include <optional>
 #include <string>
 #include <string_view>

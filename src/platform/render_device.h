@@ -12,7 +12,7 @@
 
 namespace engine {
 
-enum class Key { Unknown, Space, Enter, Up, Down, Left, Right, Escape, F11, J, S, P };
+enum class Key { Unknown, Space, Enter, Up, Down, Left, Right, Escape, F11, J, S, P, Backspace };
 
 struct InputEvent {
     enum class Type {
@@ -27,12 +27,14 @@ struct InputEvent {
         Minimized,
         Restored,
         Resized,
+        Text,  ///< characters typed (after the keyboard layout), in `text`
     };
     Type type = Type::PointerMove;
     int pointerId = 0;  ///< mouse = 0 (left button only), touch fingers = 1 + finger index
     Vec2 position;      ///< drawable pixels, origin top-left, y down; Resized: the new size
     Key key = Key::Unknown;
     bool repeat = false;  ///< KeyDown sent again by the keyboard's auto-repeat
+    std::string text;     ///< Text: UTF-8
 };
 
 /// One corner of a triangle: position in drawable pixels, colour multiplies the texture.

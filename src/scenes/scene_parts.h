@@ -22,6 +22,7 @@ void BuildShopScene(engine::World& world);      // scene 3, "Shop"
 void BuildRollScene(engine::World& world);      // scene 4
 void BuildFreeSetsScene(engine::World& world);  // scene 5
 void BuildShowcaseScene(engine::World& world);  // "Showcase"
+void BuildEditorScene(engine::World& world);    // "Editor", the designers' paint-set editor
 
 struct GameSceneRefs {
     engine::Ref<engine::Camera> camera;        ///< main camera (with CameraFollow)

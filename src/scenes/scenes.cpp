@@ -42,4 +42,5 @@ void RegisterScenes(World& world) {
     world.RegisterScene(4, "Roll", BuildRollScene);
     world.RegisterScene(5, "FreeSets", BuildFreeSetsScene);
     world.RegisterScene(6, "Showcase", BuildShowcaseScene);
+    world.RegisterScene(kEditorScene, "Editor", BuildEditorScene);
 }

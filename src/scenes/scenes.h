@@ -2,5 +2,8 @@
 // Every scene of the game, registered by number and by name.
 #include "platform/world.h"
 
-/// Registers scenes 0 to 5 and "Showcase" with their builders.
+/// The designers' paint-set editor, a developer scene outside the player's flow.
+inline constexpr int kEditorScene = 7;
+
+/// Registers scenes 0 to 5, "Showcase" and the "Editor" with their builders.
 void RegisterScenes(engine::World& world);

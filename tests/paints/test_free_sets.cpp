@@ -2,6 +2,7 @@
 // designers' sets first, topped up with random ones).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/twirlix_game.h"
@@ -110,6 +111,32 @@ TEST_F(FreeSetsTest, AMissingOrDamagedDesignerFileGivesTwentyFourRandomSets) {
             // The app's own data is reported, never moved or rewritten.
             EXPECT_EQ(ReadWholeFile(DesignerFile()).value_or(""), c.file);
         }
+    }
+}
+
+TEST_F(FreeSetsTest, TheShippedDesignerSetsAreFoundAndOfferedFirstOverEveryRarity) {
+    SetAppDataFolderOverride(std::string(TWIRLIX_SOURCE_DIR) + "/data");
+    auto shipped = TwirlixGame::RodPaintsData::FromJson(ReadWholeFile(DesignerFile()).value_or(""));
+    ASSERT_TRUE(shipped) << DesignerFile();
+    ASSERT_GE(shipped->sets.size(), 12u);
+    ASSERT_LE(shipped->sets.size(), 16u);
+    bool rarities[6] = {};
+    for (const auto& set : shipped->sets) {
+        EXPECT_EQ(set->ColorsCount(), RodPaintSet::kSlotCount);
+        rarities[static_cast<int>(set->Rarity())] = true;
+    }
+    for (int r = 0; r <= static_cast<int>(PaintSetRarity::legendary); ++r) EXPECT_TRUE(rarities[r]) << r;
+
+    Random::Seed(5);
+    OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
+    TwirlixGame::SetFreeSetsAvailable(1);
+    OpenScreen().Open();
+    ASSERT_TRUE(RollScene::list);
+    ASSERT_EQ(RollScene::list->size(), 24u);
+    for (const auto& set : shipped->sets) {
+        const bool offered = std::any_of(RollScene::list->begin(), RollScene::list->end(),
+                                         [&](const auto& candidate) { return SameSet(candidate, set); });
+        EXPECT_TRUE(offered);
     }
 }
 

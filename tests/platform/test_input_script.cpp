@@ -82,7 +82,7 @@ TEST(InputScriptTest, AMistypedLineIsNamedWithItsNumber) {
         {"1 drag 0 0 1 1 0", "line 1: drag wants <frame> drag <x0> <y0> <x1> <y1> <frames>, "
                              "frames from 1 to 6000"},
         {"1 key hyper", "line 1: key wants one of space, enter, up, down, left, right, escape, "
-                        "f11, j, s, p"},
+                        "f11, j, s, p, backspace"},
         {"1 screenshot", "line 1: screenshot wants one file name"},
         {"7", "line 1: an event is missing after the frame number"},
     };

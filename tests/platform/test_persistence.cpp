@@ -575,7 +575,7 @@ TEST_F(PersistenceTest, OverridesReplaceTheDefaultFolders) {
     SetPersistentDataFolderOverride(dir_ + "/blocker/data");
     EXPECT_FALSE(EnsurePersistentDataFolder());
 
-    EXPECT_TRUE(FolderExists(AppDataFolder()));  // the test binary's own folder
+    EXPECT_TRUE(FolderExists(AppDataFolder()));  // the build tree's share/twirlix, above tests/
     SetAppDataFolderOverride("/opt/twirlix/data");
     EXPECT_EQ(AppDataFolder(), "/opt/twirlix/data");
 }

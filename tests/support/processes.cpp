@@ -93,22 +93,34 @@ void Child::Stop(int sig, double seconds) {
 std::optional<std::string> StartXvfb(Child& server, const std::string& folder,
                                      const std::string& screen) {
     if (!HaveTool("Xvfb")) return std::nullopt;
-    // Tests run in parallel: each process starts its search at its own display number, and a
-    // server that loses a race for a number (it exits at once) is tried again on the next.
-    const int first = static_cast<int>(getpid() % 97);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int n = 100 + (first + attempt) % 100;
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (Exists("/tmp/.X" + std::to_string(n) + "-lock") || Exists(socket)) continue;
-        const std::string name = ":" + std::to_string(n);
-        if (!server.Start({"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"}, {},
-                          folder + "/xvfb.out", folder + "/xvfb.err"))
-            return std::nullopt;
-        if (WaitFor(5, [&] { return Exists(socket) || !server.Running(); }) && server.Running())
-            return name;
+    // The server picks a free display itself and writes its number to its standard output
+    // (-displayfd), so parallel tests never race each other for one number.
+    const std::string out = folder + "/xvfb.out";
+    if (!server.Start({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, {},
+                      out, folder + "/xvfb.err"))
+        return std::nullopt;
+    std::string number;
+    const bool told = WaitFor(10, [&] {
+        std::string text;
+        if (FILE* f = std::fopen(out.c_str(), "r")) {
+            char buffer[64];
+            while (std::fgets(buffer, sizeof buffer, f)) text += buffer;
+            std::fclose(f);
+        }
+        if (text.empty() || text.back() != '\n') return !server.Running();
+        number = text.substr(0, text.size() - 1);
+        return true;
+    });
+    if (!told || number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
         server.Stop(SIGTERM, 1);
+        return std::nullopt;
     }
-    return std::nullopt;
+    const std::string socket = "/tmp/.X11-unix/X" + number;
+    if (!WaitFor(5, [&] { return Exists(socket) || !server.Running(); }) || !server.Running()) {
+        server.Stop(SIGTERM, 1);
+        return std::nullopt;
+    }
+    return ":" + number;
 }
 
 }  // namespace testing_support

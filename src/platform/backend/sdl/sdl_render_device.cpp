@@ -60,6 +60,8 @@ Key MapKey(SDL_Keycode k) {
             return Key::S;
         case SDLK_p:
             return Key::P;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
         default:
             return Key::Unknown;
     }
@@ -912,6 +914,10 @@ class SdlRenderDevice final : public RenderDevice {
                     e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
                 ev.key = MapKey(e.key.keysym.sym);
                 ev.repeat = e.key.repeat != 0;
+                break;
+            case SDL_TEXTINPUT:
+                ev.type = InputEvent::Type::Text;
+                ev.text = e.text.text;
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 // The renderer lost its textures; they are made again on their next draw.

@@ -1,0 +1,39 @@
+#include "dev_options.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "effects/screenshoter.h"
+#include "paints/designer_sets.h"
+#include "platform/data_folders.h"
+#include "platform/files.h"
+#include "platform/font.h"
+#include "platform/world.h"
+
+void UseAppDataFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    engine::SetAppDataFolderOverride(folder);
+    if (!engine::FolderExists(folder))
+        std::fprintf(stderr, "twirlix: the app data folder %s does not exist (yet)\n",
+                     folder.c_str());
+}
+
+bool PrintPaths() {
+    const designer_sets::Loaded designer = designer_sets::Read();
+    const bool font = engine::Font::Default() != nullptr;
+    nlohmann::json j = {
+        {"appData", engine::AppDataFolder()},
+        {"designerFile", designer_sets::FilePath()},
+        {"designerSets", designer.sets ? static_cast<int>(designer.sets->size()) : 0},
+        {"persistentData", engine::PersistentDataFolder()},
+        {"fontFound", font},
+    };
+    if (designer.exists && !designer.sets) j["designerProblem"] = designer.problem;
+    std::printf("%s\n", j.dump().c_str());
+    return font;
+}
+
+void AddScreenshoterOnce(engine::World& world) {
+    if (world.FindFirst<Screenshoter>()) return;
+    world.CreateObject("Screenshoter").Add<Screenshoter>();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A developer aid: the input button "Jump" (J) saves a numbered screenshot, enlarged by the
+// factor stored under "ScreenshotSuperSize", as Screenshots/Screenshot_N.png in the player's
+// data folder. One object, kept across scene loads, serves every scene after the first.
+#include <string>
+
+#include "platform/object.h"
+
+class Screenshoter : public engine::Component {
+  public:
+    /// Preference key of the size factor; written as 1 when missing, never changed afterwards.
+    static constexpr const char* kSuperSizeKey = "ScreenshotSuperSize";
+    /// Captures larger than this factor are refused by the screen capture, so it is clamped.
+    static constexpr int kLargestFactor = 16;
+
+    int current = 0;    ///< number of the next screenshot; 0 at every launch
+    int supersize = 1;  ///< width and height of a capture are the screen's times this
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    /// "Screenshots/Screenshot_" + n + ".png", relative to the data folder.
+    static std::string FileName(int n);
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Where the paint-set editor's controls sit, in canvas units of its 1920x1080 landscape layout
+// (y up from the bottom-left corner), shared by the scene and the tests that press them.
+#include "platform/math.h"
+
+namespace editor_layout {
+
+inline constexpr engine::Vec2 kReference{1920, 1080};
+inline constexpr int kColumns = 4;
+inline constexpr engine::Vec2 kCardSize{220, 186};
+inline constexpr engine::Vec2 kSlotRowSize{440, 36};
+inline constexpr float kTrackWidth = 540;
+inline constexpr engine::Vec2 kFieldSize{190, 60};
+
+/// Centre of card `card` (0..15) of the grid, row-major from the top-left.
+constexpr engine::Vec2 CardCentre(int card) {
+    return {160.0f + 240.0f * static_cast<float>(card % kColumns),
+            858.0f - 196.0f * static_cast<float>(card / kColumns)};
+}
+/// Centre of the row of colour slot `slot` (0..10).
+constexpr engine::Vec2 SlotRowCentre(int slot) {
+    return {1650.0f, 950.0f - 38.0f * static_cast<float>(slot)};
+}
+/// Centre of the track of channel `channel` (hue, saturation, value, alpha).
+constexpr engine::Vec2 TrackCentre(int channel) {
+    return {1380.0f, 455.0f - 80.0f * static_cast<float>(channel)};
+}
+/// Centre of the typed-value box of a channel.
+constexpr engine::Vec2 FieldCentre(int channel) {
+    return {1770.0f, TrackCentre(channel).y};
+}
+inline constexpr engine::Vec2 kPicture{1230, 760};
+inline constexpr float kPictureSide = 380;
+inline constexpr engine::Vec2 kRarityButton{1240, 100};
+inline constexpr engine::Vec2 kSaveButton{1560, 100};
+inline constexpr engine::Vec2 kQuitButton{1790, 100};
+inline constexpr float kListButtonsY = 92;
+/// Add, copy, remove, move earlier, move later: x of each button's centre.
+inline constexpr float kListButtonX[] = {125, 310, 505, 700, 885};
+
+}  // namespace editor_layout

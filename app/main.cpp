@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "frame_loop.h"
 #include "core/autoplay.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
@@ -33,43 +34,6 @@ long PeakMemoryKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void FeedEvents(engine::RenderDevice& device, engine::UiSystem& ui, bool& paused, bool& quit) {
-    using engine::InputEvent;
-    using engine::Key;
-    std::vector<InputEvent> events;
-    device.PollEvents(events);
-    for (const InputEvent& e : events) {
-        switch (e.type) {
-            case InputEvent::Type::PointerDown:
-                ui.QueuePointer(engine::PointerEvent::Kind::Down, e.pointerId, e.position);
-                break;
-            case InputEvent::Type::PointerUp:
-                ui.QueuePointer(engine::PointerEvent::Kind::Up, e.pointerId, e.position);
-                break;
-            case InputEvent::Type::PointerMove:
-                ui.QueuePointer(engine::PointerEvent::Kind::Move, e.pointerId, e.position);
-                break;
-            case InputEvent::Type::KeyDown:
-                if (e.key == Key::F11 && !e.repeat) device.ToggleFullscreen();
-                if (!e.repeat) engine::Input::KeyEvent(e.key, true);
-                break;
-            case InputEvent::Type::KeyUp: engine::Input::KeyEvent(e.key, false); break;
-            case InputEvent::Type::Quit: quit = true; break;
-            case InputEvent::Type::FocusLost:
-            case InputEvent::Type::Minimized: paused = true; break;
-            case InputEvent::Type::FocusGained:
-            case InputEvent::Type::Restored: paused = false; break;
-            default: break;
-        }
-    }
 }
 
 }  // namespace
@@ -150,10 +114,9 @@ int main(int argc, char** argv) {
     eng.world.LoadSceneNow(startScene);
 
     Autoplay autoplay(opt.autoplayMiss);
-    std::vector<double> frameMicros, frameDeltas;
-    frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
+    RunRecord run;
+    run.frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
     bool paused = false, wasPaused = false, quit = false;
-    long long frame = 0;
     auto last = std::chrono::steady_clock::now();
     const double pace = 1.0 / 60.0;
 
@@ -179,16 +142,16 @@ int main(int argc, char** argv) {
 
         auto t0 = std::chrono::steady_clock::now();
         eng.world.Frame(delta);
-        ++frame;
-        bool lastFrame = opt.frames > 0 && frame >= opt.frames;
+        ++run.frames;
+        bool lastFrame = opt.frames > 0 && run.frames >= opt.frames;
         if (lastFrame && !opt.screenshot.empty()) {
             if (!eng.draw.CapturePng(opt.screenshot, 1))
                 engine::Diagnostic("could not write the screenshot " + opt.screenshot);
         }
         eng.draw.Present();
         auto t1 = std::chrono::steady_clock::now();
-        frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        frameDeltas.push_back(eng.world.Time().delta);
+        run.frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        run.frameDeltas.push_back(eng.world.Time().delta);
         if (lastFrame) break;
         if (opt.headless && opt.fixedDelta <= 0) {
             // Pace a headless run like a window would be paced by vsync.
@@ -202,25 +165,8 @@ int main(int argc, char** argv) {
     engine::Prefs().Flush();
 
     if (opt.headless) {
-        // Frames of the first and the last minute of game time, to see that a long run stays flat.
-        std::vector<double> firstMinute, lastMinute;
-        const double total = eng.world.Time().time;
-        double at = 0;
-        for (size_t i = 0; i < frameMicros.size(); ++i) {
-            at += frameDeltas[i];
-            if (at <= 60) firstMinute.push_back(frameMicros[i]);
-            if (at > total - 60) lastMinute.push_back(frameMicros[i]);
-        }
-        double worst = frameMicros.empty() ? 0 : *std::max_element(frameMicros.begin(), frameMicros.end());
-        std::printf(
-            "{\"level\":%d,\"score\":%d,\"distance\":%d,\"crystals\":%d,\"taps\":%d,"
-            "\"perfectTaps\":%d,\"misses\":%d,\"frames\":%lld,\"gameSeconds\":%.2f,"
-            "\"medianFrameMicros\":%.1f,\"worstFrameMicros\":%.1f,\"firstMinuteMedianMicros\":%.1f,"
-            "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}\n",
-            TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
-            TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(),
-            frame, eng.world.Time().time, Median(frameMicros), worst, Median(firstMinute),
-            Median(lastMinute), PeakMemoryKiB());
+        std::printf("%s\n",
+                    RunSummaryJson(run, eng.world.Time().time, autoplay, PeakMemoryKiB()).c_str());
     }
     return 0;
 }

@@ -1,0 +1,76 @@
+#include "frame_loop.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/autoplay.h"
+#include "core/twirlix_game.h"
+#include "platform/input.h"
+
+namespace {
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+void FeedEvents(engine::RenderDevice& device, engine::UiSystem& ui, bool& paused, bool& quit) {
+    using engine::InputEvent;
+    using engine::Key;
+    std::vector<InputEvent> events;
+    device.PollEvents(events);
+    for (const InputEvent& e : events) {
+        switch (e.type) {
+            case InputEvent::Type::PointerDown:
+                ui.QueuePointer(engine::PointerEvent::Kind::Down, e.pointerId, e.position);
+                break;
+            case InputEvent::Type::PointerUp:
+                ui.QueuePointer(engine::PointerEvent::Kind::Up, e.pointerId, e.position);
+                break;
+            case InputEvent::Type::PointerMove:
+                ui.QueuePointer(engine::PointerEvent::Kind::Move, e.pointerId, e.position);
+                break;
+            case InputEvent::Type::KeyDown:
+                if (e.key == Key::F11 && !e.repeat) device.ToggleFullscreen();
+                if (!e.repeat) engine::Input::KeyEvent(e.key, true);
+                break;
+            case InputEvent::Type::KeyUp: engine::Input::KeyEvent(e.key, false); break;
+            case InputEvent::Type::Quit: quit = true; break;
+            case InputEvent::Type::FocusLost:
+            case InputEvent::Type::Minimized: paused = true; break;
+            case InputEvent::Type::FocusGained:
+            case InputEvent::Type::Restored: paused = false; break;
+            default: break;
+        }
+    }
+}
+
+std::string RunSummaryJson(const RunRecord& run, double gameSeconds, const Autoplay& autoplay,
+                           long peakMemoryKiB) {
+    // Frames of the first and the last minute of game time, to see that a long run stays flat.
+    std::vector<double> firstMinute, lastMinute;
+    double at = 0;
+    for (size_t i = 0; i < run.frameMicros.size(); ++i) {
+        at += run.frameDeltas[i];
+        if (at <= 60) firstMinute.push_back(run.frameMicros[i]);
+        if (at > gameSeconds - 60) lastMinute.push_back(run.frameMicros[i]);
+    }
+    double worst = run.frameMicros.empty()
+                       ? 0
+                       : *std::max_element(run.frameMicros.begin(), run.frameMicros.end());
+    char line[640];
+    std::snprintf(
+        line, sizeof line,
+        "{\"level\":%d,\"score\":%d,\"distance\":%d,\"crystals\":%d,\"taps\":%d,"
+        "\"perfectTaps\":%d,\"misses\":%d,\"frames\":%lld,\"gameSeconds\":%.2f,"
+        "\"medianFrameMicros\":%.1f,\"worstFrameMicros\":%.1f,\"firstMinuteMedianMicros\":%.1f,"
+        "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}",
+        TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
+        TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(),
+        run.frames, gameSeconds, Median(run.frameMicros), worst, Median(firstMinute),
+        Median(lastMinute), peakMemoryKiB);
+    return line;
+}

@@ -1,0 +1,194 @@
+// twirlix in a browser: the same game, stepped once per animation frame of the page. The page
+// passes its address query as the command line ("?autoplay&seed=3"); of the desktop options the
+// browser takes --autoplay, --autoplay-miss, --seed, --scene, --fixed-delta and --frames.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "core/autoplay.h"
+#include "core/twirlix_game.h"
+#include "frame_loop.h"
+#include "platform/app_control.h"
+#include "platform/audio.h"
+#include "platform/backend/web/web_page.h"
+#include "platform/data_folders.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/random.h"
+#include "platform/render_device.h"
+#include "rod/rod.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+// Where the player's progress lives in the page's file system, mounted on IndexedDB.
+constexpr const char* kSavedDataFolder = "/twirlix";
+
+struct WebApp {
+    Options options;
+    std::unique_ptr<engine::RenderDevice> device;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<Autoplay> autoplay;
+    RunRecord run;
+    bool focusPaused = false, hidden = false, paused = false, quit = false;
+    double last = 0;
+    int reportedScene = -1;
+    // What the page's status() reports: the pinned ball, and the frame of the last pin.
+    int pinnedBall = -1;
+    long long pins = 0, lastPinFrame = -1;
+};
+
+WebApp& App() {
+    static WebApp app;
+    return app;
+}
+
+void SetPaused(bool paused) {
+    WebApp& app = App();
+    if (paused == app.paused) return;
+    app.paused = paused;
+    // The world flushes what pausing saved at once: a hidden tab may never get another frame.
+    app.engine->world.NotifyAppPaused(paused);
+    if (!paused) app.last = app.device->Seconds();
+}
+
+void WatchPins(long long frame) {
+    WebApp& app = App();
+    const Rod* rod = app.engine->world.FindFirst<Rod>();
+    const int pinned = rod ? rod->currentEdgeIndex : -1;
+    if (rod && app.pinnedBall >= 0 && pinned != app.pinnedBall) {
+        ++app.pins;
+        app.lastPinFrame = frame;
+    }
+    app.pinnedBall = pinned;
+}
+
+void Frame() {
+    WebApp& app = App();
+    engine::Engine& eng = *app.engine;
+    engine::Input::NewFrame();
+    FeedEvents(*app.device, eng.ui, app.focusPaused, app.quit);
+    // A page cannot close its own tab: a request to quit (Escape in the menu) is dropped.
+    if (engine::AppControl::QuitRequested()) engine::AppControl::ClearQuitRequest();
+    SetPaused(app.focusPaused || app.hidden);
+    if (app.paused) return;
+
+    const double now = app.device->Seconds();
+    const double delta = app.options.fixedDelta > 0 ? app.options.fixedDelta : now - app.last;
+    app.last = now;
+    if (app.autoplay) app.autoplay->Tick(eng.ui);
+
+    eng.world.Frame(delta);
+    eng.draw.Present();
+    app.run.frameMicros.push_back((app.device->Seconds() - now) * 1e6);
+    app.run.frameDeltas.push_back(eng.world.Time().delta);
+    ++app.run.frames;
+    WatchPins(app.run.frames);
+
+    if (app.run.frames == 1) engine::web::NotifyPage("first-frame");
+    if (eng.world.CurrentScene() != app.reportedScene) {
+        app.reportedScene = eng.world.CurrentScene();
+        engine::web::NotifyPage("scene-" + std::to_string(app.reportedScene));
+    }
+    if (app.options.frames > 0 && app.run.frames >= app.options.frames) {
+        emscripten_cancel_main_loop();
+        const Autoplay none;
+        std::printf("%s\n", RunSummaryJson(app.run, eng.world.Time().time,
+                                           app.autoplay ? *app.autoplay : none, 0)
+                                .c_str());
+        engine::web::NotifyPage("done");
+    }
+}
+
+// The rest of the start, once the saved data is back from IndexedDB.
+void Start(bool kept) {
+    WebApp& app = App();
+    const Options& opt = app.options;
+    engine::SetPersistentDataFolderOverride(kSavedDataFolder);
+    if (!kept) engine::Diagnostic("this browser keeps no data for the page; progress lasts this visit");
+    engine::SetFileReplacedListener([](const std::string&) { engine::web::PersistSavedData(); });
+    engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
+
+    std::string why;
+    app.device = engine::RenderDevice::CreateWindow(engine::WindowOptions{}, &why);
+    if (!app.device) {
+        engine::Diagnostic("cannot draw in this page: " + why);
+        return;
+    }
+    engine::EngineOptions eo;
+    eo.device = app.device.get();
+    eo.audio = engine::AudioDevice::Open(true);
+    app.engine = std::make_unique<engine::Engine>(std::move(eo));
+    engine::web::UnlockAudioOnFirstInput();
+
+    RegisterScenes(app.engine->world);
+    int startScene = 0;
+    if (!opt.scene.empty()) {
+        const bool numeric = opt.scene.find_first_not_of("0123456789") == std::string::npos;
+        std::optional<int> byName = app.engine->world.SceneIndexByName(opt.scene);
+        if (numeric && app.engine->world.HasScene(std::stoi(opt.scene))) {
+            startScene = std::stoi(opt.scene);
+        } else if (byName) {
+            startScene = *byName;
+        } else {
+            engine::Diagnostic("unknown scene \"" + opt.scene + "\"; starting from the beginning");
+        }
+        if (startScene != 0) TwirlixGame::LoadData();  // start-up is skipped: load progress here
+    }
+    app.engine->world.LoadSceneNow(startScene);
+    if (opt.autoplay) app.autoplay = std::make_unique<Autoplay>(opt.autoplayMiss);
+
+    engine::web::OnVisibilityChange([](bool hidden) {
+        App().hidden = hidden;
+        SetPaused(App().focusPaused || hidden);
+    });
+    app.last = app.device->Seconds();
+    // 0 frames per second: the page's animation frames set the pace.
+    emscripten_set_main_loop(Frame, 0, false);
+}
+
+}  // namespace
+
+// What the page and its tests can read of the running game, as one line of JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_status() {
+    static std::string text;
+    WebApp& app = App();
+    if (!app.engine) return "{\"running\":false}";
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "{\"running\":true,\"frame\":%lld,\"scene\":%d,\"paused\":%s,\"gameState\":%d,"
+                  "\"level\":%d,\"score\":%d,\"highscore\":%d,\"crystals\":%d,\"distance\":%d,"
+                  "\"pinnedBall\":%d,\"pins\":%lld,\"lastPinFrame\":%lld,\"width\":%d,"
+                  "\"height\":%d}",
+                  app.run.frames, app.engine->world.CurrentScene(), app.paused ? "true" : "false",
+                  TwirlixGame::GameState(), TwirlixGame::CurrentLevel(), TwirlixGame::Score(),
+                  TwirlixGame::Highscore(), TwirlixGame::Crystals(), TwirlixGame::Travelled(),
+                  app.pinnedBall, app.pins, app.lastPinFrame, app.device->Width(),
+                  app.device->Height());
+    text = line;
+    return text.c_str();
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto parsed = ParseCommandLine(args, error);
+    if (!parsed) {
+        engine::Diagnostic(error + "; the page's address options are ignored");
+        parsed = Options{};
+    }
+    App().options = *parsed;
+    for (const char* unused : {"--headless", "--size", "--screenshot", "--data-dir"})
+        for (const std::string& a : args)
+            if (a == unused) engine::Diagnostic(std::string(unused) + " has no effect in a browser");
+    if (App().options.seed) engine::Random::Seed(*App().options.seed);
+    engine::web::MountSavedData(kSavedDataFolder, Start);
+    return 0;
+}

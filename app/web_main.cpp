@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "core/autoplay.h"
 #include "core/twirlix_game.h"
-#include "frame_loop.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
 #include "platform/backend/web/web_page.h"
@@ -23,32 +20,13 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
-#include "rod/rod.h"
 #include "scenes/scenes.h"
+#include "web_app.h"
 
 namespace {
 
 // Where the player's progress lives in the page's file system, mounted on IndexedDB.
 constexpr const char* kSavedDataFolder = "/twirlix";
-
-struct WebApp {
-    Options options;
-    std::unique_ptr<engine::RenderDevice> device;
-    std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<Autoplay> autoplay;
-    RunRecord run;
-    bool focusPaused = false, hidden = false, paused = false, quit = false;
-    double last = 0;
-    int reportedScene = -1;
-    // What the page's status() reports: the pinned ball, and the frame of the last pin.
-    int pinnedBall = -1;
-    long long pins = 0, lastPinFrame = -1;
-};
-
-WebApp& App() {
-    static WebApp app;
-    return app;
-}
 
 void SetPaused(bool paused) {
     WebApp& app = App();
@@ -57,17 +35,6 @@ void SetPaused(bool paused) {
     // The world flushes what pausing saved at once: a hidden tab may never get another frame.
     app.engine->world.NotifyAppPaused(paused);
     if (!paused) app.last = app.device->Seconds();
-}
-
-void WatchPins(long long frame) {
-    WebApp& app = App();
-    const Rod* rod = app.engine->world.FindFirst<Rod>();
-    const int pinned = rod ? rod->currentEdgeIndex : -1;
-    if (rod && app.pinnedBall >= 0 && pinned != app.pinnedBall) {
-        ++app.pins;
-        app.lastPinFrame = frame;
-    }
-    app.pinnedBall = pinned;
 }
 
 void Frame() {
@@ -90,7 +57,7 @@ void Frame() {
     app.run.frameMicros.push_back((app.device->Seconds() - now) * 1e6);
     app.run.frameDeltas.push_back(eng.world.Time().delta);
     ++app.run.frames;
-    WatchPins(app.run.frames);
+    WatchRod(app, app.run.frames);
 
     if (app.run.frames == 1) engine::web::NotifyPage("first-frame");
     if (eng.world.CurrentScene() != app.reportedScene) {
@@ -156,24 +123,9 @@ void Start(bool kept) {
 
 }  // namespace
 
-// What the page and its tests can read of the running game, as one line of JSON.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_status() {
-    static std::string text;
-    WebApp& app = App();
-    if (!app.engine) return "{\"running\":false}";
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "{\"running\":true,\"frame\":%lld,\"scene\":%d,\"paused\":%s,\"gameState\":%d,"
-                  "\"level\":%d,\"score\":%d,\"highscore\":%d,\"crystals\":%d,\"distance\":%d,"
-                  "\"pinnedBall\":%d,\"pins\":%lld,\"lastPinFrame\":%lld,\"width\":%d,"
-                  "\"height\":%d}",
-                  app.run.frames, app.engine->world.CurrentScene(), app.paused ? "true" : "false",
-                  TwirlixGame::GameState(), TwirlixGame::CurrentLevel(), TwirlixGame::Score(),
-                  TwirlixGame::Highscore(), TwirlixGame::Crystals(), TwirlixGame::Travelled(),
-                  app.pinnedBall, app.pins, app.lastPinFrame, app.device->Width(),
-                  app.device->Height());
-    text = line;
-    return text.c_str();
+WebApp& App() {
+    static WebApp app;
+    return app;
 }
 
 int main(int argc, char** argv) {

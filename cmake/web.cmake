@@ -44,7 +44,8 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 function(twirlix_web_app)
   set(page "${CMAKE_BINARY_DIR}/page")
-  add_executable(twirlix_web app/web_main.cpp app/frame_loop.cpp app/command_line.cpp)
+  add_executable(twirlix_web app/web_main.cpp app/web_status.cpp app/frame_loop.cpp
+    app/command_line.cpp)
   target_link_libraries(twirlix_web PRIVATE twirlix_game)
   twirlix_warnings(twirlix_web)
   set_target_properties(twirlix_web PROPERTIES OUTPUT_NAME twirlix SUFFIX ".js"
@@ -56,7 +57,7 @@ function(twirlix_web_app)
     -sUSE_SDL=0
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
-    -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
     -lidbfs.js
     "--js-library=${library}"
     "--preload-file=${TWIRLIX_FONT}@${TWIRLIX_FONT}")

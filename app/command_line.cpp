@@ -31,7 +31,8 @@ const char* UsageText() {
            "  --seed N            seed the random source (repeatable runs)\n"
            "  --fixed-delta S     headless: advance S seconds per frame, as fast as possible\n"
            "  --autoplay          let the built-in player play\n"
-           "  --autoplay-miss N   with --autoplay: make the N-th tap a deliberate miss\n";
+           "  --autoplay-miss N   with --autoplay: make the N-th tap a deliberate miss\n"
+           "  --input FILE        replay the timed taps, drags, keys and screenshots in FILE\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -76,6 +77,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--input") {
+            if (!value(o.inputScript)) return std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--seed") {

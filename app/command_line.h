@@ -16,6 +16,7 @@ struct Options {
     double fixedDelta = 0;              ///< --fixed-delta S; 0 = real clock
     bool autoplay = false;              ///< --autoplay
     int autoplayMiss = 0;               ///< --autoplay-miss N; 0 = never
+    std::string inputScript;            ///< --input FILE: timed events to replay
 };
 
 /// Parses argv; on an error returns nullopt and sets `error` to a one-line message.

@@ -17,11 +17,13 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-void FeedEvents(engine::RenderDevice& device, engine::UiSystem& ui, bool& paused, bool& quit) {
+void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script, long long frame,
+                engine::UiSystem& ui, bool& paused, bool& quit) {
     using engine::InputEvent;
     using engine::Key;
     std::vector<InputEvent> events;
     device.PollEvents(events);
+    if (script) script->EventsAt(frame, events);
     for (const InputEvent& e : events) {
         switch (e.type) {
             case InputEvent::Type::PointerDown:
@@ -48,19 +50,20 @@ void FeedEvents(engine::RenderDevice& device, engine::UiSystem& ui, bool& paused
     }
 }
 
-std::string RunSummaryJson(const RunRecord& run, double gameSeconds, const Autoplay& autoplay,
-                           long peakMemoryKiB) {
+std::string RunSummaryJson(const std::vector<double>& frameMicros,
+                           const std::vector<double>& frameDeltas, long long frames,
+                           double gameSeconds, const Autoplay& autoplay, long peakMemoryKiB) {
     // Frames of the first and the last minute of game time, to see that a long run stays flat.
     std::vector<double> firstMinute, lastMinute;
     double at = 0;
-    for (size_t i = 0; i < run.frameMicros.size(); ++i) {
-        at += run.frameDeltas[i];
-        if (at <= 60) firstMinute.push_back(run.frameMicros[i]);
-        if (at > gameSeconds - 60) lastMinute.push_back(run.frameMicros[i]);
+    for (size_t i = 0; i < frameMicros.size(); ++i) {
+        at += frameDeltas[i];
+        if (at <= 60) firstMinute.push_back(frameMicros[i]);
+        if (at > gameSeconds - 60) lastMinute.push_back(frameMicros[i]);
     }
-    double worst = run.frameMicros.empty()
+    double worst = frameMicros.empty()
                        ? 0
-                       : *std::max_element(run.frameMicros.begin(), run.frameMicros.end());
+                       : *std::max_element(frameMicros.begin(), frameMicros.end());
     char line[640];
     std::snprintf(
         line, sizeof line,
@@ -70,7 +73,7 @@ std::string RunSummaryJson(const RunRecord& run, double gameSeconds, const Autop
         "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}",
         TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
         TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(),
-        run.frames, gameSeconds, Median(run.frameMicros), worst, Median(firstMinute),
+        frames, gameSeconds, Median(frameMicros), worst, Median(firstMinute),
         Median(lastMinute), peakMemoryKiB);
     return line;
 }

@@ -4,24 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_script.h"
 #include "platform/render_device.h"
 #include "platform/ui_system.h"
 
 class Autoplay;
 
-/// Feeds this frame's device events to the UI and the keyboard state; focus and minimising set
-/// `paused`, a close request sets `quit`, F11 toggles full screen.
-void FeedEvents(engine::RenderDevice& device, engine::UiSystem& ui, bool& paused, bool& quit);
-
-/// What a run measured, frame by frame.
-struct RunRecord {
-    std::vector<double> frameMicros;  ///< time spent in each frame's work and drawing
-    std::vector<double> frameDeltas;  ///< each frame's game delta, seconds
-    long long frames = 0;
-};
+/// Feeds the operating system's events, then the script's for `frame` (if any), to the UI and
+/// the keyboard state through one path; focus and minimising set `paused`, a close request sets
+/// `quit`, F11 toggles full screen.
+void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script, long long frame,
+                engine::UiSystem& ui, bool& paused, bool& quit);
 
 /// One JSON line: level, score, distance, crystals, the built-in player's taps, frames, game
 /// seconds, median and worst frame times (also of the first and the last minute of game time)
-/// and the peak memory, in KiB.
-std::string RunSummaryJson(const RunRecord& run, double gameSeconds, const Autoplay& autoplay,
-                           long peakMemoryKiB);
+/// and the peak memory, in KiB. frameMicros: each frame's work and drawing; frameDeltas: each
+/// frame's game delta in seconds.
+std::string RunSummaryJson(const std::vector<double>& frameMicros,
+                           const std::vector<double>& frameDeltas, long long frames,
+                           double gameSeconds, const Autoplay& autoplay, long peakMemoryKiB);

@@ -19,6 +19,7 @@
 #include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
@@ -50,6 +51,16 @@ int main(int argc, char** argv) {
     if (opt.help) {
         std::fputs(UsageText(), stdout);
         return 0;
+    }
+
+    std::optional<engine::InputScript> script;
+    if (!opt.inputScript.empty()) {
+        std::string why;
+        script = engine::InputScript::Load(opt.inputScript, &why);
+        if (!script) {
+            std::fprintf(stderr, "twirlix: %s\n", why.c_str());
+            return 2;
+        }
     }
 
     std::signal(SIGTERM, OnSignal);
@@ -114,15 +125,20 @@ int main(int argc, char** argv) {
     eng.world.LoadSceneNow(startScene);
 
     Autoplay autoplay(opt.autoplayMiss);
-    RunRecord run;
-    run.frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
+    std::vector<double> frameMicros, frameDeltas;
+    frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
     bool paused = false, wasPaused = false, quit = false;
+    long long frame = 0;
+    long long scriptFedFrame = -1;
     auto last = std::chrono::steady_clock::now();
     const double pace = 1.0 / 60.0;
 
     while (!quit) {
         engine::Input::NewFrame();
-        FeedEvents(*device, eng.ui, paused, quit);
+        // A paused window polls again without running a frame; the script feeds each frame once.
+        const engine::InputScript* due = script && frame != scriptFedFrame ? &*script : nullptr;
+        scriptFedFrame = frame;
+        FeedEvents(*device, due, frame, eng.ui, paused, quit);
         if (gSignalQuit || engine::AppControl::QuitRequested()) quit = true;
         if (quit) break;
         if (paused != wasPaused) {
@@ -142,16 +158,21 @@ int main(int argc, char** argv) {
 
         auto t0 = std::chrono::steady_clock::now();
         eng.world.Frame(delta);
-        ++run.frames;
-        bool lastFrame = opt.frames > 0 && run.frames >= opt.frames;
+        ++frame;
+        bool lastFrame = opt.frames > 0 && frame >= opt.frames;
+        if (script) {
+            for (const std::string& path : script->ScreenshotsAt(frame - 1))
+                if (!eng.draw.CapturePng(path, 1))
+                    engine::Diagnostic("could not write the screenshot " + path);
+        }
         if (lastFrame && !opt.screenshot.empty()) {
             if (!eng.draw.CapturePng(opt.screenshot, 1))
                 engine::Diagnostic("could not write the screenshot " + opt.screenshot);
         }
         eng.draw.Present();
         auto t1 = std::chrono::steady_clock::now();
-        run.frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        run.frameDeltas.push_back(eng.world.Time().delta);
+        frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        frameDeltas.push_back(eng.world.Time().delta);
         if (lastFrame) break;
         if (opt.headless && opt.fixedDelta <= 0) {
             // Pace a headless run like a window would be paced by vsync.
@@ -165,8 +186,9 @@ int main(int argc, char** argv) {
     engine::Prefs().Flush();
 
     if (opt.headless) {
-        std::printf("%s\n",
-                    RunSummaryJson(run, eng.world.Time().time, autoplay, PeakMemoryKiB()).c_str());
+        std::printf("%s\n", RunSummaryJson(frameMicros, frameDeltas, frame, eng.world.Time().time,
+                                          autoplay, PeakMemoryKiB())
+                                .c_str());
     }
     return 0;
 }

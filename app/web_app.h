@@ -2,6 +2,7 @@
 // The state of the game running in a page, shared by the browser app's loop (web_main.cpp) and
 // what it tells the page (web_status.cpp).
 #include <memory>
+#include <vector>
 
 #include "command_line.h"
 #include "core/autoplay.h"
@@ -15,7 +16,8 @@ struct WebApp {
     std::unique_ptr<engine::RenderDevice> device;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<Autoplay> autoplay;
-    RunRecord run;
+    std::vector<double> frameMicros, frameDeltas;  ///< each frame's work, and its game delta
+    long long frames = 0;
     bool focusPaused = false, hidden = false, paused = false, quit = false;
     double last = 0;        ///< device clock at the last frame, seconds
     int reportedScene = -1;  ///< the scene last announced to the page

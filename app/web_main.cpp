@@ -41,7 +41,7 @@ void Frame() {
     WebApp& app = App();
     engine::Engine& eng = *app.engine;
     engine::Input::NewFrame();
-    FeedEvents(*app.device, eng.ui, app.focusPaused, app.quit);
+    FeedEvents(*app.device, nullptr, app.frames, eng.ui, app.focusPaused, app.quit);
     // A page cannot close its own tab: a request to quit (Escape in the menu) is dropped.
     if (engine::AppControl::QuitRequested()) engine::AppControl::ClearQuitRequest();
     SetPaused(app.focusPaused || app.hidden);
@@ -54,20 +54,21 @@ void Frame() {
 
     eng.world.Frame(delta);
     eng.draw.Present();
-    app.run.frameMicros.push_back((app.device->Seconds() - now) * 1e6);
-    app.run.frameDeltas.push_back(eng.world.Time().delta);
-    ++app.run.frames;
-    WatchRod(app, app.run.frames);
+    app.frameMicros.push_back((app.device->Seconds() - now) * 1e6);
+    app.frameDeltas.push_back(eng.world.Time().delta);
+    ++app.frames;
+    WatchRod(app, app.frames);
 
-    if (app.run.frames == 1) engine::web::NotifyPage("first-frame");
+    if (app.frames == 1) engine::web::NotifyPage("first-frame");
     if (eng.world.CurrentScene() != app.reportedScene) {
         app.reportedScene = eng.world.CurrentScene();
         engine::web::NotifyPage("scene-" + std::to_string(app.reportedScene));
     }
-    if (app.options.frames > 0 && app.run.frames >= app.options.frames) {
+    if (app.options.frames > 0 && app.frames >= app.options.frames) {
         emscripten_cancel_main_loop();
         const Autoplay none;
-        std::printf("%s\n", RunSummaryJson(app.run, eng.world.Time().time,
+        std::printf("%s\n", RunSummaryJson(app.frameMicros, app.frameDeltas, app.frames,
+                                           eng.world.Time().time,
                                            app.autoplay ? *app.autoplay : none, 0)
                                 .c_str());
         engine::web::NotifyPage("done");

@@ -112,7 +112,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_status() {
                   "\"pinnedBall\":%d,\"pins\":%lld,\"lastPinFrame\":%lld,\"forward\":%s,\"overGap\":%s,"
                   "\"tileUnderFreeBall\":%d,\"lastCounted\":%d,"
                   "\"width\":%d,\"height\":%d}",
-                  app.run.frames, app.engine->world.CurrentScene(), app.paused ? "true" : "false",
+                  app.frames, app.engine->world.CurrentScene(), app.paused ? "true" : "false",
                   TwirlixGame::GameState(), TwirlixGame::CurrentLevel(), TwirlixGame::Score(),
                   TwirlixGame::Highscore(), TwirlixGame::Crystals(), TwirlixGame::Travelled(),
                   app.pinnedBall, app.pins, app.lastPinFrame,

@@ -163,6 +163,15 @@ Picture SoftShadowSquare() {
     return p;
 }
 
+Picture SoftGlowSquare() {
+    static const Picture p = [] {
+        Canvas c(256, 256);
+        c.Fill(Shape::RoundedRect({40, 40}, {216, 216}, 34), kWhite, 14);
+        return Finish(c);
+    }();
+    return p;
+}
+
 Picture Bar() {
     static const Picture p = [] {
         Canvas c(64, 256);
@@ -497,6 +506,106 @@ Picture IconLock() {
     return p;
 }
 
+Picture IconShare() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        const Vec2 a{36, 64}, b{92, 30}, d{92, 98};
+        c.Fill(Shape::Line(a, b, 10) | Shape::Line(a, d, 10), kWhite);
+        c.Fill(Shape::Circle(a, 18) | Shape::Circle(b, 18) | Shape::Circle(d, 18), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconGift() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        // A bow of two loops over a lid and a box, split by a ribbon.
+        c.Fill(Shape::Ring({46, 30}, 17, 9) | Shape::Ring({82, 30}, 17, 9), kWhite);
+        c.Fill(Shape::RoundedRect({14, 44}, {114, 66}, 6), kWhite);
+        c.Fill(Shape::RoundedRect({22, 70}, {106, 116}, 8), kWhite);
+        c.Erase(Shape::RoundedRect({58, 40}, {70, 120}, 2));
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconCheck() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::Polyline({{22, 66}, {52, 96}, {108, 34}}, 17), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconDice() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::RoundedRect({16, 16}, {112, 112}, 22), kWhite);
+        for (Vec2 pip : {Vec2{40, 40}, Vec2{88, 40}, Vec2{64, 64}, Vec2{40, 88}, Vec2{88, 88}})
+            c.Erase(Shape::Circle(pip, 10));
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconCopy() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::RoundedRect({18, 14}, {82, 88}, 10) -
+                   Shape::RoundedRect({29, 25}, {71, 77}, 4),
+               kWhite);
+        c.Erase(Shape::RoundedRect({38, 34}, {114, 116}, 14));
+        c.Fill(Shape::RoundedRect({46, 42}, {110, 116}, 10), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconFolder() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::RoundedRect({12, 24}, {58, 50}, 8), kWhite);
+        c.Fill(Shape::RoundedRect({12, 38}, {116, 108}, 10), kWhite);
+        c.Erase(Shape::RoundedRect({12, 50}, {116, 56}, 0));
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconSave() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::Line({64, 14}, {64, 78}, 14) |
+                   Shape::Polyline({{38, 54}, {64, 80}, {90, 54}}, 14),
+               kWhite);
+        c.Fill(Shape::Polyline({{18, 84}, {18, 110}, {110, 110}, {110, 84}}, 13), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconClose() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::Line({32, 32}, {96, 96}, 15) | Shape::Line({96, 32}, {32, 96}, 15), kWhite);
+        return Finish(c);
+    }();
+    return p;
+}
+
+Picture IconEye() {
+    static const Picture p = [] {
+        Canvas c(128, 128);
+        c.Fill(Shape::Ellipse({64, 64}, {56, 34}) - Shape::Ellipse({64, 64}, {45, 25}), kWhite);
+        c.Fill(Shape::Circle({64, 64}, 18), kWhite);
+        c.Erase(Shape::Circle({57, 57}, 6));
+        return Finish(c);
+    }();
+    return p;
+}
+
 Picture Button() {
     static const Picture p = [] {
         Canvas c(512, 160);
@@ -582,6 +691,7 @@ std::vector<engine::Sprite> AllPictures() {
         {RoundedSquare(), "RoundedSquare"},
         {RoundedSquareOutline(), "RoundedSquareOutline"},
         {SoftShadowSquare(), "SoftShadowSquare"},
+        {SoftGlowSquare(), "SoftGlowSquare"},
         {Bar(), "Bar"},
         {BarOutline(), "BarOutline"},
         {Highlight(), "Highlight"},
@@ -606,6 +716,15 @@ std::vector<engine::Sprite> AllPictures() {
         {IconCrystal(), "IconCrystal"},
         {IconStar(), "IconStar"},
         {IconLock(), "IconLock"},
+        {IconShare(), "IconShare"},
+        {IconGift(), "IconGift"},
+        {IconCheck(), "IconCheck"},
+        {IconDice(), "IconDice"},
+        {IconCopy(), "IconCopy"},
+        {IconFolder(), "IconFolder"},
+        {IconSave(), "IconSave"},
+        {IconClose(), "IconClose"},
+        {IconEye(), "IconEye"},
         {Button(), "Button"},
         {Panel(), "Panel"},
         {RadialRing(), "RadialRing"},

@@ -24,6 +24,8 @@ Picture RoundedSquare();
 Picture RoundedSquareOutline();
 /// 256x256 black rounded square with a gaussian edge.
 Picture SoftShadowSquare();
+/// 256x256 white rounded square with a gaussian edge, a glow a tint colours.
+Picture SoftGlowSquare();
 
 /// 64x256 white vertical capsule for the rod; its round ends survive a moderate stretch.
 Picture Bar();
@@ -68,6 +70,15 @@ Picture IconBack();
 Picture IconCrystal();
 Picture IconStar();
 Picture IconLock();
+Picture IconShare();
+Picture IconGift();
+Picture IconCheck();
+Picture IconDice();
+Picture IconCopy();
+Picture IconFolder();
+Picture IconSave();
+Picture IconClose();
+Picture IconEye();
 
 /// 512x160 white pill with a soft grey shadow baked below it.
 Picture Button();

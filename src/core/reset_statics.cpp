@@ -4,7 +4,11 @@
 #include "core/twirlix_game.h"
 #include "effects/background_script.h"
 #include "effects/fade_destroyer.h"
+#include "paints/roll_scene.h"
+#include "paints/shop.h"
+#include "paints/showcase.h"
 #include "platform/rewarded_video.h"
+#include "platform/share_sheet.h"
 #include "rod/fire_effect.h"
 #include "rod/perfect_multiplier.h"
 #include "route/route_generator.h"
@@ -29,4 +33,8 @@ void ResetAllGameStatics() {
     PerfectMultiplier::ResetStateForTests();
     FireEffect::ResetStateForTests();
     HUD::ResetStateForTests();
+    RollScene::ResetStateForTests();
+    Shop::ResetStateForTests();
+    Showcase::ResetStateForTests();
+    engine::ShareSheet::Install(nullptr);
 }

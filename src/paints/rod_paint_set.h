@@ -47,12 +47,19 @@ class RodPaintSet {
     /// A new placeholder: rarity common, every colour (0.3, 0.3, 0.3, 1). It marks an empty
     /// place in a list and is recognised by equality, never by identity.
     static std::shared_ptr<RodPaintSet> Locked();
+    /// A brand-new random set: a rarity rolled uniformly in [minRarity, 1] (common below 0.5,
+    /// uncommon below 0.8, rare below 0.96, ultrarare below 0.999, else legendary), then eleven
+    /// colours composed in HSV by that rarity's recipe. Never custom.
+    static std::shared_ptr<RodPaintSet> RandomSet(float minRarity);
 
     /// The record's own list (not a copy).
     std::vector<engine::Color>& Colors() { return colors_; }
     const std::vector<engine::Color>& Colors() const { return colors_; }
     int ColorsCount() const { return static_cast<int>(colors_.size()); }
     PaintSetRarity Rarity() const { return rarity_; }
+
+    /// Colour of slot `index` (0..10), as the named slot properties read it.
+    engine::Color SlotColor(int index) const { return Slot(index); }
 
     // Slot colours. A slot missing from a shorter list (only hand-edited data has one) reads as
     // the default grey of that slot; writing it first pads the list with default greys.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/camera.h"
+#include "platform/log.h"
 #include "platform/render_device.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
@@ -96,6 +98,7 @@ void DrawSystem::OnDraw() {
     textQuadsDrawn_ = 0;
     if (!device_) {
         items_.clear();
+        RunCaptures();
         return;
     }
     Camera* cam = Camera::Main();
@@ -105,6 +108,27 @@ void DrawSystem::OnDraw() {
     items_.clear();
     Canvas::CollectInDrawOrder(canvases_);
     for (Canvas* c : canvases_) c->Draw(*device_, textQuadsDrawn_);
+    RunCaptures();
+}
+
+void DrawSystem::RequestCapture(std::string path, int factor, std::function<void(bool)> done) {
+    captures_.push_back({std::move(path), factor, std::move(done)});
+}
+
+void DrawSystem::RunCaptures() {
+    // A handler may ask for another capture; that one waits for the next frame.
+    std::vector<CaptureRequest> due;
+    due.swap(captures_);
+    for (CaptureRequest& c : due) {
+        bool ok = false;
+        if (device_) {
+            const std::string part = c.path + ".part";
+            ok = device_->CapturePng(part, c.factor) && std::rename(part.c_str(), c.path.c_str()) == 0;
+            if (!ok) std::remove(part.c_str());
+        }
+        if (!ok) Diagnostic("could not capture the screen to " + c.path);
+        if (c.done) c.done(ok);
+    }
 }
 
 bool DrawSystem::CapturePng(const std::string& path, int factor) {

@@ -3,6 +3,7 @@
 // other systems submit (particles) far to near, then world canvases, then screen canvases by
 // sort order. The frame stays open after drawing so the app can capture it before Present().
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ class DrawSystem : public WorldSystem {
 
     /// Writes the frame drawn last (before Present) as a PNG, enlarged by `factor`.
     bool CapturePng(const std::string& path, int factor = 1);
+    /// Writes this frame as a PNG at `path` once it is drawn (or the next frame's, when asked
+    /// for after drawing), enlarged by `factor` (1..16). The picture appears whole or not at
+    /// all: it is written beside the target and renamed over it. `done` hears the outcome in the
+    /// draw phase; without a device the capture fails at the next draw.
+    void RequestCapture(std::string path, int factor = 1, std::function<void(bool)> done = {});
     /// Ends the frame and shows it.
     void Present();
 
@@ -73,7 +79,14 @@ class DrawSystem : public WorldSystem {
     };
     void DrawSprites(const Camera& camera);
     bool Place(Entry& e, const View& view, Vec3 position, Vec2 sizeWorld, float angleWorld) const;
+    struct CaptureRequest {
+        std::string path;
+        int factor;
+        std::function<void(bool)> done;
+    };
+    void RunCaptures();
     RenderDevice* device_;
+    std::vector<CaptureRequest> captures_;
     std::vector<DrawItem> items_;
     std::vector<Entry> entries_;
     std::vector<Canvas*> canvases_;

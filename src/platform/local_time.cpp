@@ -60,6 +60,14 @@ LocalDateTime AddDays(LocalDateTime t, int days) {
     return t;
 }
 
+double SecondsBetween(const LocalDateTime& from, const LocalDateTime& to) {
+    auto seconds = [](const LocalDateTime& t) {
+        return static_cast<double>(DaysFromCivil(t.year, t.month, t.day)) * 86400.0 +
+               t.hour * 3600.0 + t.minute * 60.0 + t.second;
+    };
+    return seconds(to) - seconds(from);
+}
+
 std::string FormatDateTime(const LocalDateTime& t) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", t.month, t.day, t.year, t.hour,

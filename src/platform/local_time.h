@@ -19,6 +19,9 @@ LocalDateTime Now();
 LocalDateTime Today();
 /// The same time of day `days` later (negative: earlier); months and years roll over.
 LocalDateTime AddDays(LocalDateTime t, int days);
+/// Seconds of wall-clock time from `from` to `to` (negative when `to` is earlier); a day is
+/// always 86400 seconds, as a clock on the wall counts them.
+double SecondsBetween(const LocalDateTime& from, const LocalDateTime& to);
 /// "MM/DD/YYYY HH:MM:SS", e.g. "12/23/2026 00:00:00".
 std::string FormatDateTime(const LocalDateTime& t);
 /// A duration in seconds as "HH:MM:SS" (whole seconds, truncated; hours may exceed 24;

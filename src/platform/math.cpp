@@ -95,4 +95,49 @@ Quat Nlerp(Quat a, Quat b, float t) {
     return q.Normalized();
 }
 
+Color HsvColor(float h, float s, float v) {
+    if (s == 0) return {v, v, v, 1};
+    if (v == 0) return {0, 0, 0, 1};
+    const float scaled = 6 * h;
+    const float sector = std::floor(scaled);
+    const float f = scaled - sector;
+    const float p = v * (1 - s);
+    const float q = v * (1 - s * f);
+    const float t = v * (1 - s * (1 - f));
+    // A hue of exactly 1 lands in sector 6 and converts like 0; -1 is the sector before 0.
+    int i = static_cast<int>(sector);
+    if (i < -1 || i > 6) i = ((i % 6) + 6) % 6;
+    switch (i) {
+        case 0:
+        case 6: return {v, t, p, 1};
+        case 1: return {q, v, p, 1};
+        case 2: return {p, v, t, 1};
+        case 3: return {p, q, v, 1};
+        case 4: return {t, p, v, 1};
+        default: return {v, p, q, 1};  // 5 and -1
+    }
+}
+
+void ColorToHsv(Color c, float& h, float& s, float& v) {
+    const float hi = std::max({c.r, c.g, c.b});
+    const float lo = std::min({c.r, c.g, c.b});
+    const float span = hi - lo;
+    v = hi;
+    s = hi > 0 ? span / hi : 0;
+    if (span <= 0) {
+        h = 0;
+        return;
+    }
+    float sixths;
+    if (hi == c.r) {
+        sixths = (c.g - c.b) / span;
+    } else if (hi == c.g) {
+        sixths = 2 + (c.b - c.r) / span;
+    } else {
+        sixths = 4 + (c.r - c.g) / span;
+    }
+    h = sixths / 6;
+    h -= std::floor(h);
+}
+
 }  // namespace engine

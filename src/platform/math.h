@@ -104,4 +104,11 @@ inline Color Lerp(Color a, Color b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
 
+/// Hexcone HSV to RGB with alpha 1; hue in turns (0 and 1 are red). Nothing is clamped: a value
+/// above 1 gives components above 1, and a hue outside [0, 1] wraps by whole sixths.
+Color HsvColor(float h, float s, float v);
+/// The inverse of HsvColor for colours with components in [0, 1]: hue in [0, 1), saturation and
+/// value in [0, 1]; greys get hue 0.
+void ColorToHsv(Color c, float& h, float& s, float& v);
+
 }  // namespace engine

@@ -56,6 +56,12 @@ Frame ChildFrame(const Frame& parent, const RectTransform& rt) {
     Vec2 pos = RectMinOf(parent) + Mul(parent.size, anchorRef) + rt.anchoredPosition;
     Frame f;
     f.size = Mul(parent.size, span) + rt.sizeDelta;
+    if (rt.aspectFit > 0 && f.size.x > 0 && f.size.y > 0) {
+        if (f.size.x / f.size.y > rt.aspectFit)
+            f.size.x = f.size.y * rt.aspectFit;
+        else
+            f.size.y = f.size.x / rt.aspectFit;
+    }
     f.pivot = rt.pivot;
     const Object& o = rt.object();
     float angle = o.LocalRotation().ZAngle() * kDegToRad;
@@ -204,6 +210,30 @@ Canvas* RectTransform::RootCanvas() const {
     return root;
 }
 
+void RectTransform::SetParentKeepingPlace(Object& parent) {
+    Canvas* oldRoot = nullptr;
+    Canvas* newRoot = nullptr;
+    const Frame now = FrameOf(object(), &oldRoot);
+    const Frame host = FrameOf(parent, &newRoot);
+    object().SetParent(&parent, false);
+    Affine2D hostInverse;
+    if (!Invert(host.toCanvas, hostInverse)) return;
+    // The local map the rect needs under its new parent: rotation and scale go to the object's
+    // transform, the translation to the anchored position; the size in its own units is kept.
+    const Affine2D local = hostInverse * now.toCanvas;
+    const float scaleX = std::sqrt(local.a * local.a + local.b * local.b);
+    const float det = local.a * local.d - local.b * local.c;
+    const float scaleY = scaleX > 0 ? det / scaleX : 0;
+    const float angle = std::atan2(local.b, local.a) * kRadToDeg;
+    object().SetLocalEuler({0, 0, angle});
+    const Vec3 oldScale = object().LocalScale();
+    object().SetLocalScale({scaleX, scaleY, oldScale.z});
+    const Vec2 span = anchorMax - anchorMin;
+    const Vec2 anchorRef = anchorMin + Mul(span, pivot);
+    anchoredPosition = Vec2{local.tx, local.ty} - (RectMinOf(host) + Mul(host.size, anchorRef));
+    sizeDelta = now.size - Mul(host.size, span);
+}
+
 // ---------------------------------------------------------------- Canvas
 
 Canvas::Canvas() : serial_(NextCanvasSerial()) {}
@@ -281,7 +311,8 @@ void Canvas::Draw(RenderDevice& device, int& textQuads) {
     std::optional<Affine2D> toScreen = CanvasToScreen();
     if (!toScreen) return;
     auto draw = [&](Graphic& g, const Frame& f, float groupAlpha) {
-        float a = g.color.a * g.alpha_ * groupAlpha;
+        // Opacities above 1 (a fade factor or colour passed on unclamped) draw as fully opaque.
+        float a = std::min(g.color.a * g.alpha_ * groupAlpha, 1.0f);
         if (a <= 0) return;
         Vec2 lo = RectMinOf(f);
         if (const Shadow* sh = g.object().Get<Shadow>(); sh && sh->enabled()) {

@@ -28,6 +28,9 @@ struct PointerEvent {
     Vec2 position;                  ///< screen pixels, y down
     Vec2 delta;                     ///< pixels moved since this pointer's previous event
     Object* pressTarget = nullptr;  ///< the object that took the pointer's press, if any
+    /// Move and Up: the pressed pointer has travelled past the drag threshold since its press,
+    /// so this is a drag rather than the wobble of a tap.
+    bool dragging = false;
 };
 
 /// A 2D affine map: p' = (a x + c y + tx, b x + d y + ty).
@@ -49,6 +52,9 @@ class RectTransform : public Component {
     Vec2 pivot{0.5f, 0.5f};    ///< fraction of this rect that sits at the anchored position
     Vec2 anchoredPosition;     ///< canvas units from the anchor reference point to the pivot
     Vec2 sizeDelta{100, 100};  ///< canvas units added to the span between the anchors
+    /// Width / height to keep: when above 0 the rect shrinks to the largest rect of this aspect
+    /// inside the box its anchors and size give, about its pivot (a square wheel in any screen).
+    float aspectFit = 0;
 
     /// Anchors to the parent's corners with no margin, so the rect fills the parent.
     void Stretch();
@@ -60,6 +66,10 @@ class RectTransform : public Component {
     std::optional<std::array<Vec2, 4>> ScreenCorners() const;
     /// The canvas at the root of this rect's hierarchy, or nullptr.
     Canvas* RootCanvas() const;
+    /// Moves the object under `parent` (a rect of the same canvas) and rewrites the anchored
+    /// position, size offset, local rotation and local scale so that the rect stays exactly
+    /// where it is on screen; the anchors and pivot are kept.
+    void SetParentKeepingPlace(Object& parent);
 };
 
 /// Fades everything below it (and itself) by a common factor.
@@ -168,6 +178,10 @@ class UiImage : public Graphic {
   protected:
     void Render(const RenderArgs& args) override;
 };
+
+/// Draws nothing and takes pointers over its whole rect: an invisible press area (a wheel that
+/// turns wherever it is dragged) that costs no pixels.
+class HitArea : public Graphic {};
 
 /// A UTF-8 text laid out in its rect with the default font.
 class Text : public Graphic {

@@ -83,7 +83,7 @@ Object* UiSystem::PressTarget(int pointerId) const {
 UiSystem::Pointer& UiSystem::PointerFor(int id, Vec2 position) {
     for (Pointer& p : pointers_)
         if (p.id == id) return p;
-    pointers_.push_back({id, nullptr, position, false});
+    pointers_.push_back({id, nullptr, position, false, position, false});
     return pointers_.back();
 }
 
@@ -102,13 +102,17 @@ void UiSystem::Deliver(const Queued& q) {
             e.pressTarget = target;
             p.target = Ref<Object>(target);
             p.pressed = true;
+            p.pressedAt = q.position;
+            p.dragging = false;
             if (target) Send(*target, Call::Down, e);
             break;
         }
         case PointerEvent::Kind::Move: {
             if (!p.pressed) break;
+            if ((q.position - p.pressedAt).Length() >= kDragThresholdPx) p.dragging = true;
             Object* target = p.target.get();
             e.pressTarget = target;
+            e.dragging = p.dragging;
             if (target) Send(*target, Call::Drag, e);
             break;
         }
@@ -118,6 +122,8 @@ void UiSystem::Deliver(const Queued& q) {
             p.pressed = false;
             p.target.reset();
             e.pressTarget = target;
+            e.dragging = p.dragging;
+            p.dragging = false;
             if (!target) break;
             Send(*target, Call::Up, e);
             if (target->IsAlive() && ReceiverAt(q.position) == target)

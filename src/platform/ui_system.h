@@ -1,8 +1,10 @@
 #pragma once
 // Pointer routing and UI fades. The app and tests queue raw pointer events; in the world's
 // pointer phase the system first advances every running UI fade, then delivers the events:
-// a press goes to the receiver above the topmost graphic under it, moves and the release go to
-// whatever took that pointer's press, and a release over the same receiver clicks it.
+// a press goes to the receiver above the topmost graphic under it, moves (as drags) and the
+// release go to whatever took that pointer's press, and a release over the same receiver clicks
+// it. A pressed pointer counts as dragging once it has travelled past a small threshold, so the
+// wobble of a tap does not turn a wheel.
 #include <vector>
 
 #include "platform/ref.h"
@@ -13,6 +15,9 @@ namespace engine {
 
 class UiSystem : public WorldSystem {
   public:
+    /// Screen pixels a pressed pointer must travel from its press before its moves are drags.
+    static constexpr float kDragThresholdPx = 8;
+
     /// Queues a pointer event at a screen pixel (y down); delivered in the next pointer phase.
     void QueuePointer(PointerEvent::Kind kind, int pointerId, Vec2 screenPx);
     void OnPointerPhase() override;
@@ -36,6 +41,8 @@ class UiSystem : public WorldSystem {
         Ref<Object> target;
         Vec2 last;
         bool pressed;
+        Vec2 pressedAt;         ///< where the press began
+        bool dragging = false;  ///< travelled past the drag threshold since the press
     };
     void Deliver(const Queued& q);
     Pointer& PointerFor(int id, Vec2 position);

@@ -41,6 +41,12 @@ const std::vector<Color>& SchemeColors() {
     return colors;
 }
 
+}  // namespace
+
+engine::Color BackgroundStart() {
+    return SchemeColors()[0];
+}
+
 void BuildBackground(World& world) {
     Object& bgObject = world.CreateObject("Background");
     auto* bg = bgObject.Add<BackgroundScript>();
@@ -62,8 +68,6 @@ void BuildBackground(World& world) {
         t->startDelay = i < 6 ? 0.0f : 0.8f * static_cast<float>(i - 5);
     }
 }
-
-}  // namespace
 
 void BuildGameWorld(World& world, GameSceneRefs& refs) {
     Object& service = world.CreateObject("FadeDestroyer");

@@ -2,6 +2,7 @@
 // How the scene files fit together. Each scene has a builder; the game scene (2) is built in
 // two halves, the world (route, camera, background, effects service) and the rod with the HUD,
 // which share what they need through GameSceneRefs.
+#include "platform/math.h"
 #include "platform/world.h"
 
 class NewLevelPlatform;
@@ -32,6 +33,12 @@ struct GameSceneRefs {
     engine::Ref<HUD> hud;
     engine::Ref<TwirlixGame> game;
 };
+
+/// The background of the game and the showcase: colour schemes for the camera and slowly
+/// turning triangles, under a live main camera.
+void BuildBackground(engine::World& world);
+/// The scheme colour a camera starts with under that background.
+engine::Color BackgroundStart();
 
 /// Camera, background, route generator with its templates and the first tile, fade service.
 void BuildGameWorld(engine::World& world, GameSceneRefs& refs);

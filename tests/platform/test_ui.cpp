@@ -168,6 +168,61 @@ TEST_F(UiTest, NestedRectsApplyTheParentsScaleRotationAndReparenting) {
     ExpectNear(centre(), {300, 300}, "after re-parenting");
 }
 
+TEST_F(UiTest, AspectFitKeepsTheShapeInsideAnyBox) {
+    struct Case {
+        const char* what;
+        Vec2 anchorMin, anchorMax, pivot;
+        Vec2 lo, hi;
+    };
+    const Case cases[] = {
+        {"wide box: a square in the middle", {0, 0.25f}, {1, 0.75f}, {.5f, .5f}, {60, 480}, {1020, 1440}},
+        {"tall box: a square in the middle", {0.25f, 0}, {0.75f, 1}, {.5f, .5f}, {270, 690}, {810, 1230}},
+        {"pinned at the bottom by the pivot", {0, 0}, {1, 1}, {.5f, 0}, {0, 0}, {1080, 1080}},
+    };
+    Canvas& canvas = MakeCanvas("canvas");
+    for (const Case& c : cases) {
+        Object& o = world.CreateObject(c.what, &canvas.object());
+        auto* rt = o.Add<RectTransform>();
+        rt->anchorMin = c.anchorMin;
+        rt->anchorMax = c.anchorMax;
+        rt->pivot = c.pivot;
+        rt->sizeDelta = {0, 0};
+        rt->aspectFit = 1;
+        auto k = rt->RectInCanvas();
+        ExpectNear(k[0], c.lo, std::string(c.what) + " bottom-left");
+        ExpectNear(k[2], c.hi, std::string(c.what) + " top-right");
+    }
+}
+
+TEST_F(UiTest, ReparentingKeepingPlaceLeavesTheRectWhereItIsOnScreen) {
+    Canvas& canvas = MakeCanvas("canvas");
+    Object& ring = world.CreateObject("ring", &canvas.object());
+    auto* ringRect = ring.Add<RectTransform>();
+    ringRect->sizeDelta = {600, 600};
+    ring.SetLocalEuler({0, 0, 30});
+    Object& card = world.CreateObject("card", &ring);
+    auto* rt = card.Add<RectTransform>();
+    rt->anchorMin = {0.4f, 0.8f};
+    rt->anchorMax = {0.6f, 1.0f};
+    rt->pivot = {0.5f, -1.5f};  // far outside the card, at the ring's middle
+    rt->sizeDelta = {0, 0};
+    card.SetLocalEuler({0, 0, 45});
+    Object& target = world.CreateObject("target", &canvas.object());
+    auto* targetRect = target.Add<RectTransform>();
+    targetRect->anchorMin = {0.1f, 0.6f};
+    targetRect->anchorMax = {0.7f, 0.9f};
+    targetRect->sizeDelta = {10, -20};
+    target.SetLocalScale({1.5f, 1.5f, 1});
+
+    const auto before = rt->RectInCanvas();
+    rt->SetParentKeepingPlace(target);
+    EXPECT_EQ(card.Parent(), &target);
+    const auto after = rt->RectInCanvas();
+    for (int i = 0; i < 4; ++i) ExpectNear(after[i], before[i], "corner " + std::to_string(i));
+    ExpectNear(rt->anchorMin, {0.4f, 0.8f}, "anchors kept");
+    ExpectNear(rt->pivot, {0.5f, -1.5f}, "pivot kept");
+}
+
 TEST_F(UiTest, WorldCanvasMapsItsUnitsThroughTheObjectAndTheMainCamera) {
     Object& camObj = world.CreateObject("camera");
     camObj.tag = "MainCamera";
@@ -395,6 +450,38 @@ TEST_F(RoutingTest, ReleaseElsewhereEndsThePressWithoutAClick) {
     ui.QueuePointer(PointerEvent::Kind::Up, 0, Px(150, 100));
     Frames(1);
     EXPECT_EQ(events, (Events{"down:a#0", "drag:a#0", "up:a#0", "click:a#0"}));
+}
+
+TEST_F(RoutingTest, MovesBecomeADragPastTheThresholdAndCarryTheirOwnStep) {
+    struct Drag : PointerReceiver {
+        std::vector<std::pair<bool, float>> seen;  // dragging, horizontal step
+        bool releasedDragging = false;
+        void OnDrag(const PointerEvent& e) override { seen.emplace_back(e.dragging, e.delta.x); }
+        void OnPointerUp(const PointerEvent& e) override { releasedDragging = e.dragging; }
+    };
+    Object& box = MakeBox("wheel", canvas->object(), {0, 0}, {1080, 1920});
+    box.Add<UiImage>();
+    auto* drag = box.Add<Drag>();
+    const Vec2 start{50, 100};
+    for (float x : {3.0f, 6.0f, 12.0f, 9.0f})
+        ui.QueuePointer(x == 3.0f ? PointerEvent::Kind::Down : PointerEvent::Kind::Move, 0,
+                        start + Vec2{x, 0});
+    Frames(1);
+    // The press at +3, wobbles of 3 px, then past 8 px from the press: a drag from then on, even
+    // when the finger comes back a little.
+    const std::vector<std::pair<bool, float>> expected = {{false, 3}, {true, 6}, {true, -3}};
+    EXPECT_EQ(drag->seen, expected);
+    ui.QueuePointer(PointerEvent::Kind::Up, 0, start);
+    Frames(1);
+    EXPECT_TRUE(drag->releasedDragging);
+
+    // A new press starts over below the threshold.
+    drag->seen.clear();
+    ui.QueuePointer(PointerEvent::Kind::Down, 0, start);
+    ui.QueuePointer(PointerEvent::Kind::Move, 0, start + Vec2{0, 5});
+    Frames(1);
+    ASSERT_EQ(drag->seen.size(), 1u);
+    EXPECT_FALSE(drag->seen[0].first);
 }
 
 TEST_F(RoutingTest, FingersAreRoutedIndependently) {

@@ -1,6 +1,8 @@
 // The real game in a real (virtual) X display, driven by real mouse clicks on the menu: the
-// sound switch stores its choice and the Play button leads into the game scene. Skipped where
-// Xvfb or xdotool is missing. The processes run in real time, so the checks poll with deadlines.
+// sound switch stores its choice and the Play button leads into the game scene; in the shop a
+// mouse drag turns the wheel onto another set, which the select button then makes current.
+// Skipped where Xvfb or xdotool is missing. The processes run in real time, so the checks poll
+// with deadlines.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/twirlix_game.h"
 #include "platform/files.h"
 #include "support/headless_test.h"
 #include "support/processes.h"
@@ -111,6 +114,92 @@ TEST(WindowXvfb, MouseClicksOnTheMenuSwitchSoundAndStartTheGame) {
     })) << ReadAll(err);
 
     game.Stop(SIGTERM, 5);
+    xvfb.Stop(SIGTERM, 3);
+}
+
+/// The stored "currentpaintset", or nullopt while the file does not hold one.
+std::optional<int> StoredPaintSet(const std::string& prefsPath) {
+    const nlohmann::json prefs = nlohmann::json::parse(ReadAll(prefsPath), nullptr, false);
+    if (!prefs.is_object() || !prefs.contains("ints")) return std::nullopt;
+    const nlohmann::json& ints = prefs["ints"];
+    if (!ints.is_object() || !ints.contains("currentpaintset")) return std::nullopt;
+    return ints["currentpaintset"].get<int>();
+}
+
+TEST(WindowXvfb, AMouseDragTurnsTheShopWheelOntoAnotherSet) {
+    if (!HaveTool("Xvfb") || !HaveTool("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const std::string folder = testing_support::MakeTempFolder();
+    struct Cleanup {
+        std::string folder;
+        ~Cleanup() { testing_support::RemoveFolder(folder); }
+    } cleanup{folder};
+    // Eight preset sets, one for each card of the wheel, so any turn short of a whole one
+    // lands on another set; the first is current.
+    PaintSetList sets;
+    for (int i = 0; i < 8; ++i) {
+        auto set = std::make_shared<RodPaintSet>();
+        set->SetRod_Main(engine::Color(0.1f * static_cast<float>(i), 0.3f, 0.6f, 1));
+        sets.push_back(set);
+    }
+    ASSERT_TRUE(engine::CreateFolder(folder + "/data"));
+    ASSERT_TRUE(engine::WriteFileAtomic(folder + "/data/PresetPaints",
+                                        TwirlixGame::RodPaintsData(sets).ToJson()));
+
+    Child xvfb;
+    const std::optional<std::string> display = StartXvfb(xvfb, folder);
+    ASSERT_TRUE(display) << "Xvfb did not come up: " << ReadAll(folder + "/xvfb.err");
+    const std::string err = folder + "/game.err";
+    const std::string prefsPath = folder + "/data/preferences.json";
+    Child game;
+    // From the start, so that quitting saves the progress.
+    ASSERT_TRUE(game.Start({TWIRLIX_BINARY, "--data-dir", folder + "/data", "--size", "360x640"},
+                           {"DISPLAY=" + *display, "TWIRLIX_TRACE_SCENES=1"}, folder + "/game.out",
+                           err));
+    ASSERT_TRUE(WaitFor(10, [&] {
+        return ReadAll(err).find("scene 1 loaded") != std::string::npos;
+    })) << ReadAll(err);
+
+    const std::string env = "DISPLAY=" + *display + " ";
+    const std::string window =
+        RunShell(env + "timeout 8 xdotool search --sync --name Twirlix | head -n 1");
+    ASSERT_FALSE(window.empty()) << "no window named Twirlix";
+    const std::string geometry = RunShell(env + "xdotool getwindowgeometry --shell " + window);
+    int width = 0, height = 0;
+    std::istringstream lines(geometry);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+    }
+    ASSERT_GT(width, 0) << geometry;
+    const float scale = std::sqrt(width / kLayoutWidth * (height / kLayoutHeight));
+    auto at = [&](float x, float y) {
+        return std::to_string(std::lround(width / 2.0f + (x - kLayoutWidth / 2) * scale)) + " " +
+               std::to_string(std::lround(height - y * scale));
+    };
+    auto xdo = [&](const std::string& what) {
+        RunShell(env + "xdotool " + what);
+    };
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the cover fades off the menu
+    xdo("mousemove --window " + window + " " + at(540, 170) + " click 1");  // the menu's SHOP
+    ASSERT_TRUE(WaitFor(5, [&] {
+        return ReadAll(err).find("scene 3 loaded") != std::string::npos;
+    })) << ReadAll(err);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the fade in
+
+    // Press on the selected card and drag to the left in small steps, then let go.
+    xdo("mousemove --window " + window + " " + at(540, 1240) + " mousedown 1");
+    for (int i = 0; i < 14; ++i) xdo("mousemove_relative --sync -- -9 0 sleep 0.02");
+    xdo("mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // coasting and the snap
+    xdo("mousemove --window " + window + " " + at(470, 820) + " click 1");  // SELECT
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    game.Stop(SIGTERM, 5);
+    const std::optional<int> chosen = StoredPaintSet(prefsPath);
+    ASSERT_TRUE(chosen) << ReadAll(prefsPath);
+    EXPECT_TRUE(*chosen >= 1 && *chosen <= 7)
+        << "the wheel came to rest on another set, which became current: " << *chosen;
     xvfb.Stop(SIGTERM, 3);
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// The free-sets screen: how many free paint sets the player has earned by reaching levels, a
+// roll for one of them over the designers' sets and random ones, or a skip to the shop.
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/ui.h"
+
+class FreeSetsScene : public engine::Component {
+  public:
+    static constexpr int kScene = 5;
+    /// Candidates a free-set roll draws from: the designers' sets, topped up with random ones.
+    static constexpr int kPoolSize = 24;
+    /// The designers' sets, under the app's own data folder.
+    static constexpr const char* kDesignerFile = "/Data/PresetPaints";
+
+    engine::Ref<engine::Text> setsText;  ///< scene data
+
+    void OnStart() override;
+    /// Button: the free-set roll.
+    void Open();
+    /// Button: on to the shop.
+    void Skip();
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The desktop's share sheet, drawn by the game: the picture about to be shared with its title and
+// message, and what a desktop player can do with them — copy the message, save the picture into
+// their pictures folder (numbered, never replacing one), open that folder — then close and be
+// back in the showcase. It listens to the desktop share sheet while its scene is loaded.
+#include <string>
+
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/share_sheet.h"
+#include "platform/ui.h"
+
+class SharePanel : public engine::Component {
+  public:
+    /// Folder made inside the player's pictures folder, and the saved pictures' name.
+    static constexpr const char* kPicturesFolderName = "Twirlix";
+    static constexpr const char* kPictureStem = "Twirlix";
+
+    // Scene data.
+    engine::Ref<engine::Object> panel;        ///< shown while open; hidden at start
+    engine::Ref<engine::UiImage> picture;     ///< the picture to share
+    engine::Ref<engine::Text> titleText;
+    engine::Ref<engine::Text> messageText;
+    engine::Ref<engine::Text> statusText;     ///< what the last button did
+    engine::Ref<engine::Object> fileButtons;  ///< save and open-folder: only with a picture
+
+    /// Opens the panel for `request`.
+    void Present(const engine::ShareRequest& request);
+    /// Opens the panel saying that no picture could be taken.
+    void ShowCaptureFailed();
+    bool IsOpen() const;
+
+    // Buttons.
+    void CopyText();
+    void SavePicture();
+    void OpenFolder();
+    void Close();
+
+    /// Where SavePicture puts pictures ("" without a home folder).
+    static std::string SaveFolder();
+
+    void OnStart() override;
+    void OnDestroyed() override;
+
+  private:
+    void SetStatus(const std::string& text);
+    engine::ShareRequest request_;
+    std::string lastSaved_;
+    engine::ListenerId listener_ = 0;
+    bool listening_ = false;
+};

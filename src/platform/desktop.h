@@ -1,0 +1,34 @@
+#pragma once
+// What a desktop offers a game beyond its window: the clipboard, the player's pictures folder,
+// saving a copy of a file there without ever overwriting one, and showing a folder in the
+// desktop's file manager.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+/// Puts text on the system clipboard; false (reason in *error) without a display or clipboard.
+bool SetClipboardText(const std::string& text, std::string* error = nullptr);
+/// The system clipboard's text, "" when empty or unavailable.
+std::string ClipboardText();
+
+/// The player's pictures folder: $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR entry of
+/// $XDG_CONFIG_HOME/user-dirs.dirs (or ~/.config/user-dirs.dirs), else ~/Pictures; "" when no
+/// home folder is known. Not created by this call.
+std::string PicturesFolder();
+
+/// Copies `source` into `folder` (created with its parents if missing) as
+/// "<stem>_<n><extension>" with the smallest n from 1 that names no existing file; an existing
+/// file is never replaced, even by a racing copy. Returns the new path, or "" with a reason in
+/// *error.
+std::string SaveNumberedCopy(const std::string& source, const std::string& folder,
+                             const std::string& stem, const std::string& extension,
+                             std::string* error = nullptr);
+
+/// Opens `folder` in the desktop's file manager (xdg-open, started without a shell, so the path
+/// is never read as a command). False when it could not be started.
+bool OpenInFileManager(const std::string& folder);
+/// Test-only: replaces what OpenInFileManager does; nullptr restores xdg-open.
+void SetFolderOpenerForTests(std::function<bool(const std::string&)> opener);
+
+}  // namespace engine

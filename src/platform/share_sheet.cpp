@@ -1,0 +1,73 @@
+#include "platform/share_sheet.h"
+
+#include <utility>
+
+#include "platform/desktop.h"
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+
+std::unique_ptr<ShareSheet>& Installed() {
+    static std::unique_ptr<ShareSheet> sheet;
+    return sheet;
+}
+
+}  // namespace
+
+ShareSheet& ShareSheet::Get() {
+    if (!Installed()) Installed() = std::make_unique<DesktopShareSheet>();
+    return *Installed();
+}
+
+void ShareSheet::Install(std::unique_ptr<ShareSheet> sheet) {
+    Installed() = std::move(sheet);
+}
+
+ShareRequest ShareSheet::TakeRequest() {
+    return std::exchange(request_, {});
+}
+
+void DesktopShareSheet::Share() {
+    const ShareRequest request = TakeRequest();
+    if (onPresent.Count() > 0) {
+        onPresent.Invoke(request);
+        return;
+    }
+    // Nothing to show a panel: keep the picture and the message where the player finds them.
+    std::string saved;
+    if (!request.filePath.empty()) {
+        const std::string pictures = PicturesFolder();
+        std::string why = "no pictures folder";
+        if (!pictures.empty())
+            saved = SaveNumberedCopy(request.filePath, pictures + "/" + appFolderName, "shared",
+                                     ".png", &why);
+        if (saved.empty()) Diagnostic("share: could not save the picture (" + why + ")");
+    }
+    const bool copied = !request.text.empty() && SetClipboardText(request.text);
+    Diagnostic("share: " + (saved.empty() ? std::string("no picture saved") : "picture saved to " + saved) +
+               (copied ? ", text copied to the clipboard" : ""));
+}
+
+void RecordingShareSheet::AttachFile(const std::string& path) {
+    ShareSheet::AttachFile(path);
+    calls_.push_back("file:" + path);
+}
+
+void RecordingShareSheet::SetTitle(const std::string& title) {
+    ShareSheet::SetTitle(title);
+    calls_.push_back("title:" + title);
+}
+
+void RecordingShareSheet::SetText(const std::string& text) {
+    ShareSheet::SetText(text);
+    calls_.push_back("text:" + text);
+}
+
+void RecordingShareSheet::Share() {
+    calls_.push_back("share");
+    shared_.push_back(TakeRequest());
+}
+
+}  // namespace engine

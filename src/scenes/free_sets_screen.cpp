@@ -1,0 +1,84 @@
+// Scene 5, the free-sets screen: a gift, how many free paint sets are waiting, and the roll for
+// one of them or a skip to the shop.
+#include <cmath>
+
+#include "content/art.h"
+#include "paints/free_sets_scene.h"
+#include "platform/ui.h"
+#include "scenes/scene_parts.h"
+#include "scenes/screen_kit.h"
+
+using namespace engine;
+using kit::ButtonSpec;
+using kit::LabelSpec;
+using kit::Place;
+using kit::Span;
+using kit::kBottom;
+using kit::kMiddle;
+using kit::kTop;
+
+namespace {
+
+
+/// The gift bobs and sways a little, so the screen feels like a present.
+class GiftBob : public Component {
+  public:
+    void OnFrame() override {
+        t_ += world().Time().delta;
+        object().SetLocalEuler({0, 0, 6 * std::sin(t_ * 2.1f)});
+        const float s = 1 + 0.04f * std::sin(t_ * 3.3f);
+        object().SetLocalScale({s, s, 1});
+    }
+
+  private:
+    float t_ = 0;
+};
+
+}  // namespace
+
+void BuildFreeSetsScene(World& world) {
+    kit::AddScreenCamera(world);
+    Object& root = kit::AddScreenRoot(world, "Canvas");
+
+    Object& screenObject = world.CreateObject("FreeSets");
+    auto* screen = screenObject.Add<FreeSetsScene>();
+
+    look::ButtonParts back = kit::AddBackButton(root);
+    back.button->onClick.AddListener([screen] { screen->Skip(); }, screen);
+
+    kit::AddImage(root, Place{.name = "Glow", .anchor = {0.5f, 0.5f}, .position = {0, 330},
+                              .size = {760, 760}},
+                  content::SoftGlowSquare(), Color::Bytes(255, 200, 64, 70));
+    UiImage& gift = kit::AddImage(root, Place{.name = "Gift", .anchor = {0.5f, 0.5f},
+                                              .position = {0, 330}, .size = {440, 440}},
+                                  content::IconGift(), look::kGold);
+    gift.preserveAspect = true;
+    look::AddShadow(gift.object(), {0, -14}, Color(0, 0, 0, 0.3f));
+    gift.object().Add<GiftBob>();
+
+    Text& text = kit::AddLabel(root, LabelSpec{.place = {.name = "SetsText", .anchor = {0.5f, 0.5f},
+                                                         .position = {0, -120}, .size = {900, 260}},
+                                               .text = "YOU HAVE ONE MORE PAINT SET AVAILABLE!",
+                                               .fontSize = 76,
+                                               .wrap = true});
+    screen->setsText = Ref<Text>(&text);
+
+    look::ButtonParts open = kit::AddButton(
+        root, ButtonSpec{.place = {.name = "OpenButton", .anchor = kBottom, .position = {0, 470},
+                                   .size = {700, 220}},
+                         .icon = content::IconGift(),
+                         .caption = "OPEN",
+                         .fill = look::kGold,
+                         .ink = look::kBackground,
+                         .fontSize = 96});
+    look::ButtonParts skip = kit::AddButton(
+        root, ButtonSpec{.place = {.name = "SkipButton", .anchor = kBottom, .position = {0, 230},
+                                   .size = {480, 160}},
+                         .icon = content::IconShop(),
+                         .caption = "SKIP",
+                         .fill = look::kSecondary,
+                         .fontSize = 64});
+    open.button->onClick.AddListener([screen] { screen->Open(); }, screen);
+    skip.button->onClick.AddListener([screen] { screen->Skip(); }, screen);
+    screenObject.Add<kit::EscapeAction>()->action = [screen] { screen->Skip(); };
+}

@@ -1,0 +1,187 @@
+#include "scenes/paint_pictures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/art.h"
+#include "content/sounds.h"
+#include "paints/rod_seeker.h"
+#include "platform/sound_source.h"
+
+using namespace engine;
+using kit::Span;
+
+namespace {
+
+// The rod lies tilted, ball 0 up and to the right, like the rod on the menu's tile.
+constexpr float kTilt = -38;
+// In the tilted square that carries the rod: ball centres 0.27 above and below the middle.
+constexpr float kBallSpan = 0.34f;
+constexpr float kBall0Y = 0.77f;
+constexpr float kBall1Y = 0.23f;
+constexpr float kBarHalfWidth = 0.075f;
+
+// Cards, the disc behind them and the marker at the selection position.
+constexpr Color kCardColor = Color::Bytes(40, 86, 110);
+constexpr Color kGlowColor = Color::Bytes(255, 200, 64, 110);
+// A card is fully shown near the top and gone at 80 degrees from it.
+constexpr float kFadeStart = 25;
+constexpr float kFadeSpan = 55;
+constexpr int kLabelLargest = 120;
+
+Span Around(const char* name, Vec2 centre, Vec2 half) {
+    return Span{.name = name, .min = centre - half, .max = centre + half};
+}
+
+// One ball: the outline, the shade below, the body lifted up-left and the gloss.
+void AddBall(Object& arm, const char* name, float y, UiImage** outline, UiImage** main,
+             UiImage** shade, UiImage** gloss) {
+    RectTransform& ball =
+        kit::AddRect(arm, Around(name, {0.5f, y}, {kBallSpan / 2, kBallSpan / 2}));
+    Object& o = ball.object();
+    *outline = &kit::AddImage(o, Span{.name = "outline"}, content::Circle());
+    *shade = &kit::AddImage(o, Span{.name = "shadow", .min = {0.1f, 0.1f}, .max = {0.9f, 0.9f}},
+                            content::Circle());
+    *main = &kit::AddImage(o, Span{.name = "main", .min = {0.12f, 0.2f}, .max = {0.8f, 0.88f}},
+                           content::Circle());
+    *gloss = &kit::AddImage(
+        o, Span{.name = "highlight", .min = {0.2f, 0.56f}, .max = {0.52f, 0.78f}},
+        content::Highlight());
+}
+
+/// Fades a card with its distance from the selection position, so the wheel shows its upper arc.
+class CardFade : public Component {
+  public:
+    Ref<CanvasGroup> group;
+
+    void OnAfterFrame() override {
+        CanvasGroup* g = group.get();
+        if (!g) return;
+        float angle = object().LocalRotation().ZAngle();  // (-180, 180]
+        angle = std::fabs(angle);
+        g->alpha = std::clamp(1 - (angle - kFadeStart) / kFadeSpan, 0.0f, 1.0f);
+    }
+};
+
+}  // namespace
+
+RodPicture AddRodPicture(Object& parent, const Span& span, const RodPaintSet& set,
+                         Vec2 shadowOffset) {
+    RodPicture picture;
+    Span square = span;
+    square.aspect = 1;
+    picture.root = &kit::AddRect(parent, square);
+    Object& root = picture.root->object();
+
+    RectTransform& armRect =
+        kit::AddRect(root, Span{.name = "Arm", .min = {0.09f, 0.15f}, .max = {0.91f, 0.97f}});
+    Object& arm = armRect.object();
+    arm.SetLocalEuler({0, 0, kTilt});
+
+    RectTransform& barRect = kit::AddRect(
+        arm, Span{.name = "Bar", .min = {0.5f - kBarHalfWidth, kBall1Y},
+                  .max = {0.5f + kBarHalfWidth, kBall0Y}});
+    Object& bar = barRect.object();
+    UiImage& barOutline = kit::AddImage(bar, Span{.name = "outline"}, content::Bar());
+    UiImage& barShade = kit::AddImage(
+        bar, Span{.name = "shadow", .min = {0.14f, 0}, .max = {0.86f, 1}}, content::Bar());
+    UiImage& barMain = kit::AddImage(
+        bar, Span{.name = "main", .min = {0.2f, 0}, .max = {0.62f, 1}}, content::Bar());
+    UiImage& groove = kit::AddImage(
+        bar, Span{.name = "groove", .min = {0.38f, 0.08f}, .max = {0.46f, 0.92f}}, content::Bar());
+
+    UiImage *outline1, *main1, *shade1, *gloss1;
+    AddBall(arm, "ball1", kBall1Y, &outline1, &main1, &shade1, &gloss1);
+    UiImage *outline0, *main0, *shade0, *gloss0;
+    AddBall(arm, "ball0", kBall0Y, &outline0, &main0, &shade0, &gloss0);
+
+    // Cast in canvas axes, so the light stays put while the picture turns.
+    for (UiImage* caster : {&barOutline, outline1, outline0})
+        look::AddShadow(caster->object(), shadowOffset, Color(0, 0, 0, 0.3f));
+
+    for (UiImage* part : {outline0, outline1, &barOutline, main0, main1, &barMain, shade0, shade1,
+                          &barShade, gloss0, gloss1, &groove})
+        picture.parts.emplace_back(part);
+    PaintRodPicture(picture.parts, set);
+    return picture;
+}
+
+void PaintRodPicture(const std::vector<Ref<UiImage>>& parts, const RodPaintSet& set) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+        UiImage* part = parts[i].get();
+        if (!part) continue;
+        part->color = i < static_cast<size_t>(RodPaintSet::kSlotCount)
+                          ? set.SlotColor(static_cast<int>(i))
+                          : set.Rod_Shadow();
+    }
+}
+
+PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
+    PaintWheel wheel;
+    Span span = spec.span;
+    span.name = spec.name;
+    wheel.rect = &kit::AddRect(parent, span);
+    Object& wheelObject = wheel.rect->object();
+    auto* tick = wheelObject.Add<SoundSource>();
+    tick->clip = content::Sounds().wheelTick;
+    auto* seeker = wheelObject.Add<RodSeeker>();
+    seeker->showRarities = spec.showRarities;
+    wheel.seeker = seeker;
+
+    Object& ring = kit::AddRect(wheelObject, Span{.name = "Ring", .aspect = 1}).object();
+    const float r = spec.radius;
+    const float half = spec.card / 2;
+    // A finger pressing anywhere on the wheel turns it.
+    kit::AddRect(ring, Span{.name = "PressArea"}).object().Add<HitArea>();
+    kit::AddImage(ring, Around("SelectionGlow", {0.5f, 0.5f + r}, {half * 1.35f, half * 1.35f}),
+                  content::SoftGlowSquare(), kGlowColor);
+
+    const RodPaintSet placeholder = *RodPaintSet::Locked();
+    for (int k = 0; k < RodSeeker::kSlots; ++k) {
+        // A card centred on the ring's top point, pivoting about the ring's centre.
+        Span cardSpan = Around("Slot", {0.5f, 0.5f + r}, {half, half});
+        cardSpan.name = "Slot" + std::to_string(k);
+        cardSpan.pivot = {0.5f, 0.5f - r / spec.card};
+        RectTransform& card = kit::AddRect(ring, cardSpan);
+        Object& cardObject = card.object();
+        auto* back = cardObject.Add<UiImage>();
+        back->sprite = Sprite{content::Panel(), "Panel"};
+        back->color = kCardColor;
+        look::AddShadow(cardObject, {0, -10}, Color(0, 0, 0, 0.25f));
+        if (spec.fadeLowerArc) {
+            auto* group = cardObject.Add<CanvasGroup>();
+            cardObject.Add<CardFade>()->group = Ref<CanvasGroup>(group);
+        }
+
+        RodPicture picture = AddRodPicture(
+            cardObject, Span{.name = "Picture", .min = {0.05f, 0.05f}, .max = {0.95f, 0.95f}},
+            placeholder);
+        Text& label = kit::AddLabel(picture.root->object(),
+                                    kit::LabelSpec{.place = {.name = "Rarity"}, .text = "LOCKED",
+                                                   .fontSize = kLabelLargest});
+        if (auto* labelRect = label.Get<RectTransform>()) {
+            labelRect->anchorMin = {0.0f, -0.02f};
+            labelRect->anchorMax = {1.0f, 0.17f};
+            labelRect->sizeDelta = {0, 0};
+            labelRect->anchoredPosition = {0, 0};
+        }
+        label.settings.bestFitMin = 12;
+
+        auto* item = cardObject.Add<RodSeekerItem>();
+        item->seeker = Ref<RodSeeker>(seeker);
+        item->rarityText = Ref<Text>(&label);
+        item->rodParts = picture.parts;
+        seeker->rodsRTsList.emplace_back(&card);
+    }
+
+    RectTransform& marker = kit::AddRect(
+        ring, Around("Marker", {0.5f, 0.5f + r + half + 0.035f}, {0.022f, 0.022f}));
+    marker.object().SetLocalEuler({0, 0, 180});
+    auto* arrow = marker.object().Add<UiImage>();
+    arrow->sprite = Sprite{content::Triangle(), "Triangle"};
+    arrow->color = look::kGold;
+    arrow->raycastTarget = false;
+
+    seeker->SetZRotation(0);
+    return wheel;
+}

@@ -1,0 +1,163 @@
+// The showcase scene: one paint set on a big turning rod over the game's changing background,
+// its rarity below, back and share buttons; while the picture for sharing is taken the buttons
+// give way to the wordmark and the hashtag. Over it all, hidden until a share, the desktop's
+// share panel.
+#include "content/art.h"
+#include "core/twirlix_game.h"
+#include "paints/share_panel.h"
+#include "paints/showcase.h"
+#include "platform/camera.h"
+#include "platform/ui.h"
+#include "scenes/paint_pictures.h"
+#include "scenes/scene_parts.h"
+#include "scenes/screen_kit.h"
+
+using namespace engine;
+using kit::ButtonSpec;
+using kit::LabelSpec;
+using kit::Place;
+using kit::Span;
+using kit::kBottom;
+using kit::kMiddle;
+using kit::kTop;
+
+namespace {
+
+constexpr int kPanelOrder = 50;
+constexpr Color kPanelCard = Color::Bytes(24, 54, 74);
+
+SharePanel& BuildSharePanel(World& world) {
+    Object& canvas = kit::AddScreenRoot(world, "ShareCanvas", kPanelOrder);
+    Object& panelObject = world.CreateObject("SharePanel");
+    auto* panel = panelObject.Add<SharePanel>();
+
+    Object& shade = kit::AddRect(canvas, Span{.name = "Panel"}).object();
+    // The backdrop takes every press, so the showcase underneath waits while the panel is open.
+    kit::AddImage(shade, Span{.name = "Backdrop"}, content::Pixel(), Color(0.02f, 0.05f, 0.08f, 0.86f),
+                  true);
+    shade.Add<PointerReceiver>();
+    Object& card = kit::AddRect(shade, Place{.name = "Card", .position = {0, 20}, .size = {960, 1520}})
+                       .object();
+    kit::AddImage(card, Span{.name = "CardBack"}, content::Panel(), kPanelCard);
+
+    Text& title = kit::AddLabel(card, LabelSpec{.place = {.name = "ShareTitle", .anchor = kMiddle,
+                                                          .position = {0, 660}, .size = {860, 100}},
+                                                .text = Showcase::kShareTitle,
+                                                .fontSize = 64});
+    UiImage& picture = kit::AddImage(card, Place{.name = "SharedPicture", .anchor = kMiddle,
+                                                 .position = {0, 280}, .size = {560, 640}},
+                                     nullptr);
+    picture.preserveAspect = true;
+    look::AddShadow(picture.object(), {0, -10}, Color(0, 0, 0, 0.35f));
+    Text& message = kit::AddLabel(card, LabelSpec{.place = {.name = "ShareText", .anchor = kMiddle,
+                                                            .position = {0, -130},
+                                                            .size = {860, 150}},
+                                                  .text = Showcase::kShareText,
+                                                  .fontSize = 44,
+                                                  .color = look::kTextDim,
+                                                  .wrap = true});
+
+    auto button = [&](Object& parent, const char* name, float x, float y,
+                      const std::shared_ptr<const Image>& icon, const char* caption, Color fill) {
+        return kit::AddButton(parent, ButtonSpec{.place = {.name = name, .anchor = kMiddle,
+                                                           .position = {x, y}, .size = {420, 150}},
+                                                 .icon = icon,
+                                                 .caption = caption,
+                                                 .fill = fill,
+                                                 .fontSize = 54});
+    };
+    look::ButtonParts copy =
+        button(card, "CopyButton", -220, -330, content::IconCopy(), "COPY TEXT", look::kSecondary);
+    look::ButtonParts close =
+        button(card, "CloseButton", 220, -500, content::IconClose(), "CLOSE", look::kCard);
+    Object& files = kit::AddRect(card, Span{.name = "FileButtons"}).object();
+    look::ButtonParts save =
+        button(files, "SaveButton", 220, -330, content::IconSave(), "SAVE", look::kPrimary);
+    look::ButtonParts folder =
+        button(files, "FolderButton", -220, -500, content::IconFolder(), "FOLDER", look::kCard);
+    Text& status = kit::AddLabel(card, LabelSpec{.place = {.name = "ShareStatus", .anchor = kMiddle,
+                                                           .position = {0, -650},
+                                                           .size = {880, 90}},
+                                                 .fontSize = 36,
+                                                 .color = look::kTextDim,
+                                                 .wrap = true});
+
+    panel->panel = Ref<Object>(&shade);
+    panel->picture = Ref<UiImage>(&picture);
+    panel->titleText = Ref<Text>(&title);
+    panel->messageText = Ref<Text>(&message);
+    panel->statusText = Ref<Text>(&status);
+    panel->fileButtons = Ref<Object>(&files);
+    copy.button->onClick.AddListener([panel] { panel->CopyText(); }, panel);
+    save.button->onClick.AddListener([panel] { panel->SavePicture(); }, panel);
+    folder.button->onClick.AddListener([panel] { panel->OpenFolder(); }, panel);
+    close.button->onClick.AddListener([panel] { panel->Close(); }, panel);
+    shade.SetActive(false);
+    return *panel;
+}
+
+}  // namespace
+
+void BuildShowcaseScene(World& world) {
+    Camera& camera = kit::AddScreenCamera(world);
+    camera.background = BackgroundStart();
+    BuildBackground(world);
+
+    Object& root = kit::AddScreenRoot(world, "Canvas");
+    Object& showcaseObject = world.CreateObject("Showcase");
+    auto* showcase = showcaseObject.Add<Showcase>();
+
+    // Shown only in the shared picture: where it comes from.
+    Object& caption = kit::AddRect(root, Span{.name = "ShareCaption"}).object();
+    UiImage& logo = kit::AddImage(caption, Place{.name = "Logo", .anchor = kTop,
+                                                 .position = {0, -230}, .size = {760, 300}},
+                                  content::Logo());
+    logo.preserveAspect = true;
+    kit::AddLabel(caption, LabelSpec{.place = {.name = "Hashtag", .anchor = kBottom,
+                                               .position = {0, 230}, .size = {900, 110}},
+                                     .text = "#TwirlixPaintSet",
+                                     .fontSize = 76,
+                                     .color = look::kGold});
+    caption.SetActive(false);
+
+    // The set itself, large and turning, with its rarity below.
+    Object& stage = kit::AddRect(root, Place{.name = "Stage", .anchor = kMiddle, .position = {0, 120},
+                                             .size = {880, 880}})
+                        .object();
+    kit::AddImage(stage, Span{.name = "Glow", .min = {0.02f, 0.02f}, .max = {0.98f, 0.98f}},
+                  content::SoftGlowSquare(), Color(1, 1, 1, 0.08f));
+    const std::shared_ptr<RodPaintSet> set =
+        Showcase::current ? Showcase::current : TwirlixGame::GetCurrentSet();
+    RodPicture picture = AddRodPicture(stage, Span{.name = "ShowedRod"}, *set, {6, -16});
+    Text& rarity = kit::AddLabel(root, LabelSpec{.place = {.name = "RarityText", .anchor = kMiddle,
+                                                           .position = {0, -420},
+                                                           .size = {900, 150}},
+                                                 .text = "COMMON",
+                                                 .fontSize = 120});
+
+    look::ButtonParts back = kit::AddBackButton(root);
+    look::ButtonParts share = kit::AddButton(
+        root, ButtonSpec{.place = {.name = "ShareButton", .anchor = kBottom, .position = {0, 250},
+                                   .size = {600, 190}},
+                         .icon = content::IconShare(),
+                         .caption = "SHARE",
+                         .fontSize = 80});
+
+    SharePanel& panel = BuildSharePanel(world);
+
+    showcase->showedRod = Ref<RectTransform>(picture.root);
+    showcase->rarityText = Ref<Text>(&rarity);
+    showcase->rodParts = picture.parts;
+    showcase->toHide = {Ref<Object>(&back.button->object()), Ref<Object>(&share.button->object())};
+    showcase->toShow = {Ref<Object>(&caption)};
+    showcase->sharePanel = Ref<SharePanel>(&panel);
+    back.button->onClick.AddListener([showcase] { showcase->Exit(); }, showcase);
+    share.button->onClick.AddListener([showcase] { showcase->Share(); }, showcase);
+    const Ref<SharePanel> panelRef(&panel);
+    showcaseObject.Add<kit::EscapeAction>()->action = [showcase, panelRef] {
+        if (SharePanel* p = panelRef.get(); p && p->IsOpen())
+            p->Close();
+        else
+            showcase->Exit();
+    };
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A headless game with every scene registered, for the shop, roll, free-sets and showcase tests:
+// progress set up through the game state, screens opened by number or name, buttons found by
+// name.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/twirlix_game.h"
+#include "paints/rod_paint_set.h"
+#include "platform/ui.h"
+#include "support/headless_test.h"
+
+namespace testing_support {
+
+class PaintScreensTest : public HeadlessTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    /// Registers the scenes on the current engine (again after EnableDrawing).
+    void RegisterAll();
+
+    /// Loads a scene at once and runs its first frame.
+    void Open(int scene);
+    /// Steps frames until `done` holds; false after `maxFrames`.
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 2000);
+    /// The named object's button or text, searched among hidden objects too; nullptr if none.
+    engine::Button* FindButton(const std::string& name) const;
+    engine::Text* FindText(const std::string& name) const;
+    /// Clicks the named button from code and runs a frame.
+    void Click(const std::string& name);
+
+    /// A set told apart by its rod colour.
+    static std::shared_ptr<RodPaintSet> Marked(float shade,
+                                               PaintSetRarity rarity = PaintSetRarity::rare);
+    /// A progress store as LoadData leaves it, with these lists.
+    static void OwnSets(PaintSetList presets, PaintSetList rolled);
+};
+
+}  // namespace testing_support

@@ -1,0 +1,135 @@
+// The free-sets screen: its text, where a roll returns to, and the pool it rolls over (the
+// designers' sets first, topped up with random ones).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/twirlix_game.h"
+#include "paints/free_sets_scene.h"
+#include "paints/paint_screens.h"
+#include "paints/roll_scene.h"
+#include "platform/data_folders.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/random.h"
+
+using namespace engine;
+
+namespace {
+
+class FreeSetsTest : public testing_support::PaintScreensTest {
+  protected:
+    FreeSetsScene& OpenScreen() {
+        Open(FreeSetsScene::kScene);
+        return *world().FindFirst<FreeSetsScene>();
+    }
+    static std::string DesignerFile() { return AppDataFolder() + FreeSetsScene::kDesignerFile; }
+    static void WriteDesignerFile(const std::string& text) {
+        ASSERT_TRUE(CreateFolder(AppDataFolder() + "/Data"));
+        ASSERT_TRUE(WriteFileAtomic(DesignerFile(), text));
+    }
+};
+
+TEST_F(FreeSetsTest, TellsHowManySetsWaitAndWhereTheRollReturns) {
+    struct Case {
+        int waiting;
+        const char* text;
+        int returnsTo;
+    };
+    const Case cases[] = {
+        {3, "YOU HAVE 3 MORE PAINT SETS AVAILABLE!", 5},
+        {2, "YOU HAVE 2 MORE PAINT SETS AVAILABLE!", 5},
+        {1, "YOU HAVE ONE MORE PAINT SET AVAILABLE!", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waiting);
+        OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
+        TwirlixGame::SetFreeSetsAvailable(c.waiting);
+        FreeSetsScene& screen = OpenScreen();
+        EXPECT_EQ(screen.setsText->text, c.text);
+        screen.Open();
+        EXPECT_EQ(RollScene::NextScene(), c.returnsTo);
+        EXPECT_EQ(RollScene::cost, 0);
+        Step();
+        EXPECT_EQ(world().CurrentScene(), RollScene::kScene);
+    }
+}
+
+TEST_F(FreeSetsTest, WithNothingWaitingItGoesStraightBackToTheMenu) {
+    OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
+    OpenScreen();
+    Step();
+    EXPECT_EQ(world().CurrentScene(), 1);
+}
+
+TEST_F(FreeSetsTest, ThePoolHoldsTheDesignerSetsToppedUpToTwentyFour) {
+    Random::Seed(17);
+    OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
+    TwirlixGame::SetFreeSetsAvailable(1);
+    const auto a = Marked(0.15f, PaintSetRarity::custom);
+    const auto b = Marked(0.85f, PaintSetRarity::legendary);
+    WriteDesignerFile(TwirlixGame::RodPaintsData(PaintSetList{a, b}).ToJson());
+
+    OpenScreen().Open();
+    ASSERT_TRUE(RollScene::list);
+    const PaintSetList& pool = *RollScene::list;
+    ASSERT_EQ(pool.size(), 24u);
+    int designer = 0;
+    for (const auto& set : pool) {
+        if (SameSet(set, a) || SameSet(set, b)) {
+            ++designer;
+        } else {
+            EXPECT_NE(set->Rarity(), PaintSetRarity::common) << "random candidates are at least uncommon";
+        }
+    }
+    EXPECT_EQ(designer, 2);
+}
+
+TEST_F(FreeSetsTest, AMissingOrDamagedDesignerFileGivesTwentyFourRandomSets) {
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: no file
+        int diagnostics;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, 0},
+        {"not JSON", "{\"sets\":[{\"colors\":", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Random::Seed(3);
+        OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
+        TwirlixGame::SetFreeSetsAvailable(1);
+        if (c.file) WriteDesignerFile(c.file);
+        LogCapture log;
+        OpenScreen().Open();
+        ASSERT_TRUE(RollScene::list);
+        EXPECT_EQ(RollScene::list->size(), 24u);
+        EXPECT_EQ(static_cast<int>(log.diagnostics.size()), c.diagnostics);
+        if (c.file) {
+            // The app's own data is reported, never moved or rewritten.
+            EXPECT_EQ(ReadWholeFile(DesignerFile()).value_or(""), c.file);
+        }
+    }
+}
+
+TEST_F(FreeSetsTest, TheLastFreeRollLeavesForTheShopWithCrystalsAndRollsUntouched) {
+    Random::Seed(29);
+    OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
+    TwirlixGame::SetFreeSetsAvailable(1);
+    TwirlixGame::SetCrystals(55);
+    OpenScreen().Open();
+    Step();
+    ASSERT_EQ(world().CurrentScene(), RollScene::kScene);
+    RollScene* roll = world().FindFirst<RollScene>();
+    ASSERT_TRUE(StepUntil([&] { return roll->canProceed; }));
+    EXPECT_EQ(TwirlixGame::FreeSetsAvailable(), 0);
+    EXPECT_EQ(TwirlixGame::Crystals(), 55);
+    EXPECT_EQ(TwirlixGame::RollsToday(), 0);
+    EXPECT_EQ(TwirlixGame::PresetPaints().size(), 2u);
+    roll->Proceed();
+    Step();
+    EXPECT_EQ(world().CurrentScene(), 3);
+}
+
+}  // namespace

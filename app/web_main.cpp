@@ -20,6 +20,7 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
+#include "platform/share_sheet.h"
 #include "scenes/scenes.h"
 #include "web_app.h"
 
@@ -95,6 +96,7 @@ void Start(bool kept) {
     eo.audio = engine::AudioDevice::Open(true);
     app.engine = std::make_unique<engine::Engine>(std::move(eo));
     engine::web::UnlockAudioOnFirstInput();
+    engine::ShareSheet::Install(engine::web::MakeBrowserShareSheet());
 
     RegisterScenes(app.engine->world);
     int startScene = 0;

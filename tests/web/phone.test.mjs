@@ -55,6 +55,7 @@ before(async () => {
            '--disable-component-update', '--disable-sync'],
   });
   context = await browser.newContext(PHONE);
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   page = await context.newPage();
   page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
   page.on('console', (message) => {
@@ -258,6 +259,44 @@ test('a phone plays the game, keeps its progress and starts offline', async (t) 
     } finally {
       await context.setOffline(false);
     }
+    assertNoProblems();
+  });
+
+  await step('the showcase shares its picture through the browser', async () => {
+    const SHARED = { file: 'shared.png', type: 'image/png', title: 'Twirlix Showcase',
+                     text: 'Watch my brand new #TwirlixPaintSet! Play Twirlix and roll your own one' };
+    await tapButton('ShopButton');
+    await tapButton('ShowcaseButton');
+    // A browser with a share sheet for files (a phone's) gets the picture, title and text.
+    await page.evaluate(() => {
+      window.twirlixShared = [];
+      navigator.canShare = (data) => Array.isArray(data.files);
+      navigator.share = async (data) => {
+        const [file] = data.files;
+        window.twirlixShared.push({ file: file.name, type: file.type, bytes: file.size,
+                                    title: data.title, text: data.text });
+      };
+    });
+    await tapButton('ShareButton');
+    await page.waitForFunction(() => window.twirlixShared.length > 0, null, { timeout: 5000 });
+    const [sheet] = await page.evaluate(() => window.twirlixShared);
+    assert.ok(sheet.bytes > 10000, `a picture of ${sheet.bytes} bytes`);
+    delete sheet.bytes;
+    assert.deepEqual(sheet, SHARED);
+
+    // One without (a desktop's): the picture is downloaded and the text copied.
+    await page.evaluate(() => {
+      delete navigator.canShare;
+      delete navigator.share;
+      navigator.share = undefined;
+    });
+    await page.waitForTimeout(1000);  // the share routine restores the screen first
+    const download = page.waitForEvent('download', { timeout: 5000 });
+    await tapButton('ShareButton');
+    assert.equal((await download).suggestedFilename(), SHARED.file);
+    await page.waitForFunction(async () => (await navigator.clipboard.readText()).length > 0,
+                               null, { timeout: 5000 });
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), SHARED.text);
     assertNoProblems();
   });
 });

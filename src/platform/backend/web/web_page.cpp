@@ -40,10 +40,27 @@ void twirlix_persist_saved_data();
 void twirlix_watch_visibility();
 void twirlix_unlock_audio_on_first_input();
 void twirlix_notify_page(const char* what);
+void twirlix_share(const char* path, const char* title, const char* text);
 
 }  // extern "C"
 
 namespace engine::web {
+
+namespace {
+
+class BrowserShareSheet final : public ShareSheet {
+  public:
+    void Share() override {
+        const ShareRequest r = TakeRequest();
+        twirlix_share(r.filePath.c_str(), r.title.c_str(), r.text.c_str());
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ShareSheet> MakeBrowserShareSheet() {
+    return std::make_unique<BrowserShareSheet>();
+}
 
 void MountSavedData(const std::string& folder, std::function<void(bool kept)> ready) {
     ReadyListener() = std::move(ready);

@@ -1,9 +1,12 @@
 #pragma once
 // The page around the game in a browser: the saved-data folder kept in the browser's IndexedDB,
 // the tab being hidden and shown, sound that browsers keep suspended until the player first
-// touches the page, and a few facts about the page. Only the browser build compiles this folder.
+// touches the page, the browser's share sheet, and a few facts about the page. Only the browser build compiles this folder.
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/share_sheet.h"
 
 namespace engine::web {
 
@@ -27,5 +30,10 @@ void UnlockAudioOnFirstInput();
 /// window event "twirlix:<what>" and notes the time of the first one of each in
 /// `Module.twirlixMarks` (milliseconds since navigation).
 void NotifyPage(const std::string& what);
+
+/// The browser's own share sheet (the Web Share API) with the attached picture and the text;
+/// where the browser cannot share files, the picture is downloaded and the text copied to the
+/// clipboard, and a short note on the page says so.
+std::unique_ptr<ShareSheet> MakeBrowserShareSheet();
 
 }  // namespace engine::web

@@ -34,6 +34,47 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // A note at the foot of the page for a few seconds.
+    note: function(text) {
+      var note = document.createElement('div');
+      note.textContent = text;
+      note.setAttribute('role', 'status');
+      note.style.cssText = 'position:fixed;left:50%;bottom:max(24px,env(safe-area-inset-bottom));' +
+        'transform:translateX(-50%);width:max-content;max-width:80vw;padding:10px 16px;' +
+        'border-radius:18px;' +
+        'background:rgba(10,24,34,.9);color:#f2f5f7;font:600 15px system-ui,sans-serif;' +
+        'text-align:center;pointer-events:none;z-index:10';
+      document.body.appendChild(note);
+      setTimeout(function() { note.remove(); }, 3500);
+    },
+
+    // Without a share sheet that takes files: the picture as a download, the text copied.
+    shareByHand: function(file, text) {
+      var saved = false;
+      if (file) {
+        var url = URL.createObjectURL(file);
+        var link = document.createElement('a');
+        link.href = url;
+        link.download = file.name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+        saved = true;
+      }
+      var said = function(copied) {
+        TwirlixPage.note(saved && copied ? 'Picture downloaded, message copied'
+                         : saved ? 'Picture downloaded'
+                         : copied ? 'Message copied' : 'Nothing could be shared here');
+      };
+      if (text && navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(text).then(function() { said(true); },
+                                                 function() { said(false); });
+      } else {
+        said(false);
+      }
+    },
+
     // Resolves once no copy is running or waiting: everything saved so far is in IndexedDB.
     settled: function() {
       return new Promise(function(resolve) {
@@ -104,6 +145,34 @@ mergeInto(LibraryManager.library, {
       }
     }
     events.forEach(function(name) { document.addEventListener(name, resume, true); });
+  },
+
+  twirlix_share__deps: ['$TwirlixPage'],
+  twirlix_share: function(pathPtr, titlePtr, textPtr) {
+    var path = UTF8ToString(pathPtr), title = UTF8ToString(titlePtr), text = UTF8ToString(textPtr);
+    var file = null;
+    if (path) {
+      try {
+        var name = path.slice(path.lastIndexOf('/') + 1);
+        var type = /\.png$/i.test(name) ? 'image/png' : 'application/octet-stream';
+        file = new File([FS.readFile(path)], name, { type: type });
+      } catch (e) {
+        console.warn('twirlix: share: the picture ' + path + ' cannot be read (' + e + ')');
+      }
+    }
+    var data = { title: title, text: text };
+    if (file) data.files = [file];
+    var record = Module['twirlixShares'] = Module['twirlixShares'] || [];
+    record.push({ file: file ? file.name : null, bytes: file ? file.size : 0, title: title,
+                  text: text });
+    if (navigator.share && navigator.canShare && navigator.canShare(data)) {
+      navigator.share(data).catch(function(e) {
+        // The player closing the sheet is an answer, not a failure.
+        if (!e || e.name !== 'AbortError') TwirlixPage.shareByHand(file, text);
+      });
+    } else {
+      TwirlixPage.shareByHand(file, text);
+    }
   },
 
   twirlix_notify_page: function(whatPtr) {

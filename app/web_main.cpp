@@ -2,6 +2,7 @@
 // passes its address query as the command line ("?autoplay&seed=3"); of the desktop options the
 // browser takes --autoplay, --autoplay-miss, --seed, --scene, --fixed-delta and --frames.
 #include <emscripten.h>
+#include <emscripten/heap.h>
 
 #include <cstdio>
 #include <memory>
@@ -70,7 +71,8 @@ void Frame() {
         const Autoplay none;
         std::printf("%s\n", RunSummaryJson(app.frameMicros, app.frameDeltas, app.frames,
                                            eng.world.Time().time,
-                                           app.autoplay ? *app.autoplay : none, 0)
+                                           app.autoplay ? *app.autoplay : none,
+                                           static_cast<long>(emscripten_get_heap_size() / 1024))
                                 .c_str());
         engine::web::NotifyPage("done");
     }

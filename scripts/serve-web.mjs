@@ -52,6 +52,10 @@ export function serve(folder, port = 0) {
       // Always asks again, so a new build shows at the next load; the page's own service worker
       // decides what is kept for offline play.
       'Cache-Control': 'no-cache',
+      // Isolated from other sites, the page gets a finer clock (performance.now), which the
+      // game's frame timing uses.
+      'Cross-Origin-Opener-Policy': 'same-origin',
+      'Cross-Origin-Embedder-Policy': 'require-corp',
     });
     if (request.method === 'HEAD') {
       response.end();

@@ -39,8 +39,15 @@ var Module = (function () {
     });
   }
 
+  // "?software" draws without WebGL, in the game's own rasteriser as its headless runs do;
+  // every other key is an option of the game.
   const args = [];
+  let software = false;
   for (const [key, value] of new URLSearchParams(location.search)) {
+    if (key === 'software') {
+      software = true;
+      continue;
+    }
     args.push('--' + key);
     if (value !== '') args.push(value);
   }
@@ -64,6 +71,9 @@ var Module = (function () {
   return {
     canvas: document.getElementById('canvas'),
     arguments: args,
+    preRun: [() => {
+      if (software) ENV.SDL_RENDER_DRIVER = 'software';
+    }],
     print: (text) => console.log(text),
     // The game's diagnostics (a missing sound device, a store it cannot use) are warnings.
     printErr: (text) => console.warn(text),

@@ -22,10 +22,10 @@ struct WebApp {
     double last = 0;        ///< device clock at the last frame, seconds
     int reportedScene = -1;  ///< the scene last announced to the page
     // The rod as the page sees it: the pinned ball, pins so far and the frame of the last one,
-    // and where the free ball was a frame ago.
+    // and where the free ball was in the last frames since the last pin, oldest first.
     int pinnedBall = -1;
     long long pins = 0, lastPinFrame = -1;
-    engine::Vec2 freeBall, freeBallBefore;
+    std::vector<engine::Vec2> freeBallTrail;
 };
 
 WebApp& App();

@@ -13,6 +13,7 @@
 #include "platform/app_control.h"
 #include "platform/audio.h"
 #include "platform/backend/web/web_page.h"
+#include "platform/backend/web/web_rewarded_video.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -21,6 +22,7 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
+#include "platform/rewarded_video.h"
 #include "platform/share_sheet.h"
 #include "scenes/scenes.h"
 #include "web_app.h"
@@ -99,6 +101,7 @@ void Start(bool kept) {
     app.engine = std::make_unique<engine::Engine>(std::move(eo));
     engine::web::UnlockAudioOnFirstInput();
     engine::ShareSheet::Install(engine::web::MakeBrowserShareSheet());
+    engine::RewardedVideoService::Install(engine::web::MakeBrowserRewardedVideo());
 
     RegisterScenes(app.engine->world);
     int startScene = 0;

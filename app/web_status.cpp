@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kFramesAhead = 6;
+constexpr int kFramesAhead = 8;
 
 // The tile at a point, if any.
 const RoutePlatform* TileAt(engine::Vec2 point) {
@@ -59,11 +59,18 @@ Outlook LookAhead(const WebApp& app) {
     const engine::Vec2 centre = pinned->Position().xy();
     if (const RoutePlatform* next = NextTile(app)) {
         const engine::Vec2 goal = next->object().Position().xy();
-        o.closer = (app.freeBall - goal).Length() < (centre - goal).Length() - 0.3f * rod->Length();
+        o.closer = !app.freeBallTrail.empty() &&
+                   (app.freeBallTrail.back() - goal).Length() <
+                       (centre - goal).Length() - 0.3f * rod->Length();
     }
-    // The free ball turns about the pinned one: its places ahead follow the last frame's turn.
-    const engine::Vec2 now = app.freeBall - centre, before = app.freeBallBefore - centre;
-    const float turn = std::atan2(before.x * now.y - before.y * now.x, before.x * now.x + before.y * now.y);
+    // The free ball turns about the pinned one: its places ahead follow its turn per frame over
+    // the last frames (one frame alone may hold no physics step, or two).
+    const std::vector<engine::Vec2>& trail = app.freeBallTrail;
+    if (trail.size() < 2) return o;
+    const engine::Vec2 now = trail.back() - centre, before = trail.front() - centre;
+    const float turn = std::atan2(before.x * now.y - before.y * now.x,
+                                  before.x * now.x + before.y * now.y) /
+                       static_cast<float>(trail.size() - 1);
     for (int k = 0; k < kFramesAhead; ++k) {
         const float a = turn * static_cast<float>(k);
         const engine::Vec2 at{now.x * std::cos(a) - now.y * std::sin(a),
@@ -93,10 +100,11 @@ void WatchRod(WebApp& app, long long frame) {
     const bool swapped = pinned != app.pinnedBall;
     app.pinnedBall = pinned;
     const engine::Object* free = rod ? rod->disabledEdge() : nullptr;
+    if (swapped || !free) app.freeBallTrail.clear();
     if (!free) return;
-    // A ball that was pinned until now has not moved yet.
-    app.freeBallBefore = swapped ? free->Position().xy() : app.freeBall;
-    app.freeBall = free->Position().xy();
+    constexpr size_t kTrail = 7;
+    if (app.freeBallTrail.size() == kTrail) app.freeBallTrail.erase(app.freeBallTrail.begin());
+    app.freeBallTrail.push_back(free->Position().xy());
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_status() {
@@ -104,7 +112,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_status() {
     if (!app.engine) return "{\"running\":false}";
     const bool playing = app.pinnedBall >= 0 && TwirlixGame::GameState() == 0;
     const Outlook outlook = playing ? LookAhead(app) : Outlook{-1, -1};
-    const RoutePlatform* under = playing ? TileAt(app.freeBall) : nullptr;
+    const RoutePlatform* under =
+        playing && !app.freeBallTrail.empty() ? TileAt(app.freeBallTrail.back()) : nullptr;
     char line[640];
     std::snprintf(line, sizeof line,
                   "{\"running\":true,\"frame\":%lld,\"scene\":%d,\"paused\":%s,\"gameState\":%d,"

@@ -76,18 +76,21 @@ const status = () => page.evaluate(() => JSON.parse(UTF8ToString(Module._twirlix
 const button = (name) =>
   page.evaluate((n) => JSON.parse(Module.ccall('twirlix_button', 'string', ['string'], [n])), name);
 
-// Resolves with the status once `check(status)` holds, looking at every animation frame.
+// Resolves with the status of the first animation frame at which `check(status)` holds.
 async function waitForStatus(check, what, timeout = 20000) {
   try {
-    await page.waitForFunction(
-      `typeof Module === 'object' && Module._twirlix_status &&
-       (${check})(JSON.parse(UTF8ToString(Module._twirlix_status())))`,
+    const handle = await page.waitForFunction(
+      `(() => {
+         if (typeof Module !== 'object' || !Module._twirlix_status) return null;
+         const s = JSON.parse(UTF8ToString(Module._twirlix_status()));
+         return (${check})(s) ? s : null;
+       })()`,
       null, { timeout, polling: 'raf' });
+    return await handle.jsonValue();
   } catch (error) {
     throw new Error(`waiting for ${what}: ${error.message.split('\n')[0]}; ` +
                     `status ${JSON.stringify(await status().catch(() => null))}`);
   }
-  return status();
 }
 
 // Opens or reloads the page and waits for the menu; returns milliseconds from navigation to
@@ -119,27 +122,46 @@ async function tapButton(name) {
   await tapAtPixels(b.x + b.width / 2, b.y + b.height / 2);
 }
 
-// Taps the game's full-screen tap area (which takes taps once the scene has faded in); returns
-// how many frames had run when the touch reached the page, and the status once the next frame
-// has run.
-async function tapTheRoute() {
-  await page.evaluate(() => {
+// Waits until `check(status)` holds and at once taps the game's full-screen tap area (which
+// takes taps once the scene has faded in). Returns the status the tap was made on, how many
+// frames had run when the touch reached the page, and the status once the next frame has run.
+async function tapTheRouteWhen(check, what) {
+  const area = await button('tap area');
+  const ratio = await page.evaluate(() => {
     window.twirlixTapFrame = null;
     document.getElementById('canvas').addEventListener('touchstart', () => {
       window.twirlixTapFrame = JSON.parse(UTF8ToString(Module._twirlix_status())).frame;
     }, { once: true, passive: true, capture: true });
+    return window.devicePixelRatio;
   });
-  const area = await button('tap area');
-  await tapAtPixels(area.x + area.width / 2, area.y + area.height / 2);
+  const before = await waitForStatus(check, what);
+  await page.touchscreen.tap((area.x + area.width / 2) / ratio, (area.y + area.height / 2) / ratio);
   const tapFrame = await page.evaluate(() => window.twirlixTapFrame);
   assert.notEqual(tapFrame, null, 'the touch never reached the canvas');
   const after = await waitForStatus(`(s) => s.frame > ${tapFrame}`, 'the frame after the tap');
-  return { tapFrame, after };
+  return { before, tapFrame, after };
 }
 
 async function progressNow() {
   const { highscore, crystals } = await status();
   return { highscore, crystals };
+}
+
+// The preference file as IndexedDB holds it (the data folder's store, see web_page.js).
+function storedPreferences() {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/twirlix');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA')
+        .get('/twirlix/preferences.json');
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => {
+        open.result.close();
+        resolve(get.result ? JSON.parse(new TextDecoder().decode(get.result.contents)) : null);
+      };
+    };
+  }));
 }
 
 // Hides the tab as a switch to another app would (Chromium headless never hides its page).
@@ -203,8 +225,8 @@ test('a phone plays the game, keeps its progress and starts offline', async (t) 
     // the rod has gone a few tiles and picked up a crystal.
     const far = (s) => s.distance >= 4 && s.crystals > 0;
     for (let swing = 1; swing <= 40 && !far(await status()); ++swing) {
-      const before = await waitForStatus((s) => s.forward, `the free ball further on (${swing})`);
-      const { tapFrame, after } = await tapTheRoute();
+      const { before, tapFrame, after } =
+        await tapTheRouteWhen((s) => s.forward, `the free ball further on (${swing})`);
       assert.equal(after.pins, before.pins + 1,
                    `tap ${swing} pinned nothing: ${JSON.stringify({ before, tapFrame, after })}`);
       assert.equal(after.lastPinFrame, tapFrame + 1,
@@ -221,8 +243,7 @@ test('a phone plays the game, keeps its progress and starts offline', async (t) 
   await step('a tap over no tile ends the run and the progress is saved', async () => {
     // A shield from perfect taps forgives one miss; the next one ends the run.
     for (let miss = 1; miss <= 3 && (await status()).gameState === 0; ++miss) {
-      await waitForStatus((s) => s.overGap || s.gameState !== 0, 'the free ball over a gap');
-      if ((await status()).gameState === 0) await tapTheRoute();
+      await tapTheRouteWhen((s) => s.overGap || s.gameState !== 0, 'the free ball over a gap');
     }
     const over = await waitForStatus((s) => s.gameState === 1, 'the game over');
     await waitForButton('restart');
@@ -230,10 +251,28 @@ test('a phone plays the game, keeps its progress and starts offline', async (t) 
     saved = await progressNow();
     assert.ok(saved.highscore > 0 && saved.highscore === over.score, JSON.stringify(over));
     await page.evaluate(() => Module.twirlixSavedDataSettled());
+    const stored = await storedPreferences();
+    assert.deepEqual({ highscore: stored?.ints?.highscore, crystals: stored?.ints?.crystals }, saved,
+                     'IndexedDB holds the saved progress');
     assertNoProblems();
   });
 
-  await step('the crystals and highscore come back from IndexedDB after a reload', async () => {
+  // The doubling is saved when the page is left (the reload below), as the desktop saves it
+  // when the game goes to the background: what the page writes then must survive the page.
+  await step('the video stand-in plays over the page and doubles the run\'s crystals', async () => {
+    const before = saved.crystals;
+    await tapButton('watch video');
+    await page.waitForSelector('#twirlix-video', { timeout: 5000 });
+    await page.screenshot({ path: join(shots, 'video.png') });
+    // Five seconds of "video", then the reward inside the game's next frame.
+    await page.waitForSelector('#twirlix-video', { state: 'detached', timeout: 10000 });
+    const after = await waitForStatus(`(s) => s.crystals > ${before}`, 'the doubled crystals');
+    assert.ok(after.crystals <= 2 * before, `${before} crystals became ${after.crystals}`);
+    saved = await progressNow();
+    assertNoProblems();
+  });
+
+  await step('the crystals and highscore come back after a reload, the doubling included', async () => {
     await openToMenu(() => page.reload());
     assert.deepEqual(await progressNow(), saved);
     assertNoProblems();

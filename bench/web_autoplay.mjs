@@ -62,19 +62,22 @@ async function browserRun(query) {
   }
 }
 
-function nativeRun() {
+function nativeRun(drawable) {
   const out = execFileSync(join(root, 'build/twirlix'), [
     '--headless', '--autoplay', '--seed', '3', '--fixed-delta', '0.0166667', '--frames',
-    String(frames), '--size', size, '--data-dir', `/tmp/twirlix-bench-${process.pid}`,
+    String(frames), '--size', drawable, '--data-dir', `/tmp/twirlix-bench-${process.pid}`,
   ], { encoding: 'utf8' });
   return JSON.parse(out.trim().split('\n').pop());
 }
 
-// WebGL (what a phone uses; headless Chromium draws it in software in its GPU process, outside
-// the page's frame time), then the game's own rasteriser in the page, as the native run draws.
+// WebGL at the screen's pixel ratio (what a phone uses; headless Chromium rasterises it in its
+// GPU process, outside the page's frame time), then the game's own rasteriser in the page, as
+// the native run draws, at one pixel per CSS pixel.
 const webgl = await browserRun('');
 const software = await browserRun('&software');
-const native = nativeRun();
+const native = nativeRun(size);
+// Without WebGL the page draws one pixel per CSS pixel.
+const nativeSmall = nativeRun(`${phone.width}x${phone.height}`);
 console.log(`drawable ${size}, ${frames} frames of 1/60 s`);
 for (const [name, web] of [['webgl', webgl], ['software', software]]) {
   console.log(`browser, ${name}: ${JSON.stringify(web.summary)}`);
@@ -82,9 +85,10 @@ for (const [name, web] of [['webgl', webgl], ['software', software]]) {
               `${web.marks['first-frame'].toFixed(0)} ms, menu ${web.marks['scene-1'].toFixed(0)} ms ` +
               `after navigation`);
 }
-console.log(`native headless: ${JSON.stringify(native)}`);
-for (const [name, web] of [['webgl', webgl], ['software', software]]) {
+console.log(`native headless ${size}: ${JSON.stringify(native)}`);
+console.log(`native headless ${phone.width}x${phone.height}: ${JSON.stringify(nativeSmall)}`);
+for (const [name, web, yardstick] of [['webgl', webgl, native], ['software', software, nativeSmall]]) {
   console.log(`median frame, browser ${name}: ${web.summary.medianFrameMicros} us against native ` +
-              `${native.medianFrameMicros} us, ratio ` +
-              `${(web.summary.medianFrameMicros / native.medianFrameMicros).toFixed(2)}`);
+              `${yardstick.medianFrameMicros} us at the same size, ratio ` +
+              `${(web.summary.medianFrameMicros / yardstick.medianFrameMicros).toFixed(2)}`);
 }

@@ -71,8 +71,20 @@ var Module = (function () {
   return {
     canvas: document.getElementById('canvas'),
     arguments: args,
+    // Without WebGL the game draws in its own rasteriser into a 2D canvas at one pixel per CSS
+    // pixel: SDL's 2D canvas path does not scale to the pixel ratio, and a phone could not
+    // draw all of its pixels in software anyway.
     preRun: [() => {
-      if (software) ENV.SDL_RENDER_DRIVER = 'software';
+      let webgl = false;
+      try {
+        webgl = !!document.createElement('canvas').getContext('webgl');
+      } catch (e) {
+        // no WebGL
+      }
+      if (software || !webgl) {
+        ENV.SDL_RENDER_DRIVER = 'software';
+        ENV.SDL_VIDEO_HIGHDPI_DISABLED = '1';
+      }
     }],
     print: (text) => console.log(text),
     // The game's diagnostics (a missing sound device, a store it cannot use) are warnings.

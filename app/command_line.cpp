@@ -27,7 +27,8 @@ const char* UsageText() {
            "  --frames N          quit after N frames through the normal quit path\n"
            "  --screenshot FILE   save the last frame as a PNG picture\n"
            "  --scene N|NAME      start in another scene (developer aid)\n"
-           "  --data-dir DIR      keep progress in DIR instead of the user data folder\n"
+           "  --data-dir DIR      keep progress in DIR instead of the user data folder (a headless\n"
+           "                      run without it keeps progress in a temporary folder)\n"
            "  --seed N            seed the random source (repeatable runs)\n"
            "  --fixed-delta S     headless: advance S seconds per frame, as fast as possible\n"
            "  --autoplay          let the built-in player play\n"
@@ -103,11 +104,14 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             o.autoplayMiss = static_cast<int>(n);
-            o.autoplay = true;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.autoplayMiss > 0 && !o.autoplay) {
+        error = "--autoplay-miss plans a miss for the built-in player: add --autoplay";
+        return std::nullopt;
     }
     return o;
 }

@@ -18,7 +18,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script, long long frame,
-                engine::UiSystem& ui, bool& paused, bool& quit) {
+                engine::UiSystem& ui, bool& unfocused, bool& minimized, bool& quit) {
     using engine::InputEvent;
     using engine::Key;
     std::vector<InputEvent> events;
@@ -41,10 +41,10 @@ void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script,
                 break;
             case InputEvent::Type::KeyUp: engine::Input::KeyEvent(e.key, false); break;
             case InputEvent::Type::Quit: quit = true; break;
-            case InputEvent::Type::FocusLost:
-            case InputEvent::Type::Minimized: paused = true; break;
-            case InputEvent::Type::FocusGained:
-            case InputEvent::Type::Restored: paused = false; break;
+            case InputEvent::Type::FocusLost: unfocused = true; break;
+            case InputEvent::Type::FocusGained: unfocused = false; break;
+            case InputEvent::Type::Minimized: minimized = true; break;
+            case InputEvent::Type::Restored: minimized = false; break;
             default: break;
         }
     }

@@ -11,10 +11,10 @@
 class Autoplay;
 
 /// Feeds the operating system's events, then the script's for `frame` (if any), to the UI and
-/// the keyboard state through one path; focus and minimising set `paused`, a close request sets
-/// `quit`, F11 toggles full screen.
+/// the keyboard state through one path; focus and minimising set `unfocused` and `minimized`, a
+/// close request sets `quit`, F11 toggles full screen.
 void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script, long long frame,
-                engine::UiSystem& ui, bool& paused, bool& quit);
+                engine::UiSystem& ui, bool& unfocused, bool& minimized, bool& quit);
 
 /// One JSON line: level, score, distance, crystals, the built-in player's taps, frames, game
 /// seconds, median and worst frame times (also of the first and the last minute of game time)

@@ -1,5 +1,6 @@
 // twirlix: the game in a window, or headless for tests, benchmarks and demos.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +38,26 @@ long PeakMemoryKiB() {
     return usage.ru_maxrss;
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Checked before the run, so a long run does not end in a picture that cannot be kept.
+bool CanWriteBeside(const std::string& path) {
+    return ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0;
+}
+
+// Removed on every way out of main, after the engine that writes into it is gone.
+struct TemporaryDataFolder {
+    std::string path;
+    ~TemporaryDataFolder() {
+        if (!path.empty() && !engine::RemoveTemporaryDataFolder(path))
+            engine::Diagnostic("could not remove the temporary data folder " + path);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,11 +88,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
 
     if (opt.seed) engine::Random::Seed(*opt.seed);
-    if (!opt.dataDir.empty()) engine::SetPersistentDataFolderOverride(opt.dataDir);
-    if (!engine::EnsurePersistentDataFolder())
-        engine::Diagnostic("cannot create the data folder " + engine::PersistentDataFolder() +
-                           "; progress will not be kept");
-    engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
+    if (!opt.screenshot.empty() && !CanWriteBeside(opt.screenshot)) {
+        std::fprintf(stderr, "twirlix: cannot write the screenshot %s: no writable folder %s\n",
+                     opt.screenshot.c_str(), FolderOf(opt.screenshot).c_str());
+        return 1;
+    }
 
     std::unique_ptr<engine::RenderDevice> device;
     if (!opt.headless) {
@@ -97,6 +118,26 @@ int main(int argc, char** argv) {
         int h = opt.height > 0 ? opt.height : 1920;
         device = engine::RenderDevice::CreateOffscreen(w, h);
     }
+
+    // A headless run is a test, a benchmark or a demo: unless told where, it keeps its progress
+    // in a folder of its own, so it neither spoils nor depends on the player's.
+    TemporaryDataFolder temporaryData;
+    if (!opt.dataDir.empty()) {
+        engine::SetPersistentDataFolderOverride(opt.dataDir);
+    } else if (opt.headless) {
+        temporaryData.path = engine::MakeTemporaryDataFolder();
+        if (!temporaryData.path.empty()) {
+            engine::SetPersistentDataFolderOverride(temporaryData.path);
+            std::fprintf(stderr,
+                         "twirlix: headless without --data-dir: progress is kept in %s and "
+                         "removed at exit\n",
+                         temporaryData.path.c_str());
+        }
+    }
+    if (!engine::EnsurePersistentDataFolder())
+        engine::Diagnostic("cannot create the data folder " + engine::PersistentDataFolder() +
+                           "; progress will not be kept");
+    engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
 
     engine::EngineOptions eo;
     eo.device = device.get();
@@ -127,7 +168,8 @@ int main(int argc, char** argv) {
     Autoplay autoplay(opt.autoplayMiss);
     std::vector<double> frameMicros, frameDeltas;
     frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
-    bool paused = false, wasPaused = false, quit = false;
+    bool unfocused = false, minimized = false, wasPaused = false, quit = false;
+    int exitCode = 0;
     long long frame = 0;
     long long scriptFedFrame = -1;
     auto last = std::chrono::steady_clock::now();
@@ -138,18 +180,22 @@ int main(int argc, char** argv) {
         // A paused window polls again without running a frame; the script feeds each frame once.
         const engine::InputScript* due = script && frame != scriptFedFrame ? &*script : nullptr;
         scriptFedFrame = frame;
-        FeedEvents(*device, due, frame, eng.ui, paused, quit);
+        FeedEvents(*device, due, frame, eng.ui, unfocused, minimized, quit);
         if (gSignalQuit || engine::AppControl::QuitRequested()) quit = true;
         if (quit) break;
+        const bool paused = unfocused || minimized;
         if (paused != wasPaused) {
             eng.world.NotifyAppPaused(paused);
             wasPaused = paused;
         }
-        if (paused) {
+        // A window behind another keeps drawing (the pause panel, the menu), gently; a
+        // minimised one has nothing to show.
+        if (minimized) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = std::chrono::steady_clock::now();
             continue;
         }
+        if (unfocused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
         auto now = std::chrono::steady_clock::now();
         double delta = opt.fixedDelta > 0 ? opt.fixedDelta
                                           : std::chrono::duration<double>(now - last).count();
@@ -161,13 +207,16 @@ int main(int argc, char** argv) {
         ++frame;
         bool lastFrame = opt.frames > 0 && frame >= opt.frames;
         if (script) {
-            for (const std::string& path : script->ScreenshotsAt(frame - 1))
-                if (!eng.draw.CapturePng(path, 1))
+            for (const std::string& path : script->ScreenshotsAt(frame - 1)) {
+                if (!eng.draw.CapturePng(path, 1)) {
                     engine::Diagnostic("could not write the screenshot " + path);
+                    exitCode = 1;
+                }
+            }
         }
-        if (lastFrame && !opt.screenshot.empty()) {
-            if (!eng.draw.CapturePng(opt.screenshot, 1))
-                engine::Diagnostic("could not write the screenshot " + opt.screenshot);
+        if (lastFrame && !opt.screenshot.empty() && !eng.draw.CapturePng(opt.screenshot, 1)) {
+            engine::Diagnostic("could not write the screenshot " + opt.screenshot);
+            exitCode = 1;
         }
         eng.draw.Present();
         auto t1 = std::chrono::steady_clock::now();
@@ -190,5 +239,5 @@ int main(int argc, char** argv) {
                                           autoplay, PeakMemoryKiB())
                                 .c_str());
     }
-    return 0;
+    return exitCode;
 }

@@ -45,11 +45,14 @@ void Frame() {
     WebApp& app = App();
     engine::Engine& eng = *app.engine;
     engine::Input::NewFrame();
-    FeedEvents(*app.device, nullptr, app.frames, eng.ui, app.focusPaused, app.quit);
+    bool minimized = false;  // a page is hidden, never minimised
+    FeedEvents(*app.device, nullptr, app.frames, eng.ui, app.focusPaused, minimized, app.quit);
     // A page cannot close its own tab: a request to quit (Escape in the menu) is dropped.
     if (engine::AppControl::QuitRequested()) engine::AppControl::ClearQuitRequest();
+    // Out of focus (another window in front) the game pauses and goes on drawing, as the
+    // desktop's does; a hidden tab gets no animation frames at all.
     SetPaused(app.focusPaused || app.hidden);
-    if (app.paused) return;
+    if (app.hidden) return;
 
     const double now = app.device->Seconds();
     const double delta = app.options.fixedDelta > 0 ? app.options.fixedDelta : now - app.last;

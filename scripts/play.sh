@@ -4,7 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh --target twirlix
+# The build's progress goes to a log, shown only when the build fails.
+mkdir -p build
+echo "Building Twirlix (progress in build/play-build.log)..."
+if ! ./scripts/build.sh --target twirlix >build/play-build.log 2>&1; then
+  cat build/play-build.log
+  echo "The build failed; the lines above say why (also in build/play-build.log)." >&2
+  exit 1
+fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/twirlix "$@"
 fi

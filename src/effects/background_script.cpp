@@ -90,7 +90,7 @@ Routine BackgroundTriangle::Life() {
             } v;
             if (const Camera* cam = camera.get()) {
                 const Vec3 p = cam->object().Position();
-                v = {p.x, p.y, cam->orthographicSize, cam->Aspect()};
+                v = {p.x, p.y, cam->ViewHalfHeight(), cam->Aspect()};
             }
             return v;
         };

@@ -1,5 +1,7 @@
 #include "platform/camera.h"
 
+#include <algorithm>
+
 #include "platform/draw_system.h"
 #include "platform/render_device.h"
 #include "platform/world.h"
@@ -64,13 +66,35 @@ Camera* Camera::Main() {
     return first;
 }
 
+float ShapeScale(Vec2 screen, Vec2 reference) {
+    const float shortRef = std::min(reference.x, reference.y);
+    const float longRef = std::max(reference.x, reference.y);
+    const float shortPx = std::min(screen.x, screen.y), longPx = std::max(screen.x, screen.y);
+    if (shortRef <= 0 || longRef <= 0 || shortPx <= 0) return 1;
+    return std::min(shortPx / shortRef, longPx / longRef);
+}
+
+float Camera::ViewHalfHeight() const {
+    if (!fitShape) return orthographicSize;
+    const Vec2 view = ViewSizePx();
+    const float units = view.y / ShapeScale(view);  // view height in design units
+    return orthographicSize * units / std::max(kReferenceScreen.x, kReferenceScreen.y);
+}
+
+float Camera::ReferenceAspect() const {
+    if (!fitShape) return Aspect();
+    return std::min(kReferenceScreen.x, kReferenceScreen.y) /
+           std::max(kReferenceScreen.x, kReferenceScreen.y);
+}
+
 Vec2 Camera::ViewSizePx() const {
     float h = ScreenSize().y;
     return {h * Aspect(), h};
 }
 
 float Camera::PixelsPerUnit() const {
-    float half = orthographicSize > 1e-6f ? orthographicSize : 1e-6f;
+    const float viewHalf = ViewHalfHeight();
+    float half = viewHalf > 1e-6f ? viewHalf : 1e-6f;
     return ViewSizePx().y / (2.0f * half);
 }
 

@@ -7,10 +7,24 @@
 
 namespace engine {
 
+/// The layouts' portrait design shape, in pixels.
+inline constexpr Vec2 kReferenceScreen{1080, 1920};
+
+/// Screen pixels per design unit for a layout made on `reference` (either way round): the
+/// screen's shorter side spans the reference's shorter side, unless the longer side would then
+/// fall short of the reference's longer side (a square screen), where the longer sides match.
+/// So a layout always has at least the reference's two lengths, in the screen's orientation.
+float ShapeScale(Vec2 screenPx, Vec2 reference = kReferenceScreen);
+
 class Camera : public Component {
   public:
     Color background = Color::Black();
-    float orthographicSize = 5;  ///< half the view height, world units
+    /// Half the view height, world units; with `fitShape` half the view's longer side on a
+    /// screen of the reference shape, the view on other shapes then following ShapeScale.
+    float orthographicSize = 5;
+    /// Scales the view with the screen's shape as the UI does, so the world looks the same
+    /// size against the shorter side of any screen, portrait or landscape.
+    bool fitShape = false;
 
     ~Camera() override;
 
@@ -28,6 +42,12 @@ class Camera : public Component {
     Vec3 ScreenToWorld(Vec2 px) const;
     /// Drawable pixels per world unit.
     float PixelsPerUnit() const;
+    /// Half the height of what the camera shows, world units (orthographicSize unless fitShape).
+    float ViewHalfHeight() const;
+    /// The width / height that orthographicSize refers to: Aspect(), or under fitShape the
+    /// reference's (9/16) whichever way the screen is turned, since orthographicSize then
+    /// measures half the reference's longer side and the shorter one is 9/16 of it.
+    float ReferenceAspect() const;
     /// Size of the view in drawable pixels: the screen's height and Aspect() for the width.
     Vec2 ViewSizePx() const;
 

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -47,6 +50,28 @@ bool EnsurePersistentDataFolder() {
 
 void SetPersistentDataFolderOverride(std::string folder) {
     PersistentOverride() = std::move(folder);
+}
+
+namespace {
+constexpr const char* kTemporaryPrefix = "twirlix-headless-";
+}  // namespace
+
+std::string MakeTemporaryDataFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = Join(tmp && *tmp ? tmp : "/tmp", kTemporaryPrefix) + "XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* made = ::mkdtemp(buffer.data());
+    return made ? std::string(made) : std::string();
+}
+
+bool RemoveTemporaryDataFolder(const std::string& folder) {
+    // Only a folder this process could have made: a slip elsewhere must never delete progress.
+    const std::filesystem::path path(folder);
+    if (folder.empty() || path.filename().string().rfind(kTemporaryPrefix, 0) != 0) return false;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    return !std::filesystem::exists(path, ec);
 }
 
 std::string AppDataFolder() {

@@ -14,6 +14,13 @@ bool EnsurePersistentDataFolder();
 /// Makes PersistentDataFolder() return `folder`; "" clears the override.
 void SetPersistentDataFolderOverride(std::string folder);
 
+/// A new empty folder "twirlix-headless-XXXXXX" under $TMPDIR (else /tmp), for a run whose
+/// progress must not touch the player's own; "" when none can be made.
+std::string MakeTemporaryDataFolder();
+/// Removes a folder made by MakeTemporaryDataFolder() with everything in it; refuses any
+/// other path. True when it is gone afterwards.
+bool RemoveTemporaryDataFolder(const std::string& folder);
+
 /// The folder of the shipped data: the override if set, else the folder holding the running
 /// executable, else ".".
 std::string AppDataFolder();

@@ -86,9 +86,22 @@ void DrawSystem::DrawSprites(const Camera& camera) {
         if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
         return a.serial < b.serial;
     });
+    // World canvases (a tile's printed number) take their place among the sprites by depth, so
+    // what lies nearer, such as the rod over a tile, covers them. At equal depth the canvas
+    // comes after the sprites, as a label printed on its own tile.
+    size_t canvas = 0;
+    auto drawCanvasesFartherThan = [&](float z) {
+        for (; canvas < canvases_.size() && canvases_[canvas]->mode == Canvas::Mode::World &&
+               canvases_[canvas]->object().Position().z > z;
+             ++canvas)
+            canvases_[canvas]->Draw(*device_, textQuadsDrawn_);
+    };
     // A negative size mirrors that axis (flipX, negative scales).
-    for (const Entry& e : entries_)
+    for (const Entry& e : entries_) {
+        drawCanvasesFartherThan(e.z);
         device_->DrawImage(*e.image, e.centre, e.size, e.angle, e.color);
+    }
+    canvasesDrawn_ = canvas;
     spritesDrawn_ = static_cast<int>(entries_.size());
 }
 
@@ -104,10 +117,12 @@ void DrawSystem::OnDraw() {
     Camera* cam = Camera::Main();
     device_->BeginFrame(cam ? cam->background : Color::Black());
     frameOpen_ = true;
+    Canvas::CollectInDrawOrder(canvases_);
+    canvasesDrawn_ = 0;
     if (cam) DrawSprites(*cam);
     items_.clear();
-    Canvas::CollectInDrawOrder(canvases_);
-    for (Canvas* c : canvases_) c->Draw(*device_, textQuadsDrawn_);
+    for (size_t i = canvasesDrawn_; i < canvases_.size(); ++i)
+        canvases_[i]->Draw(*device_, textQuadsDrawn_);
     RunCaptures();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Draws each frame: the main camera's background, every active SpriteRenderer and the sprites
-// other systems submit (particles) far to near, then world canvases, then screen canvases by
+// Draws each frame: the main camera's background, every active SpriteRenderer, the sprites
+// other systems submit (particles) and the world canvases far to near, then screen canvases by
 // sort order. The frame stays open after drawing so the app can capture it before Present().
 #include <cstdint>
 #include <functional>
@@ -90,6 +90,7 @@ class DrawSystem : public WorldSystem {
     std::vector<DrawItem> items_;
     std::vector<Entry> entries_;
     std::vector<Canvas*> canvases_;
+    size_t canvasesDrawn_ = 0;  ///< canvases_ drawn among the sprites (world canvases)
     int spritesDrawn_ = 0;
     int textQuadsDrawn_ = 0;
     bool frameOpen_ = false;

@@ -52,6 +52,10 @@ bool Input::KeyDown(Key key) {
     return Slot(key, s) && State().down[s];
 }
 
+bool Input::AnyKeyDown() {
+    return State().down.any();
+}
+
 bool Input::KeyUp(Key key) {
     size_t s;
     return Slot(key, s) && State().up[s];

@@ -19,6 +19,7 @@ class Input {
     static bool KeyDown(Key key);  ///< went down this frame
     static bool KeyUp(Key key);    ///< went up this frame
     static bool KeyHeld(Key key);  ///< is down now
+    static bool AnyKeyDown();      ///< some key went down this frame
 
     /// Named buttons: "Jump" is Key::J. Unknown names are never down.
     static bool ButtonDown(std::string_view name);

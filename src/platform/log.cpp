@@ -22,8 +22,8 @@ void DebugLog(std::string_view line) {
         DebugSink()(line);
         return;
     }
-    std::fprintf(stdout, "[log] %.*s\n", static_cast<int>(line.size()), line.data());
-    std::fflush(stdout);
+    // stderr, so that stdout carries only what a run is asked to print (a headless summary).
+    std::fprintf(stderr, "[log] %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 void Diagnostic(std::string_view line) {

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-/// The game's debug log. Lines go to stdout prefixed "[log] " unless a sink is installed.
+/// The game's debug log. Lines go to stderr prefixed "[log] " unless a sink is installed.
 void DebugLog(std::string_view line);
 /// Engine diagnostics: problems the engine handled (a torn file, no sound device, ...).
 void Diagnostic(std::string_view line);

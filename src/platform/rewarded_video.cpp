@@ -293,27 +293,28 @@ void VideoHost::BuildOverlay() {
     backImage->color = Color(0.03f, 0.05f, 0.09f, 0.94f);
     back->object().Add<PointerReceiver>();
 
-    AddText(w, root, "Title", {0, 0.80f}, {1, 0.85f}, "REWARDED VIDEO", 40,
+    AddText(w, root, "Title", {0, 0.86f}, {1, 0.91f}, "REWARDED VIDEO", 40,
             Color(0.6f, 0.8f, 0.85f, 0.8f));
 
-    RectTransform* halo = AddRect(w, root, "Halo", {0.5f, 0.56f}, {0.5f, 0.56f}, {760, 760});
+    // Sized and placed to fit a landscape screen's 1080 units of height as well as a portrait's.
+    RectTransform* halo = AddRect(w, root, "Halo", {0.5f, 0.58f}, {0.5f, 0.58f}, {560, 560});
     auto* haloImage = halo->object().Add<UiImage>();
     haloImage->sprite = CachedSprite("halo");
     haloImage->color = Color(0.35f, 0.9f, 1.0f, 0.4f);
     haloImage->raycastTarget = false;
     halo_ = Ref<UiImage>(haloImage);
 
-    RectTransform* gem = AddRect(w, root, "Gem", {0.5f, 0.56f}, {0.5f, 0.56f}, {400, 400});
+    RectTransform* gem = AddRect(w, root, "Gem", {0.5f, 0.58f}, {0.5f, 0.58f}, {300, 300});
     auto* gemImage = gem->object().Add<UiImage>();
     gemImage->sprite = CachedSprite("gem");
     gemImage->color = Color(0.55f, 0.95f, 1.0f, 1);
     gemImage->raycastTarget = false;
     gem_ = Ref<RectTransform>(gem);
 
-    AddText(w, root, "Caption", {0, 0.34f}, {1, 0.40f}, "Watch to double your crystals", 56,
+    AddText(w, root, "Caption", {0, 0.27f}, {1, 0.33f}, "Watch to double your crystals", 56,
             Color::White());
 
-    RectTransform* track = AddRect(w, root, "Track", {0.15f, 0.29f}, {0.85f, 0.29f}, {0, 24});
+    RectTransform* track = AddRect(w, root, "Track", {0.15f, 0.22f}, {0.85f, 0.22f}, {0, 24});
     auto* trackImage = track->object().Add<UiImage>();
     trackImage->sprite = CachedSprite("bar");
     trackImage->color = Color(1, 1, 1, 0.14f);
@@ -325,7 +326,7 @@ void VideoHost::BuildOverlay() {
     fillImage->raycastTarget = false;
     barFill_ = Ref<RectTransform>(fill);
 
-    countdown_ = Ref<Text>(AddText(w, root, "Countdown", {0, 0.22f}, {1, 0.27f}, "Reward in 5", 40,
+    countdown_ = Ref<Text>(AddText(w, root, "Countdown", {0, 0.13f}, {1, 0.18f}, "Reward in 5", 40,
                                    Color(0.6f, 0.8f, 0.85f, 0.9f)));
 
     RectTransform* skip = AddRect(w, root, "RewardedVideoSkip", {1, 1}, {1, 1}, {240, 96});

@@ -265,6 +265,7 @@ void Canvas::OnDisabled() {
 float Canvas::ScaleFactor() const {
     Vec2 screen = Camera::ScreenSize();
     if (referenceSize.x <= 0 || referenceSize.y <= 0) return 1;
+    if (scaler == Scaler::ShapeFit) return ShapeScale(screen, referenceSize);
     float lw = std::log2(screen.x / referenceSize.x);
     float lh = std::log2(screen.y / referenceSize.y);
     return std::exp2(lw + (lh - lw) * Clamp01(match));
@@ -320,6 +321,18 @@ void Canvas::Draw(RenderDevice& device, int& textQuads) {
             sc.a *= a;
             Affine2D m = *toScreen * Affine2D::Translate(sh->effectDistance) * f.toCanvas;
             if (sc.a > 0) g.Render({device, m, lo, f.size, sc, textQuads});
+        }
+        if (const Outline* ol = g.object().Get<Outline>(); ol && ol->enabled()) {
+            Color oc = ol->effectColor;
+            oc.a *= a;
+            // Two opposite corners ring a bold text on every side; each more way costs a whole
+            // extra pass of the text, which a software renderer feels.
+            const float w = ol->width;
+            const Vec2 ways[2] = {{w, -w}, {-w, w}};
+            if (oc.a > 0)
+                for (Vec2 way : ways)
+                    g.Render({device, *toScreen * Affine2D::Translate(way) * f.toCanvas, lo,
+                              f.size, oc, textQuads});
         }
         float t = g.tint_;
         Color col{g.color.r * t, g.color.g * t, g.color.b * t, a};
@@ -540,6 +553,20 @@ void Text::Render(const RenderArgs& args) {
     args.device.DrawTriangles(layout->atlas.get(), verts.data(), static_cast<int>(verts.size()),
                               idx.data(), static_cast<int>(idx.size()));
     args.textQuads += static_cast<int>(layout->quads.size());
+}
+
+// ---------------------------------------------------------------- ShapeSwitch
+
+bool ShapeSwitch::Landscape() {
+    const Vec2 screen = Camera::ScreenSize();
+    return screen.x > screen.y;
+}
+
+void ShapeSwitch::Apply(bool always) {
+    const int now = Landscape() ? 1 : 0;
+    if (!always && now == shown_) return;
+    shown_ = now;
+    if (arrange) arrange(now == 1);
 }
 
 // ---------------------------------------------------------------- Button

@@ -4,6 +4,7 @@
 // and texts, with shadows and fades) and buttons. Canvas units are y up; screen pixels are y down.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/image.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/render_device.h"
 
 namespace engine {
 
@@ -81,10 +83,21 @@ class CanvasGroup : public Component {
 class Canvas : public Component {
   public:
     enum class Mode { Screen, World };
+    /// How a screen canvas maps its layout onto the screen.
+    enum class Scaler {
+        /// By the shorter side (see ShapeScale): the layout keeps its size against the shorter
+        /// side of any screen, and always has at least referenceSize's two lengths, the longer
+        /// one along the screen's longer side. A portrait layout then needs a landscape
+        /// arrangement too; the shared look helpers give screens one.
+        ShapeFit,
+        /// By a blend of the width and height ratios, `match` deciding (logarithmic).
+        MatchWidthOrHeight,
+    };
     Mode mode = Mode::Screen;
     int sortOrder = 0;               ///< screen canvases: higher draws later (on top)
     Vec2 referenceSize{1080, 1920};  ///< screen mode: the layout's design resolution
-    float match = 0.5f;              ///< 0 scales with the width, 1 with the height
+    Scaler scaler = Scaler::ShapeFit;
+    float match = 0.5f;  ///< MatchWidthOrHeight: 0 scales with the width, 1 with the height
 
     Canvas();
     ~Canvas() override;
@@ -216,11 +229,43 @@ class Shadow : public Component {
     Color effectColor{0, 0, 0, 0.35f};  ///< alpha multiplies the graphic's drawn alpha
 };
 
+/// Draws the object's graphic twice more underneath it, moved `width` units towards the lower
+/// right and the upper left, in an outline colour: a bold text stays readable over a background
+/// as light as itself.
+class Outline : public Component {
+  public:
+    float width = 4;                    ///< canvas units
+    Color effectColor{0, 0, 0, 0.5f};  ///< alpha multiplies the graphic's drawn alpha
+};
+
+/// Arranges something for the screen's shape: calls `arrange` with true on a landscape screen
+/// (wider than tall) and false otherwise, when it is enabled and whenever the shape turns, in
+/// time for the frame's drawing, so a resize or a switch to full screen never shows a frame in
+/// the old arrangement.
+class ShapeSwitch : public Component {
+  public:
+    std::function<void(bool landscape)> arrange;
+
+    void OnEnabled() override { Apply(true); }
+    void OnAfterFrame() override { Apply(false); }
+    /// True on a screen wider than it is tall.
+    static bool Landscape();
+
+  private:
+    void Apply(bool always);
+    int shown_ = -1;  ///< the arrangement made last: 0 portrait, 1 landscape, -1 none
+};
+
 /// A component that takes pointer presses for its object (and for graphics below it that have
 /// no receiver of their own).
 class PointerReceiver : public Component {
   public:
     virtual bool ReceivesPointer() const { return true; }
+
+    /// Keys that press this receiver as a finger would: in the pointer phase of the frame the
+    /// key goes down, a press and release at the middle of the receiver's rect, delivered only
+    /// when this receiver is the one a finger there would reach (nothing covers it).
+    std::vector<Key> tapKeys;
 };
 
 /// A pressable button: press and release over it clicks it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/input.h"
+
 namespace engine {
 
 namespace {
@@ -46,8 +48,33 @@ void UiSystem::QueuePointer(PointerEvent::Kind kind, int pointerId, Vec2 screenP
     queue_.push_back({kind, pointerId, screenPx});
 }
 
+void UiSystem::QueueKeyTaps() {
+    World* world = World::CurrentOrNull();
+    if (!Input::AnyKeyDown() || !world) return;
+    std::vector<Queued> taps;
+    for (PointerReceiver* r : world->FindAll<PointerReceiver>()) {
+        if (!r->ReceivesPointer()) continue;
+        for (Key k : r->tapKeys) {
+            if (!Input::KeyDown(k)) continue;
+            const RectTransform* rt = r->object().Get<RectTransform>();
+            const std::optional<std::array<Vec2, 4>> corners =
+                rt ? rt->ScreenCorners() : std::nullopt;
+            if (!corners) break;
+            const Vec2 middle = ((*corners)[0] + (*corners)[2]) * 0.5f;
+            if (ReceiverAt(middle) != &r->object()) break;
+            // Each key is a pointer of its own, apart from mouse (0) and fingers (1 and up).
+            const int id = -1 - static_cast<int>(k);
+            taps.push_back({PointerEvent::Kind::Down, id, middle});
+            taps.push_back({PointerEvent::Kind::Up, id, middle});
+            break;  // one press per receiver, however many of its keys went down
+        }
+    }
+    queue_.insert(queue_.begin(), taps.begin(), taps.end());
+}
+
 void UiSystem::OnPointerPhase() {
     Graphic::AdvanceFades();
+    QueueKeyTaps();
     // Handlers may queue more events; those wait for the next frame.
     delivering_.swap(queue_);
     for (const Queued& q : delivering_) Deliver(q);

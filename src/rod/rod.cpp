@@ -88,7 +88,7 @@ void Rod::SetLength(float length) {
         // Keep the whole rod in view: once it is longer than half the view's width, widen the
         // view to twice the rod; a shorter rod brings the normal zoom back.
         const float s = mainCamera->orthographicSize;
-        const float r = mainCamera->Aspect();
+        const float r = mainCamera->ReferenceAspect();
         if (rodLength >= (s / r) * 0.5f)
             mainCamera->orthographicSize = rodLength * 2 * r;
         else if (s > kFullZoomSize)

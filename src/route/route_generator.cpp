@@ -137,7 +137,7 @@ bool RouteGenerator::LastBlockInView() const {
     if (!cam) return true;
     const Vec3 c = cam->object().Position();
     const Vec3 p = LastPosition();
-    const float s = cam->orthographicSize;
+    const float s = cam->ViewHalfHeight();
     // No test at the bottom: the route only ever grows upwards and sideways.
     return p.y < c.y + s - 0.5f && std::fabs(p.x - c.x) < s * cam->Aspect() - 0.5f;
 }

@@ -21,8 +21,24 @@ void TurnPart(const Ref<Object>& part, Quat rotation) {
 
 }  // namespace
 
+void RoutePlatform::RestoreTemplateLook() {
+    if (!lookNoted_) {
+        lookNoted_ = true;
+        for (SpriteRenderer* sr : object().GetAllInChildren<SpriteRenderer>(true))
+            spriteAlphas_.push_back({Ref<SpriteRenderer>(sr), sr->color.a});
+        for (Graphic* g : object().GetAllInChildren<Graphic>(true))
+            graphicAlphas_.push_back({Ref<Graphic>(g), g->Alpha()});
+        return;
+    }
+    for (const SpriteAlpha& s : spriteAlphas_)
+        if (SpriteRenderer* sr = s.sprite.get()) sr->color = sr->color.WithAlpha(s.alpha);
+    for (const GraphicAlpha& g : graphicAlphas_)
+        if (Graphic* graphic = g.graphic.get()) graphic->SetAlpha(g.alpha);
+}
+
 RoutePlatform* RoutePlatform::Reset() {
     isInitialized = false;
+    RestoreTemplateLook();
     const Quat initial = Quat::Euler(initialRotation);
     TurnPart(block, initial);
     TurnPart(shadow, initial);

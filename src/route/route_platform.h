@@ -4,14 +4,17 @@
 // past it, which hands it back to the generator's pool. The level-start tile carries the number
 // of the level it starts.
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 
 namespace engine {
+class Graphic;
+class SpriteRenderer;
 class Text;
-}
+}  // namespace engine
 
 /// Kinds of route tiles; the values are also the slots of a tile template set.
 enum class PlatformType : int {
@@ -61,6 +64,22 @@ class RoutePlatform : public engine::Component {
   protected:
     /// Appearance: 0.5 s of game time fading in and growing from 0.8 to full size.
     engine::Routine Initialize();
+
+  private:
+    /// The fade-out lowers every sprite's and label's alpha; a reused tile takes back the
+    /// alphas it had as the template made it, noted at its first reset.
+    void RestoreTemplateLook();
+    struct SpriteAlpha {
+        engine::Ref<engine::SpriteRenderer> sprite;
+        float alpha;
+    };
+    struct GraphicAlpha {
+        engine::Ref<engine::Graphic> graphic;
+        float alpha;
+    };
+    bool lookNoted_ = false;
+    std::vector<SpriteAlpha> spriteAlphas_;
+    std::vector<GraphicAlpha> graphicAlphas_;
 };
 
 class NewLevelPlatform : public RoutePlatform {

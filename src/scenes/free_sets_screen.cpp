@@ -46,15 +46,20 @@ void BuildFreeSetsScene(World& world) {
     look::ButtonParts back = kit::AddBackButton(root);
     back.button->onClick.AddListener([screen] { screen->Skip(); }, screen);
 
-    kit::AddImage(root, Place{.name = "Glow", .anchor = {0.5f, 0.5f}, .position = {0, 330},
-                              .size = {760, 760}},
-                  content::SoftGlowSquare(), Color::Bytes(255, 200, 64, 70));
+    UiImage& glow = kit::AddImage(root, Place{.name = "Glow", .anchor = {0.5f, 0.5f},
+                                              .position = {0, 330}, .size = {760, 760}},
+                                  content::SoftGlowSquare(), Color::Bytes(255, 200, 64, 70));
+    // Landscape: the gift at the left, the text and the buttons at the right.
+    kit::InLandscape(*glow.Get<RectTransform>(),
+                     Place{.anchor = {0.3f, 0.5f}, .position = {0, 20}, .size = {760, 760}});
     UiImage& gift = kit::AddImage(root, Place{.name = "Gift", .anchor = {0.5f, 0.5f},
                                               .position = {0, 330}, .size = {440, 440}},
                                   content::IconGift(), look::kGold);
     gift.preserveAspect = true;
     look::AddShadow(gift.object(), {0, -14}, Color(0, 0, 0, 0.3f));
     gift.object().Add<GiftBob>();
+    kit::InLandscape(*gift.Get<RectTransform>(),
+                     Place{.anchor = {0.3f, 0.5f}, .position = {0, 20}, .size = {440, 440}});
 
     Text& text = kit::AddLabel(root, LabelSpec{.place = {.name = "SetsText", .anchor = {0.5f, 0.5f},
                                                          .position = {0, -120}, .size = {900, 260}},
@@ -62,6 +67,8 @@ void BuildFreeSetsScene(World& world) {
                                                .fontSize = 76,
                                                .wrap = true});
     screen->setsText = Ref<Text>(&text);
+    kit::InLandscape(*text.Get<RectTransform>(),
+                     Place{.anchor = {0.7f, 0.5f}, .position = {0, 230}, .size = {820, 260}});
 
     look::ButtonParts open = kit::AddButton(
         root, ButtonSpec{.place = {.name = "OpenButton", .anchor = kBottom, .position = {0, 470},
@@ -78,6 +85,10 @@ void BuildFreeSetsScene(World& world) {
                          .caption = "SKIP",
                          .fill = look::kSecondary,
                          .fontSize = 64});
+    kit::InLandscape(*open.button->Get<RectTransform>(),
+                     Place{.anchor = {0.7f, 0}, .position = {0, 430}, .size = {700, 220}});
+    kit::InLandscape(*skip.button->Get<RectTransform>(),
+                     Place{.anchor = {0.7f, 0}, .position = {0, 210}, .size = {480, 160}});
     open.button->onClick.AddListener([screen] { screen->Open(); }, screen);
     skip.button->onClick.AddListener([screen] { screen->Skip(); }, screen);
     screenObject.Add<kit::EscapeAction>()->action = [screen] { screen->Skip(); };

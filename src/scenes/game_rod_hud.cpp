@@ -1,12 +1,14 @@
 // The player half of the game scene: the rod pinned to the first tile, its looks, fragments and
 // flames; the HUD with the multiplier indicator and the game-over screen; the full-screen tap
-// area under the HUD's buttons.
+// area under the HUD's buttons; the pause panel over everything.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "content/art.h"
 #include "content/rod_art.h"
+#include "content/route_art.h"
 #include "content/sounds.h"
 #include "effects/small_effects.h"
 #include "platform/animator.h"
@@ -21,7 +23,9 @@
 #include "scenes/menu_look.h"
 #include "scenes/rod_templates.h"
 #include "scenes/scene_parts.h"
+#include "screens/group_best_fit.h"
 #include "screens/hud.h"
+#include "screens/pause_menu.h"
 #include "screens/screen_button.h"
 
 using namespace engine;
@@ -35,6 +39,7 @@ constexpr float kBarWidth = 0.16f;
 constexpr float kFlameThreshold = 290;  // deg/s: the flame burns from multiplier 4 on
 constexpr int kHudSortOrder = 10;
 constexpr int kTapAreaSortOrder = 0;
+constexpr int kPauseSortOrder = 20;  // over the HUD, under the scene fader
 
 SpriteRenderer& AddSprite(Object& parent, const std::string& name, content::Picture picture,
                           Vec3 at, Vec2 size, Color color, int sortOrder) {
@@ -252,8 +257,15 @@ Routine Pulse(Animator* animator, Ref<Object> target) {
     }
 }
 
+// The indicator slides its own anchors across its holder (from the middle to the left as the
+// ring appears), so the holder is what the screen's shape places: below the rod on a portrait
+// screen, where only the route already passed shows, and at the right on a landscape one.
 PerfectMultiplier& BuildMultiplier(World& world, Object& canvas) {
-    RectTransform& rt = look::AddRect(world, canvas, "multiplier", {0.5f, 0.745f}, {}, {360, 170});
+    RectTransform& holder =
+        look::AddRect(world, canvas, "multiplier holder", {0.5f, 0}, {0, 230}, {1080, 200});
+    look::PlaceInLandscape(holder, {{1, 1}, {-330, -270}, {660, 200}});
+    RectTransform& rt =
+        look::AddRect(world, holder.object(), "multiplier", {0.5f, 0.5f}, {}, {360, 170});
     Object& root = rt.object();
     auto* group = root.Add<CanvasGroup>();
     group->alpha = 1;
@@ -293,6 +305,19 @@ Object& Badge(World& world, Object& parent, const std::string& name, Vec2 at,
     return rt.object();
 }
 
+// The counters over the route: a dark rim and a drop shadow keep them readable over white tiles.
+Text& AddHudLabel(World& world, Object& root, const std::string& name, const std::string& text,
+                  const look::Place& place, const look::LabelStyle& style) {
+    look::LabelStyle rimmed = style;
+    rimmed.shadow = false;  // the rim is the shadow, drawn at four corners
+    Text& label =
+        look::AddLabel(world, root, name, text, place.anchor, place.position, place.size, rimmed);
+    auto* rim = label.object().Add<Outline>();
+    rim->width = std::max(3.0f, static_cast<float>(style.fontSize) * 0.03f);
+    rim->effectColor = Color::Bytes(10, 16, 34, 170);
+    return label;
+}
+
 HUD& BuildHud(World& world) {
     Canvas& canvas = look::AddScreenCanvas(world, "HUD", kHudSortOrder);
     Object& root = canvas.object();
@@ -306,26 +331,31 @@ HUD& BuildHud(World& world) {
     back->raycastTarget = false;
     backRect.object().SetActive(false);
 
+    // Portrait: the score over the middle of the top. Landscape: the middle of the view is
+    // where the route ahead runs, so score and level go to the top left, under the distance.
     look::LabelStyle scoreStyle;
     scoreStyle.fontSize = 170;
-    Text& score =
-        look::AddLabel(world, root, "score", "0", {0.5f, 1}, {0, -190}, {900, 210}, scoreStyle);
+    Text& score = AddHudLabel(world, root, "score", "0", {{0.5f, 1}, {0, -190}, {900, 210}},
+                              scoreStyle);
+    look::PlaceInLandscape(*score.Get<RectTransform>(), {{0, 1}, {260, -235}, {480, 180}});
     look::LabelStyle levelStyle;
     levelStyle.fontSize = 56;
     levelStyle.color = look::kGold;
-    Text& level = look::AddLabel(world, root, "level", "Level 1", {0.5f, 1}, {0, -330}, {700, 80},
-                                 levelStyle);
+    Text& level = AddHudLabel(world, root, "level", "Level 1", {{0.5f, 1}, {0, -330}, {700, 80}},
+                              levelStyle);
+    look::PlaceInLandscape(*level.Get<RectTransform>(), {{0, 1}, {260, -360}, {480, 70}});
 
     look::LabelStyle cornerStyle;
     cornerStyle.fontSize = 60;
     cornerStyle.align = TextAlign::MiddleLeft;
-    Text& distance =
-        look::AddLabel(world, root, "distance", "0m", {0, 1}, {230, -95}, {340, 90}, cornerStyle);
-    look::AddPicture(world, root, "crystal icon", content::IconCrystal(), {1, 1}, {-92, -95},
-                     {78, 78}, look::kCrystal);
+    Text& distance = AddHudLabel(world, root, "distance", "0m", {{0, 1}, {230, -95}, {340, 90}},
+                                 cornerStyle);
+    // The very picture of the crystals lying on the route.
+    look::AddPicture(world, root, "crystal icon", content::RouteGem(), {1, 1}, {-92, -95},
+                     {84, 84});
     cornerStyle.align = TextAlign::MiddleRight;
-    Text& crystals =
-        look::AddLabel(world, root, "crystals", "0", {1, 1}, {-300, -95}, {300, 90}, cornerStyle);
+    Text& crystals = AddHudLabel(world, root, "crystals", "0", {{1, 1}, {-300, -95}, {300, 90}},
+                                 cornerStyle);
 
     PerfectMultiplier& multiplier = BuildMultiplier(world, root);
 
@@ -344,8 +374,8 @@ HUD& BuildHud(World& world) {
     card->sprite = Sprite{content::Panel(), "card"};
     card->color = look::kCard;
     card->raycastTarget = false;
-    look::AddPicture(world, collected, "collected icon", content::IconCrystal(), {0.5f, 0.5f},
-                     {-120, 0}, {96, 96}, look::kCrystal);
+    look::AddPicture(world, collected, "collected icon", content::RouteGem(), {0.5f, 0.5f},
+                     {-120, 0}, {104, 104});
     look::LabelStyle collectedStyle;
     collectedStyle.fontSize = 96;
     collectedStyle.align = TextAlign::MiddleLeft;
@@ -369,10 +399,17 @@ HUD& BuildHud(World& world) {
     Object& nl = Badge(world, shop.button->object(), "free sets badge", {300, 70},
                        content::IconStar(), look::kBadge);
     Object& ci = Badge(world, shop.button->object(), "roll badge", {-300, 70},
-                       content::IconCrystal(), look::kSecondary);
+                       content::RouteGem(), look::kSecondary);
     ci.Get<UiImage>()->color = Color::Bytes(30, 120, 200);
     for (Object* o : {&ads.button->object(), &restart.button->object(), &shop.button->object()})
         o->SetActive(false);
+    // Landscape: what the run earned at the left, the ways on at the right.
+    const Vec2 left{0.3f, 0.5f}, right{0.72f, 0.5f};
+    look::PlaceInLandscape(*highscore.Get<RectTransform>(), {left, {0, -20}, {800, 220}});
+    look::PlaceInLandscape(collectedRect, {left, {0, -230}, {600, 150}});
+    look::PlaceInLandscape(*ads.button->Get<RectTransform>(), {right, {0, 230}, {680, 170}});
+    look::PlaceInLandscape(*restart.button->Get<RectTransform>(), {right, {0, 10}, {680, 200}});
+    look::PlaceInLandscape(*shop.button->Get<RectTransform>(), {right, {0, -210}, {680, 180}});
 
     Object& animatorObject = world.CreateObject("looks", &root);
     auto* animator = animatorObject.Add<Animator>();
@@ -405,6 +442,47 @@ HUD& BuildHud(World& world) {
     return *hud;
 }
 
+// Over the HUD: a dim backdrop that takes every press while paused, and a card with the two
+// ways on. Sized to fit the smallest canvas, 1080 units on a side.
+PauseMenu& BuildPauseMenu(World& world) {
+    Canvas& canvas = look::AddScreenCanvas(world, "Pause", kPauseSortOrder);
+    Object& root = canvas.object();
+    auto* pause = root.Add<PauseMenu>();
+
+    RectTransform& panelRect = look::AddFill(world, root, "panel");
+    Object& panel = panelRect.object();
+    auto* backdrop = panel.Add<UiImage>();
+    backdrop->sprite = Sprite{content::Pixel(), "backdrop"};
+    backdrop->color = Color::Bytes(8, 14, 30, 190);
+    panel.Add<PointerReceiver>();
+
+    RectTransform& cardRect =
+        look::AddRect(world, panel, "card", {0.5f, 0.5f}, {0, 0}, {720, 700});
+    auto* card = cardRect.object().Add<UiImage>();
+    card->sprite = Sprite{content::Panel(), "card"};
+    card->color = look::kBackground.WithAlpha(0.96f);
+    card->raycastTarget = false;
+    look::AddShadow(cardRect.object(), look::kButtonShadow);
+    look::LabelStyle title;
+    title.fontSize = 96;
+    look::AddLabel(world, cardRect.object(), "title", "PAUSED", {0.5f, 1}, {0, -130},
+                   {600, 120}, title);
+    look::ButtonParts resume = look::AddButton(world, cardRect.object(), "resume", {0.5f, 0.5f},
+                                               {0, -10}, {560, 170}, content::IconPlay(),
+                                               "RESUME");
+    look::ButtonStyle menuStyle;
+    menuStyle.fill = look::kSecondary;
+    look::ButtonParts menu = look::AddButton(world, cardRect.object(), "menu", {0.5f, 0.5f},
+                                             {0, -210}, {560, 150}, nullptr, "MENU", menuStyle);
+    resume.button->onClick.AddListener([pause] { pause->Resume(); }, pause);
+    menu.button->onClick.AddListener([pause] { pause->GoToMenu(); }, pause);
+    for (Text* label : {resume.label, menu.label}) label->object().Add<GroupBestFit>()->groupID = 0;
+
+    panel.SetActive(false);
+    pause->panel = Ref<Object>(&panel);
+    return *pause;
+}
+
 Object& BuildTapArea(World& world) {
     Canvas& canvas = look::AddScreenCanvas(world, "TapArea", kTapAreaSortOrder);
     RectTransform& rect = look::AddFill(world, canvas.object(), "tap area");
@@ -424,6 +502,7 @@ void BuildRodAndHud(World& world, GameSceneRefs& refs) {
     Rod& rod = BuildRod(world, refs);
     HUD& hud = BuildHud(world);
     Object& tapArea = BuildTapArea(world);
+    BuildPauseMenu(world);
     refs.rod = Ref<Rod>(&rod);
     refs.hud = Ref<HUD>(&hud);
     refs.tapArea = Ref<Object>(&tapArea);

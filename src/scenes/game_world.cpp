@@ -1,6 +1,7 @@
 // The world half of the game scene: camera, background, fade service, the first level-start
 // tile and the route generator with its templates.
 #include <memory>
+#include <utility>
 
 #include "content/art.h"
 #include "content/sounds.h"
@@ -16,6 +17,7 @@
 #include "rod/crystal.h"
 #include "route/route_generator.h"
 #include "route/route_platform.h"
+#include "scenes/menu_look.h"
 #include "scenes/route_templates.h"
 #include "scenes/scene_parts.h"
 
@@ -24,8 +26,11 @@ using namespace engine;
 namespace {
 
 constexpr int kTriangleCount = 12;
-// The rod sits in the lower middle of a portrait view, with the route ahead above it.
-constexpr Vec2 kCameraOffset{0, 2};
+// The camera looks a little ahead of the tile the rod is pinned to, so the rod and the next
+// tiles stay in the middle of the view, clear of the counters at the top (portrait) or the sides
+// (landscape, where the view is shorter).
+constexpr Vec2 kCameraOffset{0, 1.2f};
+constexpr Vec2 kLandscapeCameraOffset{0, 0.55f};
 
 // Dark, saturated backgrounds, each with a lighter tint of itself for the triangles.
 const std::vector<Color>& SchemeColors() {
@@ -88,11 +93,21 @@ void BuildGameWorld(World& world, GameSceneRefs& refs) {
     camObject.SetPosition({kCameraOffset.x, kCameraOffset.y, -10});
     auto* cam = camObject.Add<Camera>();
     cam->orthographicSize = 5;
+    cam->fitShape = true;
     cam->background = SchemeColors()[0];
     auto* follow = camObject.Add<CameraFollow>();
     follow->lerp = {0.1f, 0.1f};
     follow->offset = kCameraOffset;
     follow->SetTarget(&pad);
+    const Ref<CameraFollow> followRef(follow);
+    look::OnShape(camObject, [followRef, first = true](bool landscape) mutable {
+        CameraFollow* f = followRef.get();
+        if (!f) return;
+        f->offset = landscape ? kLandscapeCameraOffset : kCameraOffset;
+        // The run opens already framed; later turns of the screen glide there.
+        if (std::exchange(first, false))
+            f->object().SetPosition({f->offset.x, f->offset.y, f->object().Position().z});
+    });
     refs.camera = Ref<Camera>(cam);
     refs.cameraFollow = Ref<CameraFollow>(follow);
 

@@ -49,9 +49,31 @@ Canvas& AddScreenCanvas(World& world, const std::string& name, int sortOrder) {
     auto* canvas = o.Add<Canvas>();
     canvas->mode = Canvas::Mode::Screen;
     canvas->referenceSize = {1080, 1920};
-    canvas->match = 0.5f;
+    canvas->scaler = Canvas::Scaler::ShapeFit;
     canvas->sortOrder = sortOrder;
     return *canvas;
+}
+
+void OnShape(Object& owner, std::function<void(bool landscape)> arrange) {
+    auto* shape = owner.Add<ShapeSwitch>();
+    shape->arrange = std::move(arrange);
+    // Added to a live object the switch has already arranged it, before `arrange` was set.
+    if (shape->IsActiveAndEnabled()) shape->arrange(ShapeSwitch::Landscape());
+}
+
+void PlaceInLandscape(RectTransform& rect, const Place& landscape) {
+    const Place portrait{rect.anchorMin, rect.anchoredPosition, rect.sizeDelta,
+                         rect.object().LocalScale().x};
+    const Ref<RectTransform> ref(&rect);
+    OnShape(rect.object(), [ref, portrait, landscape](bool wide) {
+        RectTransform* rt = ref.get();
+        if (!rt) return;
+        const Place& p = wide ? landscape : portrait;
+        rt->anchorMin = rt->anchorMax = p.anchor;
+        rt->anchoredPosition = p.position;
+        rt->sizeDelta = p.size;
+        rt->object().SetLocalScale({p.scale, p.scale, 1});
+    });
 }
 
 RectTransform& AddRect(World& world, Object& parent, const std::string& name, Vec2 anchor,

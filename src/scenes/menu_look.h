@@ -1,7 +1,8 @@
 #pragma once
 // The shared look of the menu-style screens: one palette and small builders for canvases,
 // rectangles, labels, pictures and buttons, so every screen reads as the same game. Sizes are
-// canvas units of the 1080x1920 portrait layout.
+// canvas units of the 1080x1920 portrait layout; see AddScreenCanvas for other shapes.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,13 +26,39 @@ inline constexpr engine::Color kGold = engine::Color::Bytes(255, 200, 64);
 inline constexpr engine::Color kTile = engine::Color::Bytes(236, 242, 246);
 inline constexpr engine::Color kSoftShadow = engine::Color(0, 0, 0, 0.28f);
 
+/// A rect's anchors when it spans part of its parent.
+struct AnchorBox {
+    engine::Vec2 min, max;
+};
+/// Where the wordmark stands on the menu, and so where the start-up logo grows to.
+inline constexpr AnchorBox kMenuLogoPortrait{{0.08f, 0.56f}, {0.92f, 0.74f}};
+inline constexpr AnchorBox kMenuLogoLandscape{{0.03f, 0.48f}, {0.35f, 0.76f}};
+
 /// Offset of the soft drop shadow under texts, canvas units.
 inline constexpr engine::Vec2 kTextShadow{0, -5};
 /// Offset of the drop shadow under buttons and panels, canvas units.
 inline constexpr engine::Vec2 kButtonShadow{0, -10};
 
-/// A root screen canvas scaled from the 1080x1920 portrait layout.
+/// A root screen canvas scaled from the 1080x1920 portrait layout by the screen's shorter
+/// side (Canvas::Scaler::ShapeFit): at least 1080x1920 units on a portrait screen and at least
+/// 1920x1080 on a landscape one. Rects anchored to the edge or corner they belong to stay there
+/// on every shape; what a landscape screen arranges otherwise is set with PlaceInLandscape.
 engine::Canvas& AddScreenCanvas(engine::World& world, const std::string& name, int sortOrder = 0);
+
+/// Where a rect sits: anchored at `anchor` (fractions of the parent), centred on it plus
+/// `position`, `size` units big.
+struct Place {
+    engine::Vec2 anchor{0.5f, 0.5f};
+    engine::Vec2 position;
+    engine::Vec2 size{100, 100};
+    float scale = 1;  ///< of the whole rect and what it holds (a button with its caption)
+};
+/// Places `rect` (anchored at a point) at `landscape` on landscape screens and back where it is
+/// now on portrait ones.
+void PlaceInLandscape(engine::RectTransform& rect, const Place& landscape);
+/// Calls `arrange(landscape)` for `owner` whenever the screen's shape turns (see ShapeSwitch),
+/// for what anchors cannot say: a world object's position, a camera's framing, a stretch.
+void OnShape(engine::Object& owner, std::function<void(bool landscape)> arrange);
 
 /// A rect under `parent`: anchored at `anchor` (fractions of the parent), centred on it plus
 /// `position`, `size` units big.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/art.h"
+#include "content/route_art.h"
 #include "content/sounds.h"
 #include "core/twirlix_game.h"
 #include "effects/small_effects.h"
@@ -37,6 +38,10 @@ constexpr float kPivotOnTile = -0.3f;
 constexpr float kRodReach = 0.75f;
 constexpr float kBallSize = 0.36f;
 constexpr float kBarWidth = 0.15f;
+// Landscape: the camera centres the tile with the rod hanging below it.
+constexpr float kLandscapeCameraY = kTileY + 0.05f;
+// Landscape columns: the standing at the left, the buttons at the right (fractions of width).
+constexpr float kLeftColumn = 0.19f, kRightColumn = 0.79f;
 // Depths: the tile farthest, its label canvas just above it, the rod's canvas nearest.
 constexpr float kTileZ = 2.0f;
 constexpr float kRodZ = 0.0f;
@@ -198,9 +203,15 @@ void BuildMenuScene(World& world) {
     auto* camera = cameraObject.Add<Camera>();
     camera->background = look::kBackground;
     camera->orthographicSize = kCameraSize;
+    camera->fitShape = true;
 
     NewLevelPlatform& tile = BuildTile(world);
     BuildRod(world, tile.object().Position() + Vec3{0, kPivotOnTile, 0});
+    // On a landscape screen the tile and its rod stand in the middle, between the standing on
+    // the left and the buttons on the right.
+    look::OnShape(cameraObject, [&cameraObject](bool landscape) {
+        cameraObject.SetLocalPosition({0, landscape ? kLandscapeCameraY : 0.0f, -10});
+    });
 
     Canvas& canvas = look::AddScreenCanvas(world, "Canvas");
     Object& root = canvas.object();
@@ -209,8 +220,15 @@ void BuildMenuScene(World& world) {
     // Wordmark, where the start-up scene leaves it.
     {
         RectTransform& rt = look::AddRect(world, root, "Logo", middle, {}, {});
-        rt.anchorMin = {0.08f, 0.56f};
-        rt.anchorMax = {0.92f, 0.74f};
+        const Ref<RectTransform> ref(&rt);
+        look::OnShape(rt.object(), [ref](bool landscape) {
+            if (RectTransform* r = ref.get()) {
+                const look::AnchorBox& box =
+                    landscape ? look::kMenuLogoLandscape : look::kMenuLogoPortrait;
+                r->anchorMin = box.min;
+                r->anchorMax = box.max;
+            }
+        });
         auto* logo = rt.object().Add<UiImage>();
         logo->sprite = Sprite{content::Logo(), "Logo"};
         logo->preserveAspect = true;
@@ -235,8 +253,9 @@ void BuildMenuScene(World& world) {
         pill->sprite = Sprite{content::Button(), "Button"};
         pill->color = look::kCard;
         pill->raycastTarget = false;
-        look::AddPicture(world, wallet.object(), "CrystalIcon", content::IconCrystal(), {0, 0.5f},
-                         {62, 6}, {74, 74}, look::kCrystal);
+        // The same picture as the crystals on the route.
+        look::AddPicture(world, wallet.object(), "CrystalIcon", content::RouteGem(), {0, 0.5f},
+                         {62, 4}, {80, 80});
     }
     look::LabelStyle walletStyle;
     walletStyle.fontSize = 60;
@@ -248,20 +267,28 @@ void BuildMenuScene(World& world) {
     look::LabelStyle caption;
     caption.fontSize = 40;
     caption.color = look::kTextDim;
-    look::AddLabel(world, root, "BestLabel", "BEST", top, {0, -240}, {500, 56}, caption);
+    Text& best =
+        look::AddLabel(world, root, "BestLabel", "BEST", top, {0, -240}, {500, 56}, caption);
     look::LabelStyle big;
     big.fontSize = 150;
     Text& highscore =
         look::AddLabel(world, root, "HighscoreText", "0", top, {0, -345}, {900, 160}, big);
     look::LabelStyle captionLeft = caption;
     captionLeft.align = TextAlign::MiddleRight;
-    look::AddLabel(world, root, "TravelledLabel", "TRAVELLED", top, {-190, -455}, {360, 50},
-                   captionLeft);
+    Text& travelledLabel = look::AddLabel(world, root, "TravelledLabel", "TRAVELLED", top,
+                                          {-190, -455}, {360, 50}, captionLeft);
     look::LabelStyle distance;
     distance.fontSize = 52;
     distance.align = TextAlign::MiddleLeft;
     Text& travelled =
         look::AddLabel(world, root, "TravelledText", "0 m", top, {170, -455}, {320, 60}, distance);
+    // Landscape: the standing under the wordmark in the left column.
+    const Vec2 left{kLeftColumn, 0.5f};
+    look::PlaceInLandscape(*best.Get<RectTransform>(), {left, {0, -90}, {500, 56}});
+    look::PlaceInLandscape(*highscore.Get<RectTransform>(), {left, {0, -195}, {700, 160}});
+    look::PlaceInLandscape(*travelledLabel.Get<RectTransform>(),
+                           {left, {-190, -315}, {360, 50}});
+    look::PlaceInLandscape(*travelled.Get<RectTransform>(), {left, {170, -315}, {320, 60}});
 
     // Play, big and warm; the shop below it, with its markers on its corners.
     look::ButtonStyle playStyle;
@@ -278,6 +305,12 @@ void BuildMenuScene(World& world) {
     Text& rollMarker = AddBadge(world, shop.button->object(), "RollShopIndicator", "!", {-250, 70},
                                 {70, 70}, look::kBadge);
     for (Text* label : {play.label, shop.label}) label->object().Add<GroupBestFit>()->groupID = 0;
+    // Landscape: the two buttons in the right column.
+    const Vec2 right{kRightColumn, 0.5f};
+    look::PlaceInLandscape(*play.button->Get<RectTransform>(),
+                           {right, {0, 60}, {760, 238}, 0.8f});
+    look::PlaceInLandscape(*shop.button->Get<RectTransform>(),
+                           {right, {0, -150}, {560, 175}, 0.8f});
 
     Object& menuObject = world.CreateObject("Menu");
     auto* menu = menuObject.Add<Menu>();

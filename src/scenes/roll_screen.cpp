@@ -87,14 +87,19 @@ void BuildRollScene(World& world) {
                                                   .text = "GOOD LUCK!",
                                                   .fontSize = 96,
                                                   .color = look::kGold});
+    kit::InLandscape(*title.Get<RectTransform>(),
+                     Place{.anchor = kTop, .position = {0, -120}, .size = {960, 130}});
     Text& wallet = kit::AddWallet(screen);
     wallet.text = std::to_string(TwirlixGame::Crystals());
 
     // The wheel starts in the middle of the screen; the roll moves its anchors.
     PaintWheel wheel = AddPaintWheel(
         screen, WheelSpec{.name = "Wheel", .span = {.min = {0.04f, 0.22f}, .max = {0.96f, 0.78f}}});
+    kit::InLandscape(*wheel.rect, Span{.min = {0.27f, 0.12f}, .max = {0.73f, 0.88f}});
     RectTransform& zoomed = kit::AddRect(
         screen, Span{.name = "ZoomedRoot", .min = {0.12f, 0.46f}, .max = {0.88f, 0.8f}, .aspect = 1});
+    // Landscape: the winner at the left, the buttons at the right.
+    kit::InLandscape(zoomed, Span{.min = {0.06f, 0.25f}, .max = {0.46f, 0.8f}, .aspect = 1});
 
     look::ButtonParts select = kit::AddButton(
         screen, ButtonSpec{.place = {.name = "SelectButton", .anchor = kBottom, .position = {0, 750},
@@ -110,9 +115,15 @@ void BuildRollScene(World& world) {
                            .fill = look::kSecondary,
                            .fontSize = 64});
 
-    Object& note = kit::AddRect(screen, Place{.name = "NotEnough", .anchor = kBottom,
-                                              .position = {0, 620}, .size = {900, 200}})
-                       .object();
+    kit::InLandscape(*select.button->Get<RectTransform>(),
+                     Place{.anchor = {0.75f, 0}, .position = {0, 640}, .size = {640, 190}});
+    kit::InLandscape(*proceed.button->Get<RectTransform>(),
+                     Place{.anchor = {0.75f, 0}, .position = {0, 450}, .size = {520, 160}});
+    RectTransform& noteRect = kit::AddRect(screen, Place{.name = "NotEnough", .anchor = kBottom,
+                                                         .position = {0, 620}, .size = {900, 200}});
+    kit::InLandscape(noteRect, Place{.anchor = {0.75f, 0}, .position = {0, 560}, .size = {900, 200}},
+                     0.8f);
+    Object& note = noteRect.object();
     kit::AddImage(note, Span{.name = "Card"}, content::Panel(), look::kCard);
     kit::AddLabel(note, LabelSpec{.place = {.name = "NotEnoughText", .size = {840, 160}},
                                   .text = "NOT ENOUGH CRYSTALS\nNOTHING WAS BOUGHT",

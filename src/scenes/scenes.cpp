@@ -4,7 +4,6 @@
 #include "core/twirlix_game.h"
 #include "platform/sound_source.h"
 #include "scenes/scene_parts.h"
-#include "screens/back_to_menu.h"
 #include "screens/screen_button.h"
 
 using namespace engine;
@@ -17,7 +16,6 @@ void BuildGameScene(World& world) {
     BuildRodAndHud(world, refs);
 
     Object& gameObject = world.CreateObject("Game");
-    gameObject.Add<BackToMenu>();
     auto* sound = gameObject.Add<SoundSource>();
     sound->clip = content::Sounds().gameOver;
     auto* game = gameObject.Add<TwirlixGame>();

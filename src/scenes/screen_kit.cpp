@@ -99,6 +99,25 @@ look::ButtonParts AddButton(Object& parent, const ButtonSpec& spec) {
                            spec.place.position, spec.place.size, spec.icon, spec.caption, style);
 }
 
+void InLandscape(RectTransform& rect, const Place& landscape, float scale) {
+    look::PlaceInLandscape(rect, {landscape.anchor, landscape.position, landscape.size, scale});
+}
+
+void InLandscape(RectTransform& rect, const Span& landscape) {
+    const Span portrait{.min = rect.anchorMin, .max = rect.anchorMax, .pivot = rect.pivot,
+                        .aspect = rect.aspectFit};
+    const Ref<RectTransform> ref(&rect);
+    look::OnShape(rect.object(), [ref, portrait, landscape](bool wide) {
+        RectTransform* rt = ref.get();
+        if (!rt) return;
+        const Span& s = wide ? landscape : portrait;
+        rt->anchorMin = s.min;
+        rt->anchorMax = s.max;
+        rt->pivot = s.pivot;
+        rt->aspectFit = s.aspect;
+    });
+}
+
 Text& AddWallet(Object& parent) {
     RectTransform& wallet =
         AddRect(parent, Place{.name = "Wallet", .anchor = {1, 1}, .position = kWalletPosition,

@@ -82,6 +82,13 @@ engine::UiImage& AddImage(engine::Object& parent, const Span& span,
                           engine::Color color = engine::Color::White(), bool takesPointers = false);
 /// A pill button (round when it has no caption and a square place).
 look::ButtonParts AddButton(engine::Object& parent, const ButtonSpec& spec);
+/// On a landscape screen `rect` (anchored at a point) moves to `landscape`, scaled by `scale`;
+/// on a portrait one it is where the scene data put it.
+void InLandscape(engine::RectTransform& rect, const Place& landscape, float scale = 1);
+/// On a landscape screen `rect` spans `landscape` (its anchors, pivot and kept aspect); on a
+/// portrait one what the scene data gave it.
+void InLandscape(engine::RectTransform& rect, const Span& landscape);
+
 /// The crystal balance pill of the top bar, at the top-right corner.
 engine::Text& AddWallet(engine::Object& parent);
 /// A round back button at the top-left corner.

@@ -30,7 +30,13 @@ constexpr Color kRoadColor = Color::Bytes(23, 54, 72);
 // The ring is 1520 units across with its centre 693 units up: the selected card sits under the
 // tabs, its neighbours at either edge, the rest faded out below.
 const Span kWheelSpan{.min = {-0.2037f, -0.0349f}, .max = {1.2037f, 0.7568f}};
+// Landscape: the wheel fills the left two thirds, 1200 units across, the controls stand in a
+// column at the right.
+const Span kWheelSpanLandscape{.min = {0.0474f, -0.3074f}, .max = {0.6724f, 0.8037f}};
+constexpr float kWheelColumn = 0.36f;
+constexpr float kControlColumn = 0.79f;
 constexpr float kRowY = 820;       // select and showcase buttons
+constexpr float kRowYLandscape = 330;
 constexpr float kOfferY = 600;     // next free set / roll
 constexpr float kSecondY = 400;    // free sets / countdown
 constexpr float kRoadTile = 0.16f;  // of the screen's width
@@ -101,12 +107,18 @@ void AddRoad(Object& root) {
 
 look::ButtonParts AddTab(Object& root, const char* name, float x,
                          const std::shared_ptr<const Image>& icon, const char* caption) {
-    return kit::AddButton(root, ButtonSpec{.place = {.name = name, .anchor = kTop,
-                                                     .position = {x, -295}, .size = {430, 140}},
-                                           .icon = icon,
-                                           .caption = caption,
-                                           .fill = look::kCard,
-                                           .fontSize = 56});
+    look::ButtonParts tab =
+        kit::AddButton(root, ButtonSpec{.place = {.name = name, .anchor = kTop,
+                                                  .position = {x, -295}, .size = {430, 140}},
+                                        .icon = icon,
+                                        .caption = caption,
+                                        .fill = look::kCard,
+                                        .fontSize = 56});
+    kit::InLandscape(*tab.button->Get<RectTransform>(),
+                     Place{.anchor = {kControlColumn, 1}, .position = {x * 0.82f, -300},
+                           .size = {430, 140}},
+                     0.82f);
+    return tab;
 }
 
 /// The select button of a panel, and the "IN USE" badge in its place.
@@ -117,10 +129,15 @@ Button& AddSelectRow(Object& panel, RodSeeker& wheel, const char* name) {
                           .icon = content::IconCheck(),
                           .caption = "SELECT",
                           .fontSize = 64});
-    Object& holder = kit::AddRect(panel, Place{.name = std::string(name) + "InUse",
-                                               .anchor = kBottom, .position = {-70, kRowY},
-                                               .size = {500, 160}})
-                         .object();
+    RectTransform& holderRect = kit::AddRect(panel, Place{.name = std::string(name) + "InUse",
+                                                          .anchor = kBottom,
+                                                          .position = {-70, kRowY},
+                                                          .size = {500, 160}});
+    Object& holder = holderRect.object();
+    const Place landscape{.anchor = {kWheelColumn, 0}, .position = {-70, kRowYLandscape},
+                          .size = {500, 160}};
+    kit::InLandscape(*select.button->Get<RectTransform>(), landscape);
+    kit::InLandscape(holderRect, landscape);
     Object& badge = kit::AddRect(holder, Span{.name = "Badge"}).object();
     kit::AddImage(badge, Span{.name = "Pill"}, content::Button(), look::kCard);
     kit::AddImage(badge, Place{.name = "Tick", .anchor = {0.5f, 0.5f}, .position = {-150, 8},
@@ -168,6 +185,7 @@ void BuildShopScene(World& world) {
     // Preset panel: the wheel, select, the next free set and the free-sets button.
     Object& presets = presetPanel.object();
     PaintWheel presetWheel = AddPaintWheel(presets, WheelSpec{.name = "LevelsWheel", .span = kWheelSpan});
+    kit::InLandscape(*presetWheel.rect, kWheelSpanLandscape);
     Button& selectPreset = AddSelectRow(presets, *presetWheel.seeker, "SelectPresetButton");
     RectTransform& table = kit::AddRect(
         presets, Place{.name = "NextLevelTable", .anchor = kBottom, .position = {0, kOfferY},
@@ -183,6 +201,9 @@ void BuildShopScene(World& world) {
                                   .text = "REACH NEW LEVELS \n TO UNLOCK",
                                   .fontSize = 52,
                                   .color = look::kText});
+    kit::InLandscape(table, Place{.anchor = {kControlColumn, 0}, .position = {0, 560},
+                                  .size = {780, 170}},
+                     0.9f);
     const int waiting = TwirlixGame::FreeSetsAvailable();
     look::ButtonParts freeSets = kit::AddButton(
         presets, ButtonSpec{.place = {.name = "FreeSetsButton", .anchor = kBottom,
@@ -192,6 +213,8 @@ void BuildShopScene(World& world) {
                             .fill = waiting > 0 ? look::kGold : look::kCard,
                             .ink = waiting > 0 ? look::kBackground : look::kTextDim,
                             .fontSize = 64});
+    kit::InLandscape(*freeSets.button->Get<RectTransform>(),
+                     Place{.anchor = {kControlColumn, 0}, .position = {0, 350}, .size = {560, 170}});
     if (waiting > 0) {
         RectTransform& badge =
             kit::AddRect(freeSets.button->object(),
@@ -205,6 +228,7 @@ void BuildShopScene(World& world) {
     // Rolled panel: the wheel, select, the roll with its price, the countdown.
     Object& rolled = rolledPanel.object();
     PaintWheel rolledWheel = AddPaintWheel(rolled, WheelSpec{.name = "RolledWheel", .span = kWheelSpan});
+    kit::InLandscape(*rolledWheel.rect, kWheelSpanLandscape);
     Button& selectRolled = AddSelectRow(rolled, *rolledWheel.seeker, "SelectRolledButton");
     const bool affordable = TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost();
     look::ButtonParts roll = kit::AddButton(
@@ -235,12 +259,24 @@ void BuildShopScene(World& world) {
                           .text = "PRICE RESET IN 00:00:00",
                           .fontSize = 44,
                           .color = look::kTextDim});
+    kit::InLandscape(*roll.button->Get<RectTransform>(),
+                     Place{.anchor = {kControlColumn, 0}, .position = {-110, 560},
+                           .size = {520, 180}},
+                     0.85f);
+    kit::InLandscape(price, Place{.anchor = {kControlColumn, 0}, .position = {246, 566},
+                                  .size = {270, 130}},
+                     0.85f);
+    kit::InLandscape(*countdown.Get<RectTransform>(),
+                     Place{.anchor = {kControlColumn, 0}, .position = {0, 410}, .size = {760, 70}});
     rolled.SetActive(false);
 
     // The showcase of the selected set, beside the select button.
-    Object& showcaseHolder = kit::AddRect(root, Place{.name = "ShowcaseHolder", .anchor = kBottom,
-                                                      .position = {290, kRowY}, .size = {150, 150}})
-                                 .object();
+    RectTransform& showcaseRect = kit::AddRect(
+        root, Place{.name = "ShowcaseHolder", .anchor = kBottom, .position = {290, kRowY},
+                    .size = {150, 150}});
+    kit::InLandscape(showcaseRect, Place{.anchor = {kWheelColumn, 0},
+                                         .position = {290, kRowYLandscape}, .size = {150, 150}});
+    Object& showcaseHolder = showcaseRect.object();
     look::ButtonParts showcase = kit::AddButton(
         showcaseHolder, ButtonSpec{.place = {.name = "ShowcaseButton", .size = {150, 150}},
                                    .icon = content::IconEye(),

@@ -36,8 +36,11 @@ SharePanel& BuildSharePanel(World& world) {
     kit::AddImage(shade, Span{.name = "Backdrop"}, content::Pixel(), Color(0.02f, 0.05f, 0.08f, 0.86f),
                   true);
     shade.Add<PointerReceiver>();
-    Object& card = kit::AddRect(shade, Place{.name = "Card", .position = {0, 20}, .size = {960, 1520}})
-                       .object();
+    RectTransform& cardRect =
+        kit::AddRect(shade, Place{.name = "Card", .position = {0, 20}, .size = {960, 1520}});
+    // Landscape: the picture at the left of a wide card, the words and buttons at its right.
+    kit::InLandscape(cardRect, Place{.position = {0, 0}, .size = {1760, 980}});
+    Object& card = cardRect.object();
     kit::AddImage(card, Span{.name = "CardBack"}, content::Panel(), kPanelCard);
 
     Text& title = kit::AddLabel(card, LabelSpec{.place = {.name = "ShareTitle", .anchor = kMiddle,
@@ -82,6 +85,21 @@ SharePanel& BuildSharePanel(World& world) {
                                                  .color = look::kTextDim,
                                                  .wrap = true});
 
+    const struct {
+        Object* what;
+        Place landscape;
+    } wide[] = {
+        {&title.object(), {.anchor = kMiddle, .position = {0, 400}, .size = {1600, 90}}},
+        {&picture.object(), {.anchor = kMiddle, .position = {-450, -30}, .size = {780, 640}}},
+        {&message.object(), {.anchor = kMiddle, .position = {400, 220}, .size = {860, 150}}},
+        {&copy.button->object(), {.anchor = kMiddle, .position = {190, 20}, .size = {400, 150}}},
+        {&save.button->object(), {.anchor = kMiddle, .position = {610, 20}, .size = {400, 150}}},
+        {&folder.button->object(), {.anchor = kMiddle, .position = {190, -160}, .size = {400, 150}}},
+        {&close.button->object(), {.anchor = kMiddle, .position = {610, -160}, .size = {400, 150}}},
+        {&status.object(), {.anchor = kMiddle, .position = {400, -320}, .size = {860, 90}}},
+    };
+    for (const auto& w : wide) kit::InLandscape(*w.what->Get<RectTransform>(), w.landscape);
+
     panel->panel = Ref<Object>(&shade);
     panel->picture = Ref<UiImage>(&picture);
     panel->titleText = Ref<Text>(&title);
@@ -113,17 +131,23 @@ void BuildShowcaseScene(World& world) {
                                                  .position = {0, -230}, .size = {760, 300}},
                                   content::Logo());
     logo.preserveAspect = true;
+    kit::InLandscape(*logo.Get<RectTransform>(),
+                     Place{.anchor = {0.78f, 1}, .position = {0, -200}, .size = {700, 280}});
     kit::AddLabel(caption, LabelSpec{.place = {.name = "Hashtag", .anchor = kBottom,
                                                .position = {0, 230}, .size = {900, 110}},
                                      .text = "#TwirlixPaintSet",
                                      .fontSize = 76,
                                      .color = look::kGold});
+    kit::InLandscape(*caption.FindChild("Hashtag")->Get<RectTransform>(),
+                     Place{.anchor = {0.78f, 0}, .position = {0, 190}, .size = {760, 110}});
     caption.SetActive(false);
 
     // The set itself, large and turning, with its rarity below.
-    Object& stage = kit::AddRect(root, Place{.name = "Stage", .anchor = kMiddle, .position = {0, 120},
-                                             .size = {880, 880}})
-                        .object();
+    RectTransform& stageRect = kit::AddRect(
+        root, Place{.name = "Stage", .anchor = kMiddle, .position = {0, 120}, .size = {880, 880}});
+    kit::InLandscape(stageRect,
+                     Place{.anchor = {0.36f, 0.5f}, .position = {0, -20}, .size = {880, 880}});
+    Object& stage = stageRect.object();
     kit::AddImage(stage, Span{.name = "Glow", .min = {0.02f, 0.02f}, .max = {0.98f, 0.98f}},
                   content::SoftGlowSquare(), Color(1, 1, 1, 0.08f));
     const std::shared_ptr<RodPaintSet> set =
@@ -135,6 +159,8 @@ void BuildShowcaseScene(World& world) {
                                                  .text = "COMMON",
                                                  .fontSize = 120});
 
+    kit::InLandscape(*rarity.Get<RectTransform>(),
+                     Place{.anchor = {0.78f, 0.5f}, .position = {0, 130}, .size = {760, 150}});
     look::ButtonParts back = kit::AddBackButton(root);
     look::ButtonParts share = kit::AddButton(
         root, ButtonSpec{.place = {.name = "ShareButton", .anchor = kBottom, .position = {0, 250},
@@ -143,6 +169,8 @@ void BuildShowcaseScene(World& world) {
                          .caption = "SHARE",
                          .fontSize = 80});
 
+    kit::InLandscape(*share.button->Get<RectTransform>(),
+                     Place{.anchor = {0.78f, 0}, .position = {0, 330}, .size = {600, 190}});
     SharePanel& panel = BuildSharePanel(world);
 
     showcase->showedRod = Ref<RectTransform>(picture.root);

@@ -5,6 +5,7 @@
 #include "core/records.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
+#include "scenes/menu_look.h"
 #include "scenes/scene_parts.h"
 #include "screens/screen_fader.h"
 
@@ -13,7 +14,9 @@ using namespace engine;
 namespace {
 
 // Deep teal-navy, the menu's backdrop, so the fade into the menu never flashes another colour.
-constexpr Color kBackground = Color::Bytes(17, 44, 61);
+constexpr Color kBackground = look::kBackground;
+// The logo's lower and upper anchors as it fades in, before it grows into place.
+constexpr Vec2 kLogoStartY{0.40f, 0.46f};
 
 Canvas& AddScreenCanvas(World& world, const char* name, int sortOrder, Object* parent = nullptr) {
     Object& o = world.CreateObject(name, parent);
@@ -72,6 +75,22 @@ void BuildStartupScene(World& world) {
     Object& startObject = world.CreateObject("Initialization");
     auto* init = startObject.Add<Initialization>();
     init->logo = Ref<UiImage>(logo);
-    init->targetMin = {0.08f, 0.56f};
-    init->targetMax = {0.92f, 0.74f};
+    // The logo grows into the menu's wordmark, which stands elsewhere on a landscape screen; it
+    // starts in the middle either way, as wide as where it is going.
+    const Ref<Initialization> initRef(init);
+    const Ref<RectTransform> logoRef(&logoRect);
+    look::OnShape(startObject, [initRef, logoRef, first = true](bool landscape) mutable {
+        const look::AnchorBox& box =
+            landscape ? look::kMenuLogoLandscape : look::kMenuLogoPortrait;
+        if (Initialization* i = initRef.get()) {
+            i->targetMin = box.min;
+            i->targetMax = box.max;
+        }
+        RectTransform* r = logoRef.get();
+        if (!first || !r) return;
+        first = false;
+        const float halfWidth = (box.max.x - box.min.x) / 2;
+        r->anchorMin = {0.5f - halfWidth, kLogoStartY.x};
+        r->anchorMax = {0.5f + halfWidth, kLogoStartY.y};
+    });
 }

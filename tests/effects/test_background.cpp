@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "platform/sprite_renderer.h"
 #include "support/headless_test.h"
+#include "support/case_names.h"
 
 using namespace engine;
 
@@ -81,7 +82,13 @@ TEST_P(SchemeDraw, AnOddLastColourIsNeverAScheme) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, SchemeDraw,
                          ::testing::Values(SchemeCase{4, 0.49f, 0}, SchemeCase{4, 1.0f, 1},
-                                           SchemeCase{5, 1.0f, 1}, SchemeCase{6, 1.0f, 2}));
+                                           SchemeCase{5, 1.0f, 1}, SchemeCase{6, 1.0f, 2}),
+                         [](const auto& p) {
+                             return testing_support::CaseName(
+                                 std::to_string(p.param.colorCount) + " colours draw " +
+                                 std::to_string(static_cast<int>(p.param.draw * 100)) +
+                                 " percent");
+                         });
 
 TEST_F(BackgroundTest, TrianglesLiveAroundTheViewAndGrowAlongTheirCurve) {
     // x, y, life length, turn speed: the upper ends of every range.

@@ -8,6 +8,7 @@
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
 #include "support/headless_test.h"
+#include "support/case_names.h"
 
 using namespace engine;
 
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"crystal picked up: colliders stay on, hidden", false, true, true, true, true},
         EndCase{"tile left behind: colliders disabled for the pool", true, true, false, true, true},
         EndCase{"popup: colliders destroyed, object destroyed", true, false, false, false, false},
-        EndCase{"shield fragments: destroyed at the end", false, false, true, true, false}));
+        EndCase{"shield fragments: destroyed at the end", false, false, true, true, false}),
+    [](const auto& p) { return testing_support::CaseName(p.param.name); });
 
 TEST_F(FadeDestroyerTest, ScaleOneIsNeverTouchedAndScaleZeroShrinksToNothing) {
     Object& keep = Faded();

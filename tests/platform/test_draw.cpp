@@ -251,6 +251,32 @@ TEST_F(UiDrawTest, ScreenCanvasesDrawOverSpritesBySortOrder) {
     ExpectColor(px.At(20, 20), kBlue, "lower canvas where the upper one is empty");
 }
 
+// A number printed on a tile (a world canvas just above the tile) lies under whatever is nearer
+// than the tile, such as the rod swinging over it.
+TEST_F(UiDrawTest, WorldCanvasesTakeTheirDepthAmongSprites) {
+    MakeSprite("tile", {0, 0, 2}, kRed, 6);
+    Object& labelObject = world.CreateObject("label");
+    labelObject.SetPosition({0, 0, 1.99f});
+    labelObject.SetLocalScale({0.01f, 0.01f, 1});
+    auto* label = labelObject.Add<Canvas>();
+    label->mode = Canvas::Mode::World;
+    labelObject.Get<RectTransform>()->sizeDelta = {400, 400};
+    Object& print = world.CreateObject("print", &labelObject);
+    print.Add<RectTransform>()->Stretch();
+    print.Add<UiImage>()->color = kGreen;
+    MakeSprite("rod", {1, 0, -1}, kBlue, 2);
+    Pixels px = Shot("world_canvas_depth");
+    const Vec2 printed = camera->WorldToScreen({-1.5f, 0, 0});
+    const Vec2 covered = camera->WorldToScreen({1.5f, 0, 0});
+    const Vec2 bare = camera->WorldToScreen({-2.5f, 2.5f, 0});
+    ExpectColor(px.At(static_cast<int>(printed.x), static_cast<int>(printed.y)), kGreen,
+                "the print over its tile");
+    ExpectColor(px.At(static_cast<int>(covered.x), static_cast<int>(covered.y)), kBlue,
+                "the nearer rod over the print");
+    ExpectColor(px.At(static_cast<int>(bare.x), static_cast<int>(bare.y)), kRed,
+                "the tile beyond the print");
+}
+
 TEST_F(UiDrawTest, QuarterRadialFillCoversOnlyTheTopRightQuadrant) {
     UiImage* img = Box("fill", {140, 560}, {800, 800}).Add<UiImage>();
     img->type = UiImage::Type::Filled;

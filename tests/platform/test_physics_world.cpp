@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "platform/physics_world.h"
+#include "support/case_names.h"
 
 namespace engine {
 namespace {
@@ -116,7 +117,17 @@ TEST_P(HingeMotor, BodyTurnsAtMotorSpeedRelativeToConnected) {
 INSTANTIATE_TEST_SUITE_P(Speeds, HingeMotor,
                          ::testing::Values(MotorCase{90, false, 0}, MotorCase{-90, false, 0},
                                            MotorCase{360, false, 0}, MotorCase{-45, true, 0},
-                                           MotorCase{120, false, -60}, MotorCase{-120, false, 60}));
+                                           MotorCase{120, false, -60}, MotorCase{-120, false, 60}),
+                         [](const auto& p) {
+                             const MotorCase& c = p.param;
+                             return testing_support::CaseName(
+                                 std::to_string(static_cast<int>(c.motorDeg)) + " deg per s" +
+                                 (c.worldPinned ? " pinned to the world" : "") +
+                                 (c.connectedSpinDeg != 0
+                                      ? " tile turning " +
+                                            std::to_string(static_cast<int>(c.connectedSpinDeg))
+                                      : ""));
+                         });
 
 TEST(HingeMotorChange, NewSpeedAndReverseTakeHold) {
     auto w = PhysicsWorld::Create();
@@ -178,7 +189,11 @@ TEST_P(RodSwap, FreeEndBecomesThePivot) {
     EXPECT_TRUE(w->IsHingeEnabled(hinge1));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, RodSwap, ::testing::Values(180.0f, -180.0f, 540.0f));
+INSTANTIATE_TEST_SUITE_P(BothWays, RodSwap, ::testing::Values(180.0f, -180.0f, 540.0f),
+                         [](const auto& p) {
+                             return testing_support::CaseName(
+                                 std::to_string(static_cast<int>(p.param)) + " deg per s");
+                         });
 
 TEST(HingeConnectedGone, HoldsAtTheWorldPointItWasAt) {
     auto w = PhysicsWorld::Create();
@@ -269,7 +284,11 @@ TEST_P(TriggerMover, TeleportInAndOutBeginsAndEnds) {
 
 // Box2D makes no contact between two static or kinematic bodies; the overlap tracking must.
 INSTANTIATE_TEST_SUITE_P(BodyTypes, TriggerMover,
-                         ::testing::Values(BodyType::Kinematic, BodyType::Static));
+                         ::testing::Values(BodyType::Kinematic, BodyType::Static),
+                         [](const auto& p) {
+                             return std::string(p.param == BodyType::Kinematic ? "Kinematic"
+                                                                               : "Static");
+                         });
 
 TEST(TriggerPair, TwoTriggersMakeOnePairAndSameBodyNone) {
     auto w = PhysicsWorld::Create();
@@ -531,7 +550,10 @@ TEST_P(LayerMatrixChange, TurningCollisionOffLetsAContactGo) {
     EXPECT_GT(w->BodyPosition(ballBody).x, 4.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(MatrixOrLayer, LayerMatrixChange, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MatrixOrLayer, LayerMatrixChange, ::testing::Bool(),
+                         [](const auto& p) {
+                             return std::string(p.param ? "ByMatrix" : "ByLayer");
+                         });
 
 TEST(Layers, NamesMasksAndOverflow) {
     auto w = PhysicsWorld::Create();

@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "platform/ui_system.h"
 #include "platform/world.h"
+#include "support/case_names.h"
 
 using namespace engine;
 
@@ -242,22 +243,27 @@ TEST_F(UiTest, WorldCanvasMapsItsUnitsThroughTheObjectAndTheMainCamera) {
 // ---------------------------------------------------------------- canvas scaler
 
 struct ScalerCase {
+    const char* name;
     int w, h;
+    Canvas::Scaler scaler;
     float match;
     float scale;
+    Vec2 units;  ///< the canvas's size in layout units
 };
 
 class CanvasScalerTest : public ::testing::TestWithParam<ScalerCase> {};
 
-TEST_P(CanvasScalerTest, ScaleBlendsWidthAndHeightLogarithmically) {
+TEST_P(CanvasScalerTest, ScalesTheLayoutOntoTheWholeScreen) {
     const ScalerCase& c = GetParam();
     World world;
     World::SetCurrent(&world);
     auto device = RenderDevice::CreateOffscreen(c.w, c.h);
     DrawSystem draw(device.get());
     Canvas* canvas = world.CreateObject("canvas").Add<Canvas>();
+    canvas->scaler = c.scaler;
     canvas->match = c.match;
     EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f);
+    ExpectNear(canvas->Get<RectTransform>()->Size(), c.units, "layout units");
     // The canvas always covers the whole screen.
     auto px = canvas->Get<RectTransform>()->ScreenCorners();
     ASSERT_TRUE(px.has_value());
@@ -267,12 +273,23 @@ TEST_P(CanvasScalerTest, ScaleBlendsWidthAndHeightLogarithmically) {
     World::SetCurrent(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CanvasScalerTest,
-                         ::testing::Values(ScalerCase{1080, 1920, 0.5f, 1.0f},
-                                           ScalerCase{540, 960, 0.5f, 0.5f},
-                                           ScalerCase{1080, 1080, 0.0f, 1.0f},
-                                           ScalerCase{1080, 1080, 1.0f, 0.5625f},
-                                           ScalerCase{1080, 1080, 0.5f, 0.75f}));
+constexpr auto kFit = Canvas::Scaler::ShapeFit;
+constexpr auto kMatch = Canvas::Scaler::MatchWidthOrHeight;
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CanvasScalerTest,
+    ::testing::Values(
+        ScalerCase{"the layout's own shape", 1080, 1920, kFit, 0, 1.0f, {1080, 1920}},
+        ScalerCase{"half size", 540, 960, kFit, 0, 0.5f, {1080, 1920}},
+        ScalerCase{"a taller phone grows taller", 1080, 2400, kFit, 0, 1.0f, {1080, 2400}},
+        ScalerCase{"landscape by the shorter side", 1920, 1080, kFit, 0, 1.0f, {1920, 1080}},
+        ScalerCase{"ultrawide", 2560, 1080, kFit, 0, 1.0f, {2560, 1080}},
+        ScalerCase{"4k landscape", 3840, 2160, kFit, 0, 2.0f, {1920, 1080}},
+        ScalerCase{"a square keeps the long side", 480, 480, kFit, 0, 0.25f, {1920, 1920}},
+        ScalerCase{"a 4:3 portrait tablet", 768, 1024, kFit, 0, 0.5333f, {1440, 1920}},
+        ScalerCase{"match width", 1080, 1080, kMatch, 0.0f, 1.0f, {1080, 1080}},
+        ScalerCase{"match height", 1080, 1080, kMatch, 1.0f, 0.5625f, {1920, 1920}},
+        ScalerCase{"match both", 1080, 1080, kMatch, 0.5f, 0.75f, {1440, 1440}}),
+    [](const auto& p) { return testing_support::CaseName(p.param.name); });
 
 // ---------------------------------------------------------------- fades
 

@@ -9,6 +9,7 @@
 #include "platform/funcs.h"
 #include "platform/random.h"
 #include "platform/world.h"
+#include "support/case_names.h"
 
 using namespace engine;
 
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnerCase{"hidden owner ends its routines", 1, 0},
                       OwnerCase{"hidden ancestor ends them too", 2, 0},
                       OwnerCase{"stopped routines", 3, 0},
-                      OwnerCase{"a disabled component keeps its routines", 4, 2}));
+                      OwnerCase{"a disabled component keeps its routines", 4, 2}),
+    [](const auto& p) { return testing_support::CaseName(p.param.name); });
 
 TEST_F(WorldTest, RoutineThatStopsItsOwnersRoutinesEndsCleanly) {
     struct SelfStopper : Component {

@@ -13,7 +13,9 @@
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
+#include "platform/animator.h"
 #include "rod/camera_follow.h"
+#include "rod/fire_effect.h"
 #include "rod/perfect_multiplier.h"
 #include "rod/rod.h"
 #include "rod/rod_parts.h"
@@ -22,6 +24,7 @@
 #include "scenes/rod_templates.h"
 #include "scenes/scene_parts.h"
 #include "support/headless_test.h"
+#include "support/case_names.h"
 
 using namespace engine;
 
@@ -213,7 +216,12 @@ TEST_P(RodMiss, ShieldDecidesBetweenBreakingAndCracking) {
 
 INSTANTIATE_TEST_SUITE_P(Multipliers, RodMiss,
                          ::testing::Values(MissCase{0, true}, MissCase{2, true},
-                                           MissCase{3, false}));
+                                           MissCase{3, false}),
+                         [](const auto& p) {
+                             return testing_support::CaseName(
+                                 "multiplier " + std::to_string(p.param.multiplier) +
+                                 (p.param.breaks ? " breaks" : " cracks the shield"));
+                         });
 
 TEST_F(RodTest, DecayBelowThreeCracksTheShieldWithoutATap) {
     RaiseMultiplierTo(3);
@@ -275,7 +283,12 @@ TEST_P(RodBreak, FreeBallShardsFlyThePinnedOnesStay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PinnedBall, RodBreak,
-                         ::testing::Values(BreakCase{0, true}, BreakCase{1, false}));
+                         ::testing::Values(BreakCase{0, true}, BreakCase{1, false}),
+                         [](const auto& p) {
+                             return testing_support::CaseName("ball " +
+                                                              std::to_string(p.param.pinned) +
+                                                              " pinned");
+                         });
 
 TEST_F(RodTest, LengthEasesATenthOfTheGapPerFrameAndSnaps) {
     struct Case {
@@ -314,6 +327,52 @@ TEST_F(RodTest, CameraWidensOnceTheRodPassesHalfTheViewWidth) {
     rod->targetLength = 1;
     rod->SetLength(1);
     EXPECT_FLOAT_EQ(camera->orthographicSize, 5) << "a short rod brings the normal zoom back";
+}
+
+// The flames as the scene builds them: ball 1's flame watches hinge 0, which swings it while
+// ball 0 is pinned. From multiplier 4 the swing passes the flames' threshold.
+TEST_F(RodTest, FlameBurnsTrailsAndSoundsOnlyWhileTheSwingIsFast) {
+    Object* flameObject = rod->edges[1]->FindChild("fire");
+    Object* idleObject = rod->edges[0]->FindChild("fire");
+    ASSERT_TRUE(flameObject && idleObject);
+    FireEffect* flame = flameObject->Get<FireEffect>();
+    FireEffect* idle = idleObject->Get<FireEffect>();
+    ASSERT_TRUE(flame && idle);
+    Animator* looks = flameObject->Get<Animator>();
+    SpriteRenderer* fire = flameObject->FindChild("flame")->Get<SpriteRenderer>();
+    Step(30);
+    EXPECT_FALSE(looks->GetBool("enabled")) << "the opening swing is slow";
+    EXPECT_EQ(fire->color.a, 0.0f);
+
+    RaiseMultiplierTo(5);
+    Step(40);
+    ASSERT_GT(flame->Velocity(), flame->velocity);
+    EXPECT_TRUE(looks->GetBool("enabled"));
+    EXPECT_FALSE(idleObject->Get<Animator>()->GetBool("enabled")) << "the pinned ball's flame";
+    EXPECT_NEAR(fire->color.a, 0.9f, 0.02f) << "the flame flared up";
+    SoundSource* sound = FireEffect::SharedSound();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->IsPlaying());
+    // Volume and pitch settle on values of the threshold, whatever the speed beyond it.
+    Step(120);
+    EXPECT_NEAR(sound->Volume(), flame->velocity / 300, 0.02f);
+    EXPECT_NEAR(sound->Pitch(), flame->velocity / 265, 0.02f);
+
+    // The flame's own x axis points back along the ball's path.
+    const Vec3 before = rod->edges[1]->Position();
+    Step(1);
+    const Vec3 travel = rod->edges[1]->Position() - before;
+    const Vec3 tail = flameObject->Rotation() * Vec3{1, 0, 0};
+    EXPECT_LT((tail.x * travel.x + tail.y * travel.y) / travel.Length(), -0.9f);
+
+    // Back to the slow swing: the flame dies down and the sound fades to silence.
+    PerfectMultiplier::Reset();
+    Step(60);
+    ASSERT_LT(flame->Velocity(), flame->velocity);
+    EXPECT_FALSE(looks->GetBool("enabled"));
+    EXPECT_EQ(fire->color.a, 0.0f);
+    EXPECT_EQ(sound->Volume(), 0.0f);
+    EXPECT_FALSE(sound->IsPlaying());
 }
 
 TEST_F(RodTest, PaintSetColoursTheSlotsInOrder) {

@@ -35,7 +35,7 @@ int CountOf(const std::string& text, const std::string& what) {
     return n;
 }
 
-// The game running headless on its own data folder, its stdout in a file.
+// The game running headless on its own data folder, its stdout and stderr in files.
 class GameProcess {
   public:
     GameProcess() : folder_(testing_support::MakeTempFolder()) {}
@@ -54,7 +54,8 @@ class GameProcess {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, StdoutPath().c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, StderrPath().c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> args{TWIRLIX_BINARY, "--headless", "--data-dir",
                                       folder_ + "/data"};
         std::vector<char*> argv;
@@ -89,6 +90,8 @@ class GameProcess {
     }
 
     std::string Stdout() const { return ReadAll(StdoutPath()); }
+    /// The debug log and the diagnostics.
+    std::string Stderr() const { return ReadAll(StderrPath()); }
     std::string Preferences() const { return ReadAll(PreferencePath()); }
 
   private:
@@ -98,6 +101,7 @@ class GameProcess {
         return exited_;
     }
     std::string StdoutPath() const { return folder_ + "/stdout.txt"; }
+    std::string StderrPath() const { return folder_ + "/stderr.txt"; }
     std::string PreferencePath() const { return folder_ + "/data/preferences.json"; }
 
     std::string folder_;
@@ -120,7 +124,11 @@ TEST(AppSignals, TerminatingAfterStartupSavesOnceAndStoresTheRecords) {
     game.Signal(SIGTERM);
     ExpectCleanExit(game.WaitForExit(10.0));
 
-    EXPECT_EQ(CountOf(game.Stdout(), "Data Saved"), 1) << game.Stdout();
+    EXPECT_EQ(CountOf(game.Stderr(), "Data Saved"), 1) << game.Stderr();
+    // The debug log stays out of stdout, which holds the summary line alone.
+    const std::string out = game.Stdout();
+    EXPECT_EQ(CountOf(out, "\n"), 1) << out;
+    EXPECT_EQ(out.rfind("{\"level\":", 0), 0u) << out;
     const std::string prefs = game.Preferences();
     for (const char* key : {"records_maxlength", "records_maxdistance", "records_maxmultiplier"})
         EXPECT_NE(prefs.find(key), std::string::npos) << key << " in " << prefs;
@@ -133,7 +141,7 @@ TEST(AppSignals, TerminatingDuringTheLogoSavesNothing) {
     game.Signal(SIGTERM);
     ExpectCleanExit(game.WaitForExit(10.0));
 
-    EXPECT_EQ(CountOf(game.Stdout(), "Data Saved"), 0) << game.Stdout();
+    EXPECT_EQ(CountOf(game.Stderr(), "Data Saved"), 0) << game.Stderr();
     EXPECT_EQ(game.Preferences().find("lastsignin"), std::string::npos)
         << "the signal was meant to arrive while the logo still showed";
 }

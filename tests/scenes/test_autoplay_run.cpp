@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,8 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
+#include "platform/sprite_renderer.h"
+#include "platform/ui.h"
 #include "rod/perfect_multiplier.h"
 #include "rod/rod.h"
 #include "route/route_generator.h"
@@ -94,6 +97,54 @@ TEST_F(AutoplayRun, CrossesGapsOnASeededRoute) {
     EXPECT_EQ(TwirlixGame::GameState(), 0);
     EXPECT_GE(passedGapTiles.size(), 2u) << "the rod counted tiles beyond a gap";
     EXPECT_GE(TwirlixGame::CurrentLevel(), 5);
+}
+
+// Level-start tiles come back from the pool from the fourth level on; each must show its number
+// as clearly as a freshly made one, and so must the glowing line of a reused perfect tile.
+TEST_F(AutoplayRun, ReusedTilesLookFreshThroughSixLevels) {
+    Random::Seed(17);
+    StartGame();
+    Autoplay player;
+    std::map<const NewLevelPlatform*, std::set<int>> levelsShown;
+    std::vector<std::string> faults;
+    auto settled = [](const RoutePlatform& tile) {
+        const Object* body = tile.object().FindChild("sprite");
+        const auto* sr = body ? body->Get<SpriteRenderer>() : nullptr;
+        return tile.IsIitialized() && sr && sr->color.a == 1.0f;
+    };
+    for (int i = 0; i < 12000 && TwirlixGame::CurrentLevel() < 7 && TwirlixGame::GameState() == 0;
+         ++i) {
+        player.Tick(eng().ui);
+        Step(1, kFrame);
+        for (const RoutePlatform* tile : world().FindAll<RoutePlatform>()) {
+            if (!settled(*tile)) continue;
+            if (const auto* pad = dynamic_cast<const NewLevelPlatform*>(tile)) {
+                const Text* label = pad->text.get();
+                ASSERT_NE(label, nullptr);
+                if (label->text != std::to_string(pad->level) || label->DrawnAlpha() != 1.0f)
+                    faults.push_back("level " + std::to_string(pad->level) + " shows \"" +
+                                     label->text + "\" at alpha " +
+                                     std::to_string(label->DrawnAlpha()));
+                levelsShown[pad].insert(pad->level);
+            } else if (tile->platformType == PlatformType::perfectStraight) {
+                for (const SpriteRenderer* sr : tile->object().GetAllInChildren<SpriteRenderer>())
+                    if (sr->object().name == "glow" && sr->color.a != 1.0f)
+                        faults.push_back("a perfect tile's line at alpha " +
+                                         std::to_string(sr->color.a));
+            }
+        }
+        if (faults.size() > 5) break;
+    }
+    ASSERT_TRUE(faults.empty()) << faults.front();
+    ASSERT_GE(TwirlixGame::CurrentLevel(), 7) << "the player did not get far enough";
+    std::set<int> levels;
+    bool reused = false;
+    for (const auto& [pad, shown] : levelsShown) {
+        levels.insert(shown.begin(), shown.end());
+        reused = reused || shown.size() > 1;
+    }
+    EXPECT_GE(levels.size(), 6u);
+    EXPECT_TRUE(reused) << "no level-start tile came back from the pool";
 }
 
 // Needs a display server and xdotool: without a display it starts its own Xvfb.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/twirlix_game.h"
+#include "platform/camera.h"
 #include "platform/files.h"
 #include "support/headless_test.h"
 #include "support/processes.h"
@@ -92,8 +93,9 @@ TEST(WindowXvfb, MouseClicksOnTheMenuSwitchSoundAndStartTheGame) {
     ASSERT_GT(width, 0) << geometry;
     ASSERT_GT(height, 0) << geometry;
 
-    // The canvas scales from the layout by the geometric mean of the width and height ratios.
-    const float scale = std::sqrt(width / kLayoutWidth * (height / kLayoutHeight));
+    // The canvas scales from the layout by the window's shape, as every screen canvas does.
+    const float scale = engine::ShapeScale({static_cast<float>(width), static_cast<float>(height)},
+                                           {kLayoutWidth, kLayoutHeight});
     auto click = [&](float x, float y) {
         const int px = static_cast<int>(std::lround(width / 2.0f + (x - kLayoutWidth / 2) * scale));
         const int py = static_cast<int>(std::lround(height - y * scale));
@@ -171,7 +173,8 @@ TEST(WindowXvfb, AMouseDragTurnsTheShopWheelOntoAnotherSet) {
         if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
     }
     ASSERT_GT(width, 0) << geometry;
-    const float scale = std::sqrt(width / kLayoutWidth * (height / kLayoutHeight));
+    const float scale =
+        engine::ShapeScale({static_cast<float>(width), static_cast<float>(height)}, {kLayoutWidth, kLayoutHeight});
     auto at = [&](float x, float y) {
         return std::to_string(std::lround(width / 2.0f + (x - kLayoutWidth / 2) * scale)) + " " +
                std::to_string(std::lround(height - y * scale));

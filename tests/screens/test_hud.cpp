@@ -13,10 +13,15 @@
 #include "platform/physics.h"
 #include "platform/rewarded_video.h"
 #include "platform/ui.h"
+#include "platform/sprite_renderer.h"
 #include "rod/camera_follow.h"
+#include "rod/crystal.h"
+#include "scenes/route_templates.h"
+#include "rod/perfect_multiplier.h"
 #include "route/route_platform.h"
 #include "scenes/scene_parts.h"
 #include "screens/hud.h"
+#include "screens/screen_fader.h"
 #include "support/headless_test.h"
 
 using namespace engine;
@@ -219,6 +224,91 @@ TEST_F(HudTest, IndicatorsTellWhatTheShopHolds) {
         EXPECT_EQ(Shown(hud->cIndicator), c.roll);
         EXPECT_EQ(Shown(hud->nlIndicator), c.free);
     }
+}
+
+TEST_F(HudTest, TheCrystalCounterShowsTheCrystalsOfTheRoute) {
+    Build();
+    Crystal* crystal = MakeCrystalTemplate().Clone(world(), {5, 5, 0});
+    ASSERT_NE(crystal, nullptr);
+    const SpriteRenderer* gem = crystal->object().FindChild("gem")->Get<SpriteRenderer>();
+    ASSERT_TRUE(gem && gem->sprite.image);
+    for (const char* name : {"crystal icon", "collected icon"}) {
+        Object* icon = world().Find(name);
+        if (!icon) {
+            HUD::GameOver(false);
+            icon = world().Find(name);
+        }
+        ASSERT_NE(icon, nullptr) << name;
+        EXPECT_EQ(icon->Get<UiImage>()->sprite.image, gem->sprite.image) << name;
+        EXPECT_EQ(icon->Get<UiImage>()->color, Color::White()) << name << " is not tinted";
+    }
+}
+
+TEST_F(HudTest, RestartFadesBackIntoANewRun) {
+    int built = 0;
+    world().RegisterScene(2, "Game", [&built](World&) { ++built; });
+    Object& fader = world().CreateObject("ScreenFader");
+    Object& canvasObject = world().CreateObject("FaderCanvas", &fader);
+    canvasObject.Add<Canvas>()->sortOrder = 1000;
+    Object& cover = world().CreateObject("Cover", &canvasObject);
+    cover.Add<RectTransform>()->Stretch();
+    cover.Add<UiImage>();
+    fader.Add<ScreenFader>();
+    Build();
+    HUD::GameOver(false);
+    Step(1);
+    ASSERT_TRUE(Shown(hud->restartButton));
+    hud->restartButton->Get<Button>()->Click();
+    Step(12, 1.0 / 60);  // a fifth of a second: the cover is still fading in
+    EXPECT_EQ(built, 0);
+    EXPECT_GT(cover.Get<UiImage>()->Alpha(), 0.6f);
+    Step(6, 1.0 / 60);  // past a quarter of a second
+    EXPECT_EQ(built, 1) << "the game scene is loaded once, under the opaque cover";
+    EXPECT_EQ(world().CurrentScene(), 2);
+}
+
+// The indicator under the rod: the plate at the first perfect tap, the ring with "x2" from the
+// second, the ring running down over the two seconds before the multiplier drops, and all of it
+// gone at a reset. Its fades run in real time.
+TEST_F(HudTest, MultiplierIndicatorShowsPlateRingAndCountdown) {
+    Build();
+    PerfectMultiplier* indicator = PerfectMultiplier::instance.get();
+    ASSERT_NE(indicator, nullptr);
+    UiImage& plate = *indicator->mainImage;
+    UiImage& outline = *indicator->mainOutline;
+    UiImage& ring = *indicator->multiplierCircle;
+    Text& text = *indicator->multiplierText;
+    RectTransform& rt = *indicator->Get<RectTransform>();
+    for (Graphic* g : std::initializer_list<Graphic*>{&plate, &outline, &ring, &text})
+        EXPECT_EQ(g->Alpha(), 0.0f);
+
+    PerfectMultiplier::PerfectTap();
+    Step(20, 1.0 / 60);
+    EXPECT_EQ(plate.Alpha(), 1.0f);
+    EXPECT_EQ(outline.Alpha(), 1.0f);
+    EXPECT_EQ(ring.Alpha(), 0.0f) << "no ring at x1";
+    EXPECT_NEAR(rt.anchorMin.x, 0.5f, 1e-3f) << "the plate alone sits in the middle";
+
+    PerfectMultiplier::PerfectTap();
+    EXPECT_EQ(text.text, "x2");
+    Step(31, 1.0 / 60);  // just over half a second
+    EXPECT_EQ(ring.Alpha(), 1.0f);
+    EXPECT_EQ(text.Alpha(), 1.0f);
+    EXPECT_NEAR(rt.anchorMin.x, 0.4f, 1e-3f) << "the plate moved over for the ring";
+    EXPECT_NEAR(rt.anchorMax.x, 0.4f, 1e-3f);
+    EXPECT_NEAR(ring.fillAmount, (2 - 31.0f / 60) * 0.5f, 0.02f) << "a full ring is two seconds";
+
+    Step(95, 1.0 / 60);  // past two seconds without a perfect tap
+    EXPECT_EQ(PerfectMultiplier::Multiplier(), 1);
+    Step(15, 1.0 / 60);
+    EXPECT_EQ(ring.Alpha(), 0.0f) << "the ring goes below x2";
+    EXPECT_EQ(plate.Alpha(), 1.0f);
+
+    // At 0 the indicator resets itself every frame, each time fading from where it is.
+    PerfectMultiplier::Reset();
+    Step(30, 1.0 / 60);
+    for (Graphic* g : std::initializer_list<Graphic*>{&plate, &outline, &ring, &text})
+        EXPECT_LT(g->Alpha(), 0.01f);
 }
 
 TEST_F(HudTest, ShopButtonLeadsToFreeSetsWhileAnyWait) {

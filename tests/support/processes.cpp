@@ -70,8 +70,14 @@ bool Child::Start(std::vector<std::string> args, const std::vector<std::string>&
 
 bool Child::Running() {
     if (pid_ <= 0) return false;
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) pid_ = -1;
     return pid_ > 0;
+}
+
+std::optional<int> Child::Wait(double seconds) {
+    if (!WaitFor(seconds, [this] { return !Running(); })) return std::nullopt;
+    if (!WIFEXITED(status_)) return std::nullopt;
+    return WEXITSTATUS(status_);
 }
 
 void Child::Stop(int sig, double seconds) {

@@ -27,11 +27,15 @@ public:
     bool Start(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
                const std::string& outPath, const std::string& errPath);
     bool Running();
+    /// Waits up to `seconds` for the end; the exit code, or nullopt if it is still running or
+    /// ended by a signal.
+    std::optional<int> Wait(double seconds);
     /// Sends `sig`, waits up to `seconds` for the end, then kills outright.
     void Stop(int sig, double seconds);
 
 private:
     pid_t pid_ = -1;
+    int status_ = 0;
 };
 
 /// Starts a virtual X server on a free display in `server`; gives its name (":93") once it

@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/quiet_stderr.h"
 
 namespace engine {
 namespace {
@@ -212,13 +214,26 @@ class OpenALAudioDevice final : public AudioDevice {
 
 std::unique_ptr<AudioDevice> OpenOpenALAudioDevice(std::unique_ptr<AudioDevice> shadow,
                                                    std::string* whyNot) {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    // OpenAL Soft logs through its own channel (off unless the player asks for it) and the ALSA
+    // library straight to stderr while the backends probe; the caller reports in one line.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    ALCdevice* device = nullptr;
+    {
+        QuietStderr quiet;
+        device = alcOpenDevice(nullptr);
+    }
     if (!device) {
         if (whyNot) *whyNot = "no OpenAL audio device could be opened; playing silently";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (!context || !alcMakeContextCurrent(context)) {
+    ALCcontext* context = nullptr;
+    bool current = false;
+    {
+        QuietStderr quiet;
+        context = alcCreateContext(device, nullptr);
+        current = context && alcMakeContextCurrent(context);
+    }
+    if (!current) {
         ALCenum error = alcGetError(device);
         if (whyNot) {
             *whyNot = "OpenAL could not create an audio context (ALC error " + Hex(error) +

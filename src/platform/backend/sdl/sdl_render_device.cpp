@@ -18,6 +18,7 @@
 
 #include "platform/backend/stb/png_writer.h"
 #include "platform/log.h"
+#include "platform/quiet_stderr.h"
 
 namespace engine {
 namespace {
@@ -525,6 +526,15 @@ class SdlRenderDevice final : public RenderDevice {
     int Height() const override { return height_; }
 
     void BeginFrame(Color clear) override {
+        if (window_ && !surface_) {
+            // The renderer's own viewport follows the window's resize events as they come in,
+            // and a late one can leave it at an old size after full screen went on or off (the
+            // frame would fill only that corner). Every frame fills the whole window.
+            SDL_Rect viewport{0, 0, 0, 0};
+            SDL_RenderGetViewport(renderer_, &viewport);
+            if (viewport.x != 0 || viewport.y != 0 || viewport.w != width_ || viewport.h != height_)
+                SDL_RenderSetViewport(renderer_, nullptr);
+        }
         clip_.reset();
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -684,6 +694,16 @@ class SdlRenderDevice final : public RenderDevice {
         if (!window_) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Translate(e, out);
+        // A size change can show before its event does; the frame about to run lays out for
+        // the size it will be drawn at.
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && (w != width_ || h != height_)) {
+            UpdateSize();
+            InputEvent resized;
+            resized.type = InputEvent::Type::Resized;
+            resized.position = {static_cast<float>(width_), static_cast<float>(height_)};
+            out.push_back(resized);
+        }
     }
 
     void ToggleFullscreen() override {
@@ -732,6 +752,10 @@ class SdlRenderDevice final : public RenderDevice {
         }
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+            // The renderer moves its viewport to a new size only when it sees the window's
+            // resize event; asked for the size before that (full screen on and off), the next
+            // frame would fill just the old corner. Taking the whole output now draws it whole.
+            if (w != width_ || h != height_) SDL_RenderSetViewport(renderer_, nullptr);
             width_ = w;
             height_ = h;
         }
@@ -953,7 +977,13 @@ void SetError(std::string* error, std::string text) {
 std::unique_ptr<RenderDevice> CreateSdlWindowDevice(const WindowOptions& options,
                                                     std::string* error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int initialised = 0;
+    {
+        // The Wayland and X libraries complain on stderr about what they do not find.
+        QuietStderr quiet;
+        initialised = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (initialised != 0) {
         SetError(error, std::string("no video: ") + SDL_GetError());
         return nullptr;
     }
@@ -1027,7 +1057,10 @@ std::unique_ptr<RenderDevice> CreateSdlOffscreenDevice(int width, int height) {
 
 bool SdlHasDisplay() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return !IsFakeDriver(SDL_GetCurrentVideoDriver());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
     bool real = !IsFakeDriver(SDL_GetCurrentVideoDriver());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return real;

@@ -1,0 +1,55 @@
+#include "screens/pause_menu.h"
+
+#include "core/twirlix_game.h"
+#include "platform/input.h"
+#include "platform/world.h"
+#include "screens/screen_fader.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kMenuScene = 1;
+constexpr float kFadeSeconds = 0.25f;
+}  // namespace
+
+void PauseMenu::Pause() {
+    if (paused_ || TwirlixGame::GameState() != 0) return;
+    paused_ = true;
+    timeScale_ = world().Time().timeScale;
+    world().SetTimeScale(0);
+    if (Object* p = panel.get()) p->SetActive(true);
+}
+
+void PauseMenu::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    world().SetTimeScale(timeScale_);
+    if (Object* p = panel.get()) p->SetActive(false);
+}
+
+void PauseMenu::GoToMenu() {
+    Resume();
+    // Leaving a run counts as its end: the highscore, the free sets it earned and a save.
+    if (TwirlixGame::GameState() == 0) TwirlixGame::GameOver();
+    ScreenFader::LoadScene(kMenuScene, kFadeSeconds);
+}
+
+void PauseMenu::OnFrame() {
+    if (!Input::KeyDown(Key::Escape)) return;
+    if (paused_)
+        Resume();
+    else if (TwirlixGame::GameState() == 0)
+        Pause();
+    else
+        ScreenFader::LoadScene(kMenuScene, kFadeSeconds);
+}
+
+void PauseMenu::OnAppPaused(bool paused) {
+    // Coming back does not resume by itself: the player does, when ready.
+    if (paused) Pause();
+}
+
+void PauseMenu::OnDestroyed() {
+    // Game time is the world's, not the scene's: a scene left while paused must not keep it.
+    if (paused_) world().SetTimeScale(timeScale_);
+}

@@ -1,0 +1,143 @@
+// The real binary run headless as the README runs it: what it prints where, what it keeps, and
+// the exit codes of runs that cannot do what they were asked.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/case_names.h"
+#include "support/headless_test.h"
+#include "support/processes.h"
+
+namespace {
+
+using testing_support::Child;
+
+struct Outcome {
+    std::optional<int> exitCode;
+    std::string out, err;
+};
+
+class HeadlessRun : public ::testing::Test {
+  protected:
+    void SetUp() override { folder = testing_support::MakeTempFolder(); }
+    void TearDown() override { testing_support::RemoveFolder(folder); }
+
+    /// Runs the game to its end; its data folder rule sees only this test's XDG folder.
+    Outcome Launch(std::vector<std::string> args) {
+        args.insert(args.begin(), TWIRLIX_BINARY);
+        Child game;
+        const std::string out = folder + "/out.txt", err = folder + "/err.txt";
+        EXPECT_TRUE(game.Start(args, {"XDG_DATA_HOME=" + Xdg(), "TMPDIR=" + folder}, out, err));
+        Outcome run;
+        run.exitCode = game.Wait(60);
+        run.out = engine::ReadWholeFile(out).value_or("");
+        run.err = engine::ReadWholeFile(err).value_or("");
+        return run;
+    }
+    std::string Xdg() const { return folder + "/xdg"; }
+
+    std::string folder;
+};
+
+/// The lines of a text, without their line breaks.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(HeadlessRun, StdoutIsOneJsonLineAndProgressStaysInATemporaryFolder) {
+    const Outcome run = Launch({"--headless", "--size", "270x480", "--scene", "2", "--autoplay",
+                            "--autoplay-miss", "6", "--fixed-delta", "0.0166667", "--frames",
+                            "900", "--seed", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    const nlohmann::json summary = nlohmann::json::parse(lines[0], nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << lines[0];
+    EXPECT_EQ(summary.value("misses", -1), 1) << "the run ended and saved";
+    EXPECT_EQ(Count(run.err, "Data Saved"), 1) << run.err;
+
+    const std::string said = "progress is kept in " + folder + "/twirlix-headless-";
+    EXPECT_EQ(Count(run.err, said), 1) << run.err;
+    EXPECT_EQ(Count(run.err, "removed at exit"), 1) << run.err;
+    const size_t from = run.err.find(folder + "/twirlix-headless-");
+    const size_t to = run.err.find(" and removed at exit");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << run.err;
+    const std::string temporary = run.err.substr(from, to - from);
+    EXPECT_FALSE(engine::FolderExists(temporary)) << temporary << " was left behind";
+    EXPECT_FALSE(engine::FolderExists(Xdg() + "/twirlix")) << "the player's folder was touched";
+}
+
+TEST_F(HeadlessRun, TheSameSeedPlaysTheSameRunTwice) {
+    const std::vector<std::string> args = {"--headless", "--size", "270x480", "--scene", "2",
+                                           "--autoplay", "--fixed-delta", "0.0166667",
+                                           "--frames", "2400", "--seed", "5"};
+    const Outcome first = Launch(args), second = Launch(args);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const nlohmann::json a = nlohmann::json::parse(first.out, nullptr, false);
+    const nlohmann::json b = nlohmann::json::parse(second.out, nullptr, false);
+    ASSERT_TRUE(a.is_object() && b.is_object()) << first.out << second.out;
+    ASSERT_GE(a.value("level", 0), 2) << "the first run reached a new level, which is kept";
+    for (const char* key : {"level", "score", "distance", "crystals", "taps", "perfectTaps"})
+        EXPECT_EQ(a.value(key, -1), b.value(key, -2)) << key;
+}
+
+TEST_F(HeadlessRun, AGivenDataFolderKeepsTheProgress) {
+    const std::string data = folder + "/kept";
+    const Outcome run = Launch({"--headless", "--size", "270x480", "--frames", "150",
+                            "--fixed-delta", "0.0166667", "--data-dir", data});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(engine::FileExists(data + "/preferences.json"));
+    EXPECT_EQ(Count(run.err, "temporary"), 0) << run.err;
+    EXPECT_EQ(Count(run.err, "progress is kept in"), 0) << run.err;
+}
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> args;  ///< after "--headless --frames 3 --size 64x64"
+    int exitCode;
+    const char* says;
+};
+
+class RefusedRun : public HeadlessRun, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedRun, ExitsWithItsCodeAndSaysWhy) {
+    const RefusedCase& c = GetParam();
+    std::vector<std::string> args = {"--headless", "--frames", "3", "--size", "64x64"};
+    for (std::string a : c.args) {
+        for (size_t at = a.find("$T"); at != std::string::npos; at = a.find("$T"))
+            a.replace(at, 2, folder);
+        args.push_back(a);
+    }
+    const Outcome run = Launch(args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedRun,
+    ::testing::Values(
+        RefusedCase{"screenshot into a missing folder", {"--screenshot", "$T/none/x.png"}, 1,
+                    "cannot write the screenshot"},
+        // The folder is there, but the path names a folder: only the write itself can fail.
+        RefusedCase{"screenshot over a folder", {"--screenshot", "$T"}, 1,
+                    "could not write the screenshot"},
+        RefusedCase{"a planned miss without the player", {"--autoplay-miss", "4"}, 2,
+                    "add --autoplay"}),
+    [](const auto& p) { return testing_support::CaseName(p.param.name); });
+
+}  // namespace

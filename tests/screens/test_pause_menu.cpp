@@ -1,0 +1,171 @@
+// Pausing a run in the real game scene: Escape and focus loss stop game time behind a panel
+// that no press or tap key gets through; Menu ends the run like a miss does before leaving.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/twirlix_game.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "rod/rod.h"
+#include "scenes/scenes.h"
+#include "screens/pause_menu.h"
+#include "screens/screen_button.h"
+#include "support/headless_test.h"
+
+using namespace engine;
+
+namespace {
+
+class PauseTest : public testing_support::HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        Input::Reset();
+        RegisterScenes(world());
+        TwirlixGame::LoadData();
+        world().LoadSceneNow(2);
+        Step(2);
+        pause = world().FindFirst<PauseMenu>();
+        rod = world().FindFirst<Rod>();
+        ASSERT_NE(pause, nullptr);
+        ASSERT_NE(rod, nullptr);
+        ScreenButton* area = world().FindFirst<ScreenButton>();
+        ASSERT_NE(area, nullptr);
+        area->onTap.AddListener([this] { ++taps; });
+    }
+    void TearDown() override {
+        Input::Reset();
+        HeadlessTest::TearDown();
+    }
+    void Key(engine::Key k) {
+        Input::NewFrame();
+        Input::KeyEvent(k, true);
+        Step(1);
+        Input::NewFrame();
+        Input::KeyEvent(k, false);
+    }
+    /// A finger pressed and lifted at a screen point.
+    void Press(Vec2 at) {
+        eng().ui.QueuePointer(PointerEvent::Kind::Down, 1, at);
+        eng().ui.QueuePointer(PointerEvent::Kind::Up, 1, at);
+        Step(1);
+    }
+    Vec2 MiddleOf(const char* name) {
+        Object* o = world().Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        if (!o) return {};
+        const auto corners = o->Get<RectTransform>()->ScreenCorners();
+        return ((*corners)[0] + (*corners)[2]) * 0.5f;
+    }
+    bool PanelShown() const { return pause->panel && pause->panel->ActiveInHierarchy(); }
+
+    PauseMenu* pause = nullptr;
+    Rod* rod = nullptr;
+    int taps = 0;
+};
+
+TEST_F(PauseTest, EscapeStopsGameTimeBehindThePanelAndEscapeAgainResumes) {
+    Key(Key::Escape);
+    ASSERT_TRUE(pause->IsPaused());
+    EXPECT_TRUE(PanelShown());
+    const double time = world().Time().time;
+    const float angle = rod->object().Rotation().ZAngle();
+    Step(30);
+    EXPECT_EQ(world().Time().time, time) << "game time stands still";
+    EXPECT_EQ(rod->object().Rotation().ZAngle(), angle) << "the rod stands still";
+
+    Key(Key::Escape);
+    EXPECT_FALSE(pause->IsPaused());
+    EXPECT_FALSE(PanelShown());
+    Step(30);
+    EXPECT_GT(world().Time().time, time);
+    EXPECT_NE(rod->object().Rotation().ZAngle(), angle) << "the rod swings again";
+    EXPECT_EQ(TwirlixGame::GameState(), 0);
+}
+
+TEST_F(PauseTest, NoPressOrTapKeyReachesTheRodThroughThePanel) {
+    Key(Key::Escape);
+    ASSERT_TRUE(pause->IsPaused());
+    const Vec2 screen = Camera::ScreenSize();
+    Press({screen.x * 0.1f, screen.y * 0.1f});  // on the backdrop, beside the card
+    Press({screen.x * 0.5f, screen.y * 0.9f});
+    Key(Key::Space);
+    Key(Key::Enter);
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(rod->currentEdgeIndex, 0);
+    // The press on Resume resumes and is not also a tap on the rod.
+    Press(MiddleOf("resume"));
+    EXPECT_FALSE(pause->IsPaused());
+    Step(2);
+    EXPECT_EQ(taps, 0);
+    Key(Key::Space);
+    EXPECT_EQ(taps, 1) << "taps arrive again once the panel is gone";
+}
+
+TEST_F(PauseTest, FocusLossPausesAndComingBackWaitsForThePlayer) {
+    world().NotifyAppPaused(true);
+    Step(1);
+    EXPECT_TRUE(pause->IsPaused());
+    EXPECT_TRUE(PanelShown());
+    world().NotifyAppPaused(false);
+    Step(5);
+    EXPECT_TRUE(pause->IsPaused()) << "the run resumes when the player says so";
+}
+
+TEST_F(PauseTest, MenuEndsTheRunLikeAMissThenLeavesForTheMenu) {
+    TwirlixGame::SetScore(25);
+    LogCapture log;
+    Key(Key::Escape);
+    ASSERT_TRUE(pause->IsPaused());
+    Press(MiddleOf("menu"));
+    EXPECT_EQ(TwirlixGame::GameState(), 1);
+    EXPECT_EQ(TwirlixGame::Highscore(), 25);
+    EXPECT_EQ(log.CountDebug("Data Saved"), 1);
+    EXPECT_EQ(world().Time().timeScale, 1.0f) << "game time is not left stopped";
+    Step(2);
+    EXPECT_EQ(world().CurrentScene(), 1);
+}
+
+TEST_F(PauseTest, AfterTheRunEscapeGoesStraightToTheMenu) {
+    TwirlixGame::GameOver();
+    Key(Key::Escape);
+    EXPECT_FALSE(pause->IsPaused());
+    Step(2);
+    EXPECT_EQ(world().CurrentScene(), 1);
+}
+
+// A tap while the free ball is over the wide first tile pins it, until the run is over: then
+// the tap area still takes the press, but the game keeps it from the rod.
+TEST_F(PauseTest, AfterTheRunTapsNoLongerReachTheRod) {
+    // Until the free ball swings over a corner of the tile, away from its middle.
+    auto overTheTile = [&] {
+        const Vec2 d = rod->disabledEdge()->Position().xy() - rod->currentEdge()->Position().xy();
+        return std::fabs(d.x) < 1.0f && std::fabs(d.y) < 1.0f;
+    };
+    for (int i = 0; i < 600 && !overTheTile(); ++i) Step(1);
+    ASSERT_TRUE(overTheTile());
+    Key(Key::Space);
+    ASSERT_EQ(taps, 1);
+    ASSERT_EQ(rod->currentEdgeIndex, 1) << "a tap during the run pins the free ball";
+    TwirlixGame::GameOver();
+    const Vec2 screen = Camera::ScreenSize();
+    Press({screen.x * 0.1f, screen.y * 0.35f});
+    Key(Key::Space);
+    EXPECT_EQ(taps, 3) << "the tap area still takes them";
+    EXPECT_EQ(rod->currentEdgeIndex, 1) << "but the rod does not";
+    EXPECT_EQ(TwirlixGame::GameState(), 1);
+}
+
+TEST_F(PauseTest, LeavingTheSceneWhilePausedGivesGameTimeBack) {
+    Key(Key::Escape);
+    ASSERT_EQ(world().Time().timeScale, 0.0f);
+    world().LoadSceneNow(1);
+    Step(1);
+    EXPECT_EQ(world().Time().timeScale, 1.0f);
+}
+
+}  // namespace

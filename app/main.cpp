@@ -13,6 +13,7 @@
 
 #include "command_line.h"
 #include "dev_options.h"
+#include "frame_loop.h"
 #include "core/autoplay.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
@@ -57,47 +58,6 @@ struct TemporaryDataFolder {
             engine::Diagnostic("could not remove the temporary data folder " + path);
     }
 };
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// The operating system's events, then the scripted ones for this frame, through one path.
-void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script, long long frame,
-                engine::UiSystem& ui, bool& unfocused, bool& minimized, bool& quit) {
-    using engine::InputEvent;
-    using engine::Key;
-    std::vector<InputEvent> events;
-    device.PollEvents(events);
-    if (script) script->EventsAt(frame, events);
-    for (const InputEvent& e : events) {
-        switch (e.type) {
-            case InputEvent::Type::PointerDown:
-                ui.QueuePointer(engine::PointerEvent::Kind::Down, e.pointerId, e.position);
-                break;
-            case InputEvent::Type::PointerUp:
-                ui.QueuePointer(engine::PointerEvent::Kind::Up, e.pointerId, e.position);
-                break;
-            case InputEvent::Type::PointerMove:
-                ui.QueuePointer(engine::PointerEvent::Kind::Move, e.pointerId, e.position);
-                break;
-            case InputEvent::Type::KeyDown:
-                if (e.key == Key::F11 && !e.repeat) device.ToggleFullscreen();
-                if (!e.repeat) engine::Input::KeyEvent(e.key, true);
-                break;
-            case InputEvent::Type::KeyUp: engine::Input::KeyEvent(e.key, false); break;
-            case InputEvent::Type::Text: engine::Input::TextEvent(e.text); break;
-            case InputEvent::Type::Quit: quit = true; break;
-            case InputEvent::Type::FocusLost: unfocused = true; break;
-            case InputEvent::Type::FocusGained: unfocused = false; break;
-            case InputEvent::Type::Minimized: minimized = true; break;
-            case InputEvent::Type::Restored: minimized = false; break;
-            default: break;
-        }
-    }
-}
 
 }  // namespace
 
@@ -295,25 +255,9 @@ int main(int argc, char** argv) {
     engine::Prefs().Flush();
 
     if (opt.headless) {
-        // Frames of the first and the last minute of game time, to see that a long run stays flat.
-        std::vector<double> firstMinute, lastMinute;
-        const double total = eng.world.Time().time;
-        double at = 0;
-        for (size_t i = 0; i < frameMicros.size(); ++i) {
-            at += frameDeltas[i];
-            if (at <= 60) firstMinute.push_back(frameMicros[i]);
-            if (at > total - 60) lastMinute.push_back(frameMicros[i]);
-        }
-        double worst = frameMicros.empty() ? 0 : *std::max_element(frameMicros.begin(), frameMicros.end());
-        std::printf(
-            "{\"level\":%d,\"score\":%d,\"distance\":%d,\"crystals\":%d,\"taps\":%d,"
-            "\"perfectTaps\":%d,\"misses\":%d,\"frames\":%lld,\"gameSeconds\":%.2f,"
-            "\"medianFrameMicros\":%.1f,\"worstFrameMicros\":%.1f,\"firstMinuteMedianMicros\":%.1f,"
-            "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}\n",
-            TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
-            TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(),
-            frame, eng.world.Time().time, Median(frameMicros), worst, Median(firstMinute),
-            Median(lastMinute), PeakMemoryKiB());
+        std::printf("%s\n", RunSummaryJson(frameMicros, frameDeltas, frame, eng.world.Time().time,
+                                          autoplay, PeakMemoryKiB())
+                                .c_str());
     }
     return exitCode;
 }

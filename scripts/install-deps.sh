@@ -7,10 +7,17 @@ packages=(build-essential cmake pkg-config libsdl2-dev libbox2d-dev libopenal-de
 # A small window manager, so the window tests under Xvfb see a real full screen (and xprop to
 # see that it is up).
 packages+=(evilwm x11-utils)
+# The browser build: Debian's emscripten, whose -O2 optimiser needs node's acorn module;
+# dpkg-dev and ninja for building SDL2 and Box2D from their source packages; Chromium for the
+# test in a browser.
+packages+=(emscripten node-acorn dpkg-dev ninja-build chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Node and npm may come from elsewhere than Debian (the machine's own Node.js, say).
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 
 # Runs apt-get; while another package manager holds apt's lock (an unattended upgrade, a second
 # install), says so and waits for it, for a few minutes at most.

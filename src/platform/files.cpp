@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 std::atomic<bool> gFailWrites{false};
+void (*gReplacedListener)(const std::string&) = nullptr;
 
 std::string ErrnoText(const char* step) {
     return std::string(step) + ": " + std::strerror(errno);
@@ -122,6 +123,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
         ::fsync(dir);
         ::close(dir);
     }
+    if (gReplacedListener) gReplacedListener(path);
     return true;
 }
 
@@ -139,6 +141,10 @@ std::string MoveAside(const std::string& path, const std::string& why) {
         return "";
     }
     return "";
+}
+
+void SetFileReplacedListener(void (*listener)(const std::string& path)) {
+    gReplacedListener = listener;
 }
 
 void SetWriteFailureForTests(bool fail) {

@@ -21,6 +21,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 /// the old file is untouched, the temporary file is removed, and a short reason goes to *error.
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
 
+/// Called after every successful WriteFileAtomic with the path it replaced; the browser build
+/// copies the saved-data folder to the browser's storage from here. nullptr removes it.
+void SetFileReplacedListener(void (*listener)(const std::string& path));
+
 /// Renames `path` to `path + "." + why + "-YYYYMMDD-HHMMSS"` (local time, with "-2", "-3", ...
 /// appended if that name is taken). Returns the new path, or "" if the file could not be moved.
 std::string MoveAside(const std::string& path, const std::string& why = "corrupt");

@@ -7,10 +7,11 @@
 //   co_await RealSeconds{t};    after t seconds of real time (not scaled)
 // A routine ends with its owner, when the owner stops its routines, or when the owner's object
 // becomes inactive.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/coroutine.h"
 
 namespace engine {
 
@@ -34,10 +35,10 @@ public:
         std::uint64_t sinceFrame = 0;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
@@ -46,7 +47,7 @@ public:
             promise_type& p;
             float seconds;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<>) noexcept {
+            void await_suspend(coro::coroutine_handle<>) noexcept {
                 p.wait = K;
                 p.duration = seconds;
             }
@@ -59,7 +60,7 @@ public:
             return {*this, s.seconds};
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -1,0 +1,34 @@
+#pragma once
+// The state of the game running in a page, shared by the browser app's loop (web_main.cpp) and
+// what it tells the page (web_status.cpp).
+#include <memory>
+#include <vector>
+
+#include "command_line.h"
+#include "core/autoplay.h"
+#include "frame_loop.h"
+#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/render_device.h"
+
+struct WebApp {
+    Options options;
+    std::unique_ptr<engine::RenderDevice> device;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<Autoplay> autoplay;
+    std::vector<double> frameMicros, frameDeltas;  ///< each frame's work, and its game delta
+    long long frames = 0;
+    bool focusPaused = false, hidden = false, paused = false, quit = false;
+    double last = 0;        ///< device clock at the last frame, seconds
+    int reportedScene = -1;  ///< the scene last announced to the page
+    // The rod as the page sees it: the pinned ball, pins so far and the frame of the last one,
+    // and where the free ball was in the last frames since the last pin, oldest first.
+    int pinnedBall = -1;
+    long long pins = 0, lastPinFrame = -1;
+    std::vector<engine::Vec2> freeBallTrail;
+};
+
+WebApp& App();
+
+/// Notes what the page may ask about the rod after a frame; `frame` counts from 1.
+void WatchRod(WebApp& app, long long frame);

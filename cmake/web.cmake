@@ -1,0 +1,90 @@
+# The browser build (configured with emcmake, see scripts/web.sh): the libraries the engine
+# links, and the page made of the game.
+#
+# SDL2 and Box2D come from TWIRLIX_WEB_DEPS, the prefix that scripts/web-deps.sh builds from
+# Debian's source packages; OpenAL is emscripten's own, over the browser's Web Audio; the
+# header-only nlohmann-json and stb are the host's Debian packages.
+set(TWIRLIX_WEB_DEPS "" CACHE PATH "Install prefix of SDL2 and Box2D built for the browser")
+if(NOT TWIRLIX_WEB_DEPS)
+  message(FATAL_ERROR "TWIRLIX_WEB_DEPS is not set: build with ./scripts/web.sh")
+endif()
+# Only there: emscripten's own files hold an SDL2 package that downloads its "port".
+foreach(package SDL2 box2d)
+  find_package(${package} REQUIRED CONFIG PATHS "${TWIRLIX_WEB_DEPS}" NO_DEFAULT_PATH
+    NO_CMAKE_FIND_ROOT_PATH)
+endforeach()
+
+add_library(OpenAL::OpenAL INTERFACE IMPORTED)
+set_target_properties(OpenAL::OpenAL PROPERTIES INTERFACE_LINK_LIBRARIES "-lopenal")
+
+# Only these headers of the host are seen, never the rest of /usr/include.
+find_path(TWIRLIX_HOST_JSON nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH
+  NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_path(TWIRLIX_HOST_STB stb_truetype.h PATHS /usr/include/stb NO_DEFAULT_PATH
+  NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(host_headers "${CMAKE_BINARY_DIR}/host-headers")
+file(MAKE_DIRECTORY "${host_headers}")
+file(CREATE_LINK "${TWIRLIX_HOST_JSON}/nlohmann" "${host_headers}/nlohmann" SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${host_headers}")
+add_library(PkgConfig::STB INTERFACE IMPORTED)
+set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${TWIRLIX_HOST_STB}")
+
+# Someone else's code, compiled as it is.
+set_source_files_properties(src/platform/backend/web/stb_implementation.cpp PROPERTIES
+  COMPILE_OPTIONS "-w")
+
+# -O2 runs the optimiser over the JavaScript too (it needs node's acorn, see install-deps.sh).
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# The compiler's libc++ has coroutines only as <experimental/coroutine>, which clang 14 takes
+# with a notice that it will go; platform/coroutine.h picks whichever header there is.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+function(twirlix_web_app)
+  set(page "${CMAKE_BINARY_DIR}/page")
+  add_executable(twirlix_web app/web_main.cpp app/web_status.cpp app/frame_loop.cpp
+    app/command_line.cpp)
+  target_link_libraries(twirlix_web PRIVATE twirlix_game)
+  twirlix_warnings(twirlix_web)
+  set_target_properties(twirlix_web PROPERTIES OUTPUT_NAME twirlix SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY "${page}")
+  set(library "${CMAKE_SOURCE_DIR}/src/platform/backend/web/web_page.js")
+  target_link_options(twirlix_web PRIVATE
+    -O2
+    -sENVIRONMENT=web
+    -sUSE_SDL=0
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+    -lidbfs.js
+    "--js-library=${library}"
+    "--preload-file=${TWIRLIX_FONT}@${TWIRLIX_FONT}")
+  set_property(TARGET twirlix_web APPEND PROPERTY LINK_DEPENDS "${library}")
+
+  # The icons are drawn by the game's own picture code, run under node at build time (the
+  # loader of this emscripten tries fetch() when node has it, which cannot read local files).
+  add_executable(twirlix_icons tools/web_icons.cpp)
+  target_link_libraries(twirlix_icons PRIVATE twirlix_game)
+  target_link_options(twirlix_icons PRIVATE -O2 -sENVIRONMENT=node -sNODERAWFS=1
+    -sALLOW_MEMORY_GROWTH=1)
+  find_program(TWIRLIX_NODE node REQUIRED)
+  set(icons icon-192.png icon-512.png icon-maskable-512.png icon-180.png)
+  list(TRANSFORM icons PREPEND "${page}/" OUTPUT_VARIABLE icon_files)
+  add_custom_command(OUTPUT ${icon_files}
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${page}"
+    COMMAND "${TWIRLIX_NODE}" --no-experimental-fetch "$<TARGET_FILE:twirlix_icons>" "${page}"
+    DEPENDS twirlix_icons
+    COMMENT "Drawing the page's icons")
+
+  # The page: our own HTML, the manifest, the icons and a service worker whose cache is named
+  # after the build's files, so a new build replaces the old one in the player's browser.
+  file(GLOB page_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/*")
+  add_custom_command(OUTPUT "${page}/sw.js"
+    COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_SOURCE_DIR}/web" "-DPAGE=${page}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/web_page.cmake"
+    DEPENDS twirlix_web ${page_sources} ${icon_files} "${CMAKE_SOURCE_DIR}/cmake/web_page.cmake"
+    COMMENT "Laying out the page in ${page}")
+  add_custom_target(twirlix_page ALL DEPENDS "${page}/sw.js")
+endfunction()

@@ -1,0 +1,39 @@
+#pragma once
+// The page around the game in a browser: the saved-data folder kept in the browser's IndexedDB,
+// the tab being hidden and shown, sound that browsers keep suspended until the player first
+// touches the page, the browser's share sheet, and a few facts about the page. Only the browser build compiles this folder.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/share_sheet.h"
+
+namespace engine::web {
+
+/// Mounts `folder` on IndexedDB and fills it with what earlier visits kept, then calls
+/// `ready(true)`. Where the browser keeps nothing (storage blocked, private windows of some
+/// browsers) the folder lives in memory for this visit and `ready(false)` is called.
+void MountSavedData(const std::string& folder, std::function<void(bool kept)> ready);
+
+/// Starts copying the saved-data folder to IndexedDB. One copy runs at a time; calls made while
+/// one runs are folded into one more copy after it, so the last state always reaches storage.
+void PersistSavedData();
+
+/// Calls `listener(true)` when the tab is hidden or the page is being left, and
+/// `listener(false)` when it is shown again; repeated reports of the same state are dropped.
+void OnVisibilityChange(std::function<void(bool hidden)> listener);
+
+/// Resumes the sound output at the player's first tap, click or key, which browsers require.
+void UnlockAudioOnFirstInput();
+
+/// Tells the page that something happened ("first-frame", "scene-1", ...): it raises the
+/// window event "twirlix:<what>" and notes the time of the first one of each in
+/// `Module.twirlixMarks` (milliseconds since navigation).
+void NotifyPage(const std::string& what);
+
+/// The browser's own share sheet (the Web Share API) with the attached picture and the text;
+/// where the browser cannot share files, the picture is downloaded and the text copied to the
+/// clipboard, and a short note on the page says so.
+std::unique_ptr<ShareSheet> MakeBrowserShareSheet();
+
+}  // namespace engine::web

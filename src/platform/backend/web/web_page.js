@@ -1,0 +1,368 @@
+// The browser side of web_page.cpp, linked with --js-library.
+mergeInto(LibraryManager.library, {
+  $TwirlixPage: {
+    folder: null,       // the mounted saved-data folder, once its stored files are read
+    // What IndexedDB holds, as far as this page knows: the folder's files and their times as of
+    // the last copy issued, with the database; null until the first read.
+    stored: null,
+    stale: false,       // a copy failed: read IndexedDB's own list before the next one
+    scheduled: false,   // a copy waits for the end of the current task
+    running: 0,         // copies issued and not yet complete
+    warned: false,
+    copies: 0,          // copies complete, for the page and its tests
+    settledWaiters: [],
+
+    // Saves arrive file by file; the copy waits for the end of the current task (a microtask),
+    // so that all the files of one save go to IndexedDB in one transaction.
+    persist: function() {
+      if (!TwirlixPage.folder || TwirlixPage.scheduled) return;
+      TwirlixPage.scheduled = true;
+      queueMicrotask(function() {
+        TwirlixPage.scheduled = false;
+        if (TwirlixPage.stale) TwirlixPage.refreshThenCopy();
+        else TwirlixPage.copy();
+      });
+    },
+
+    // Copies what changed since the last copy in one IndexedDB transaction, made with all its
+    // writes before this returns (IDBFS would read IndexedDB's list first, in later tasks), so a
+    // save made while the page is being left still gets its transaction in. Transactions on the
+    // store run in the order they are made, so a copy need not wait for the one before.
+    copy: function() {
+      var mount = FS.lookupPath(TwirlixPage.folder).node.mount;
+      IDBFS.getLocalSet(mount, function(error, local) {
+        if (error) return TwirlixPage.failed(error);
+        var before = TwirlixPage.stored;
+        TwirlixPage.stored = { type: 'remote', db: before.db, entries: local.entries };
+        var journaled = TwirlixPage.journal(local, before);
+        TwirlixPage.running++;
+        try {
+          IDBFS.reconcile(local, before, function(e) {
+            if (!e) TwirlixPage.forget(journaled);
+            TwirlixPage.copied(e);
+          });
+        } catch (e) {
+          TwirlixPage.copied(e);
+        }
+      });
+    },
+
+    // A page left while a copy runs loses that IndexedDB transaction. So each copy's small files
+    // are also written at once to localStorage, which writes before returning, and taken out
+    // again once the copy has landed; the next visit puts back what is newer there (replay).
+    JOURNAL: 'twirlix-journal:',
+    JOURNAL_MAX_BYTES: 256 * 1024,
+
+    journal: function(local, before) {
+      var written = {};
+      try {
+        Object.keys(local.entries).forEach(function(path) {
+          var time = local.entries[path]['timestamp'].getTime();
+          var old = before.entries[path];
+          if (old && old['timestamp'].getTime() === time) return;
+          var stat = FS.stat(path);
+          if (!FS.isFile(stat.mode) || stat.size > TwirlixPage.JOURNAL_MAX_BYTES) return;
+          var bytes = FS.readFile(path), text = '';
+          for (var i = 0; i < bytes.length; i += 0x8000) {
+            text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+          }
+          localStorage.setItem(TwirlixPage.JOURNAL + path,
+                               JSON.stringify({ time: time, data: btoa(text) }));
+          written[path] = time;
+        });
+      } catch (e) {
+        // No localStorage, or it is full: the copy to IndexedDB goes on alone.
+      }
+      return written;
+    },
+
+    forget: function(written) {
+      try {
+        Object.keys(written).forEach(function(path) {
+          var key = TwirlixPage.JOURNAL + path;
+          var kept = JSON.parse(localStorage.getItem(key) || 'null');
+          if (kept && kept.time === written[path]) localStorage.removeItem(key);
+        });
+      } catch (e) {
+        // Left for the next visit, which finds IndexedDB as new and drops it.
+      }
+    },
+
+    // Puts back the files of the folder that localStorage holds newer than IndexedDB did;
+    // true when there were any.
+    replay: function(folder) {
+      var any = false;
+      try {
+        for (var i = localStorage.length - 1; i >= 0; --i) {
+          var key = localStorage.key(i);
+          if (!key || key.indexOf(TwirlixPage.JOURNAL + folder + '/') !== 0) continue;
+          var path = key.slice(TwirlixPage.JOURNAL.length);
+          var kept = JSON.parse(localStorage.getItem(key));
+          var have = null;
+          try {
+            have = FS.stat(path).mtime.getTime();
+          } catch (e) {
+            // not in IndexedDB at all
+          }
+          if (have !== null && have >= kept.time) {
+            localStorage.removeItem(key);
+            continue;
+          }
+          var text = atob(kept.data), bytes = new Uint8Array(text.length);
+          for (var j = 0; j < text.length; ++j) bytes[j] = text.charCodeAt(j);
+          FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+          FS.writeFile(path, bytes);
+          FS.utime(path, kept.time, kept.time);
+          any = true;
+        }
+      } catch (e) {
+        console.warn('twirlix: the last moments of the previous visit could not be put back (' +
+                     e + ')');
+      }
+      return any;
+    },
+
+    refreshThenCopy: function() {
+      var mount = FS.lookupPath(TwirlixPage.folder).node.mount;
+      TwirlixPage.running++;
+      IDBFS.getRemoteSet(mount, function(error, remote) {
+        TwirlixPage.running--;
+        if (error) return TwirlixPage.failed(error);
+        TwirlixPage.stale = false;
+        TwirlixPage.stored = remote;
+        TwirlixPage.copy();
+      });
+    },
+
+    copied: function(error) {
+      TwirlixPage.running--;
+      if (error) TwirlixPage.failed(error);
+      else TwirlixPage.copies++;
+      if (TwirlixPage.running === 0 && !TwirlixPage.scheduled) {
+        var waiters = TwirlixPage.settledWaiters;
+        TwirlixPage.settledWaiters = [];
+        waiters.forEach(function(resolve) { resolve(TwirlixPage.copies); });
+      }
+    },
+
+    failed: function(error) {
+      TwirlixPage.stale = true;
+      if (TwirlixPage.warned) return;
+      TwirlixPage.warned = true;
+      console.warn('twirlix: progress could not be stored in this browser (' + error +
+                   '); it is kept for this visit and stored again at the next save');
+    },
+
+    // Resolves once every copy asked for so far has reached IndexedDB (or failed).
+    settled: function() {
+      return new Promise(function(resolve) {
+        if (TwirlixPage.running === 0 && !TwirlixPage.scheduled) resolve(TwirlixPage.copies);
+        else TwirlixPage.settledWaiters.push(resolve);
+      });
+    },
+
+    // A note at the foot of the page for a few seconds.
+    note: function(text) {
+      var note = document.createElement('div');
+      note.textContent = text;
+      note.setAttribute('role', 'status');
+      note.style.cssText = 'position:fixed;left:50%;bottom:max(24px,env(safe-area-inset-bottom));' +
+        'transform:translateX(-50%);width:max-content;max-width:80vw;padding:10px 16px;' +
+        'border-radius:18px;' +
+        'background:rgba(10,24,34,.9);color:#f2f5f7;font:600 15px system-ui,sans-serif;' +
+        'text-align:center;pointer-events:none;z-index:10';
+      document.body.appendChild(note);
+      setTimeout(function() { note.remove(); }, 3500);
+    },
+
+    // Without a share sheet that takes files: the picture as a download, the text copied.
+    shareByHand: function(file, text) {
+      var saved = false;
+      if (file) {
+        var url = URL.createObjectURL(file);
+        var link = document.createElement('a');
+        link.href = url;
+        link.download = file.name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+        saved = true;
+      }
+      var said = function(copied) {
+        TwirlixPage.note(saved && copied ? 'Picture downloaded, message copied'
+                         : saved ? 'Picture downloaded'
+                         : copied ? 'Message copied' : 'Nothing could be shared here');
+      };
+      if (text && navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(text).then(function() { said(true); },
+                                                 function() { said(false); });
+      } else {
+        said(false);
+      }
+    },
+  },
+
+  twirlix_mount_saved_data__deps: ['$TwirlixPage', '$IDBFS'],
+  twirlix_mount_saved_data: function(folderPtr) {
+    var folder = UTF8ToString(folderPtr);
+    Module['twirlixSavedDataSettled'] = TwirlixPage.settled;
+    try {
+      FS.mkdirTree(folder);
+      FS.mount(IDBFS, {}, folder);
+    } catch (e) {
+      console.warn('twirlix: no storage for progress in this browser (' + e + ')');
+      _twirlix_saved_data_ready(0);
+      return;
+    }
+    // Asks the browser not to evict the data under storage pressure; a refusal changes nothing.
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
+    FS.syncfs(true, function(error) {
+      if (error) {
+        console.warn('twirlix: stored progress could not be read in this browser (' + error +
+                     '); this visit starts afresh and keeps nothing');
+        _twirlix_saved_data_ready(0);
+        return;
+      }
+      IDBFS.getLocalSet(FS.lookupPath(folder).node.mount, function(e, local) {
+        if (e || !IDBFS.dbs[folder]) {
+          console.warn('twirlix: stored progress could not be listed (' + e + '); this visit ' +
+                       'keeps nothing');
+          _twirlix_saved_data_ready(0);
+          return;
+        }
+        TwirlixPage.stored = { type: 'remote', db: IDBFS.dbs[folder], entries: local.entries };
+        TwirlixPage.folder = folder;
+        if (TwirlixPage.replay(folder)) TwirlixPage.persist();
+        _twirlix_saved_data_ready(1);
+      });
+    });
+  },
+
+  twirlix_persist_saved_data__deps: ['$TwirlixPage'],
+  twirlix_persist_saved_data: function() {
+    TwirlixPage.persist();
+  },
+
+  twirlix_watch_visibility: function() {
+    document.addEventListener('visibilitychange', function() {
+      _twirlix_page_visibility(document.visibilityState === 'hidden' ? 1 : 0);
+    });
+    // Leaving the page (closing the tab, following a link) on browsers that skip the above.
+    window.addEventListener('pagehide', function() { _twirlix_page_visibility(1); });
+    window.addEventListener('pageshow', function() {
+      if (document.visibilityState !== 'hidden') _twirlix_page_visibility(0);
+    });
+  },
+
+  // Browsers start sound suspended and resume it only inside a player's gesture. A touch counts
+  // when it ends (not when it starts), so the page listens for all of these until sound runs.
+  twirlix_unlock_audio_on_first_input__deps: ['$AL'],
+  twirlix_unlock_audio_on_first_input: function() {
+    var events = ['touchend', 'pointerup', 'mousedown', 'keydown', 'click'];
+    function resume() {
+      var suspended = false;
+      for (var id in AL.contexts) {
+        var context = AL.contexts[id];
+        if (context && context.audioCtx && context.audioCtx.state !== 'running') {
+          suspended = true;
+          context.audioCtx.resume().catch(function() {});
+        }
+      }
+      if (!suspended) {
+        events.forEach(function(name) { document.removeEventListener(name, resume, true); });
+      }
+    }
+    events.forEach(function(name) { document.addEventListener(name, resume, true); });
+  },
+
+  twirlix_share__deps: ['$TwirlixPage'],
+  twirlix_share: function(pathPtr, titlePtr, textPtr) {
+    var path = UTF8ToString(pathPtr), title = UTF8ToString(titlePtr), text = UTF8ToString(textPtr);
+    var file = null;
+    if (path) {
+      try {
+        var name = path.slice(path.lastIndexOf('/') + 1);
+        var type = /\.png$/i.test(name) ? 'image/png' : 'application/octet-stream';
+        file = new File([FS.readFile(path)], name, { type: type });
+      } catch (e) {
+        console.warn('twirlix: share: the picture ' + path + ' cannot be read (' + e + ')');
+      }
+    }
+    var data = { title: title, text: text };
+    if (file) data.files = [file];
+    var record = Module['twirlixShares'] = Module['twirlixShares'] || [];
+    record.push({ file: file ? file.name : null, bytes: file ? file.size : 0, title: title,
+                  text: text });
+    if (navigator.share && navigator.canShare && navigator.canShare(data)) {
+      navigator.share(data).catch(function(e) {
+        // The player closing the sheet is an answer, not a failure.
+        if (!e || e.name !== 'AbortError') TwirlixPage.shareByHand(file, text);
+      });
+    } else {
+      TwirlixPage.shareByHand(file, text);
+    }
+  },
+
+  // The rewarded-video stand-in: five seconds over the whole page, with a bar that fills and a
+  // SKIP button; closing early is a skip. Its end goes back to web_rewarded_video.cpp.
+  twirlix_show_video: function(placementPtr) {
+    var seconds = 5;
+    var shade = document.createElement('div');
+    shade.id = 'twirlix-video';
+    shade.setAttribute('role', 'dialog');
+    shade.setAttribute('aria-label', 'Video');
+    shade.style.cssText = 'position:fixed;inset:0;z-index:20;display:flex;flex-direction:column;' +
+      'align-items:center;justify-content:center;gap:28px;background:rgba(6,16,24,.94);' +
+      'color:#f2f5f7;font:700 18px system-ui,sans-serif;touch-action:none;user-select:none';
+    var gem = document.createElement('div');
+    gem.textContent = '\u25C6';
+    gem.style.cssText = 'font-size:96px;color:#4fd2ff;animation:twirlix-spin 1.6s linear infinite';
+    var title = document.createElement('div');
+    title.textContent = 'Your video is playing';
+    var left = document.createElement('div');
+    left.style.cssText = 'font-weight:600;color:#9fb8c8';
+    var bar = document.createElement('div');
+    bar.style.cssText = 'width:60vw;max-width:320px;height:8px;border-radius:4px;background:#1e4256';
+    var fill = document.createElement('div');
+    fill.style.cssText = 'width:0;height:100%;border-radius:4px;background:#ffc94a';
+    bar.appendChild(fill);
+    var skip = document.createElement('button');
+    skip.id = 'twirlix-video-skip';
+    skip.textContent = 'SKIP';
+    skip.style.cssText = 'position:absolute;top:max(20px,env(safe-area-inset-top));right:20px;' +
+      'padding:10px 22px;border:0;border-radius:22px;background:rgba(255,255,255,.16);' +
+      'color:#f2f5f7;font:700 16px system-ui,sans-serif';
+    var style = document.createElement('style');
+    style.textContent = '@keyframes twirlix-spin{from{transform:rotateY(0)}to{transform:rotateY(360deg)}}';
+    shade.append(style, gem, title, bar, left, skip);
+    document.body.appendChild(shade);
+
+    var start = performance.now(), done = false;
+    function end(result) {
+      if (done) return;
+      done = true;
+      shade.remove();
+      _twirlix_video_ended(result);
+    }
+    skip.addEventListener('click', function(event) {
+      event.stopPropagation();
+      end(1);
+    });
+    (function tick() {
+      if (done) return;
+      var t = Math.min(1, (performance.now() - start) / (seconds * 1000));
+      fill.style.width = (100 * t) + '%';
+      left.textContent = Math.ceil(seconds * (1 - t)) + ' s';
+      if (t >= 1) end(0);
+      else requestAnimationFrame(tick);
+    })();
+  },
+
+  twirlix_notify_page: function(whatPtr) {
+    var what = UTF8ToString(whatPtr);
+    var marks = Module['twirlixMarks'] = Module['twirlixMarks'] || {};
+    if (!(what in marks)) marks[what] = performance.now();
+    window.dispatchEvent(new CustomEvent('twirlix:' + what));
+  },
+});

@@ -1,0 +1,125 @@
+#include "platform/backend/web/web_rewarded_video.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/world.h"
+
+extern "C" {
+// Implemented in web_page.js: shows the clip; its end comes back through twirlix_video_ended.
+void twirlix_show_video(const char* placement);
+}
+
+namespace engine::web {
+namespace {
+
+constexpr const char* kPlacement = "rewardedVideo";
+
+// Lives on a kept object, so that reports survive scene loads and leave inside a frame.
+class VideoReports : public Component {
+  public:
+    std::vector<std::function<void()>> pending;
+
+    void OnFrame() override {
+        std::vector<std::function<void()>> due;
+        due.swap(pending);
+        for (auto& report : due) report();
+    }
+};
+
+class BrowserRewardedVideo;
+BrowserRewardedVideo* gShowing = nullptr;  // the service whose clip is on the page
+
+class BrowserRewardedVideo final : public RewardedVideoService {
+  public:
+    ~BrowserRewardedVideo() override {
+        if (gShowing == this) gShowing = nullptr;
+        if (VideoReports* r = reports_.get()) r->world().Destroy(&r->object());
+    }
+
+    void Initialize(const std::string& gameId) override {
+        if (initialized_) return;
+        const bool digits = !gameId.empty() && std::all_of(gameId.begin(), gameId.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        if (!digits) {
+            Diagnostic("rewarded video: the game identifier \"" + gameId +
+                       "\" is not a number; videos are unavailable");
+            Post([this] { NotifyError("no valid game identifier"); });
+            return;
+        }
+        initialized_ = true;
+        Post([this] { NotifyReady(kPlacement); });
+    }
+
+    bool IsReady(const std::string& placementId) override {
+        return initialized_ && placementId == kPlacement && gShowing == nullptr;
+    }
+
+    void Show(const std::string& placementId) override {
+        if (!IsReady(placementId)) {
+            Post([this, placementId] {
+                NotifyError("placement \"" + placementId + "\" is not ready");
+                NotifyFinished(placementId, ShowResult::Failed);
+            });
+            return;
+        }
+        gShowing = this;
+        showing_ = placementId;
+        Post([this, placementId] { NotifyStarted(placementId); });
+        twirlix_show_video(placementId.c_str());
+    }
+
+    void Ended(ShowResult result) {
+        gShowing = nullptr;
+        Post([this, placement = showing_, result] { NotifyFinished(placement, result); });
+    }
+
+  private:
+    // Reports wait for the next frame on the kept object of the current world (made on first
+    // use); without a world they are made at once.
+    void Post(std::function<void()> report) {
+        VideoReports* r = reports_.get();
+        if (!r) {
+            if (World* world = World::CurrentOrNull()) {
+                Object& o = world->CreateObject("BrowserRewardedVideo");
+                o.KeepAcrossLoads();
+                r = o.Add<VideoReports>();
+                reports_ = Ref<VideoReports>(r);
+            }
+        }
+        if (r) {
+            r->pending.push_back(std::move(report));
+        } else {
+            report();
+        }
+    }
+
+    bool initialized_ = false;
+    std::string showing_;
+    Ref<VideoReports> reports_;
+};
+
+}  // namespace
+
+std::unique_ptr<RewardedVideoService> MakeBrowserRewardedVideo() {
+    return std::make_unique<BrowserRewardedVideo>();
+}
+
+}  // namespace engine::web
+
+// result: 0 watched to the end, 1 skipped, anything else failed.
+extern "C" EMSCRIPTEN_KEEPALIVE void twirlix_video_ended(int result) {
+    using engine::ShowResult;
+    if (engine::web::gShowing)
+        engine::web::gShowing->Ended(result == 0   ? ShowResult::Finished
+                                     : result == 1 ? ShowResult::Skipped
+                                                   : ShowResult::Failed);
+}

@@ -88,6 +88,8 @@ void Start(bool kept) {
     WebApp& app = App();
     const Options& opt = app.options;
     engine::SetPersistentDataFolderOverride(kSavedDataFolder);
+    // Packed into the page's data file by the build.
+    engine::SetAppDataFolderOverride("/app-data");
     if (!kept) engine::Diagnostic("this browser keeps no data for the page; progress lasts this visit");
     engine::SetFileReplacedListener([](const std::string&) { engine::web::PersistSavedData(); });
     engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");

@@ -60,8 +60,11 @@ function(twirlix_web_app)
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
     -lidbfs.js
     "--js-library=${library}"
-    "--preload-file=${TWIRLIX_FONT}@${TWIRLIX_FONT}")
-  set_property(TARGET twirlix_web APPEND PROPERTY LINK_DEPENDS "${library}")
+    "--preload-file=${TWIRLIX_FONT}@${TWIRLIX_FONT}"
+    # The shipped data (the designers' paint sets) at the app data folder the page names.
+    "--preload-file=${PROJECT_SOURCE_DIR}/data@/app-data")
+  set_property(TARGET twirlix_web APPEND PROPERTY LINK_DEPENDS "${library}"
+    "${PROJECT_SOURCE_DIR}/data/Data/PresetPaints")
 
   # The icons are drawn by the game's own picture code, run under node at build time (the
   # loader of this emscripten tries fetch() when node has it, which cannot read local files).

@@ -72,12 +72,11 @@ TEST(EditorXvfb, DragsATypedValueAndQuitRewriteOnlyTheEditedColours) {
         return ReadAll(err).find("scene 7 loaded") != std::string::npos;
     })) << ReadAll(err);
     const std::string env = "DISPLAY=" + *display + " ";
-    const std::string window =
-        RunShell(env + "timeout 8 xdotool search --sync --name Twirlix | head -n 1");
-    ASSERT_FALSE(window.empty()) << "no window named Twirlix";
-    const std::string geometry = RunShell(env + "xdotool getwindowgeometry --shell " + window);
-    ASSERT_NE(geometry.find("WIDTH=960"), std::string::npos) << geometry;
-    ASSERT_NE(geometry.find("HEIGHT=540"), std::string::npos) << geometry;
+    const GameWindow gameWindow = FindGameWindow(env);
+    ASSERT_FALSE(gameWindow.id.empty()) << "no window named Twirlix";
+    ASSERT_EQ(gameWindow.width, width);
+    ASSERT_EQ(gameWindow.height, height);
+    const std::string& window = gameWindow.id;
 
     const float scale = width / editor_layout::kReference.x;
     auto at = [&](Vec2 layout) {

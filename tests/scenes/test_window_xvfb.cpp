@@ -80,18 +80,11 @@ TEST(WindowXvfb, MouseClicksOnTheMenuSwitchSoundAndStartTheGame) {
     })) << ReadAll(err);
 
     const std::string env = "DISPLAY=" + displayName + " ";
-    const std::string window =
-        RunShell(env + "timeout 8 xdotool search --sync --name Twirlix | head -n 1");
-    ASSERT_FALSE(window.empty()) << "no window named Twirlix";
-    const std::string geometry = RunShell(env + "xdotool getwindowgeometry --shell " + window);
-    int width = 0, height = 0;
-    std::istringstream lines(geometry);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
-    }
-    ASSERT_GT(width, 0) << geometry;
-    ASSERT_GT(height, 0) << geometry;
+    const GameWindow gameWindow = FindGameWindow(env);
+    ASSERT_FALSE(gameWindow.id.empty()) << "no window named Twirlix";
+    ASSERT_GT(gameWindow.width, 0);
+    const std::string& window = gameWindow.id;
+    const int width = gameWindow.width, height = gameWindow.height;
 
     // The canvas scales from the layout by the window's shape, as every screen canvas does.
     const float scale = engine::ShapeScale({static_cast<float>(width), static_cast<float>(height)},
@@ -162,17 +155,11 @@ TEST(WindowXvfb, AMouseDragTurnsTheShopWheelOntoAnotherSet) {
     })) << ReadAll(err);
 
     const std::string env = "DISPLAY=" + *display + " ";
-    const std::string window =
-        RunShell(env + "timeout 8 xdotool search --sync --name Twirlix | head -n 1");
-    ASSERT_FALSE(window.empty()) << "no window named Twirlix";
-    const std::string geometry = RunShell(env + "xdotool getwindowgeometry --shell " + window);
-    int width = 0, height = 0;
-    std::istringstream lines(geometry);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
-    }
-    ASSERT_GT(width, 0) << geometry;
+    const GameWindow gameWindow = FindGameWindow(env);
+    ASSERT_FALSE(gameWindow.id.empty()) << "no window named Twirlix";
+    ASSERT_GT(gameWindow.width, 0);
+    const std::string& window = gameWindow.id;
+    const int width = gameWindow.width, height = gameWindow.height;
     const float scale =
         engine::ShapeScale({static_cast<float>(width), static_cast<float>(height)}, {kLayoutWidth, kLayoutHeight});
     auto at = [&](float x, float y) {

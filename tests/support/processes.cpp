@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include <sys/stat.h>
@@ -121,6 +122,18 @@ std::optional<std::string> StartXvfb(Child& server, const std::string& folder,
         return std::nullopt;
     }
     return ":" + number;
+}
+
+GameWindow FindGameWindow(const std::string& env) {
+    GameWindow w;
+    w.id = RunShell(env + "timeout 8 xdotool search --sync --name Twirlix | head -n 1");
+    if (w.id.empty()) return w;
+    std::istringstream lines(RunShell(env + "xdotool getwindowgeometry --shell " + w.id));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("WIDTH=", 0) == 0) w.width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0) w.height = std::stoi(line.substr(7));
+    }
+    return w;
 }
 
 }  // namespace testing_support

@@ -38,6 +38,14 @@ private:
     int status_ = 0;
 };
 
+/// The game's window on a display (`env` is "DISPLAY=:N ") and its size in screen points; an
+/// empty id when no window named Twirlix comes up within eight seconds.
+struct GameWindow {
+    std::string id;
+    int width = 0, height = 0;
+};
+GameWindow FindGameWindow(const std::string& env);
+
 /// Starts a virtual X server on a free display in `server`; gives its name (":93") once it
 /// accepts connections, or nullopt (no Xvfb, no free display, or it did not come up).
 std::optional<std::string> StartXvfb(Child& server, const std::string& folder,

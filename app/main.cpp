@@ -17,8 +17,10 @@
 #include "platform/audio.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/player_data.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
@@ -33,12 +35,6 @@ long PeakMemoryKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void FeedEvents(engine::RenderDevice& device, engine::UiSystem& ui, bool& paused, bool& quit) {
@@ -88,15 +84,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGINT, OnSignal);
+    // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the game like any other request.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) std::signal(sig, OnSignal);
 
     if (opt.seed) engine::Random::Seed(*opt.seed);
     if (!opt.dataDir.empty()) engine::SetPersistentDataFolderOverride(opt.dataDir);
-    if (!engine::EnsurePersistentDataFolder())
-        engine::Diagnostic("cannot create the data folder " + engine::PersistentDataFolder() +
-                           "; progress will not be kept");
-    engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
+    engine::OpenPlayerData();
 
     std::unique_ptr<engine::RenderDevice> device;
     if (!opt.headless) {
@@ -150,8 +143,7 @@ int main(int argc, char** argv) {
     eng.world.LoadSceneNow(startScene);
 
     Autoplay autoplay(opt.autoplayMiss);
-    std::vector<double> frameMicros, frameDeltas;
-    frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
+    engine::FrameStats frameStats;
     bool paused = false, wasPaused = false, quit = false;
     long long frame = 0;
     auto last = std::chrono::steady_clock::now();
@@ -187,8 +179,8 @@ int main(int argc, char** argv) {
         }
         eng.draw.Present();
         auto t1 = std::chrono::steady_clock::now();
-        frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        frameDeltas.push_back(eng.world.Time().delta);
+        frameStats.Add(std::chrono::duration<double, std::micro>(t1 - t0).count(),
+                       eng.world.Time().delta);
         if (lastFrame) break;
         if (opt.headless && opt.fixedDelta <= 0) {
             // Pace a headless run like a window would be paced by vsync.
@@ -199,19 +191,10 @@ int main(int argc, char** argv) {
     }
 
     eng.world.NotifyAppQuitting();
-    engine::Prefs().Flush();
+    // What the quit changed after the last save (the records) must reach the disk as well.
+    const bool progressKept = engine::Prefs().Flush() && !TwirlixGame::LastSaveFailed();
 
     if (opt.headless) {
-        // Frames of the first and the last minute of game time, to see that a long run stays flat.
-        std::vector<double> firstMinute, lastMinute;
-        const double total = eng.world.Time().time;
-        double at = 0;
-        for (size_t i = 0; i < frameMicros.size(); ++i) {
-            at += frameDeltas[i];
-            if (at <= 60) firstMinute.push_back(frameMicros[i]);
-            if (at > total - 60) lastMinute.push_back(frameMicros[i]);
-        }
-        double worst = frameMicros.empty() ? 0 : *std::max_element(frameMicros.begin(), frameMicros.end());
         std::printf(
             "{\"level\":%d,\"score\":%d,\"distance\":%d,\"crystals\":%d,\"taps\":%d,"
             "\"perfectTaps\":%d,\"misses\":%d,\"frames\":%lld,\"gameSeconds\":%.2f,"
@@ -219,8 +202,10 @@ int main(int argc, char** argv) {
             "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}\n",
             TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
             TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(),
-            frame, eng.world.Time().time, Median(frameMicros), worst, Median(firstMinute),
-            Median(lastMinute), PeakMemoryKiB());
+            frame, eng.world.Time().time, frameStats.Median(), frameStats.Worst(),
+            frameStats.FirstMinuteMedian(), frameStats.LastMinuteMedian(), PeakMemoryKiB());
+        // Scripts and tests must see that progress was not kept.
+        if (!progressKept) return 1;
     }
     return 0;
 }

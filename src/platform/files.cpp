@@ -70,13 +70,17 @@ bool FolderExists(const std::string& path) {
 bool CreateFolder(const std::string& path) {
     if (path.empty()) return false;
     if (FolderExists(path)) return true;
-    // Walk from the root so every missing parent is made in order.
-    for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
-        const int rc = Files().MakeFolder(path.substr(0, pos));
-        if (rc != 0 && rc != EEXIST) return false;
-    }
-    const int rc = Files().MakeFolder(path);
-    if (rc != 0 && rc != EEXIST) return false;
+    // Walk from the root so every missing parent is made in order. Each new folder is synced
+    // into its parent, or a power cut after a new player's first save could lose the folder
+    // with the files in it.
+    const auto make = [](const std::string& folder) {
+        const int rc = Files().MakeFolder(folder);
+        if (rc == 0) Files().SyncFolder(ParentFolder(folder));
+        return rc == 0 || rc == EEXIST;
+    };
+    for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
+        if (!make(path.substr(0, pos))) return false;
+    if (!make(path)) return false;
     return FolderExists(path);
 }
 

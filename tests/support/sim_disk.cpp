@@ -115,11 +115,11 @@ void SimDisk::Change(EntryChange change) {
     unsynced_.push_back(std::move(change));
 }
 
-int SimDisk::UnsyncedChanges() const {
+int SimDisk::UnsyncedFiles() const {
     int dirty = 0;
     for (const auto& item : inodes_)
         if (item.second.data != item.second.durable) ++dirty;
-    return static_cast<int>(unsynced_.size()) + dirty;
+    return dirty;
 }
 
 SimDisk SimDisk::Recovered(const std::vector<Fate>& fates) const {

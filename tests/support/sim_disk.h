@@ -39,11 +39,12 @@ class SimDisk : public engine::FileSystem {
 
     /// How an unsynced change may end up after a crash.
     enum class Fate : std::uint8_t { Lost, Kept, Torn };
-    /// The changes that are not durable yet: one per unsynced folder entry change, one per file
-    /// whose content is not synced.
-    int UnsyncedChanges() const;
+    /// The changes that are not durable yet: first the unsynced changes of folder entries (each
+    /// Lost or Kept), then the files whose content is not synced (each Lost, Kept or Torn).
+    int UnsyncedEntryChanges() const { return static_cast<int>(unsynced_.size()); }
+    int UnsyncedFiles() const;
     /// The disk after a crash now: every unsynced change Lost (the default) or as `fates` says,
-    /// in the order of UnsyncedChanges() (Torn keeps the first half of a file's new bytes).
+    /// in the order above (Torn keeps the first half of a file's new bytes).
     SimDisk Recovered(const std::vector<Fate>& fates = {}) const;
 
     // engine::FileSystem

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/records.h"
+#include "core/stored_values.h"
 #include "core/twirlix_game.h"
 #include "platform/curve.h"
 #include "platform/data_folders.h"
@@ -375,6 +378,93 @@ TEST_F(ProgressStoreTest, NextFreeSetKeepsItsValueOutsideTheGameScene) {
     TwirlixGame::SaveData();
     EXPECT_EQ(TwirlixGame::NextFreeSet(), fromGame);
     EXPECT_EQ(Prefs().GetInt("nextfreeset"), fromGame);
+}
+
+TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
+    const std::string today = engine::FormatDateTime(engine::Today());
+    struct Case {
+        const char* key;
+        int stored;
+        int loaded;
+        std::function<int()> read;
+    };
+    const auto loaded = [](std::function<int()> get) {
+        return [get] {
+            TwirlixGame::LoadData();
+            return get();
+        };
+    };
+    const auto records = [](int Records::*field) {
+        return [field] {
+            engine::World world;
+            Records* r = world.CreateObject("Records").Add<Records>();
+            world.Frame(0.02);
+            const int value = r->*field;
+            Records::instance.reset();
+            return value;
+        };
+    };
+    const Case cases[] = {
+        {"crystals", -1, 0, loaded(TwirlixGame::Crystals)},
+        {"crystals", 2147483647, 1000000000, loaded(TwirlixGame::Crystals)},
+        {"crystals", 1000000000, 1000000000, loaded(TwirlixGame::Crystals)},
+        {"level", -5, 1, loaded(TwirlixGame::CurrentLevel)},
+        {"level", 0, 1, loaded(TwirlixGame::CurrentLevel)},
+        {"level", 2147483647, 1000000, loaded(TwirlixGame::CurrentLevel)},
+        {"highscore", -3, 0, loaded(TwirlixGame::Highscore)},
+        {"highscore", 2147483647, 1000000000, loaded(TwirlixGame::Highscore)},
+        {"travelled", -1, 0, loaded(TwirlixGame::Travelled)},
+        {"travelled", 2147483647, 1000000000, loaded(TwirlixGame::Travelled)},
+        {"nextfreeset", -2, 0, loaded(TwirlixGame::NextFreeSet)},
+        {"nextfreeset", 2000000, 0, loaded(TwirlixGame::NextFreeSet)},
+        {"nextfreeset", -1, -1, loaded(TwirlixGame::NextFreeSet)},
+        {"currentpaintset", -2147483647 - 1, -2147483647 - 1, loaded(TwirlixGame::CurrentPaintSet)},
+        {"rollstoday", 2147483647, 1000000, TwirlixGame::RollsToday},
+        {"rollstoday", -4, 0, TwirlixGame::RollsToday},
+        {"freesetsavailable", -1, 0, TwirlixGame::FreeSetsAvailable},
+        {"freesetsavailable", 2147483647, 10000, TwirlixGame::FreeSetsAvailable},
+        {"records_maxdistance", -7, 0, records(&Records::maxDistance)},
+        {"records_maxmultiplier", 2147483647, 1000000000, records(&Records::maxMultiplier)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        Prefs().Clear();
+        Prefs().Open(PrefsPath());
+        TwirlixGame::ResetStateForTests();
+        Prefs().SetString("lastsignin", today);
+        Prefs().SetInt(c.key, c.stored);
+        log_.diagnostics.clear();
+        EXPECT_EQ(c.read(), c.loaded);
+        const bool mended = c.loaded != c.stored;
+        ASSERT_EQ(log_.diagnostics.size(), mended ? 1u : 0u);
+        if (mended) {
+            EXPECT_NE(log_.diagnostics[0].find(std::string("\"") + c.key + "\""), std::string::npos);
+            EXPECT_EQ(Prefs().GetInt(c.key), c.loaded);  // and said only once
+            c.read();
+            EXPECT_EQ(log_.diagnostics.size(), 1u);
+        }
+    }
+    // The volume is a float between silence and full.
+    for (const float stored : {5.0f, -1.0f}) {
+        Prefs().SetFloat("sound", stored);
+        log_.diagnostics.clear();
+        EXPECT_EQ(ReadStoredFloat(stored::kSound), stored > 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(log_.diagnostics.size(), 1u);
+    }
+}
+
+TEST_F(ProgressStoreTest, SumsOnStoredValuesHoldAtTheLimitInsteadOfOverflowing) {
+    TwirlixGame::LoadData();
+    TwirlixGame::SetCrystals(2147483647);
+    TwirlixGame::StartLevel(TwirlixGame::CurrentLevel() + 1);  // the new level's bonus
+    EXPECT_EQ(TwirlixGame::Crystals(), 2147483647);
+    TwirlixGame::DoubleReward();
+    EXPECT_EQ(TwirlixGame::Crystals(), 2147483647);
+    EXPECT_EQ(TwirlixGame::CrystalsThisSession(), 2147483647);
+    TwirlixGame::SetRollsToday(2147483647);
+    EXPECT_EQ(TwirlixGame::RandomPaintCost(), 2147483647);
+    EXPECT_TRUE(TwirlixGame::SaveData());
+    EXPECT_NE(Read(PrefsPath()).find("\"crystals\":2147483647"), std::string::npos);
 }
 
 TEST_F(ProgressStoreTest, DateCheckResetsRollsOnANewDay) {

@@ -13,7 +13,11 @@ void NoticeDisplay::OnPointerPhase() {
     if (!fresh.empty()) {
         // Several at once (a start-up that found two damaged files) are read together.
         std::string text;
-        for (const std::string& line : fresh) text += (text.empty() ? "" : "\n") + line;
+        for (std::string line : fresh) {
+            // Diagnostics run on after "twirlix: "; on their own they start a sentence.
+            if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') line[0] -= 'a' - 'A';
+            text += (text.empty() ? "" : "\n") + line;
+        }
         Show(text);
         remaining_ = kShowSeconds;
         return;

@@ -184,7 +184,7 @@ private:
     friend class HingeJoint2D;
     void DispatchTriggers();
     void PullDynamicBodies();
-    World& world_;
+    [[maybe_unused]] World& world_;
     std::unique_ptr<PhysicsWorld> backend_;
     std::vector<Ref<Rigidbody2D>> bodies_;
     std::vector<Ref<Collider2D>> colliders_;

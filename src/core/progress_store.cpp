@@ -27,9 +27,6 @@ const char kRandomFile[] = "/RandomPaints";
 // instead of taking the game's memory and a long frame.
 constexpr std::size_t kMaxPaintFileBytes = Preferences::kMaxFileBytes;
 
-// Whether the last SaveData wrote everything; true until a save has been tried.
-bool gLastSaveOk = true;
-
 std::string PaintFilePath(const char* name) {
     return PersistentDataFolder() + name;
 }
@@ -101,14 +98,20 @@ bool WritePaintFile(const std::string& path, const TwirlixGame::RodPaintsData& d
     return WriteFileAtomic(path, text, &error);
 }
 
-bool SaveFailed(const std::string& file, const std::string& reason) {
-    Notice("progress not saved: cannot write " + file + " (" + reason +
-           "); the previous file was kept and the next save tries again");
-    gLastSaveOk = false;
+}  // namespace
+
+bool TwirlixGame::SaveFailed(const std::string& file, const std::string& reason) {
+    const std::string line = "progress not saved: cannot write " + file + " (" + reason +
+                             "); the previous file was kept and the next save tries again";
+    // The window shows the first failure of a run of them; every save still says its own line.
+    if (lastSaveOk) {
+        Notice(line);
+    } else {
+        Diagnostic(line);
+    }
+    lastSaveOk = false;
     return false;
 }
-
-}  // namespace
 
 std::string TwirlixGame::RodPaintsData::ToJson() const {
     JsonWriter out;
@@ -205,9 +208,12 @@ bool TwirlixGame::SaveData() {
     PrunePlaceholder(randomPaints.sets);
 
     if (prefs.ReadOnly()) {
-        Diagnostic("progress not saved: " + prefs.ReadOnlyReason() +
-                   ", so nothing is written this session");
-        gLastSaveOk = false;
+        // The reason was told at start-up and stays for the session: said once more, not at
+        // every level.
+        if (lastSaveOk)
+            Diagnostic("progress not saved: " + prefs.ReadOnlyReason() +
+                       ", so nothing is written this session");
+        lastSaveOk = false;
         return false;
     }
     // The paint files go to disk before the store, and the store waits while any of them
@@ -229,13 +235,13 @@ bool TwirlixGame::SaveData() {
         return SaveFailed(prefs.Path(), error);
     }
 
-    gLastSaveOk = true;
+    lastSaveOk = true;
     DebugLog("Data Saved");
     return true;
 }
 
 bool TwirlixGame::LastSaveFailed() {
-    return !gLastSaveOk;
+    return !lastSaveOk;
 }
 
 void TwirlixGame::CheckDate() {

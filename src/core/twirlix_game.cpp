@@ -37,6 +37,7 @@ int TwirlixGame::nextFreeSet = 0;
 int TwirlixGame::crystalsOnStart = 0;
 TwirlixGame::RodPaintsData TwirlixGame::presetPaints;
 TwirlixGame::RodPaintsData TwirlixGame::randomPaints;
+bool TwirlixGame::lastSaveOk = true;
 
 void TwirlixGame::ResetStateForTests() {
     instance.reset();
@@ -53,6 +54,7 @@ void TwirlixGame::ResetStateForTests() {
     crystalsOnStart = 0;
     presetPaints = RodPaintsData();
     randomPaints = RodPaintsData();
+    lastSaveOk = true;
 }
 
 void TwirlixGame::OnStart() {

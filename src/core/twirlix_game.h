@@ -124,6 +124,9 @@ class TwirlixGame : public engine::Component {
     static void ResetStateForTests();
 
   private:
+    /// Says that `file` could not be written and why; false, for SaveData to return.
+    static bool SaveFailed(const std::string& file, const std::string& reason);
+
     static int currentLevel;
     static int gameState;
     static int currentPaintSet;
@@ -137,4 +140,5 @@ class TwirlixGame : public engine::Component {
     static int crystalsOnStart;
     static RodPaintsData presetPaints;
     static RodPaintsData randomPaints;
+    static bool lastSaveOk;  ///< the last SaveData wrote everything (true before any)
 };

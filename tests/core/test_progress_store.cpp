@@ -585,6 +585,11 @@ TEST_F(ProgressStoreTest, AFailedWriteSaysWhichFileAndKeepsTheOldOnesUntilTheNex
             files.FailWhen(FaultyFiles::Op::Write, failing, ENOSPC);
             EXPECT_FALSE(TwirlixGame::SaveData());
             EXPECT_FALSE(Prefs().Flush());  // the end of the frame does not write it either
+            // The window shows the first of a run of failures; each save still says its line.
+            EXPECT_FALSE(TwirlixGame::SaveData());
+            EXPECT_EQ(log_.diagnostics.size(), 2u);
+            EXPECT_EQ(log_.notices.size(), 1u);
+            log_.diagnostics.pop_back();
         }
         EXPECT_TRUE(TwirlixGame::LastSaveFailed());
         EXPECT_EQ(log_.CountDebug("Data Saved"), 0);

@@ -51,14 +51,10 @@ std::string Owned(const PaintSetList& sets) {
 }
 
 Progress Loaded() {
-    return {TwirlixGame::Crystals(),
-            TwirlixGame::CurrentLevel(),
-            TwirlixGame::Highscore(),
-            TwirlixGame::Travelled(),
-            TwirlixGame::NextFreeSet(),
-            TwirlixGame::CurrentPaintSet(),
-            TwirlixGame::RollsToday(),
-            Owned(TwirlixGame::PresetPaints()),
+    return {TwirlixGame::Crystals(),           TwirlixGame::CurrentLevel(),
+            TwirlixGame::Highscore(),          TwirlixGame::Travelled(),
+            TwirlixGame::NextFreeSet(),        TwirlixGame::CurrentPaintSet(),
+            TwirlixGame::RollsToday(),         Owned(TwirlixGame::PresetPaints()),
             Owned(TwirlixGame::RandomPaints())};
 }
 

@@ -67,8 +67,9 @@ std::optional<TwirlixGame::RodPaintsData> ReadPaintFile(const std::string& path)
             std::string problems;
             if (auto data = TwirlixGame::RodPaintsData::FromJson(file.text, &why, &problems)) {
                 if (!problems.empty())
-                    Diagnostic("the paint sets file " + path + " holds values that cannot be used (" +
-                               problems + "); those take their defaults");
+                    Diagnostic("the paint sets file " + path +
+                               " holds values that cannot be used (" + problems +
+                               "); those take their defaults");
                 return data;
             }
             break;
@@ -137,7 +138,8 @@ std::optional<TwirlixGame::RodPaintsData> TwirlixGame::RodPaintsData::FromJson(
     if (const auto list = j->find("sets"); list != j->end()) {
         if (list->is_array()) {
             data.sets.reserve(list->size());
-            for (const auto& element : *list) data.sets.push_back(RodPaintSet::ReadJson(element, found));
+            for (const auto& element : *list)
+                data.sets.push_back(RodPaintSet::ReadJson(element, found));
         } else {
             found.Add("\"sets\" is not an array");
         }
@@ -224,8 +226,8 @@ bool TwirlixGame::SaveData() {
     if (!EnsurePersistentDataFolder())
         return SaveFailed(PersistentDataFolder(), "cannot create the folder");
     std::string error;
-    for (const auto& [name, data] : {std::pair{kPresetFile, &presetPaints},
-                                     std::pair{kRandomFile, &randomPaints}}) {
+    for (const auto& [name, data] :
+         {std::pair{kPresetFile, &presetPaints}, std::pair{kRandomFile, &randomPaints}}) {
         const std::string path = PaintFilePath(name);
         if (!WritePaintFile(path, *data, error)) return SaveFailed(path, error);
     }

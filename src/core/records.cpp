@@ -16,8 +16,7 @@ void Records::OnStart() {
     object().KeepAcrossLoads();
     instance = Ref<Records>(this);
     if (Prefs().HasKey(stored::kMaxLength.key)) maxLength = ReadStoredFloat(stored::kMaxLength);
-    if (Prefs().HasKey(stored::kMaxDistance.key))
-        maxDistance = ReadStoredInt(stored::kMaxDistance);
+    if (Prefs().HasKey(stored::kMaxDistance.key)) maxDistance = ReadStoredInt(stored::kMaxDistance);
     if (Prefs().HasKey(stored::kMaxMultiplier.key))
         maxMultiplier = ReadStoredInt(stored::kMaxMultiplier);
 }

@@ -12,8 +12,8 @@ namespace {
 
 void Report(const char* key, const std::string& value, const std::string& min,
             const std::string& max, const std::string& used) {
-    Diagnostic(std::string("\"") + key + "\" in " + Prefs().Path() + " is " + value +
-               ", outside " + min + " to " + max + "; using " + used);
+    Diagnostic(std::string("\"") + key + "\" in " + Prefs().Path() + " is " + value + ", outside " +
+               min + " to " + max + "; using " + used);
 }
 
 }  // namespace

@@ -157,7 +157,8 @@ std::shared_ptr<RodPaintSet> RodPaintSet::ReadJson(const nlohmann::json& j,
         if (colors->is_array()) {
             set->colors_.clear();
             set->colors_.reserve(colors->size());
-            for (const auto& element : *colors) set->colors_.push_back(ReadColor(element, problems));
+            for (const auto& element : *colors)
+                set->colors_.push_back(ReadColor(element, problems));
         } else {
             problems.Add("\"colors\" is not an array");
         }

@@ -148,8 +148,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
     if (path.empty()) return fail("empty path");
     // Unique per process and per call, so two writers can never publish each other's halves.
     static unsigned long serial = 0;
-    const std::string tmp = path + kTemporaryMark + std::to_string(::getpid()) + "-" +
-                            std::to_string(++serial);
+    const std::string tmp =
+        path + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     FileSystem& files = Files();
     int fd = -1;
     if (const int rc = files.CreateNew(tmp, fd); rc != 0)

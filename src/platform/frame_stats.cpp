@@ -19,8 +19,8 @@ double UpperMedian(std::vector<float> values) {
 }
 
 std::size_t BinCount() {
-    return static_cast<std::size_t>(
-               std::ceil(std::log(kHighestMicros / kLowestMicros) / std::log1p(FrameStats::kBinWidth))) +
+    return static_cast<std::size_t>(std::ceil(std::log(kHighestMicros / kLowestMicros) /
+                                              std::log1p(FrameStats::kBinWidth))) +
            1;
 }
 

@@ -56,7 +56,9 @@ std::vector<std::string> TakePendingNotices() {
 
 LogSink SetDebugLogSink(LogSink sink) { return std::exchange(DebugSink(), std::move(sink)); }
 LogSink SetDiagnosticSink(LogSink sink) { return std::exchange(DiagSink(), std::move(sink)); }
-LogSink SetNoticeSink(LogSink sink) { return std::exchange(NoticeSink(), std::move(sink)); }
+LogSink SetNoticeSink(LogSink sink) {
+    return std::exchange(NoticeSink(), std::move(sink));
+}
 void SetDiagnosticsQuiet(bool quiet) { gQuiet = quiet; }
 
 LogCapture::LogCapture() {

@@ -40,7 +40,7 @@ public:
     int CountDebug(std::string_view line) const;
 
 private:
-    LogSink oldDebug_, oldDiag_, oldNotice_;
+  LogSink oldDebug_, oldDiag_, oldNotice_;
 };
 
 }  // namespace engine

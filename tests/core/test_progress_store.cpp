@@ -438,7 +438,8 @@ TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
         const bool mended = c.loaded != c.stored;
         ASSERT_EQ(log_.diagnostics.size(), mended ? 1u : 0u);
         if (mended) {
-            EXPECT_NE(log_.diagnostics[0].find(std::string("\"") + c.key + "\""), std::string::npos);
+            EXPECT_NE(log_.diagnostics[0].find(std::string("\"") + c.key + "\""),
+                      std::string::npos);
             EXPECT_EQ(Prefs().GetInt(c.key), c.loaded);  // and said only once
             c.read();
             EXPECT_EQ(log_.diagnostics.size(), 1u);
@@ -525,15 +526,21 @@ TEST_F(ProgressStoreTest, PaintFilesAreReadByFieldName) {
     const Case cases[] = {
         {"an unknown member", R"({"sets":[)" + kBoughtA + R"(],"version":3})", {"A"}, false},
         {"a set with an extra member",
-         R"({"sets":[{"name":"dusk","colors":[)" + half + R"(],"rarity":2}]})", {"A"}, false},
+         R"({"sets":[{"name":"dusk","colors":[)" + half + R"(],"rarity":2}]})",
+         {"A"},
+         false},
         {"a set without rarity", R"({"sets":[{"colors":[)" + half + "]}]}", {"?"}, false},
-        {"colours without alpha", R"({"sets":[{"colors":[)" + noAlpha + R"(],"rarity":2}]})",
-         {"A"}, false},
+        {"colours without alpha",
+         R"({"sets":[{"colors":[)" + noAlpha + R"(],"rarity":2}]})",
+         {"A"},
+         false},
         {"no sets at all", "{}", {"placeholder"}, false},
         {"sets of the wrong type", R"({"sets":{}})", {"placeholder"}, true},
         {"a set of the wrong type", R"({"sets":[null,)" + kBoughtA + "]}", {"default", "A"}, true},
-        {"a rarity of the wrong type", R"({"sets":[{"colors":[)" + half + R"(],"rarity":"2"}]})",
-         {"?"}, true},
+        {"a rarity of the wrong type",
+         R"({"sets":[{"colors":[)" + half + R"(],"rarity":"2"}]})",
+         {"?"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -547,7 +554,8 @@ TEST_F(ProgressStoreTest, PaintFilesAreReadByFieldName) {
         EXPECT_EQ(log_.diagnostics.size(), c.diagnostic ? 1u : 0u);
         // The file is kept in the form the game writes.
         EXPECT_TRUE(TwirlixGame::SaveData());
-        EXPECT_EQ(Read(RandomPath()), TwirlixGame::RodPaintsData(TwirlixGame::RandomPaints()).ToJson());
+        EXPECT_EQ(Read(RandomPath()),
+                  TwirlixGame::RodPaintsData(TwirlixGame::RandomPaints()).ToJson());
     }
 }
 

@@ -160,8 +160,8 @@ TEST_F(SaveFaults, EveryOperationOfASaveFailedInTurn) {
             files.Clear();
             EXPECT_TRUE(TwirlixGame::SaveData());
             EXPECT_EQ(Snapshot(disk), new_);
-            EXPECT_EQ(disk.Names(kFolder),
-                      (std::vector<std::string>{"PresetPaints", "RandomPaints", "preferences.json"}));
+            EXPECT_EQ(disk.Names(kFolder), (std::vector<std::string>{"PresetPaints", "RandomPaints",
+                                                                     "preferences.json"}));
             Quit();
         }
     }
@@ -211,8 +211,9 @@ TEST_F(SaveFaults, TheGameStoppedAfterEveryOperationRecoversOldOrNewFiles) {
             EXPECT_TRUE(crystals == 120 || crystals == 80) << crystals;
             // The temporaries of the stopped game are gone, and the next save mends the rest.
             EXPECT_TRUE(TwirlixGame::SaveData());
-            EXPECT_EQ(recovered.Names(kFolder),
-                      (std::vector<std::string>{"PresetPaints", "RandomPaints", "preferences.json"}));
+            EXPECT_EQ(
+                recovered.Names(kFolder),
+                (std::vector<std::string>{"PresetPaints", "RandomPaints", "preferences.json"}));
             Quit();
         }
         if (finished) {

@@ -130,8 +130,7 @@ std::vector<Damage> Damages(bool preferences) {
         {"nested 100000 deep", Expect::SetAside,
          text((preferences ? R"({"ints":{"crystals":)" : R"({"sets":)") + deep + "}" +
               (preferences ? "}" : ""))},
-        {"over the size cap", Expect::SetAside,
-         bytes([](const std::string& g) {
+        {"over the size cap", Expect::SetAside, bytes([](const std::string& g) {
              // Still valid JSON: the good file with a long string member added.
              return g.substr(0, g.size() - 1) + R"(,"pad":")" +
                     std::string(engine::Preferences::kMaxFileBytes, 'x') + "\"}";
@@ -155,8 +154,9 @@ std::vector<Damage> Damages(bool preferences) {
          text(preferences ? R"({"ints":{"crystals":"many","level":3},"floats":{"sound":"on"}})"
                           : R"({"sets":[{"colors":"red","rarity":"rare"}]})")},
         {"numbers out of range", Expect::ReadLeniently,
-         text(preferences ? R"({"ints":{"crystals":-1,"level":3}})"
-                          : R"({"sets":[{"colors":[{"r":1e39,"g":0,"b":0,"a":1}],"rarity":4294967296}]})")},
+         text(preferences
+                  ? R"({"ints":{"crystals":-1,"level":3}})"
+                  : R"({"sets":[{"colors":[{"r":1e39,"g":0,"b":0,"a":1}],"rarity":4294967296}]})")},
         {"permission denied", Expect::LeftAlone,
          [](const std::string& path, const std::string& good, FaultyFiles& files) {
              PutBytes(path, good);
@@ -243,7 +243,8 @@ TEST_F(StoredFiles, DamagedUnreadableAndOddFilesAreHandledOneByOne) {
                 continue;
             }
             EXPECT_TRUE(saved);
-            const StoredFile written = engine::ReadStoredFile(path, engine::Preferences::kMaxFileBytes);
+            const StoredFile written =
+                engine::ReadStoredFile(path, engine::Preferences::kMaxFileBytes);
             ASSERT_EQ(written.state, StoredFile::State::Read);
             std::string why, problems;
             if (preferences) {

@@ -245,10 +245,14 @@ TEST(RodPaintSetTest, JsonReaderFindsMembersByNameAndKeepsDefaultsForTheRest) {
         {R"({"colors":[],"rarity":1.5})", {}, 0, 1},
         {R"({"colors":[],"rarity":"2"})", {}, 0, 1},
         {R"({"colors":[],"rarity":4294967296})", {}, 0, 1},
-        {R"({"colors":[{"r":"1","g":0.5,"b":0.5,"a":0.5}],"rarity":0})", {{1, 0.5f, 0.5f, 0.5f}},
-         0, 1},
-        {R"({"colors":[{"r":1e39,"g":0.5,"b":0.5,"a":0.5}],"rarity":0})", {{1, 0.5f, 0.5f, 0.5f}},
-         0, 1},
+        {R"({"colors":[{"r":"1","g":0.5,"b":0.5,"a":0.5}],"rarity":0})",
+         {{1, 0.5f, 0.5f, 0.5f}},
+         0,
+         1},
+        {R"({"colors":[{"r":1e39,"g":0.5,"b":0.5,"a":0.5}],"rarity":0})",
+         {{1, 0.5f, 0.5f, 0.5f}},
+         0,
+         1},
         {R"({"colors":[{"r":0.5,"g":0.5,"b":0.5,"a":0.5},null],"rarity":0})", {half, white}, 0, 1},
     };
     for (const auto& c : cases) {

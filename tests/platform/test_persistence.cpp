@@ -349,9 +349,9 @@ TEST_F(PersistenceTest, StoredFilesAreReadOnlyWhenPlainAndSmallEnough) {
         State state;
         const char* text;
     } cases[] = {
-        {"file", 5, State::Read, "12345"},     {"file", 4, State::TooLarge, ""},
-        {"missing", 5, State::Missing, ""},    {"folder", 5, State::NotAFile, ""},
-        {"link", 5, State::NotAFile, ""},      {"pipe", 5, State::NotAFile, ""},
+        {"file", 5, State::Read, "12345"},      {"file", 4, State::TooLarge, ""},
+        {"missing", 5, State::Missing, ""},     {"folder", 5, State::NotAFile, ""},
+        {"link", 5, State::NotAFile, ""},       {"pipe", 5, State::NotAFile, ""},
         {"file/inside", 5, State::Missing, ""},
     };
     for (const auto& c : cases) {
@@ -611,8 +611,7 @@ TEST_F(PersistenceTest, ObjectsAreReadLenientlyWithOneDiagnostic) {
         {"int out of range", R"({"ints":{"a":2147483648}})", R"("ints":{})", true},
         {"float overflow", R"({"floats":{"a":1e39,"b":0.5}})", R"("floats":{"b":0.5})", true},
         {"number for a string", R"({"strings":{"a":1,"s":"v"}})", R"("strings":{"s":"v"})", true},
-        {"section not an object", R"({"ints":[1],"floats":{"f":2}})", R"("floats":{"f":2})",
-         true},
+        {"section not an object", R"({"ints":[1],"floats":{"f":2}})", R"("floats":{"f":2})", true},
         {"key in two sections", R"({"ints":{"a":1},"strings":{"a":"x"}})", R"("ints":{"a":1})",
          true},
         {"future version", R"({"version":2,"ints":{"a":3}})", R"("ints":{"a":3})", true},
@@ -676,7 +675,8 @@ TEST_F(PersistenceTest, AHeldStoreWritesNothingUntilReleased) {
     EXPECT_TRUE(p.IsDirty());
     p.Hold(false);
     EXPECT_TRUE(p.Flush());
-    EXPECT_EQ(ReadWholeFile(prefsPath_), R"({"version":1,"ints":{"a":1},"floats":{},"strings":{}})");
+    EXPECT_EQ(ReadWholeFile(prefsPath_),
+              R"({"version":1,"ints":{"a":1},"floats":{},"strings":{}})");
     EXPECT_TRUE(log_.diagnostics.empty());
 }
 

@@ -187,15 +187,16 @@ TEST(AppData, ASecondGameOnTheSameFolderPlaysWithoutSaving) {
     for (const auto& e : std::filesystem::directory_iterator(first.DataFolder()))
         names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"PresetPaints", "RandomPaints", "preferences.json"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"PresetPaints", "RandomPaints", "preferences.json"}));
 }
 
 TEST(AppData, AHeadlessRunThatCouldNotSaveFailsAndSaysWhy) {
     GameProcess game;
     // The data folder would have to be made inside a plain file.
     ASSERT_TRUE(engine::WriteFileAtomic(game.DataFolder(), "not a folder"));
-    ASSERT_TRUE(game.Launch({"--data-dir", game.DataFolder() + "/inside", "--fixed-delta", "0.02",
-                             "--frames", "200"}));
+    ASSERT_TRUE(game.Launch(
+        {"--data-dir", game.DataFolder() + "/inside", "--fixed-delta", "0.02", "--frames", "200"}));
     ExpectExit(game.WaitForExit(30.0), 1);
     EXPECT_EQ(CountOf(game.Stdout(), "Data Saved"), 0) << game.Stdout();
     EXPECT_NE(game.Stderr().find("cannot create the data folder " + game.DataFolder() + "/inside"),

@@ -134,9 +134,14 @@ SimDisk SimDisk::Recovered(const std::vector<Fate>& fates) const {
         Inode inode = item.second;
         if (inode.data != inode.durable) {
             switch (fate()) {
-                case Fate::Lost: inode.data = inode.durable; break;
-                case Fate::Kept: break;
-                case Fate::Torn: inode.data.resize(inode.data.size() / 2); break;
+                case Fate::Lost:
+                    inode.data = inode.durable;
+                    break;
+                case Fate::Kept:
+                    break;
+                case Fate::Torn:
+                    inode.data.resize(inode.data.size() / 2);
+                    break;
             }
         }
         inode.durable = inode.data;
@@ -224,9 +229,8 @@ int SimDisk::Rename(const std::string& from, const std::string& to) {
     if (!ParentIsFolder(to)) return ENOENT;
     if (from == to) return 0;
     if (const Entry* target = Find(to)) {
-        if (target->kind == FileInfo::Kind::Folder) return source->kind == FileInfo::Kind::Folder
-                                                               ? ENOTEMPTY
-                                                               : EISDIR;
+        if (target->kind == FileInfo::Kind::Folder)
+            return source->kind == FileInfo::Kind::Folder ? ENOTEMPTY : EISDIR;
         if (source->kind == FileInfo::Kind::Folder) return ENOTDIR;
     }
     const Entry moved = *source;
@@ -290,19 +294,32 @@ namespace {
 
 const char* OpName(FaultyFiles::Op op) {
     switch (op) {
-        case FaultyFiles::Op::Stat: return "stat";
-        case FaultyFiles::Op::OpenForReading: return "open";
-        case FaultyFiles::Op::CreateNew: return "create";
-        case FaultyFiles::Op::Read: return "read";
-        case FaultyFiles::Op::Write: return "write";
-        case FaultyFiles::Op::Sync: return "fsync";
-        case FaultyFiles::Op::Close: return "close";
-        case FaultyFiles::Op::Rename: return "rename";
-        case FaultyFiles::Op::Remove: return "remove";
-        case FaultyFiles::Op::MakeFolder: return "mkdir";
-        case FaultyFiles::Op::SyncFolder: return "fsync folder";
-        case FaultyFiles::Op::ListFolder: return "list folder";
-        case FaultyFiles::Op::LockFolder: return "lock folder";
+        case FaultyFiles::Op::Stat:
+            return "stat";
+        case FaultyFiles::Op::OpenForReading:
+            return "open";
+        case FaultyFiles::Op::CreateNew:
+            return "create";
+        case FaultyFiles::Op::Read:
+            return "read";
+        case FaultyFiles::Op::Write:
+            return "write";
+        case FaultyFiles::Op::Sync:
+            return "fsync";
+        case FaultyFiles::Op::Close:
+            return "close";
+        case FaultyFiles::Op::Rename:
+            return "rename";
+        case FaultyFiles::Op::Remove:
+            return "remove";
+        case FaultyFiles::Op::MakeFolder:
+            return "mkdir";
+        case FaultyFiles::Op::SyncFolder:
+            return "fsync folder";
+        case FaultyFiles::Op::ListFolder:
+            return "list folder";
+        case FaultyFiles::Op::LockFolder:
+            return "lock folder";
     }
     return "?";
 }

@@ -108,8 +108,19 @@ class SimDisk : public engine::FileSystem {
 class FaultyFiles : public engine::FileSystem {
   public:
     enum class Op {
-        Stat, OpenForReading, CreateNew, Read, Write, Sync, Close, Rename, Remove, MakeFolder,
-        SyncFolder, ListFolder, LockFolder,
+        Stat,
+        OpenForReading,
+        CreateNew,
+        Read,
+        Write,
+        Sync,
+        Close,
+        Rename,
+        Remove,
+        MakeFolder,
+        SyncFolder,
+        ListFolder,
+        LockFolder,
     };
     explicit FaultyFiles(engine::FileSystem& inner) : inner_(inner) {}
 

@@ -7,16 +7,6 @@
 #include "core/twirlix_game.h"
 #include "platform/input.h"
 
-namespace {
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-}  // namespace
-
 void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script, long long frame,
                 engine::UiSystem& ui, bool& unfocused, bool& minimized, bool& quit) {
     using engine::InputEvent;
@@ -51,20 +41,8 @@ void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script,
     }
 }
 
-std::string RunSummaryJson(const std::vector<double>& frameMicros,
-                           const std::vector<double>& frameDeltas, long long frames,
-                           double gameSeconds, const Autoplay& autoplay, long peakMemoryKiB) {
-    // Frames of the first and the last minute of game time, to see that a long run stays flat.
-    std::vector<double> firstMinute, lastMinute;
-    double at = 0;
-    for (size_t i = 0; i < frameMicros.size(); ++i) {
-        at += frameDeltas[i];
-        if (at <= 60) firstMinute.push_back(frameMicros[i]);
-        if (at > gameSeconds - 60) lastMinute.push_back(frameMicros[i]);
-    }
-    double worst = frameMicros.empty()
-                       ? 0
-                       : *std::max_element(frameMicros.begin(), frameMicros.end());
+std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, double gameSeconds,
+                           const Autoplay& autoplay, long peakMemoryKiB) {
     char line[640];
     std::snprintf(
         line, sizeof line,
@@ -74,7 +52,7 @@ std::string RunSummaryJson(const std::vector<double>& frameMicros,
         "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}",
         TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
         TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(),
-        frames, gameSeconds, Median(frameMicros), worst, Median(firstMinute),
-        Median(lastMinute), peakMemoryKiB);
+        frames, gameSeconds, stats.Median(), stats.Worst(), stats.FirstMinuteMedian(),
+        stats.LastMinuteMedian(), peakMemoryKiB);
     return line;
 }

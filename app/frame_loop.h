@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_stats.h"
 #include "platform/input_script.h"
 #include "platform/render_device.h"
 #include "platform/ui_system.h"
@@ -17,9 +18,7 @@ void FeedEvents(engine::RenderDevice& device, const engine::InputScript* script,
                 engine::UiSystem& ui, bool& unfocused, bool& minimized, bool& quit);
 
 /// One JSON line: level, score, distance, crystals, the built-in player's taps, frames, game
-/// seconds, median and worst frame times (also of the first and the last minute of game time)
-/// and the peak memory, in KiB. frameMicros: each frame's work and drawing; frameDeltas: each
-/// frame's game delta in seconds.
-std::string RunSummaryJson(const std::vector<double>& frameMicros,
-                           const std::vector<double>& frameDeltas, long long frames,
-                           double gameSeconds, const Autoplay& autoplay, long peakMemoryKiB);
+/// seconds, median and worst frame times (also of the first and the last minute of game time,
+/// from `stats`) and the peak memory, in KiB.
+std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, double gameSeconds,
+                           const Autoplay& autoplay, long peakMemoryKiB);

@@ -20,9 +20,11 @@
 #include "platform/audio.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
+#include "platform/frame_stats.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
+#include "platform/player_data.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
@@ -85,8 +87,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGINT, OnSignal);
+    // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the game like any other request.
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) std::signal(sig, OnSignal);
 
     if (opt.seed) engine::Random::Seed(*opt.seed);
     if (!opt.screenshot.empty() && !CanWriteBeside(opt.screenshot)) {
@@ -150,10 +152,7 @@ int main(int argc, char** argv) {
                          temporaryData.path.c_str());
         }
     }
-    if (!engine::EnsurePersistentDataFolder())
-        engine::Diagnostic("cannot create the data folder " + engine::PersistentDataFolder() +
-                           "; progress will not be kept");
-    engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
+    engine::OpenPlayerData();
 
     engine::EngineOptions eo;
     eo.device = device.get();
@@ -186,8 +185,7 @@ int main(int argc, char** argv) {
     if (opt.devTools) AddScreenshoterOnce(eng.world);
 
     Autoplay autoplay(opt.autoplayMiss);
-    std::vector<double> frameMicros, frameDeltas;
-    frameMicros.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
+    engine::FrameStats frameStats;
     bool unfocused = false, minimized = false, wasPaused = false, quit = false;
     int exitCode = 0;
     long long frame = 0;
@@ -240,8 +238,8 @@ int main(int argc, char** argv) {
         }
         eng.draw.Present();
         auto t1 = std::chrono::steady_clock::now();
-        frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        frameDeltas.push_back(eng.world.Time().delta);
+        frameStats.Add(std::chrono::duration<double, std::micro>(t1 - t0).count(),
+                       eng.world.Time().delta);
         if (lastFrame) break;
         if (opt.headless && opt.fixedDelta <= 0) {
             // Pace a headless run like a window would be paced by vsync.
@@ -252,12 +250,15 @@ int main(int argc, char** argv) {
     }
 
     eng.world.NotifyAppQuitting();
-    engine::Prefs().Flush();
+    // What the quit changed after the last save (the records) must reach the disk as well.
+    const bool progressKept = engine::Prefs().Flush() && !TwirlixGame::LastSaveFailed();
 
     if (opt.headless) {
-        std::printf("%s\n", RunSummaryJson(frameMicros, frameDeltas, frame, eng.world.Time().time,
+        std::printf("%s\n", RunSummaryJson(frameStats, frame, eng.world.Time().time,
                                           autoplay, PeakMemoryKiB())
                                 .c_str());
+        // Scripts and tests must see that progress was not kept.
+        if (!progressKept) exitCode = 1;
     }
     return exitCode;
 }

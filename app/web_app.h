@@ -16,7 +16,7 @@ struct WebApp {
     std::unique_ptr<engine::RenderDevice> device;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<Autoplay> autoplay;
-    std::vector<double> frameMicros, frameDeltas;  ///< each frame's work, and its game delta
+    engine::FrameStats frameStats;  ///< each frame's work and its game delta, in fixed memory
     long long frames = 0;
     bool focusPaused = false, hidden = false, paused = false, quit = false;
     double last = 0;        ///< device clock at the last frame, seconds

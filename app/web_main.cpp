@@ -61,8 +61,7 @@ void Frame() {
 
     eng.world.Frame(delta);
     eng.draw.Present();
-    app.frameMicros.push_back((app.device->Seconds() - now) * 1e6);
-    app.frameDeltas.push_back(eng.world.Time().delta);
+    app.frameStats.Add((app.device->Seconds() - now) * 1e6, eng.world.Time().delta);
     ++app.frames;
     WatchRod(app, app.frames);
 
@@ -74,7 +73,7 @@ void Frame() {
     if (app.options.frames > 0 && app.frames >= app.options.frames) {
         emscripten_cancel_main_loop();
         const Autoplay none;
-        std::printf("%s\n", RunSummaryJson(app.frameMicros, app.frameDeltas, app.frames,
+        std::printf("%s\n", RunSummaryJson(app.frameStats, app.frames,
                                            eng.world.Time().time,
                                            app.autoplay ? *app.autoplay : none,
                                            static_cast<long>(emscripten_get_heap_size() / 1024))

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the desktop build's, then,
-# where emscripten is installed (install-deps.sh installs it), the browser build's in headless
-# Chromium.
+# Installs what is missing, builds everything and runs every test: the suite, then the suite
+# again under the address and undefined-behaviour sanitizers with two minutes of autoplay, each
+# fuzz target for 30 seconds, and, where emscripten is installed (install-deps.sh installs it),
+# the browser build's test in headless Chromium. With --quick, only the suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
+[ "${1:-}" = "--quick" ] && exit 0
+./scripts/sanitize.sh
+./scripts/fuzz.sh 30
 if command -v emcc >/dev/null; then
   ./scripts/web.sh --build-only
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error && node --test)

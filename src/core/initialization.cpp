@@ -1,7 +1,7 @@
 #include "core/initialization.h"
 
+#include "core/stored_values.h"
 #include "core/twirlix_game.h"
-#include "platform/preferences.h"
 #include "platform/sound_source.h"
 #include "platform/world.h"
 #include "screens/hud.h"
@@ -25,7 +25,7 @@ void Initialization::OnStart() {
 Routine Initialization::Startup() {
     object().KeepAcrossLoads();
     TwirlixGame::LoadData();
-    SetMasterVolume(Prefs().HasKey("sound") ? Prefs().GetFloat("sound") : 1.0f);
+    SetMasterVolume(ReadStoredFloat(stored::kSound));
 
     if (UiImage* image = logo.get()) {
         image->SetAlpha(0);

@@ -6,12 +6,14 @@
 #include <string>
 #include <utility>
 
+#include "core/stored_values.h"
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/json_text.h"
 #include "platform/local_time.h"
 #include "platform/log.h"
+#include "platform/math.h"
 #include "platform/preferences.h"
 #include "route/route_generator.h"
 
@@ -21,6 +23,9 @@ namespace {
 
 const char kPresetFile[] = "/PresetPaints";
 const char kRandomFile[] = "/RandomPaints";
+// Paint files are capped like the preference store: a stray huge file is refused unread
+// instead of taking the game's memory and a long frame.
+constexpr std::size_t kMaxPaintFileBytes = Preferences::kMaxFileBytes;
 
 std::string PaintFilePath(const char* name) {
     return PersistentDataFolder() + name;
@@ -38,36 +43,76 @@ void PrunePlaceholder(PaintSetList& sets) {
     }
 }
 
-// The stored list, or nullopt when the file is missing. A file that is there but unusable is
+// The stored list, or nullopt when there is none to use. A file that is there but damaged is
 // moved aside (so the next save does not overwrite what may still be recovered by hand) and
-// counts as missing.
+// counts as missing. A file that cannot be read at all is left where it is and the session
+// saves nothing, since the next save would write defaults over it.
 std::optional<TwirlixGame::RodPaintsData> ReadPaintFile(const std::string& path) {
-    if (!FileExists(path)) return std::nullopt;
-    std::string why = "cannot be read";
-    if (std::optional<std::string> text = ReadWholeFile(path)) {
-        if (auto data = TwirlixGame::RodPaintsData::FromJson(*text, &why)) return data;
+    StoredFile file = ReadStoredFile(path, kMaxPaintFileBytes);
+    std::string why;
+    switch (file.state) {
+        case StoredFile::State::Missing:
+            return std::nullopt;
+        case StoredFile::State::Unreadable:
+            Prefs().SetReadOnly("the paint sets file " + path + " cannot be read");
+            Notice("cannot read the paint sets file " + path + " (" + file.problem +
+                   "); playing with the default sets and saving nothing this session, so the "
+                   "file stays as it is");
+            return std::nullopt;
+        case StoredFile::State::NotAFile:
+        case StoredFile::State::TooLarge:
+            why = "it is " + file.problem;
+            break;
+        case StoredFile::State::Read: {
+            std::string problems;
+            if (auto data = TwirlixGame::RodPaintsData::FromJson(file.text, &why, &problems)) {
+                if (!problems.empty())
+                    Diagnostic("the paint sets file " + path +
+                               " holds values that cannot be used (" + problems +
+                               "); those take their defaults");
+                return data;
+            }
+            break;
+        }
     }
     const std::string aside = MoveAside(path);
     if (aside.empty()) {
-        Diagnostic("paint sets file " + path + " is unreadable (" + why +
-                   ") and could not be moved aside; using the default sets");
+        Prefs().SetReadOnly("the paint sets file " + path + " is unusable and stays in place");
+        Notice("the paint sets file " + path + " is unusable (" + why +
+               ") and could not be moved aside; playing with the default sets and saving "
+               "nothing this session");
     } else {
-        Diagnostic("paint sets file " + path + " is unreadable (" + why + "); moved to " + aside +
-                   ", using the default sets");
+        Notice("the paint sets file " + path + " is unusable (" + why + "); moved it to " + aside +
+               " and using the default sets");
     }
     return std::nullopt;
 }
 
+// Writes a paint file unless it already holds exactly this text, so that a save in the middle
+// of a run (a level start) costs no more than the store's own write. On failure the reason
+// goes to *error.
 bool WritePaintFile(const std::string& path, const TwirlixGame::RodPaintsData& data,
-                    std::string& failures) {
-    std::string error;
-    if (WriteFileAtomic(path, data.ToJson(), &error)) return true;
-    if (!failures.empty()) failures += "; ";
-    failures += path + " (" + error + ")";
-    return false;
+                    std::string& error) {
+    const std::string text = data.ToJson();
+    const StoredFile current = ReadStoredFile(path, kMaxPaintFileBytes);
+    if (current.state == StoredFile::State::Read && current.text == text) return true;
+    return WriteFileAtomic(path, text, &error);
 }
 
 }  // namespace
+
+bool TwirlixGame::SaveFailed(const std::string& file, const std::string& reason) {
+    const std::string line = "progress not saved: cannot write " + file + " (" + reason +
+                             "); the previous file was kept and the next save tries again";
+    // The window shows the first failure of a run of them; every save still says its own line.
+    if (lastSaveOk) {
+        Notice(line);
+    } else {
+        Diagnostic(line);
+    }
+    lastSaveOk = false;
+    return false;
+}
 
 std::string TwirlixGame::RodPaintsData::ToJson() const {
     JsonWriter out;
@@ -82,49 +127,46 @@ std::string TwirlixGame::RodPaintsData::ToJson() const {
 }
 
 std::optional<TwirlixGame::RodPaintsData> TwirlixGame::RodPaintsData::FromJson(
-    std::string_view text, std::string* whyNot) {
+    std::string_view text, std::string* whyNot, std::string* problems) {
     const std::optional<nlohmann::json> j = ParseJson(text);
-    if (!j) {
-        if (whyNot) *whyNot = "not valid JSON";
+    if (!j || !j->is_object()) {
+        if (whyNot) *whyNot = j ? "not a JSON object" : "not valid JSON";
         return std::nullopt;
     }
-    if (!j->is_object() || j->size() != 1 || !j->contains("sets")) {
-        if (whyNot) *whyNot = "not an object holding only sets";
-        return std::nullopt;
-    }
-    const nlohmann::json& list = (*j)["sets"];
-    if (!list.is_array()) {
-        if (whyNot) *whyNot = "sets is not an array";
-        return std::nullopt;
-    }
+    ReadProblems found;
     RodPaintsData data;
-    data.sets.reserve(list.size());
-    for (const auto& element : list) {
-        std::shared_ptr<RodPaintSet> set = RodPaintSet::ReadJson(element, whyNot);
-        if (!set) return std::nullopt;
-        data.sets.push_back(std::move(set));
+    if (const auto list = j->find("sets"); list != j->end()) {
+        if (list->is_array()) {
+            data.sets.reserve(list->size());
+            for (const auto& element : *list)
+                data.sets.push_back(RodPaintSet::ReadJson(element, found));
+        } else {
+            found.Add("\"sets\" is not an array");
+        }
     }
+    if (problems) *problems = found.Text();
     return data;
 }
 
 void TwirlixGame::LoadData() {
     Preferences& prefs = Prefs();
-    crystals = prefs.HasKey("crystals") ? prefs.GetInt("crystals") : 0;
-    currentLevel = prefs.HasKey("level") ? prefs.GetInt("level") : 1;
-    highscore = prefs.HasKey("highscore") ? prefs.GetInt("highscore") : 0;
+    crystals = ReadStoredInt(stored::kCrystals);
+    currentLevel = ReadStoredInt(stored::kLevel);
+    highscore = ReadStoredInt(stored::kHighscore);
 
-    if (currentLevel < 2 || (prefs.HasKey("travelled") && prefs.GetInt("travelled") != 0)) {
-        travelled = prefs.HasKey("travelled") ? prefs.GetInt("travelled") : 0;
+    const int storedTravelled = ReadStoredInt(stored::kTravelled);
+    if (currentLevel < 2 || storedTravelled != 0) {
+        travelled = storedTravelled;
     } else {
         // Saves from before the distance was kept: estimate it from the levels already passed.
         std::int64_t sum = 0;
         for (int i = 1; i < currentLevel; ++i) sum += RouteGenerator::GetLengthAtIndex(i);
-        travelled = static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
-        prefs.SetInt("travelled", travelled);
+        travelled = static_cast<int>(std::clamp<std::int64_t>(sum, 0, kMaxStoredCount));
+        prefs.SetInt(stored::kTravelled.key, travelled);
     }
 
-    nextFreeSet = prefs.HasKey("nextfreeset") ? prefs.GetInt("nextfreeset") : 0;
-    currentPaintSet = prefs.HasKey("currentpaintset") ? prefs.GetInt("currentpaintset") : 0;
+    nextFreeSet = ReadStoredInt(stored::kNextFreeSet);
+    currentPaintSet = ReadStoredInt(stored::kCurrentPaintSet);
 
     std::optional<RodPaintsData> preset = ReadPaintFile(PaintFilePath(kPresetFile));
     presetPaints =
@@ -138,7 +180,7 @@ void TwirlixGame::LoadData() {
     if (randomPaints.sets.empty()) randomPaints.sets.push_back(RodPaintSet::Locked());
 }
 
-void TwirlixGame::SaveData() {
+bool TwirlixGame::SaveData() {
     Preferences& prefs = Prefs();
     prefs.SetInt("rollstoday", rollsToday);
     prefs.SetInt("crystals", crystals);
@@ -154,7 +196,7 @@ void TwirlixGame::SaveData() {
         int level = currentLevel;
         while (lastKey > static_cast<float>(level) && level < INT_MAX) {
             const int due = TruncToInt(curve.Evaluate(static_cast<float>(level)));
-            if (due > owned + freeSetsAvailable) break;
+            if (due > SaturatingAdd(owned, freeSetsAvailable)) break;
             ++level;
         }
         if (!(lastKey > static_cast<float>(level))) level = -1;
@@ -166,20 +208,42 @@ void TwirlixGame::SaveData() {
 
     PrunePlaceholder(presetPaints.sets);
     PrunePlaceholder(randomPaints.sets);
-    // The paint files go to disk before the store is flushed, so a crash in between can never
-    // leave crystals spent on a set that was not kept. A failed write keeps the old file; the
-    // next save tries again.
-    if (EnsurePersistentDataFolder()) {
-        std::string failures;
-        WritePaintFile(PaintFilePath(kPresetFile), presetPaints, failures);
-        WritePaintFile(PaintFilePath(kRandomFile), randomPaints, failures);
-        if (!failures.empty())
-            Diagnostic("cannot save paint sets to " + failures +
-                       "; keeping the previous files and retrying at the next save");
-    }
-    prefs.Flush();
 
+    if (prefs.ReadOnly()) {
+        // The reason was told at start-up and stays for the session: said once more, not at
+        // every level.
+        if (lastSaveOk)
+            Diagnostic("progress not saved: " + prefs.ReadOnlyReason() +
+                       ", so nothing is written this session");
+        lastSaveOk = false;
+        return false;
+    }
+    // The paint files go to disk before the store, and the store waits while any of them
+    // failed: a store newer than the paint files would record crystals spent on a set that was
+    // not kept. The hold also keeps the end-of-frame flush from writing the store behind this
+    // save's back; the next save tries everything again.
+    prefs.Hold(true);
+    if (!EnsurePersistentDataFolder())
+        return SaveFailed(PersistentDataFolder(), "cannot create the folder");
+    std::string error;
+    for (const auto& [name, data] :
+         {std::pair{kPresetFile, &presetPaints}, std::pair{kRandomFile, &randomPaints}}) {
+        const std::string path = PaintFilePath(name);
+        if (!WritePaintFile(path, *data, error)) return SaveFailed(path, error);
+    }
+    prefs.Hold(false);
+    if (!prefs.Flush(&error)) {
+        prefs.Hold(true);
+        return SaveFailed(prefs.Path(), error);
+    }
+
+    lastSaveOk = true;
     DebugLog("Data Saved");
+    return true;
+}
+
+bool TwirlixGame::LastSaveFailed() {
+    return !lastSaveOk;
 }
 
 void TwirlixGame::CheckDate() {
@@ -187,7 +251,7 @@ void TwirlixGame::CheckDate() {
     const std::string today = FormatDateTime(Today());
     // Any other text is a new day, so setting the clock back also resets the counter.
     if (prefs.HasKey("lastsignin") && prefs.GetString("lastsignin") == today) {
-        rollsToday = prefs.GetInt("rollstoday");
+        rollsToday = ReadStoredInt(stored::kRollsToday);
     } else {
         rollsToday = 0;
         prefs.SetInt("rollstoday", 0);

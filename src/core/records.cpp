@@ -1,5 +1,6 @@
 #include "core/records.h"
 
+#include "core/stored_values.h"
 #include "platform/preferences.h"
 #include "platform/world.h"
 
@@ -14,10 +15,10 @@ void Records::OnStart() {
     }
     object().KeepAcrossLoads();
     instance = Ref<Records>(this);
-    if (Prefs().HasKey("records_maxlength")) maxLength = Prefs().GetFloat("records_maxlength");
-    if (Prefs().HasKey("records_maxdistance")) maxDistance = Prefs().GetInt("records_maxdistance");
-    if (Prefs().HasKey("records_maxmultiplier"))
-        maxMultiplier = Prefs().GetInt("records_maxmultiplier");
+    if (Prefs().HasKey(stored::kMaxLength.key)) maxLength = ReadStoredFloat(stored::kMaxLength);
+    if (Prefs().HasKey(stored::kMaxDistance.key)) maxDistance = ReadStoredInt(stored::kMaxDistance);
+    if (Prefs().HasKey(stored::kMaxMultiplier.key))
+        maxMultiplier = ReadStoredInt(stored::kMaxMultiplier);
 }
 
 void Records::OnAppQuitting() {

@@ -1,8 +1,11 @@
 #include "core/twirlix_game.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <utility>
 
+#include "core/stored_values.h"
 #include "effects/background_script.h"
 #include "platform/math.h"
 #include "platform/preferences.h"
@@ -34,6 +37,7 @@ int TwirlixGame::nextFreeSet = 0;
 int TwirlixGame::crystalsOnStart = 0;
 TwirlixGame::RodPaintsData TwirlixGame::presetPaints;
 TwirlixGame::RodPaintsData TwirlixGame::randomPaints;
+bool TwirlixGame::lastSaveOk = true;
 
 void TwirlixGame::ResetStateForTests() {
     instance.reset();
@@ -50,6 +54,7 @@ void TwirlixGame::ResetStateForTests() {
     crystalsOnStart = 0;
     presetPaints = RodPaintsData();
     randomPaints = RodPaintsData();
+    lastSaveOk = true;
 }
 
 void TwirlixGame::OnStart() {
@@ -93,7 +98,7 @@ int TwirlixGame::GameState() {
 int TwirlixGame::FreeSetsAvailable() {
     // Earned sets live in memory until one is taken; after a relaunch the stored count is all
     // there is until the next game over works the number out again.
-    if (freeSetsAvailable <= 0) freeSetsAvailable = Prefs().GetInt("freesetsavailable");
+    if (freeSetsAvailable <= 0) freeSetsAvailable = ReadStoredInt(stored::kFreeSetsAvailable);
     return freeSetsAvailable;
 }
 
@@ -103,7 +108,8 @@ void TwirlixGame::SetFreeSetsAvailable(int count) {
 }
 
 int TwirlixGame::RandomPaintCost() {
-    return rollsToday * kRollCostStep + kBaseRollCost;
+    const std::int64_t cost = std::int64_t{rollsToday} * kRollCostStep + kBaseRollCost;
+    return static_cast<int>(std::clamp<std::int64_t>(cost, kBaseRollCost, INT_MAX));
 }
 
 int TwirlixGame::RollsToday() {
@@ -151,7 +157,8 @@ void TwirlixGame::SetCrystals(int value) {
 }
 
 int TwirlixGame::CrystalsThisSession() {
-    return crystals - crystalsOnStart;
+    const std::int64_t gained = std::int64_t{crystals} - crystalsOnStart;
+    return static_cast<int>(std::clamp<std::int64_t>(gained, INT_MIN, INT_MAX));
 }
 
 int TwirlixGame::Travelled() {
@@ -164,12 +171,18 @@ void TwirlixGame::SetTravelled(int steps) {
 void TwirlixGame::StartLevel(int index) {
     // The tile a run begins on carries the current level, so only a level beyond it pays.
     if (currentLevel < index) {
-        crystals += kNewLevelBonus;
+        crystals = SaturatingAdd(crystals, kNewLevelBonus);
         HUD::NewLevel(index);
     }
     currentLevel = index;
     RouteGenerator::SetLevel(index);
     BackgroundScript::NewColor();
+    // The level just stored (and its plan) must not reach the disk without the crystals and
+    // distance that go with it, or a crash would keep the level and lose its bonus for good.
+    // Saving here, rather than holding the level back until the run ends, means a crash costs
+    // at most the part of one level played since; it writes only the store, since the paint
+    // files do not change during a run.
+    SaveData();
 }
 
 void TwirlixGame::GameOver() {
@@ -195,7 +208,7 @@ void TwirlixGame::GameOver() {
 }
 
 void TwirlixGame::DoubleReward() {
-    crystals = crystals + CrystalsThisSession();
+    crystals = SaturatingAdd(crystals, CrystalsThisSession());
 }
 
 std::shared_ptr<RodPaintSet> TwirlixGame::GetCurrentSet() {

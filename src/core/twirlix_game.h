@@ -29,10 +29,13 @@ class TwirlixGame : public engine::Component {
 
         /// {"sets":[...]} without whitespace; null handles are left out.
         std::string ToJson() const;
-        /// The lists stored in `text`, or nullopt (reason in *whyNot) when it is not exactly
-        /// that shape.
+        /// The lists stored in `text`, read leniently like each set (RodPaintSet::ReadJson): a
+        /// missing "sets" is an empty list, and what had to take a default is described in
+        /// *problems. Nullopt (reason in *whyNot) only when the text does not parse as a JSON
+        /// object.
         static std::optional<RodPaintsData> FromJson(std::string_view text,
-                                                     std::string* whyNot = nullptr);
+                                                     std::string* whyNot = nullptr,
+                                                     std::string* problems = nullptr);
     };
 
     /// Build number stored beside the saved level plan.
@@ -95,6 +98,7 @@ class TwirlixGame : public engine::Component {
 
     // ---- class-wide operations ----
     /// Starts level `index`; a level above any reached so far pays 10 crystals and the banner.
+    /// Saves the progress so far, so that the stored level never gets ahead of the crystals.
     static void StartLevel(int index);
     /// Ends the run: sound, free sets due by level, highscore, game-over screen, save.
     static void GameOver();
@@ -107,7 +111,12 @@ class TwirlixGame : public engine::Component {
     /// Reads the progress from the preference store and the paint-set files.
     static void LoadData();
     /// Writes the progress: preference values, then the paint-set files, then a store flush.
-    static void SaveData();
+    /// True, and "Data Saved" in the debug log, only when every file was written; otherwise
+    /// one line names the file that could not be, the previous files stay as they were, and
+    /// the store is held back until a save writes them all.
+    static bool SaveData();
+    /// Whether the last SaveData failed (false before any).
+    static bool LastSaveFailed();
     /// Resets the daily roll counter on the first check of a new day.
     static void CheckDate();
 
@@ -115,6 +124,9 @@ class TwirlixGame : public engine::Component {
     static void ResetStateForTests();
 
   private:
+    /// Says that `file` could not be written and why; false, for SaveData to return.
+    static bool SaveFailed(const std::string& file, const std::string& reason);
+
     static int currentLevel;
     static int gameState;
     static int currentPaintSet;
@@ -128,4 +140,5 @@ class TwirlixGame : public engine::Component {
     static int crystalsOnStart;
     static RodPaintsData presetPaints;
     static RodPaintsData randomPaints;
+    static bool lastSaveOk;  ///< the last SaveData wrote everything (true before any)
 };

@@ -44,24 +44,22 @@ int LabelIndex(PaintSetRarity rarity) {
     return v >= 0 && v < kLabelCount ? v : kLabelCount - 1;
 }
 
-bool Fail(std::string* whyNot, const char* reason) {
-    if (whyNot) *whyNot = reason;
-    return false;
-}
-
-bool ReadColor(const nlohmann::json& j, Color& out, std::string* whyNot) {
-    if (!j.is_object() || j.size() != 4)
-        return Fail(whyNot, "a colour is not an object of r, g, b and a");
+// A colour as a field-name serialiser reads it: each component found by name, missing or
+// unusable ones left at the default colour's.
+Color ReadColor(const nlohmann::json& j, ReadProblems& problems) {
     Color c;
+    if (!j.is_object()) {
+        problems.Add("a colour is not an object");
+        return c;
+    }
     const std::pair<const char*, float*> members[] = {
         {"r", &c.r}, {"g", &c.g}, {"b", &c.b}, {"a", &c.a}};
-    for (const auto& [name, field] : members) {
-        const auto it = j.find(name);
-        if (it == j.end()) return Fail(whyNot, "a colour lacks one of r, g, b and a");
-        if (!ReadFloat(*it, *field)) return Fail(whyNot, "a colour component is not a number");
+    for (const auto& member : members) {
+        const auto it = j.find(member.first);
+        if (it != j.end() && !ReadFloat(*it, *member.second))
+            problems.Add(std::string("colour component \"") + member.first + "\" is not a number");
     }
-    out = c;
-    return true;
+    return c;
 }
 
 }  // namespace
@@ -148,34 +146,31 @@ void RodPaintSet::WriteJson(JsonWriter& out) const {
     out.EndObject();
 }
 
-std::shared_ptr<RodPaintSet> RodPaintSet::ReadJson(const nlohmann::json& j, std::string* whyNot) {
-    // The game writes exactly these two members; anything else means the data was damaged, and
-    // half-reading it could hand the player a set they never owned.
-    if (!j.is_object() || j.size() != 2) {
-        Fail(whyNot, "a paint set is not an object of colors and rarity");
-        return nullptr;
+std::shared_ptr<RodPaintSet> RodPaintSet::ReadJson(const nlohmann::json& j,
+                                                   ReadProblems& problems) {
+    auto set = std::make_shared<RodPaintSet>();
+    if (!j.is_object()) {
+        problems.Add("a paint set is not an object");
+        return set;
     }
-    const auto colorsIt = j.find("colors");
-    const auto rarityIt = j.find("rarity");
-    if (colorsIt == j.end() || rarityIt == j.end()) {
-        Fail(whyNot, "a paint set lacks colors or rarity");
-        return nullptr;
+    if (const auto colors = j.find("colors"); colors != j.end()) {
+        if (colors->is_array()) {
+            set->colors_.clear();
+            set->colors_.reserve(colors->size());
+            for (const auto& element : *colors)
+                set->colors_.push_back(ReadColor(element, problems));
+        } else {
+            problems.Add("\"colors\" is not an array");
+        }
     }
-    if (!colorsIt->is_array()) {
-        Fail(whyNot, "colors is not an array");
-        return nullptr;
+    if (const auto rarity = j.find("rarity"); rarity != j.end()) {
+        // Values outside the enumeration are kept: they read as custom wherever a label is shown.
+        int value = 0;
+        if (ReadInt(*rarity, value)) {
+            set->rarity_ = static_cast<PaintSetRarity>(value);
+        } else {
+            problems.Add("\"rarity\" is not an integer");
+        }
     }
-    int rarity = 0;
-    if (!ReadInt(*rarityIt, rarity)) {
-        Fail(whyNot, "rarity is not an integer");
-        return nullptr;
-    }
-    std::vector<Color> colors;
-    colors.reserve(colorsIt->size());
-    for (const auto& element : *colorsIt) {
-        Color c;
-        if (!ReadColor(element, c, whyNot)) return nullptr;
-        colors.push_back(c);
-    }
-    return std::make_shared<RodPaintSet>(std::move(colors), static_cast<PaintSetRarity>(rarity));
+    return set;
 }

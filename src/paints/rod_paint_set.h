@@ -13,6 +13,7 @@
 
 namespace engine {
 class JsonWriter;
+class ReadProblems;
 }
 
 enum class PaintSetRarity : std::int32_t {
@@ -108,10 +109,12 @@ class RodPaintSet {
 
     /// Appends {"colors":[{"r":..,"g":..,"b":..,"a":..},...],"rarity":n}.
     void WriteJson(engine::JsonWriter& out) const;
-    /// The record stored in `j`, or nullptr (reason in *whyNot) when `j` is not exactly an
-    /// object of "colors" (colour objects of four finite floats) and an integer "rarity".
+    /// The record stored in `j`, read as a field-name serialiser reads it: members are found
+    /// by name and unknown ones ignored; a missing member keeps the value of a new record (the
+    /// default greys, common; a colour's missing component that of Color{}), and so does a
+    /// member of the wrong type, which is added to `problems`. Never null.
     static std::shared_ptr<RodPaintSet> ReadJson(const nlohmann::json& j,
-                                                 std::string* whyNot = nullptr);
+                                                 engine::ReadProblems& problems);
 
   private:
     static bool IsExactlyRecord(const RodPaintSet& r);

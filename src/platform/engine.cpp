@@ -17,6 +17,7 @@ Engine::Engine(EngineOptions options)
     world.AddSystem(&draw);
     world.AddSystem(&audio);
     world.AddSystem(&prefs);
+    world.AddSystem(&notices);
 }
 
 Engine::~Engine() {

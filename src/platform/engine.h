@@ -1,11 +1,13 @@
 #pragma once
 // Everything the game runs on, put together in frame order: the world, physics, pointer input
-// and UI fades, drawing, audio and the preference store's flushing. The app, the tests and the
-// benchmarks all build one of these, so they run the same code the player runs.
+// and UI fades, drawing, audio, the preference store's flushing and the player's notices. The
+// app, the tests and the benchmarks all build one of these, so they run the same code the
+// player runs.
 #include <memory>
 
 #include "platform/audio.h"
 #include "platform/draw_system.h"
+#include "platform/notice_display.h"
 #include "platform/physics.h"
 #include "platform/sound_source.h"
 #include "platform/ui_system.h"
@@ -40,6 +42,7 @@ public:
     DrawSystem draw;
     AudioSystem audio;
     PreferenceFlushSystem prefs;
+    NoticeDisplay notices{world};
 };
 
 }  // namespace engine

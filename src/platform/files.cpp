@@ -1,25 +1,22 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <vector>
 
+#include "platform/file_system.h"
 #include "platform/local_time.h"
 
 namespace engine {
 namespace {
 
-std::atomic<bool> gFailWrites{false};
+constexpr char kTemporaryMark[] = ".tmp-";
+// Hears every replaced file (the browser build copies saves to its storage from here).
 void (*gReplacedListener)(const std::string&) = nullptr;
-
-std::string ErrnoText(const char* step) {
-    return std::string(step) + ": " + std::strerror(errno);
-}
 
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -28,65 +25,121 @@ std::string ParentFolder(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
+bool PathTaken(const std::string& path) {
+    FileInfo info;
+    return Files().Stat(path, false, info) == 0;
+}
+
+std::string StepError(const char* step, int error) {
+    return std::string(step) + ": " + ErrorText(error);
+}
+
+// "<name>.tmp-<pid>-<n>", the names WriteFileAtomic gives its temporaries; also the plain
+// "<name>.tmp" that earlier builds used.
+bool IsTemporaryName(const std::string& name) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return false;
+    const std::string tail = name.substr(mark + std::strlen(kTemporaryMark));
+    const size_t dash = tail.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i)
+        if (i != dash && (tail[i] < '0' || tail[i] > '9')) return false;
     return true;
 }
 
-bool PathTaken(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+// Folders on some file systems cannot be synced at all; that is no fault of this save.
+bool FolderSyncUnsupported(int error) {
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
 }  // namespace
 
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
+
 bool FileExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    FileInfo info;
+    return Files().Stat(path, true, info) == 0 && info.kind == FileInfo::Kind::File;
 }
 
 bool FolderExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    FileInfo info;
+    return Files().Stat(path, true, info) == 0 && info.kind == FileInfo::Kind::Folder;
 }
 
 bool CreateFolder(const std::string& path) {
     if (path.empty()) return false;
     if (FolderExists(path)) return true;
-    // Walk from the root so every missing parent is made in order.
-    for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
-        const std::string prefix = path.substr(0, pos);
-        if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    // Walk from the root so every missing parent is made in order. Each new folder is synced
+    // into its parent, or a power cut after a new player's first save could lose the folder
+    // with the files in it.
+    const auto make = [](const std::string& folder) {
+        const int rc = Files().MakeFolder(folder);
+        if (rc == 0) Files().SyncFolder(ParentFolder(folder));
+        return rc == 0 || rc == EEXIST;
+    };
+    for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
+        if (!make(path.substr(0, pos))) return false;
+    if (!make(path)) return false;
     return FolderExists(path);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string data;
-    char buf[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.append(buf, static_cast<size_t>(n));
+StoredFile ReadStoredFile(const std::string& path, std::size_t maxBytes) {
+    StoredFile out;
+    FileInfo info;
+    const int statError = Files().Stat(path, false, info);
+    if (statError == ENOENT || statError == ENOTDIR) return out;
+    const auto unreadable = [&](int error) {
+        out.state = StoredFile::State::Unreadable;
+        out.problem = ErrorText(error);
+        out.text.clear();
+        return out;
+    };
+    if (statError != 0) return unreadable(statError);
+    if (info.kind != FileInfo::Kind::File) {
+        out.state = StoredFile::State::NotAFile;
+        out.problem = info.kind == FileInfo::Kind::Folder    ? "a folder"
+                      : info.kind == FileInfo::Kind::Symlink ? "a symbolic link"
+                                                             : "not a regular file";
+        return out;
     }
-    ::close(fd);
-    return data;
+    const auto tooLarge = [&] {
+        out.state = StoredFile::State::TooLarge;
+        out.problem = "larger than " + std::to_string(maxBytes) + " bytes";
+        out.text.clear();
+        return out;
+    };
+    if (info.size > maxBytes) return tooLarge();
+
+    int handle = -1;
+    if (const int rc = Files().OpenForReading(path, handle); rc != 0) return unreadable(rc);
+    // Read to the end rather than trusting the size from before the open: the file may have
+    // changed in between, and a file that grew past the cap is still refused.
+    char buffer[64 * 1024];
+    int error = 0;
+    for (;;) {
+        std::size_t got = 0;
+        error = Files().Read(handle, buffer, sizeof buffer, got);
+        if (error != 0 || got == 0) break;
+        if (out.text.size() + got > maxBytes) {
+            Files().Close(handle);
+            return tooLarge();
+        }
+        out.text.append(buffer, got);
+    }
+    const int closeError = Files().Close(handle);
+    if (error != 0) return unreadable(error);
+    if (closeError != 0) return unreadable(closeError);
+    out.state = StoredFile::State::Read;
+    return out;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    StoredFile file = ReadStoredFile(path, std::numeric_limits<std::size_t>::max());
+    if (file.state != StoredFile::State::Read) return std::nullopt;
+    return std::move(file.text);
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error) {
@@ -95,36 +148,53 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
         return false;
     };
     if (path.empty()) return fail("empty path");
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(ErrnoText("create temporary file"));
+    // Unique per process and per call, so two writers can never publish each other's halves.
+    static unsigned long serial = 0;
+    const std::string tmp =
+        path + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    FileSystem& files = Files();
+    int fd = -1;
+    if (const int rc = files.CreateNew(tmp, fd); rc != 0)
+        return fail(StepError("create temporary file", rc));
 
     std::string reason;
-    if (gFailWrites.load()) {
-        // Leave a half-written temporary behind, as a full disk would, so the cleanup runs.
-        WriteAll(fd, data.substr(0, data.size() / 2));
-        reason = "write: simulated failure";
-    } else if (!WriteAll(fd, data)) {
-        reason = ErrnoText("write");
-    } else if (::fsync(fd) != 0) {
-        reason = ErrnoText("fsync");
+    std::size_t done = 0;
+    while (reason.empty() && done < data.size()) {
+        std::size_t written = 0;
+        const int rc = files.Write(fd, data.data() + done, data.size() - done, written);
+        if (rc != 0) {
+            reason = StepError("write", rc);
+        } else if (written == 0) {
+            reason = StepError("write", ENOSPC);
+        }
+        done += written;
     }
-    if (::close(fd) != 0 && reason.empty()) reason = ErrnoText("close");
-    if (reason.empty() && ::rename(tmp.c_str(), path.c_str()) != 0) reason = ErrnoText("rename");
+    if (reason.empty()) {
+        if (const int rc = files.Sync(fd); rc != 0) reason = StepError("fsync", rc);
+    }
+    // A close can report a write-back error that the writes did not; the data is then suspect.
+    if (const int rc = files.Close(fd); rc != 0 && reason.empty()) reason = StepError("close", rc);
+    if (reason.empty()) {
+        if (const int rc = files.Rename(tmp, path); rc != 0) reason = StepError("rename", rc);
+    }
     if (!reason.empty()) {
-        ::unlink(tmp.c_str());
+        files.Remove(tmp);
         return fail(std::move(reason));
     }
 
-    // The new content is already in place; a folder that cannot be synced (some file systems
-    // refuse) only weakens durability across power loss, so it is not reported as a failure.
-    const int dir = ::open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    // Until the folder is synced the rename itself may be lost in a power cut; callers that
+    // order their saves (paint files before the store that pays for them) must know.
+    const int rc = files.SyncFolder(ParentFolder(path));
+    if (rc != 0 && !FolderSyncUnsupported(rc)) return fail(StepError("sync folder", rc));
     if (gReplacedListener) gReplacedListener(path);
     return true;
+}
+
+void RemoveStaleTemporaries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (Files().ListFolder(folder, names) != 0) return;
+    for (const std::string& name : names)
+        if (IsTemporaryName(name)) Files().Remove(folder + "/" + name);
 }
 
 std::string MoveAside(const std::string& path, const std::string& why) {
@@ -137,7 +207,7 @@ std::string MoveAside(const std::string& path, const std::string& why) {
     for (int n = 1; n <= 1000; ++n) {
         const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
         if (PathTaken(target)) continue;
-        if (::rename(path.c_str(), target.c_str()) == 0) return target;
+        if (Files().Rename(path, target) == 0) return target;
         return "";
     }
     return "";
@@ -145,10 +215,6 @@ std::string MoveAside(const std::string& path, const std::string& why) {
 
 void SetFileReplacedListener(void (*listener)(const std::string& path)) {
     gReplacedListener = listener;
-}
-
-void SetWriteFailureForTests(bool fail) {
-    gFailWrites.store(fail);
 }
 
 }  // namespace engine

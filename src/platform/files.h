@@ -1,6 +1,8 @@
 #pragma once
-// File helpers for stored data: whole-file reads, crash-safe replacement of a file, and moving
-// an unreadable file aside so it can be inspected instead of being overwritten.
+// File helpers for stored data, all through the file layer (file_system.h): whole-file reads
+// with a size cap, crash-safe replacement of a file, and moving a damaged file aside so it can
+// be inspected instead of being overwritten.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,21 +18,42 @@ bool CreateFolder(const std::string& path);
 /// The whole file as bytes; nullopt if it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-/// Replaces `path` with `data` so that a crash or failure never leaves a torn file: writes
-/// `path + ".tmp"` in full, syncs it, renames it over `path`, then syncs the folder. On failure
-/// the old file is untouched, the temporary file is removed, and a short reason goes to *error.
+/// A stored file as found at start-up.
+struct StoredFile {
+    enum class State {
+        Missing,     ///< nothing there: a first run
+        Read,        ///< `text` holds the whole file
+        NotAFile,    ///< a folder, a symlink or something else stands in its place
+        TooLarge,    ///< bigger than the cap; not read into memory
+        Unreadable,  ///< a file that could not be read (permissions, an I/O error)
+    };
+    State state = State::Missing;
+    std::string text;
+    std::string problem;  ///< what was wrong, for a message ("a folder", "Input/output error")
+};
+/// Reads the file at `path` (never through a symlink), refusing anything over `maxBytes`.
+StoredFile ReadStoredFile(const std::string& path, std::size_t maxBytes);
+
+/// Replaces `path` with `data` so that a crash or failure never leaves a torn file: writes a
+/// temporary file of a name unique to this process and call, syncs it, renames it over `path`,
+/// then syncs the folder. On failure a short reason goes to *error and the temporary is
+/// removed; the old file is untouched unless only the folder sync failed, in which case the new
+/// content is in place but may not survive a power loss (still reported as a failure).
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
 
 /// Called after every successful WriteFileAtomic with the path it replaced; the browser build
 /// copies the saved-data folder to the browser's storage from here. nullptr removes it.
 void SetFileReplacedListener(void (*listener)(const std::string& path));
 
+/// Removes the temporaries in `folder` that WriteFileAtomic calls left when their process was
+/// killed. Only safe while no other process writes there (hold the folder lock).
+void RemoveStaleTemporaries(const std::string& folder);
+
 /// Renames `path` to `path + "." + why + "-YYYYMMDD-HHMMSS"` (local time, with "-2", "-3", ...
 /// appended if that name is taken). Returns the new path, or "" if the file could not be moved.
 std::string MoveAside(const std::string& path, const std::string& why = "corrupt");
 
-/// Test-only: while set, WriteFileAtomic fails part-way through writing the temporary file, as
-/// a full disk would, so callers can exercise their failure handling.
-void SetWriteFailureForTests(bool fail);
+/// The text of an errno value ("No space left on device").
+std::string ErrorText(int error);
 
 }  // namespace engine

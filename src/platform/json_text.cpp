@@ -1,5 +1,6 @@
 #include "platform/json_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,10 @@
 
 namespace engine {
 namespace {
+
+// Far beyond any record the game stores, and shallow enough that nothing that walks a parsed
+// document recursively can run out of stack.
+constexpr int kMaxNesting = 64;
 
 // "1e-07" -> "1e-7", "3e+38" -> "3e38": same value, fewer bytes, still valid JSON.
 std::string TidyExponent(const char* text) {
@@ -110,6 +115,30 @@ void AppendEscaped(std::string& out, std::string_view s) {
     out += '"';
 }
 
+// Deepest nesting of arrays and objects, brackets inside strings not counted. Cheap enough to
+// run before every parse; the stored records need a handful of levels.
+int NestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
 std::string FormatFloat(float v) {
@@ -195,6 +224,9 @@ void JsonWriter::Bool(bool v) {
 }
 
 std::optional<nlohmann::json> ParseJson(std::string_view text) {
+    // The parser takes a NUL for the end of the input and would accept whatever follows it.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
+    if (NestingDepth(text) > kMaxNesting) return std::nullopt;
     try {
         nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr,
                                                  /*allow_exceptions=*/false);
@@ -240,6 +272,15 @@ bool ReadInt(const nlohmann::json& j, int& out) {
         return true;
     }
     return false;
+}
+
+void ReadProblems::Add(std::string what) {
+    if (++count_ <= 3) text_ += (text_.empty() ? "" : "; ") + std::move(what);
+}
+
+std::string ReadProblems::Text() const {
+    if (count_ <= 3) return text_;
+    return text_ + "; and " + std::to_string(count_ - 3) + " more";
 }
 
 bool ReadIntList(const nlohmann::json& j, std::vector<int>& out) {

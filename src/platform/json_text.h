@@ -42,7 +42,8 @@ class JsonWriter {
     bool afterKey_ = false;
 };
 
-/// Parses one JSON document; nullopt on any error (syntax, invalid UTF-8, trailing bytes).
+/// Parses one JSON document; nullopt on any error (syntax, invalid UTF-8, trailing bytes, a NUL
+/// byte anywhere, arrays and objects nested more than 64 deep).
 /// Never throws.
 std::optional<nlohmann::json> ParseJson(std::string_view text);
 
@@ -51,6 +52,21 @@ bool ReadFloat(const nlohmann::json& j, float& out);
 /// An integer in int range; a number with a fraction is rejected, an integral one like 2.0
 /// is accepted. Leaves `out` untouched and returns false otherwise.
 bool ReadInt(const nlohmann::json& j, int& out);
+/// Collects what a lenient read of a stored record left out, for one diagnostic line; a badly
+/// damaged file names only the first few.
+class ReadProblems {
+  public:
+    void Add(std::string what);
+    bool Empty() const { return count_ == 0; }
+    int Count() const { return count_; }
+    /// "a; b; c; and 4 more", or "" when nothing was added.
+    std::string Text() const;
+
+  private:
+    int count_ = 0;
+    std::string text_;
+};
+
 /// An array whose every element passes ReadInt. Leaves `out` untouched and returns false
 /// otherwise.
 bool ReadIntList(const nlohmann::json& j, std::vector<int>& out);

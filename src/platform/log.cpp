@@ -14,6 +14,14 @@ LogSink& DiagSink() {
     static LogSink sink;
     return sink;
 }
+LogSink& NoticeSink() {
+    static LogSink sink;
+    return sink;
+}
+std::vector<std::string>& Pending() {
+    static std::vector<std::string> pending;
+    return pending;
+}
 bool gQuiet = false;
 }  // namespace
 
@@ -35,17 +43,33 @@ void Diagnostic(std::string_view line) {
     std::fprintf(stderr, "twirlix: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+void Notice(std::string_view line) {
+    Diagnostic(line);
+    if (NoticeSink()) NoticeSink()(line);
+    // A long session that keeps failing must not pile them up unseen.
+    if (Pending().size() < 8) Pending().emplace_back(line);
+}
+
+std::vector<std::string> TakePendingNotices() {
+    return std::exchange(Pending(), {});
+}
+
 LogSink SetDebugLogSink(LogSink sink) { return std::exchange(DebugSink(), std::move(sink)); }
 LogSink SetDiagnosticSink(LogSink sink) { return std::exchange(DiagSink(), std::move(sink)); }
+LogSink SetNoticeSink(LogSink sink) {
+    return std::exchange(NoticeSink(), std::move(sink));
+}
 void SetDiagnosticsQuiet(bool quiet) { gQuiet = quiet; }
 
 LogCapture::LogCapture() {
     oldDebug_ = SetDebugLogSink([this](std::string_view l) { debug.emplace_back(l); });
     oldDiag_ = SetDiagnosticSink([this](std::string_view l) { diagnostics.emplace_back(l); });
+    oldNotice_ = SetNoticeSink([this](std::string_view l) { notices.emplace_back(l); });
 }
 LogCapture::~LogCapture() {
     SetDebugLogSink(std::move(oldDebug_));
     SetDiagnosticSink(std::move(oldDiag_));
+    SetNoticeSink(std::move(oldNotice_));
 }
 int LogCapture::CountDebug(std::string_view line) const {
     return static_cast<int>(std::count(debug.begin(), debug.end(), std::string(line)));

@@ -12,15 +12,22 @@ namespace engine {
 void DebugLog(std::string_view line);
 /// Engine diagnostics: problems the engine handled (a torn file, no sound device, ...).
 void Diagnostic(std::string_view line);
+/// A diagnostic the player must see as well: it is also shown in the window, over everything,
+/// for a few seconds (progress that cannot be read or saved, a data folder in use).
+void Notice(std::string_view line);
+/// The notices not shown yet, oldest first; the engine's notice display takes them.
+std::vector<std::string> TakePendingNotices();
 
 /// Replaces where lines go; pass nullptr to restore the default. Returns the previous sink.
 using LogSink = std::function<void(std::string_view)>;
 LogSink SetDebugLogSink(LogSink sink);
 LogSink SetDiagnosticSink(LogSink sink);
+/// Also sees every notice (which still goes to the diagnostics and to the window).
+LogSink SetNoticeSink(LogSink sink);
 /// Mutes the default diagnostic output (tests keep it quiet unless they capture it).
 void SetDiagnosticsQuiet(bool quiet);
 
-/// Captures both channels for the lifetime of the object (used by tests).
+/// Captures the channels for the lifetime of the object (used by tests).
 class LogCapture {
 public:
     LogCapture();
@@ -28,11 +35,12 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
     std::vector<std::string> debug;
-    std::vector<std::string> diagnostics;
+    std::vector<std::string> diagnostics;  ///< notices included
+    std::vector<std::string> notices;
     int CountDebug(std::string_view line) const;
 
 private:
-    LogSink oldDebug_, oldDiag_;
+  LogSink oldDebug_, oldDiag_, oldNotice_;
 };
 
 }  // namespace engine

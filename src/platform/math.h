@@ -1,6 +1,7 @@
 #pragma once
 // Small value types shared by the engine and the game: vectors, rotations, colours and the
-// arithmetic helpers used throughout (lerp with a clamped factor, repeat, truncation).
+// arithmetic helpers used throughout (lerp with a clamped factor, repeat, truncation, sums
+// that saturate).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,12 @@ inline int TruncToInt(float v) {
     if (v >= 2147483647.0f) return 2147483647;
     if (v <= -2147483648.0f) return static_cast<int>(-2147483647 - 1);
     return static_cast<int>(v);
+}
+
+/// a + b, held at the int range instead of overflowing.
+inline int SaturatingAdd(int a, int b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 struct Vec2 {

@@ -13,9 +13,6 @@ namespace engine {
 namespace {
 
 constexpr int kFormatVersion = 1;
-// Real preference files are a few kilobytes; anything this large is not one of ours, and
-// refusing it early keeps a stray huge file from being loaded into memory.
-constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -46,35 +43,55 @@ void Preferences::Open(const std::string& filePath) {
     if (!path_.empty()) Close();
     entries_.clear();
     path_ = filePath;
+    readOnlyReason_.clear();
     dirty_ = false;
+    held_ = false;
     failing_ = false;
 
-    if (FolderExists(filePath)) {
-        Diagnostic("preferences path " + filePath + " is a folder; preferences will not be saved");
-        return;
+    StoredFile file = ReadStoredFile(filePath, kMaxFileBytes);
+    switch (file.state) {
+        case StoredFile::State::Missing:
+            return;  // first run
+        case StoredFile::State::Unreadable:
+            // It may still hold the player's progress; writing defaults over it would lose it.
+            SetReadOnly("the preferences file " + filePath + " cannot be read (" + file.problem +
+                        ")");
+            Notice("cannot read the preferences file " + filePath + " (" + file.problem +
+                   "); playing on defaults and saving nothing this session, so the file stays "
+                   "as it is");
+            return;
+        case StoredFile::State::NotAFile:
+        case StoredFile::State::TooLarge:
+            SetAside("it is " + file.problem);
+            return;
+        case StoredFile::State::Read:
+            break;
     }
-    if (!FileExists(filePath)) return;  // first run
+    std::string why, problems;
+    if (!LoadText(file.text, &why, &problems)) {
+        SetAside(why);
+    } else if (!problems.empty()) {
+        Diagnostic("the preferences file " + filePath + " holds values that cannot be used (" +
+                   problems + "); those keys take their defaults");
+    }
+}
 
-    std::string reason;
-    std::optional<std::string> text = ReadWholeFile(filePath);
-    if (!text) {
-        Diagnostic("cannot read preferences file " + filePath +
-                   "; starting with empty preferences");
-        return;
-    }
-    if (text->size() > kMaxFileBytes) {
-        reason = "larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB";
-    } else if (LoadText(*text, &reason)) {
-        return;
-    }
-    const std::string aside = MoveAside(filePath);
+void Preferences::SetAside(const std::string& why) {
+    const std::string aside = MoveAside(path_);
     if (aside.empty()) {
-        Diagnostic("preferences file " + filePath + " is unreadable (" + reason +
-                   ") and could not be moved aside; starting with empty preferences");
-    } else {
-        Diagnostic("preferences file " + filePath + " is unreadable (" + reason + "); moved to " +
-                   aside + ", starting with empty preferences");
+        SetReadOnly("the preferences file " + path_ + " is unusable and could not be moved aside");
+        Notice("the preferences file " + path_ + " is unusable (" + why +
+               ") and could not be moved aside; playing on defaults and saving nothing this "
+               "session");
+        return;
     }
+    Notice("the preferences file " + path_ + " is unusable (" + why + "); moved it to " + aside +
+           " and starting from defaults");
+}
+
+void Preferences::SetReadOnly(std::string why) {
+    if (why.empty()) why = "read-only";
+    if (readOnlyReason_.empty()) readOnlyReason_ = std::move(why);
 }
 
 bool Preferences::HasKey(std::string_view key) const {
@@ -131,20 +148,28 @@ void Preferences::Set(std::string_view key, Value value) {
     dirty_ = true;
 }
 
-bool Preferences::Flush() {
+bool Preferences::Flush(std::string* error) {
     if (!dirty_) return true;
-    if (path_.empty()) return false;
-    std::string error;
+    const auto refuse = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (path_.empty()) return refuse("no preferences file is open");
+    if (ReadOnly()) return refuse(readOnlyReason_);
+    if (held_) return refuse("held until the rest of the save is written");
+    std::string reason;
     const std::string folder = ParentFolder(path_);
     bool ok = CreateFolder(folder);
     if (!ok) {
-        error = "cannot create folder " + folder;
+        reason = "cannot create folder " + folder;
     } else {
-        ok = WriteFileAtomic(path_, SaveText(), &error);
+        ok = WriteFileAtomic(path_, SaveText(), &reason);
     }
     if (!ok) {
-        if (!failing_) {
-            Diagnostic("cannot save preferences to " + path_ + " (" + error +
+        if (error) {
+            *error = reason;
+        } else if (!failing_) {
+            Diagnostic("cannot save preferences to " + path_ + " (" + reason +
                        "); keeping the previous file and retrying");
         }
         failing_ = true;
@@ -158,58 +183,74 @@ bool Preferences::Flush() {
 void Preferences::Clear() {
     entries_.clear();
     path_.clear();
+    readOnlyReason_.clear();
     dirty_ = false;
+    held_ = false;
     failing_ = false;
 }
 
 void Preferences::Close() {
     Flush();
     path_.clear();
+    readOnlyReason_.clear();
+    held_ = false;
     failing_ = false;
 }
 
-bool Preferences::LoadText(std::string_view text, std::string* whyNot) {
-    const auto reject = [&](std::string reason) {
-        if (whyNot) *whyNot = std::move(reason);
-        return false;
-    };
+bool Preferences::LoadText(std::string_view text, std::string* whyNot, std::string* problems) {
     const std::optional<nlohmann::json> doc = ParseJson(text);
-    if (!doc) return reject("not valid UTF-8 JSON");
-    if (!doc->is_object()) return reject("not a JSON object");
+    if (!doc || !doc->is_object()) {
+        if (whyNot) *whyNot = doc ? "not a JSON object" : "not valid UTF-8 JSON";
+        return false;
+    }
 
+    ReadProblems found;
     std::map<std::string, Value, std::less<>> loaded;
-    for (const auto& [name, section] : doc->items()) {
+    for (const auto& member : doc->items()) {
+        const std::string& name = member.key();
+        const nlohmann::json& section = member.value();
         if (name == "version") {
             int version = 0;
-            if (!ReadInt(section, version) || version != kFormatVersion) {
-                return reject("unknown version");
-            }
+            if (!ReadInt(section, version) || version != kFormatVersion)
+                found.Add("unknown version");
             continue;
         }
-        if (name != "ints" && name != "floats" && name != "strings") {
-            return reject("unknown section \"" + name + "\"");
+        if (name != "ints" && name != "floats" && name != "strings") continue;
+        if (!section.is_object()) {
+            found.Add("section \"" + name + "\" is not an object");
+            continue;
         }
-        if (!section.is_object()) return reject("section \"" + name + "\" is not an object");
-        for (const auto& [key, value] : section.items()) {
+        for (const auto& entry : section.items()) {
+            const std::string& key = entry.key();
+            const nlohmann::json& value = entry.value();
             Value parsed;
             if (name == "ints") {
                 int v = 0;
-                if (!ReadInt(value, v)) return reject("\"" + key + "\" is not an int");
+                if (!ReadInt(value, v)) {
+                    found.Add("\"" + key + "\" is not an int");
+                    continue;
+                }
                 parsed = v;
             } else if (name == "floats") {
                 float v = 0;
-                if (!ReadFloat(value, v)) return reject("\"" + key + "\" is not a float");
+                if (!ReadFloat(value, v)) {
+                    found.Add("\"" + key + "\" is not a float");
+                    continue;
+                }
                 parsed = v;
             } else {
-                if (!value.is_string()) return reject("\"" + key + "\" is not a string");
+                if (!value.is_string()) {
+                    found.Add("\"" + key + "\" is not a string");
+                    continue;
+                }
                 parsed = value.get<std::string>();
             }
-            if (!loaded.emplace(key, std::move(parsed)).second) {
-                return reject("\"" + key + "\" appears in two sections");
-            }
+            if (!loaded.emplace(key, std::move(parsed)).second)
+                found.Add("\"" + key + "\" appears in two sections");
         }
     }
     entries_ = std::move(loaded);
+    if (problems) *problems = found.Text();
     return true;
 }
 

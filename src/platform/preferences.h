@@ -7,12 +7,16 @@
 // FormatFloat and read back bit-exact. A key lives in exactly one section. Bytes of keys or
 // strings that are not valid UTF-8 are saved as U+FFFD.
 //
-// A file that does not read back as exactly that shape (bad JSON, non-UTF-8, a value of the
-// wrong kind, an int out of range, an unknown section or version, a key in two sections) is
-// set aside whole with MoveAside and the store starts empty; no entry is salvaged, so what is
-// loaded is always either the file as written or nothing.
+// Reading is lenient, as for every record the game stores: a file that parses as a JSON object
+// gives every value it holds of the right kind; a value of another kind, a section that is not
+// an object or a key met a second time is left out with one diagnostic (the key then reads as
+// missing), and unknown members are ignored. Only a file that does not parse, is not an
+// object, is too large or is not a plain file is set aside whole with MoveAside, so its bytes
+// can still be recovered, and the store starts empty. A file that exists but cannot be read
+// is left as it is and the store never writes over it (it is read-only for the session).
 //
 // Use from one thread (the game loop).
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,8 +26,12 @@ namespace engine {
 
 class Preferences {
   public:
+    /// Files larger than this are not ours: refused unread, and set aside.
+    static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+
     /// Loads `filePath` (a missing file is an empty store); flushes a previously open file first.
-    /// An unreadable file is moved aside and reported with one Diagnostic line.
+    /// A damaged file is set aside, an unreadable one makes the store read-only; either is
+    /// reported with one Notice line.
     void Open(const std::string& filePath);
     bool HasKey(std::string_view key) const;
     /// The value, or 0 / 0.0f / "" when the key is missing or holds another kind.
@@ -34,29 +42,46 @@ class Preferences {
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string value);
-    /// Writes the file atomically when dirty. On failure the old file stays, the store stays
-    /// dirty for the next call, and one Diagnostic line is written per run of failures.
-    /// False if writing failed or no file is open.
-    bool Flush();
+    /// Writes the file atomically when dirty; true when nothing is left unwritten. Writes
+    /// nothing while read-only or held. On a failed write the old file stays and the store
+    /// stays dirty for the next call; the reason goes to *error when asked for, else one
+    /// Diagnostic line is written per run of failures.
+    bool Flush(std::string* error = nullptr);
     bool IsDirty() const { return dirty_; }
+    /// While held, flushes write nothing: a save whose other files failed keeps the store
+    /// from getting ahead of them until a later save writes them all.
+    void Hold(bool held) { held_ = held; }
+    bool Held() const { return held_; }
+    /// Never writes the file again this session (the values still change in memory).
+    void SetReadOnly(std::string why);
+    bool ReadOnly() const { return !readOnlyReason_.empty(); }
+    /// Why the store is read-only ("" when it is not).
+    const std::string& ReadOnlyReason() const { return readOnlyReason_; }
+    /// The file this store reads and writes ("" when none is open).
+    const std::string& Path() const { return path_; }
     /// Test-only: back to a fresh store: no entries, no file, not dirty; writes nothing.
     void Clear();
     /// Flushes, then detaches from the file; entries stay readable.
     void Close();
 
-    /// Replaces the entries with those of a preference-file text; false (store untouched,
-    /// reason in *whyNot) if the text is not a valid preference file.
-    bool LoadText(std::string_view text, std::string* whyNot = nullptr);
+    /// Replaces the entries with those of a preference-file text. False (store untouched,
+    /// reason in *whyNot) if the text does not parse as a JSON object; otherwise what could
+    /// not be used is described in *problems ("" when nothing).
+    bool LoadText(std::string_view text, std::string* whyNot = nullptr,
+                  std::string* problems = nullptr);
     /// The entries as preference-file text, exactly as Flush writes them.
     std::string SaveText() const;
 
   private:
     using Value = std::variant<int, float, std::string>;
     void Set(std::string_view key, Value value);
+    void SetAside(const std::string& why);
 
     std::map<std::string, Value, std::less<>> entries_;
     std::string path_;
+    std::string readOnlyReason_;
     bool dirty_ = false;
+    bool held_ = false;
     bool failing_ = false;  // inside a run of failed flushes, already reported
 };
 

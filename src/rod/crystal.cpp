@@ -2,6 +2,7 @@
 
 #include "core/twirlix_game.h"
 #include "effects/fade_destroyer.h"
+#include "platform/math.h"
 #include "platform/physics.h"
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
@@ -30,7 +31,7 @@ Crystal* Crystal::Reset() {
 void Crystal::OnTriggerBegin(Collider2D& other) {
     if (other.object().tag != "Player") return;
     if (SoundSource* s = audioSource.get()) s->Play();
-    TwirlixGame::SetCrystals(TwirlixGame::Crystals() + 1);
+    TwirlixGame::SetCrystals(SaturatingAdd(TwirlixGame::Crystals(), 1));
     // The collider stays on during the fade, so another ball touching it now still counts.
     FadeDestroyer::DestroyObject(&object(), 0.4f, 2, false, true);
 }

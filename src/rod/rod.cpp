@@ -8,6 +8,7 @@
 #include "core/twirlix_game.h"
 #include "effects/fade_destroyer.h"
 #include "platform/camera.h"
+#include "platform/math.h"
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
@@ -204,7 +205,7 @@ void Rod::OnPerfectTap() {
     const int m = PerfectMultiplier::Multiplier();
     // Taken from the present length, so growth never runs more than one step ahead of the rod.
     if (m > 2) targetLength = rodLength + kGrowth;
-    TwirlixGame::SetScore(TwirlixGame::Score() + m);
+    TwirlixGame::SetScore(SaturatingAdd(TwirlixGame::Score(), m));
 
     Object* pinned = currentEdge();
     if (goNumbersTemplate && pinned) {

@@ -45,5 +45,12 @@ std::optional<LevelProperties> LevelProperties::FromJson(std::string_view text,
         if (!engine::ReadIntList(*it, *lists[i]))
             return fail(std::string("\"") + kMembers[i] + "\" is not a list of integers");
     }
+    // The route is laid from these: a heading is one step left, up or right, and a stretch
+    // starts at a step of the route.
+    for (int d : plan.directions)
+        if (d < -1 || d > 1) return fail("a heading is not -1, 0 or 1");
+    for (const std::vector<int>* list : {&plan.tightZones, &plan.perfectZones, &plan.gaps})
+        for (int start : *list)
+            if (start < 0) return fail("a stretch starts before the route");
     return plan;
 }

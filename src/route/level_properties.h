@@ -16,7 +16,8 @@ struct LevelProperties {
     /// {"directions":[..],"tightZones":[..],"perfectZones":[..],"gaps":[..]}, no whitespace.
     std::string ToJson() const;
     /// The plan in `text`, or nullopt (reason in *whyNot) unless it is a JSON object with
-    /// exactly those four members, each an array of ints.
+    /// exactly those four members, each an array of ints, the headings each -1, 0 or 1 and the
+    /// stretch starts not negative. A plan that cannot be used is simply drawn again.
     static std::optional<LevelProperties> FromJson(std::string_view text,
                                                    std::string* whyNot = nullptr);
 

@@ -222,7 +222,7 @@ Routine RouteGenerator::Generate(int levelNumber) {
     if (RoutePlatform* next = NewPlatform(PlatformType::newLevel, LastPosition() + kTwoStepsUp)) {
         lastBlock = Ref<RoutePlatform>(next);
         if (auto* start = dynamic_cast<NewLevelPlatform*>(next))
-            start->Init(TwirlixGame::CurrentLevel() + 1);
+            start->Init(SaturatingAdd(TwirlixGame::CurrentLevel(), 1));
     }
     Records::SubmitMaxDistance(TwirlixGame::Travelled() - startDistance);
 }

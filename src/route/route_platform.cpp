@@ -2,6 +2,7 @@
 
 #include "core/twirlix_game.h"
 #include "effects/fade_destroyer.h"
+#include "platform/math.h"
 #include "platform/physics.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
@@ -63,8 +64,8 @@ bool RoutePlatform::Use() {
     if (last >= index) return false;
     // Landing several tiles ahead counts every tile skipped on the way.
     const int gained = index - last;
-    TwirlixGame::SetScore(TwirlixGame::Score() + gained);
-    TwirlixGame::SetTravelled(TwirlixGame::Travelled() + gained);
+    TwirlixGame::SetScore(SaturatingAdd(TwirlixGame::Score(), gained));
+    TwirlixGame::SetTravelled(SaturatingAdd(TwirlixGame::Travelled(), gained));
     RouteGenerator::LastCounted = index;
     return true;
 }

@@ -68,7 +68,8 @@ TEST_F(HeadlessRun, StdoutIsOneJsonLineAndProgressStaysInATemporaryFolder) {
     const nlohmann::json summary = nlohmann::json::parse(lines[0], nullptr, false);
     ASSERT_TRUE(summary.is_object()) << lines[0];
     EXPECT_EQ(summary.value("misses", -1), 1) << "the run ended and saved";
-    EXPECT_EQ(Count(run.err, "Data Saved"), 1) << run.err;
+    // The level start is a checkpoint save too, so at least the game over's.
+    EXPECT_GE(Count(run.err, "Data Saved"), 1) << run.err;
 
     const std::string said = "progress is kept in " + folder + "/twirlix-headless-";
     EXPECT_EQ(Count(run.err, said), 1) << run.err;

@@ -2,26 +2,34 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/records.h"
+#include "core/stored_values.h"
 #include "core/twirlix_game.h"
 #include "platform/curve.h"
 #include "platform/data_folders.h"
+#include "platform/file_system.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/world.h"
+#include "support/sim_disk.h"
 
 using engine::Color;
 using engine::Prefs;
+using testing_support::FaultyFiles;
+using testing_support::UsingFiles;
 namespace fs = std::filesystem;
 
 namespace {
@@ -102,7 +110,6 @@ class ProgressStoreTest : public ::testing::Test {
         TwirlixGame::ResetStateForTests();
     }
     void TearDown() override {
-        engine::SetWriteFailureForTests(false);
         TwirlixGame::ResetStateForTests();
         Prefs().Close();
         engine::SetClockForTests(nullptr);
@@ -373,6 +380,94 @@ TEST_F(ProgressStoreTest, NextFreeSetKeepsItsValueOutsideTheGameScene) {
     EXPECT_EQ(Prefs().GetInt("nextfreeset"), fromGame);
 }
 
+TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
+    const std::string today = engine::FormatDateTime(engine::Today());
+    struct Case {
+        const char* key;
+        int stored;
+        int loaded;
+        std::function<int()> read;
+    };
+    const auto loaded = [](std::function<int()> get) {
+        return [get] {
+            TwirlixGame::LoadData();
+            return get();
+        };
+    };
+    const auto records = [](int Records::*field) {
+        return [field] {
+            engine::World world;
+            Records* r = world.CreateObject("Records").Add<Records>();
+            world.Frame(0.02);
+            const int value = r->*field;
+            Records::instance.reset();
+            return value;
+        };
+    };
+    const Case cases[] = {
+        {"crystals", -1, 0, loaded(TwirlixGame::Crystals)},
+        {"crystals", 2147483647, 1000000000, loaded(TwirlixGame::Crystals)},
+        {"crystals", 1000000000, 1000000000, loaded(TwirlixGame::Crystals)},
+        {"level", -5, 1, loaded(TwirlixGame::CurrentLevel)},
+        {"level", 0, 1, loaded(TwirlixGame::CurrentLevel)},
+        {"level", 2147483647, 1000000, loaded(TwirlixGame::CurrentLevel)},
+        {"highscore", -3, 0, loaded(TwirlixGame::Highscore)},
+        {"highscore", 2147483647, 1000000000, loaded(TwirlixGame::Highscore)},
+        {"travelled", -1, 0, loaded(TwirlixGame::Travelled)},
+        {"travelled", 2147483647, 1000000000, loaded(TwirlixGame::Travelled)},
+        {"nextfreeset", -2, 0, loaded(TwirlixGame::NextFreeSet)},
+        {"nextfreeset", 2000000, 0, loaded(TwirlixGame::NextFreeSet)},
+        {"nextfreeset", -1, -1, loaded(TwirlixGame::NextFreeSet)},
+        {"currentpaintset", -2147483647 - 1, -2147483647 - 1, loaded(TwirlixGame::CurrentPaintSet)},
+        {"rollstoday", 2147483647, 1000000, TwirlixGame::RollsToday},
+        {"rollstoday", -4, 0, TwirlixGame::RollsToday},
+        {"freesetsavailable", -1, 0, TwirlixGame::FreeSetsAvailable},
+        {"freesetsavailable", 2147483647, 10000, TwirlixGame::FreeSetsAvailable},
+        {"records_maxdistance", -7, 0, records(&Records::maxDistance)},
+        {"records_maxmultiplier", 2147483647, 1000000000, records(&Records::maxMultiplier)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        Prefs().Clear();
+        Prefs().Open(PrefsPath());
+        TwirlixGame::ResetStateForTests();
+        Prefs().SetString("lastsignin", today);
+        Prefs().SetInt(c.key, c.stored);
+        log_.diagnostics.clear();
+        EXPECT_EQ(c.read(), c.loaded);
+        const bool mended = c.loaded != c.stored;
+        ASSERT_EQ(log_.diagnostics.size(), mended ? 1u : 0u);
+        if (mended) {
+            EXPECT_NE(log_.diagnostics[0].find(std::string("\"") + c.key + "\""),
+                      std::string::npos);
+            EXPECT_EQ(Prefs().GetInt(c.key), c.loaded);  // and said only once
+            c.read();
+            EXPECT_EQ(log_.diagnostics.size(), 1u);
+        }
+    }
+    // The volume is a float between silence and full.
+    for (const float stored : {5.0f, -1.0f}) {
+        Prefs().SetFloat("sound", stored);
+        log_.diagnostics.clear();
+        EXPECT_EQ(ReadStoredFloat(stored::kSound), stored > 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(log_.diagnostics.size(), 1u);
+    }
+}
+
+TEST_F(ProgressStoreTest, SumsOnStoredValuesHoldAtTheLimitInsteadOfOverflowing) {
+    TwirlixGame::LoadData();
+    TwirlixGame::SetCrystals(2147483647);
+    TwirlixGame::StartLevel(TwirlixGame::CurrentLevel() + 1);  // the new level's bonus
+    EXPECT_EQ(TwirlixGame::Crystals(), 2147483647);
+    TwirlixGame::DoubleReward();
+    EXPECT_EQ(TwirlixGame::Crystals(), 2147483647);
+    EXPECT_EQ(TwirlixGame::CrystalsThisSession(), 2147483647);
+    TwirlixGame::SetRollsToday(2147483647);
+    EXPECT_EQ(TwirlixGame::RandomPaintCost(), 2147483647);
+    EXPECT_TRUE(TwirlixGame::SaveData());
+    EXPECT_NE(Read(PrefsPath()).find("\"crystals\":2147483647"), std::string::npos);
+}
+
 TEST_F(ProgressStoreTest, DateCheckResetsRollsOnANewDay) {
     engine::SetClockForTests([] { return LocalNoon(2026, 3, 10); });
     const std::string march10 = engine::FormatDateTime(engine::Today());
@@ -416,46 +511,51 @@ TEST_F(ProgressStoreTest, EverySaveLogsOnce) {
     }
 }
 
-TEST_F(ProgressStoreTest, DamagedPaintFilesAreMovedAsideAndDefaultsApply) {
-    std::string garbage(1 << 20, '\0');
-    std::uint32_t seed = 12345;
-    for (char& ch : garbage) {
-        seed = seed * 1664525u + 1013904223u;
-        ch = static_cast<char>(seed >> 24);
+TEST_F(ProgressStoreTest, PaintFilesAreReadByFieldName) {
+    std::string half, noAlpha;
+    for (int i = 0; i < 11; ++i) {
+        half += (i ? "," : "") + ColorJson("0.5");
+        noAlpha += (i ? "," : "") + std::string(R"({"r":0.5,"g":0.5,"b":0.5})");
     }
-    const std::string valid = FileJson({kDefaultSet, kBoughtA});
-    const std::string cases[] = {
-        R"({"sets":[{"colors":[{"r":1,"g":1,"b":1}],"rarity":0}]})",
-        R"({"sets":[{"colors":[{"r":"1","g":1,"b":1,"a":1}],"rarity":0}]})",
-        R"({"sets":[{"colors":[{"r":NaN,"g":1,"b":1,"a":1}],"rarity":0}]})",
-        R"({"sets":{}})",
-        R"({"sets":[{"colors":[],"rarity":1.5}]})",
-        R"({"sets":[{"colors":[],"rarity":"0"}]})",
-        R"({"sets":[null]})",
-        R"({"sets":[],"extra":1})",
-        R"([])",
-        "",
-        valid.substr(0, valid.size() / 2),
-        garbage,
+    struct Case {
+        const char* name;
+        std::string text;
+        Names_t loaded;
+        bool diagnostic;
     };
-    for (const bool preset : {true, false}) {
-        for (const std::string& text : cases) {
-            SCOPED_TRACE((preset ? "preset: " : "random: ") + text.substr(0, 60));
-            fs::remove_all(folder_);
-            fs::create_directories(folder_);
-            log_.diagnostics.clear();
-            const std::string path = preset ? PresetPath() : RandomPath();
-            Write(path, text);
-            TwirlixGame::LoadData();
-            EXPECT_EQ(Names(TwirlixGame::PresetPaints()), (Names_t{"default"}));
-            EXPECT_EQ(Names(TwirlixGame::RandomPaints()), (Names_t{"placeholder"}));
-            EXPECT_FALSE(engine::FileExists(path));
-            const auto aside = AsideCopies(preset ? "PresetPaints" : "RandomPaints");
-            ASSERT_EQ(aside.size(), 1u);
-            EXPECT_EQ(Read(folder_ + "/" + aside[0]), text);
-            ASSERT_EQ(log_.diagnostics.size(), 1u);
-            EXPECT_NE(log_.diagnostics[0].find(path), std::string::npos);
-        }
+    const Case cases[] = {
+        {"an unknown member", R"({"sets":[)" + kBoughtA + R"(],"version":3})", {"A"}, false},
+        {"a set with an extra member",
+         R"({"sets":[{"name":"dusk","colors":[)" + half + R"(],"rarity":2}]})",
+         {"A"},
+         false},
+        {"a set without rarity", R"({"sets":[{"colors":[)" + half + "]}]}", {"?"}, false},
+        {"colours without alpha",
+         R"({"sets":[{"colors":[)" + noAlpha + R"(],"rarity":2}]})",
+         {"A"},
+         false},
+        {"no sets at all", "{}", {"placeholder"}, false},
+        {"sets of the wrong type", R"({"sets":{}})", {"placeholder"}, true},
+        {"a set of the wrong type", R"({"sets":[null,)" + kBoughtA + "]}", {"default", "A"}, true},
+        {"a rarity of the wrong type",
+         R"({"sets":[{"colors":[)" + half + R"(],"rarity":"2"}]})",
+         {"?"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        log_.diagnostics.clear();
+        Write(RandomPath(), c.text);
+        TwirlixGame::LoadData();
+        EXPECT_EQ(Names(TwirlixGame::RandomPaints()), c.loaded);
+        EXPECT_TRUE(AsideCopies("RandomPaints").empty());
+        EXPECT_EQ(log_.diagnostics.size(), c.diagnostic ? 1u : 0u);
+        // The file is kept in the form the game writes.
+        EXPECT_TRUE(TwirlixGame::SaveData());
+        EXPECT_EQ(Read(RandomPath()),
+                  TwirlixGame::RodPaintsData(TwirlixGame::RandomPaints()).ToJson());
     }
 }
 
@@ -475,54 +575,66 @@ TEST_F(ProgressStoreTest, UnusualButWellFormedFilesLoad) {
     EXPECT_TRUE(log_.diagnostics.empty());
 }
 
-TEST_F(ProgressStoreTest, FailedWriteKeepsTheOldFileUntilTheNextSave) {
+TEST_F(ProgressStoreTest, AFailedWriteSaysWhichFileAndKeepsTheOldOnesUntilTheNextSave) {
     TwirlixGame::LoadData();
-    TwirlixGame::SaveData();
-    const std::string before = Read(RandomPath());
+    ASSERT_TRUE(TwirlixGame::SaveData());
+    for (const std::string& failing : {RandomPath(), PrefsPath()}) {
+        SCOPED_TRACE(failing);
+        const std::string oldRandom = Read(RandomPath());
+        const std::string oldPrefs = Read(PrefsPath());
+        TwirlixGame::RandomPaints().push_back(Uniform(0.5f, PaintSetRarity::rare));
+        TwirlixGame::SetCrystals(TwirlixGame::Crystals() + 5);
+        log_.diagnostics.clear();
+        log_.notices.clear();
+        log_.debug.clear();
+        FaultyFiles files(engine::RealFileSystem());
+        {
+            UsingFiles use(files);
+            files.FailWhen(FaultyFiles::Op::Write, failing, ENOSPC);
+            EXPECT_FALSE(TwirlixGame::SaveData());
+            EXPECT_FALSE(Prefs().Flush());  // the end of the frame does not write it either
+            // The window shows the first of a run of failures; each save still says its line.
+            EXPECT_FALSE(TwirlixGame::SaveData());
+            EXPECT_EQ(log_.diagnostics.size(), 2u);
+            EXPECT_EQ(log_.notices.size(), 1u);
+            log_.diagnostics.pop_back();
+        }
+        EXPECT_TRUE(TwirlixGame::LastSaveFailed());
+        EXPECT_EQ(log_.CountDebug("Data Saved"), 0);
+        ASSERT_EQ(log_.diagnostics.size(), 1u);
+        EXPECT_NE(log_.diagnostics[0].find(failing), std::string::npos) << log_.diagnostics[0];
+        EXPECT_NE(log_.diagnostics[0].find("previous file was kept"), std::string::npos);
+        EXPECT_EQ(log_.notices, log_.diagnostics);
+        if (failing == RandomPath()) {
+            EXPECT_EQ(Read(RandomPath()), oldRandom);
+        }
+        EXPECT_EQ(Read(PrefsPath()), oldPrefs);
+        EXPECT_TRUE(AsideCopies("RandomPaints").empty());
 
-    TwirlixGame::RandomPaints().push_back(Uniform(0.5f, PaintSetRarity::rare));
-    log_.diagnostics.clear();
-    log_.debug.clear();
-    engine::SetWriteFailureForTests(true);
-    TwirlixGame::SaveData();
-    engine::SetWriteFailureForTests(false);
-    EXPECT_EQ(Read(RandomPath()), before);
-    EXPECT_EQ(Read(PresetPath()), FileJson({kDefaultSet}));
-    const auto paintLines = std::count_if(
-        log_.diagnostics.begin(), log_.diagnostics.end(),
-        [](const std::string& l) { return l.find("paint sets") != std::string::npos; });
-    EXPECT_EQ(paintLines, 1);
-    EXPECT_EQ(log_.CountDebug("Data Saved"), 1);
-
-    log_.diagnostics.clear();
-    TwirlixGame::SaveData();
-    EXPECT_EQ(Read(RandomPath()), FileJson({kBoughtA}));
-    EXPECT_TRUE(log_.diagnostics.empty());
+        log_.diagnostics.clear();
+        EXPECT_TRUE(TwirlixGame::SaveData());
+        EXPECT_FALSE(TwirlixGame::LastSaveFailed());
+        EXPECT_EQ(log_.CountDebug("Data Saved"), 1);
+        EXPECT_TRUE(log_.diagnostics.empty());
+        EXPECT_NE(Read(PrefsPath()).find("\"crystals\":" + std::to_string(TwirlixGame::Crystals())),
+                  std::string::npos);
+        EXPECT_EQ(Read(RandomPath()),
+                  TwirlixGame::RodPaintsData(TwirlixGame::RandomPaints()).ToJson());
+    }
 }
 
-TEST_F(ProgressStoreTest, PaintFilesAreWrittenBeforeThePreferences) {
+TEST_F(ProgressStoreTest, UnchangedPaintFilesAreNotWrittenAgain) {
     TwirlixGame::LoadData();
-    TwirlixGame::SetCrystals(10);
-    // With every write failing, the order of the failure reports is the order of the writes.
-    engine::SetWriteFailureForTests(true);
-    TwirlixGame::SaveData();
-    engine::SetWriteFailureForTests(false);
-    const auto& lines = log_.diagnostics;
-    const auto paint = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("paint sets") != std::string::npos;
-    });
-    const auto prefs = std::find_if(lines.begin(), lines.end(), [this](const std::string& l) {
-        return l.find(PrefsPath()) != std::string::npos;
-    });
-    ASSERT_NE(paint, lines.end());
-    ASSERT_NE(prefs, lines.end());
-    EXPECT_LT(paint - lines.begin(), prefs - lines.begin());
-    EXPECT_FALSE(engine::FileExists(PrefsPath()));
-
-    TwirlixGame::SaveData();
-    EXPECT_TRUE(engine::FileExists(PresetPath()));
-    EXPECT_TRUE(engine::FileExists(RandomPath()));
-    EXPECT_FALSE(Prefs().IsDirty());
+    ASSERT_TRUE(TwirlixGame::SaveData());
+    FaultyFiles files(engine::RealFileSystem());
+    UsingFiles use(files);
+    TwirlixGame::SetCrystals(3);
+    ASSERT_TRUE(TwirlixGame::SaveData());
+    std::vector<std::string> created;
+    for (const std::string& op : files.Trace())
+        if (op.rfind("create ", 0) == 0) created.push_back(op);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_NE(created[0].find(PrefsPath() + ".tmp-"), std::string::npos) << created[0];
 }
 
 }  // namespace

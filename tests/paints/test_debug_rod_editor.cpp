@@ -3,6 +3,8 @@
 // and typed values.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -15,11 +17,13 @@
 #include "paints/rod_editor_panel.h"
 #include "platform/app_control.h"
 #include "platform/data_folders.h"
+#include "platform/file_system.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "scenes/editor_screen.h"
 #include "scenes/scenes.h"
+#include "support/sim_disk.h"
 
 using namespace engine;
 
@@ -151,13 +155,19 @@ TEST_F(DebugRodEditorTest, AFailedWriteKeepsTheOldFileWhole) {
     WriteDesignerFile(text);
     DebugRodEditor& editor = OpenEditor();
     editor.RemoveSet(0);
-    SetWriteFailureForTests(true);
+    // The disk fills up while the new file is being written.
+    testing_support::FaultyFiles full(RealFileSystem());
+    full.FailWhen(testing_support::FaultyFiles::Op::Write, "PresetPaints", ENOSPC);
+    UseFileSystem(&full);
     std::string report;
     const bool saved = editor.Save(&report);
-    SetWriteFailureForTests(false);
+    UseFileSystem(nullptr);
+    EXPECT_TRUE(full.Failed());
     EXPECT_FALSE(saved);
     EXPECT_EQ(DesignerText(), text);
-    EXPECT_FALSE(FileExists(designer_sets::FilePath() + ".tmp"));
+    std::vector<std::string> left;
+    ASSERT_EQ(RealFileSystem().ListFolder(AppDataFolder() + "/Data", left), 0);
+    EXPECT_EQ(left, std::vector<std::string>{"PresetPaints"}) << "no temporary file left";
     EXPECT_NE(report.find("the file there is unchanged"), std::string::npos) << report;
 }
 

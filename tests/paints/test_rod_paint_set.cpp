@@ -200,8 +200,9 @@ TEST(RodPaintSetTest, JsonRoundTripKeepsEveryValue) {
     const auto j = engine::ParseJson(out.Text());
     ASSERT_TRUE(j);
     EXPECT_EQ((*j)["colors"].size(), 11u);
-    const auto back = RodPaintSet::ReadJson(*j);
-    ASSERT_TRUE(back);
+    engine::ReadProblems problems;
+    const auto back = RodPaintSet::ReadJson(*j, problems);
+    EXPECT_TRUE(problems.Empty());
     EXPECT_TRUE(*back == defaults);
 
     // Values above 1 and tiny fractions come back bit for bit.
@@ -209,46 +210,61 @@ TEST(RodPaintSetTest, JsonRoundTripKeepsEveryValue) {
     const RodPaintSet unusual(odd, PaintSetRarity::legendary);
     engine::JsonWriter out2;
     unusual.WriteJson(out2);
-    const auto back2 = RodPaintSet::ReadJson(*engine::ParseJson(out2.Text()));
-    ASSERT_TRUE(back2);
+    const auto back2 = RodPaintSet::ReadJson(*engine::ParseJson(out2.Text()), problems);
+    EXPECT_TRUE(problems.Empty());
     EXPECT_EQ(back2->Colors(), odd);
     EXPECT_EQ(back2->Rarity(), PaintSetRarity::legendary);
 }
 
-TEST(RodPaintSetTest, JsonReaderRejectsWrongShapes) {
-    const std::string c = R"({"r":1,"g":1,"b":1,"a":1})";
-    const char* accepted[] = {
-        R"({"colors":[],"rarity":0})",
-        R"({"rarity":2.0,"colors":[{"a":1,"b":1,"g":1,"r":1}]})",
-        R"({"colors":[{"r":1,"g":1,"b":1,"a":1}],"rarity":7})",
+TEST(RodPaintSetTest, JsonReaderFindsMembersByNameAndKeepsDefaultsForTheRest) {
+    using engine::Color;
+    const RodPaintSet defaults;
+    const std::vector<Color> grey = defaults.Colors();
+    const Color white;
+    const Color half{0.5f, 0.5f, 0.5f, 0.5f};
+    const struct {
+        const char* text;
+        std::vector<Color> colors;
+        int rarity;
+        int problems;
+    } cases[] = {
+        {R"({"colors":[],"rarity":0})", {}, 0, 0},
+        {R"({"rarity":2.0,"colors":[{"a":0.5,"b":0.5,"g":0.5,"r":0.5}]})", {half}, 2, 0},
+        {R"({"colors":[{"r":0.5,"g":0.5,"b":0.5,"a":0.5}],"rarity":7})", {half}, 7, 0},
+        // Missing and unknown members, as older or newer files have them.
+        {R"({"colors":[]})", {}, 0, 0},
+        {R"({"rarity":3})", grey, 3, 0},
+        {R"({"colors":[],"rarity":1,"name":"x"})", {}, 1, 0},
+        {R"({"colors":[{"r":0.5,"g":0.5,"b":0.5}],"rarity":0})", {{0.5f, 0.5f, 0.5f, 1}}, 0, 0},
+        {R"({"colors":[{"r":0.5,"x":0}],"rarity":0})", {{0.5f, 1, 1, 1}}, 0, 0},
+        {"{}", grey, 0, 0},
+        // Members of the wrong type keep their defaults and are reported.
+        {"[]", grey, 0, 1},
+        {"0", grey, 0, 1},
+        {R"({"colors":{},"rarity":4})", grey, 4, 1},
+        {R"({"colors":[],"rarity":1.5})", {}, 0, 1},
+        {R"({"colors":[],"rarity":"2"})", {}, 0, 1},
+        {R"({"colors":[],"rarity":4294967296})", {}, 0, 1},
+        {R"({"colors":[{"r":"1","g":0.5,"b":0.5,"a":0.5}],"rarity":0})",
+         {{1, 0.5f, 0.5f, 0.5f}},
+         0,
+         1},
+        {R"({"colors":[{"r":1e39,"g":0.5,"b":0.5,"a":0.5}],"rarity":0})",
+         {{1, 0.5f, 0.5f, 0.5f}},
+         0,
+         1},
+        {R"({"colors":[{"r":0.5,"g":0.5,"b":0.5,"a":0.5},null],"rarity":0})", {half, white}, 0, 1},
     };
-    for (const char* text : accepted) {
-        SCOPED_TRACE(text);
-        EXPECT_TRUE(RodPaintSet::ReadJson(*engine::ParseJson(text)));
-    }
-    const std::string rejected[] = {
-        "[]",
-        "0",
-        R"({"colors":[]})",
-        R"({"rarity":0})",
-        R"({"colors":[],"rarity":0,"name":"x"})",
-        R"({"colors":{},"rarity":0})",
-        R"({"colors":[],"rarity":1.5})",
-        R"({"colors":[],"rarity":"0"})",
-        R"({"colors":[],"rarity":4294967296})",
-        R"({"colors":[{"r":1,"g":1,"b":1}],"rarity":0})",
-        R"({"colors":[{"r":1,"g":1,"b":1,"x":1}],"rarity":0})",
-        R"({"colors":[{"r":"1","g":1,"b":1,"a":1}],"rarity":0})",
-        R"({"colors":[{"r":1e39,"g":1,"b":1,"a":1}],"rarity":0})",
-        R"({"colors":[)" + c + R"(,null],"rarity":0})",
-    };
-    for (const std::string& text : rejected) {
-        SCOPED_TRACE(text);
-        const auto j = engine::ParseJson(text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto j = engine::ParseJson(c.text);
         ASSERT_TRUE(j);
-        std::string why;
-        EXPECT_FALSE(RodPaintSet::ReadJson(*j, &why));
-        EXPECT_FALSE(why.empty());
+        engine::ReadProblems problems;
+        const auto set = RodPaintSet::ReadJson(*j, problems);
+        ASSERT_TRUE(set);
+        EXPECT_EQ(set->Colors(), c.colors);
+        EXPECT_EQ(static_cast<int>(set->Rarity()), c.rarity);
+        EXPECT_EQ(problems.Count(), c.problems) << problems.Text();
     }
 }
 

@@ -1,8 +1,11 @@
 // Preference store, file helpers, data folders, JSON helpers and local dates.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,11 +17,13 @@
 #include <vector>
 
 #include "platform/data_folders.h"
+#include "platform/file_system.h"
 #include "platform/files.h"
 #include "platform/json_text.h"
 #include "platform/local_time.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "support/sim_disk.h"
 
 namespace engine {
 namespace {
@@ -58,9 +63,10 @@ class PersistenceTest : public ::testing::Test {
         prefsPath_ = dir_ + "/prefs.json";
         clock_ = LocalEpoch(2026, 12, 23, 14, 5, 9);
         SetClockForTests([this] { return clock_; });
+        UseFileSystem(&files_);
     }
     void TearDown() override {
-        SetWriteFailureForTests(false);
+        UseFileSystem(nullptr);
         SetClockForTests(nullptr);
         SetPersistentDataFolderOverride("");
         SetAppDataFolderOverride("");
@@ -74,7 +80,11 @@ class PersistenceTest : public ::testing::Test {
     std::string prefsPath_;
     std::time_t clock_ = 0;
     LogCapture log_;
+    // The real files, with failures injected where a test asks for them.
+    testing_support::FaultyFiles files_{RealFileSystem()};
 };
+
+using Op = testing_support::FaultyFiles::Op;
 
 // ---- FormatFloat ------------------------------------------------------------------------
 
@@ -167,10 +177,26 @@ TEST(JsonWriter, KeepsUtf8AndReplacesInvalidBytes) {
 
 TEST(ParseJson, RejectsBadTextWithoutThrowing) {
     const std::string deep(100000, '[');
-    const std::string cases[] = {
-        "", "{", "[1,]", "NaN", "{\"a\":1} x", "\xFF", "\"\xC0\xAF\"", "{'a':1}", "// c\n1", deep};
+    const std::string deepButWhole = deep + std::string(100000, ']');
+    const std::string cases[] = {"",
+                                 "{",
+                                 "[1,]",
+                                 "NaN",
+                                 "Infinity",
+                                 "{\"a\":1} x",
+                                 std::string("{\"a\":1}\0GARBAGE", 15),
+                                 std::string("{\"a\":\"x\0y\"}", 11),
+                                 "\xFF",
+                                 "\"\xC0\xAF\"",
+                                 "{'a':1}",
+                                 "// c\n1",
+                                 deep,
+                                 deepButWhole,
+                                 std::string(65, '[') + std::string(65, ']')};
     for (const auto& text : cases) EXPECT_FALSE(ParseJson(text).has_value()) << text.substr(0, 20);
     EXPECT_TRUE(ParseJson(" {\"a\" : [1, 2.5]} ").has_value());
+    // Brackets inside strings do not count as nesting.
+    EXPECT_TRUE(ParseJson(std::string(64, '[') + "\"[[[{{\\\"\"" + std::string(64, ']')));
 }
 
 TEST(StrictReaders, AcceptOnlyTheRightShapes) {
@@ -260,14 +286,14 @@ TEST_F(PersistenceTest, CreateFolderMakesParents) {
 TEST_F(PersistenceTest, FailedAtomicWriteKeepsOldFileAndLeavesNoTemporary) {
     const std::string path = dir_ + "/data.json";
     WriteRaw(path, "old");
-    SetWriteFailureForTests(true);
+    files_.FailWhen(Op::Write, "data.json", ENOSPC);
     std::string error;
     EXPECT_FALSE(WriteFileAtomic(path, "new content", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadWholeFile(path), "old");
     EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"data.json"});
 
-    SetWriteFailureForTests(false);
+    files_.Clear();
     error.clear();
     EXPECT_FALSE(WriteFileAtomic(dir_ + "/missing/data.json", "x", &error));
     EXPECT_FALSE(error.empty());
@@ -276,6 +302,69 @@ TEST_F(PersistenceTest, FailedAtomicWriteKeepsOldFileAndLeavesNoTemporary) {
     WriteRaw(dir_ + "/taken/inner", "x");
     EXPECT_FALSE(WriteFileAtomic(dir_ + "/taken", "x", &error));
     EXPECT_FALSE(FileExists(dir_ + "/taken.tmp"));
+}
+
+TEST_F(PersistenceTest, TemporaryNamesAreUniqueAndStaleOnesAreCleared) {
+    const std::string path = dir_ + "/data.json";
+    ASSERT_TRUE(WriteFileAtomic(path, "one"));
+    ASSERT_TRUE(WriteFileAtomic(path, "two"));
+    std::vector<std::string> created;
+    for (const std::string& op : files_.Trace())
+        if (op.rfind("create ", 0) == 0) created.push_back(op.substr(7));
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_NE(created[0], created[1]);
+    const std::string pid = std::to_string(getpid());
+    EXPECT_EQ(created[0].rfind(path + ".tmp-" + pid + "-", 0), 0u) << created[0];
+
+    // What a killed game leaves behind goes; anything else stays.
+    for (const char* name : {"data.json.tmp-123-4", "prefs.json.tmp", "PresetPaints.tmp-9-1",
+                             "notes.tmp-a-1", "data.json.tmpl", "x.tmp-1-"})
+        WriteRaw(dir_ + "/" + name, "x");
+    RemoveStaleTemporaries(dir_);
+    EXPECT_EQ(FolderEntries(dir_), (std::vector<std::string>{"data.json", "data.json.tmpl",
+                                                             "notes.tmp-a-1", "x.tmp-1-"}));
+}
+
+TEST_F(PersistenceTest, AFolderSyncThatFailsIsReportedUnlessUnsupported) {
+    const std::string path = dir_ + "/data.json";
+    files_.FailWhen(Op::SyncFolder, dir_, EIO);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(path, "new", &error));
+    EXPECT_NE(error.find("sync folder"), std::string::npos) << error;
+    files_.Clear();
+    files_.FailWhen(Op::SyncFolder, dir_, EINVAL);
+    EXPECT_TRUE(WriteFileAtomic(path, "newer"));
+    EXPECT_EQ(ReadWholeFile(path), "newer");
+}
+
+TEST_F(PersistenceTest, StoredFilesAreReadOnlyWhenPlainAndSmallEnough) {
+    WriteRaw(dir_ + "/file", "12345");
+    ASSERT_TRUE(CreateFolder(dir_ + "/folder"));
+    fs::create_symlink(dir_ + "/file", dir_ + "/link");
+    ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0644), 0);
+    using State = StoredFile::State;
+    const struct {
+        const char* name;
+        std::size_t cap;
+        State state;
+        const char* text;
+    } cases[] = {
+        {"file", 5, State::Read, "12345"},      {"file", 4, State::TooLarge, ""},
+        {"missing", 5, State::Missing, ""},     {"folder", 5, State::NotAFile, ""},
+        {"link", 5, State::NotAFile, ""},       {"pipe", 5, State::NotAFile, ""},
+        {"file/inside", 5, State::Missing, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StoredFile file = ReadStoredFile(dir_ + "/" + c.name, c.cap);
+        EXPECT_EQ(file.state, c.state);
+        EXPECT_EQ(file.text, c.text);
+        EXPECT_EQ(file.problem.empty(), c.state == State::Read || c.state == State::Missing);
+    }
+    files_.FailWhen(Op::Read, "/file", EIO);
+    const StoredFile failed = ReadStoredFile(dir_ + "/file", 5);
+    EXPECT_EQ(failed.state, State::Unreadable);
+    EXPECT_EQ(failed.problem, ErrorText(EIO));
 }
 
 TEST_F(PersistenceTest, MoveAsideNamesByLocalTimeAndAvoidsTakenNames) {
@@ -425,7 +514,7 @@ TEST_F(PersistenceTest, FailedFlushKeepsOldFileRetriesAndReportsOncePerStreak) {
     ASSERT_TRUE(p.Flush());
     const auto saved = ReadWholeFile(prefsPath_);
 
-    SetWriteFailureForTests(true);
+    files_.FailWhen(Op::Write, "prefs.json", ENOSPC);
     p.SetInt("score", 2);
     for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(p.Flush());
     EXPECT_TRUE(p.IsDirty());
@@ -433,14 +522,14 @@ TEST_F(PersistenceTest, FailedFlushKeepsOldFileRetriesAndReportsOncePerStreak) {
     EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"prefs.json"});
     EXPECT_EQ(log_.diagnostics.size(), 1u);
 
-    SetWriteFailureForTests(false);
+    files_.Clear();
     EXPECT_TRUE(p.Flush());
     EXPECT_FALSE(p.IsDirty());
     Preferences q;
     q.Open(prefsPath_);
     EXPECT_EQ(q.GetInt("score"), 2);
 
-    SetWriteFailureForTests(true);
+    files_.FailWhen(Op::Write, "prefs.json", ENOSPC);
     p.SetInt("score", 3);
     EXPECT_FALSE(p.Flush());
     EXPECT_FALSE(p.Flush());
@@ -473,7 +562,7 @@ TEST_F(PersistenceTest, OpeningAnotherFileFlushesTheFirst) {
     EXPECT_EQ(q.GetInt("a"), 1);
 }
 
-TEST_F(PersistenceTest, UnreadableFilesAreSetAsideWhole) {
+TEST_F(PersistenceTest, TextThatIsNotAJsonObjectIsSetAsideWhole) {
     std::mt19937 rng(7);
     std::string garbage(1024 * 1024, '\0');
     for (char& c : garbage) c = static_cast<char>(rng());
@@ -483,19 +572,51 @@ TEST_F(PersistenceTest, UnreadableFilesAreSetAsideWhole) {
     } cases[] = {
         {"truncated", R"({"version":1,"ints":{"a":1)"},
         {"array", "[1,2]"},
-        {"string for an int", R"({"ints":{"a":"x"}})"},
         {"NaN text", R"({"floats":{"a":NaN}})"},
         {"random megabyte", garbage},
         {"empty file", ""},
         {"not UTF-8", "{\"strings\":{\"a\":\"\xFF\xFE\"}}"},
-        {"fraction for an int", R"({"ints":{"good":1,"a":1.5}})"},
-        {"int out of range", R"({"ints":{"a":2147483648}})"},
-        {"float overflow", R"({"floats":{"a":1e39}})"},
-        {"section not an object", R"({"ints":[1]})"},
-        {"unknown section", R"({"bools":{"a":true}})"},
-        {"future version", R"({"version":2,"ints":{}})"},
-        {"key in two sections", R"({"ints":{"a":1},"strings":{"a":"x"}})"},
         {"number at top", "1"},
+        {"bytes after a NUL", std::string(R"({"ints":{"a":1}})") + '\0' + "GARBAGE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRaw(prefsPath_, c.bytes);
+        log_.diagnostics.clear();
+        log_.notices.clear();
+        Preferences p;
+        p.Open(prefsPath_);
+        EXPECT_FALSE(p.HasKey("a"));
+        EXPECT_FALSE(p.IsDirty());
+        EXPECT_FALSE(p.ReadOnly());
+        EXPECT_FALSE(FileExists(prefsPath_));
+        const std::string aside = prefsPath_ + ".corrupt-20261223-140509";
+        ASSERT_EQ(log_.diagnostics.size(), 1u);
+        EXPECT_NE(log_.diagnostics[0].find(aside), std::string::npos) << log_.diagnostics[0];
+        EXPECT_EQ(log_.notices, log_.diagnostics);
+        EXPECT_EQ(ReadWholeFile(aside), c.bytes);
+        fs::remove(aside);
+    }
+}
+
+TEST_F(PersistenceTest, ObjectsAreReadLenientlyWithOneDiagnostic) {
+    const struct {
+        const char* name;
+        const char* bytes;
+        const char* loaded;  ///< the store afterwards, as saved
+        bool diagnostic;
+    } cases[] = {
+        {"string for an int", R"({"ints":{"a":"x","b":2}})", R"("ints":{"b":2})", true},
+        {"fraction for an int", R"({"ints":{"good":1,"a":1.5}})", R"("ints":{"good":1})", true},
+        {"int out of range", R"({"ints":{"a":2147483648}})", R"("ints":{})", true},
+        {"float overflow", R"({"floats":{"a":1e39,"b":0.5}})", R"("floats":{"b":0.5})", true},
+        {"number for a string", R"({"strings":{"a":1,"s":"v"}})", R"("strings":{"s":"v"})", true},
+        {"section not an object", R"({"ints":[1],"floats":{"f":2}})", R"("floats":{"f":2})", true},
+        {"key in two sections", R"({"ints":{"a":1},"strings":{"a":"x"}})", R"("ints":{"a":1})",
+         true},
+        {"future version", R"({"version":2,"ints":{"a":3}})", R"("ints":{"a":3})", true},
+        {"unknown section", R"({"bools":{"a":true},"ints":{"n":1}})", R"("ints":{"n":1})", false},
+        {"no version", R"({"ints":{"n":1}})", R"("ints":{"n":1})", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,16 +624,60 @@ TEST_F(PersistenceTest, UnreadableFilesAreSetAsideWhole) {
         log_.diagnostics.clear();
         Preferences p;
         p.Open(prefsPath_);
-        EXPECT_FALSE(p.HasKey("a"));
-        EXPECT_FALSE(p.HasKey("good"));
-        EXPECT_FALSE(p.IsDirty());
-        EXPECT_FALSE(FileExists(prefsPath_));
-        const std::string aside = prefsPath_ + ".corrupt-20261223-140509";
-        ASSERT_EQ(log_.diagnostics.size(), 1u);
-        EXPECT_NE(log_.diagnostics[0].find(aside), std::string::npos) << log_.diagnostics[0];
-        EXPECT_EQ(ReadWholeFile(aside), c.bytes);
-        fs::remove(aside);
+        EXPECT_NE(p.SaveText().find(c.loaded), std::string::npos) << p.SaveText();
+        EXPECT_EQ(log_.diagnostics.size(), c.diagnostic ? 1u : 0u);
+        EXPECT_TRUE(log_.notices.empty());
+        // Nothing is set aside: the file is the player's and the next flush tidies it.
+        EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"prefs.json"});
+        p.SetInt("written", 1);
+        ASSERT_TRUE(p.Flush());
+        Preferences q;
+        q.Open(prefsPath_);
+        EXPECT_EQ(q.SaveText(), p.SaveText());
     }
+}
+
+TEST_F(PersistenceTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    WriteRaw(prefsPath_, R"({"version":1,"ints":{"crystals":28},"floats":{},"strings":{}})");
+    for (const auto& [op, error] :
+         {std::pair{Op::OpenForReading, EACCES}, std::pair{Op::Read, EIO}}) {
+        SCOPED_TRACE(ErrorText(error));
+        files_.FailWhen(op, "prefs.json", error);
+        log_.diagnostics.clear();
+        log_.notices.clear();
+        Preferences p;
+        p.Open(prefsPath_);
+        files_.Clear();
+        EXPECT_TRUE(p.ReadOnly());
+        EXPECT_FALSE(p.HasKey("crystals"));
+        ASSERT_EQ(log_.notices.size(), 1u);
+        EXPECT_NE(log_.notices[0].find(ErrorText(error)), std::string::npos) << log_.notices[0];
+        EXPECT_EQ(log_.diagnostics, log_.notices);
+        p.SetInt("crystals", 12);
+        EXPECT_FALSE(p.Flush());
+        p.Close();
+        EXPECT_EQ(log_.diagnostics.size(), 1u);
+        EXPECT_EQ(ReadWholeFile(prefsPath_),
+                  R"({"version":1,"ints":{"crystals":28},"floats":{},"strings":{}})");
+        EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"prefs.json"});
+    }
+}
+
+TEST_F(PersistenceTest, AHeldStoreWritesNothingUntilReleased) {
+    Preferences p;
+    p.Open(prefsPath_);
+    p.SetInt("a", 1);
+    p.Hold(true);
+    std::string why;
+    EXPECT_FALSE(p.Flush(&why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(FileExists(prefsPath_));
+    EXPECT_TRUE(p.IsDirty());
+    p.Hold(false);
+    EXPECT_TRUE(p.Flush());
+    EXPECT_EQ(ReadWholeFile(prefsPath_),
+              R"({"version":1,"ints":{"a":1},"floats":{},"strings":{}})");
+    EXPECT_TRUE(log_.diagnostics.empty());
 }
 
 TEST_F(PersistenceTest, StoreStartsEmptyAfterSettingAsideAndSavesFresh) {

@@ -1,6 +1,8 @@
 // The real binary under a termination signal: after start-up it leaves through the quit path
-// (one save, the records stored); during the logo it leaves without saving. These run the
-// process in real time, since the process and its signal handling are what is being tested.
+// (one save, the records stored); during the logo it leaves without saving. Also what only the
+// whole process shows: two games on one data folder, the exit status of a run that could not
+// save, memory that stays flat however long a run is. These run the process in real time,
+// since the process and its signal handling are what is being tested.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,7 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -38,7 +43,10 @@ int CountOf(const std::string& text, const std::string& what) {
 // The game running headless on its own data folder, its stdout and stderr in files.
 class GameProcess {
   public:
-    GameProcess() : folder_(testing_support::MakeTempFolder()) {}
+    GameProcess() : folder_(testing_support::MakeTempFolder()), data_(folder_ + "/data") {}
+    /// A game on the data folder of another.
+    explicit GameProcess(std::string dataFolder)
+        : folder_(testing_support::MakeTempFolder()), data_(std::move(dataFolder)) {}
     ~GameProcess() {
         if (pid_ > 0 && !exited_) {
             kill(pid_, SIGKILL);
@@ -49,15 +57,15 @@ class GameProcess {
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    bool Launch() {
+    bool Launch(const std::vector<std::string>& extra = {}) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, StdoutPath().c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, StderrPath().c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> args{TWIRLIX_BINARY, "--headless", "--data-dir",
-                                      folder_ + "/data"};
+        std::vector<std::string> args{TWIRLIX_BINARY, "--headless", "--data-dir", data_};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -93,6 +101,7 @@ class GameProcess {
     /// The debug log and the diagnostics.
     std::string Stderr() const { return ReadAll(StderrPath()); }
     std::string Preferences() const { return ReadAll(PreferencePath()); }
+    const std::string& DataFolder() const { return data_; }
 
   private:
     bool HasExited() {
@@ -102,36 +111,47 @@ class GameProcess {
     }
     std::string StdoutPath() const { return folder_ + "/stdout.txt"; }
     std::string StderrPath() const { return folder_ + "/stderr.txt"; }
-    std::string PreferencePath() const { return folder_ + "/data/preferences.json"; }
+    std::string PreferencePath() const { return data_ + "/preferences.json"; }
 
     std::string folder_;
+    std::string data_;
     pid_t pid_ = -1;
     int status_ = 0;
     bool exited_ = false;
 };
 
-void ExpectCleanExit(const std::optional<int>& status) {
-    ASSERT_TRUE(status.has_value()) << "the game did not stop after the signal";
+void ExpectExit(const std::optional<int>& status, int code) {
+    ASSERT_TRUE(status.has_value()) << "the game did not stop";
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(WEXITSTATUS(*status), code);
 }
 
-TEST(AppSignals, TerminatingAfterStartupSavesOnceAndStoresTheRecords) {
-    GameProcess game;
-    ASSERT_TRUE(game.Launch());
-    ASSERT_TRUE(game.WaitForPreference("lastsignin", 10.0)) << "start-up never ran its date check";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    game.Signal(SIGTERM);
-    ExpectCleanExit(game.WaitForExit(10.0));
+void ExpectCleanExit(const std::optional<int>& status) {
+    ExpectExit(status, 0);
+}
 
-    EXPECT_EQ(CountOf(game.Stderr(), "Data Saved"), 1) << game.Stderr();
-    // The debug log stays out of stdout, which holds the summary line alone.
-    const std::string out = game.Stdout();
-    EXPECT_EQ(CountOf(out, "\n"), 1) << out;
-    EXPECT_EQ(out.rfind("{\"level\":", 0), 0u) << out;
-    const std::string prefs = game.Preferences();
-    for (const char* key : {"records_maxlength", "records_maxdistance", "records_maxmultiplier"})
-        EXPECT_NE(prefs.find(key), std::string::npos) << key << " in " << prefs;
+TEST(AppSignals, EveryTerminationSignalAfterStartupSavesOnceAndStoresTheRecords) {
+    // A closed terminal and Ctrl-\ must not lose the game any more than Ctrl-C does.
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        GameProcess game;
+        ASSERT_TRUE(game.Launch());
+        ASSERT_TRUE(game.WaitForPreference("lastsignin", 10.0))
+            << "start-up never ran its date check";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        game.Signal(sig);
+        ExpectCleanExit(game.WaitForExit(10.0));
+
+        EXPECT_EQ(CountOf(game.Stderr(), "Data Saved"), 1) << game.Stderr();
+        // The debug log stays out of stdout, which holds the summary line alone.
+        const std::string out = game.Stdout();
+        EXPECT_EQ(CountOf(out, "\n"), 1) << out;
+        EXPECT_EQ(out.rfind("{\"level\":", 0), 0u) << out;
+        const std::string prefs = game.Preferences();
+        for (const char* key :
+             {"records_maxlength", "records_maxdistance", "records_maxmultiplier"})
+            EXPECT_NE(prefs.find(key), std::string::npos) << key << " in " << prefs;
+    }
 }
 
 TEST(AppSignals, TerminatingDuringTheLogoSavesNothing) {
@@ -144,6 +164,75 @@ TEST(AppSignals, TerminatingDuringTheLogoSavesNothing) {
     EXPECT_EQ(CountOf(game.Stderr(), "Data Saved"), 0) << game.Stderr();
     EXPECT_EQ(game.Preferences().find("lastsignin"), std::string::npos)
         << "the signal was meant to arrive while the logo still showed";
+}
+
+TEST(AppData, ASecondGameOnTheSameFolderPlaysWithoutSaving) {
+    GameProcess first;
+    ASSERT_TRUE(first.Launch());
+    ASSERT_TRUE(first.WaitForPreference("lastsignin", 10.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string before = first.Preferences();
+
+    GameProcess second(first.DataFolder());
+    ASSERT_TRUE(second.Launch({"--fixed-delta", "0.02", "--frames", "200"}));
+    // It plays, but the folder is the first game's: it says so, writes nothing and, having
+    // kept nothing, fails.
+    ExpectExit(second.WaitForExit(30.0), 1);
+    EXPECT_NE(second.Stderr().find("in use by another Twirlix"), std::string::npos)
+        << second.Stderr();
+    EXPECT_EQ(CountOf(second.Stderr(), "Data Saved"), 0);
+    EXPECT_EQ(first.Preferences(), before);
+
+    first.Signal(SIGTERM);
+    ExpectCleanExit(first.WaitForExit(10.0));
+    EXPECT_EQ(CountOf(first.Stderr(), "Data Saved"), 1);
+    EXPECT_EQ(first.Stderr(), "[log] Data Saved\n") << "nothing but the one save";
+    // Only the game's own files are there: no temporary of either game was left or published.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(first.DataFolder()))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"PresetPaints", "RandomPaints", "preferences.json"}));
+}
+
+TEST(AppData, AHeadlessRunThatCouldNotSaveFailsAndSaysWhy) {
+    GameProcess game;
+    // The data folder would have to be made inside a plain file.
+    ASSERT_TRUE(engine::WriteFileAtomic(game.DataFolder(), "not a folder"));
+    ASSERT_TRUE(game.Launch(
+        {"--data-dir", game.DataFolder() + "/inside", "--fixed-delta", "0.02", "--frames", "200"}));
+    ExpectExit(game.WaitForExit(30.0), 1);
+    EXPECT_EQ(CountOf(game.Stderr(), "Data Saved"), 0) << game.Stderr();
+    EXPECT_NE(game.Stderr().find("cannot create the data folder " + game.DataFolder() + "/inside"),
+              std::string::npos)
+        << game.Stderr();
+    EXPECT_NE(game.Stderr().find("progress not saved"), std::string::npos) << game.Stderr();
+}
+
+// The frame-time summary of a long run must not keep a record of every frame.
+TEST(AppData, MemoryStaysFlatHoweverManyFramesARunHas) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine";
+#endif
+#endif
+    const auto peakKiB = [](long long frames) {
+        GameProcess game;
+        EXPECT_TRUE(game.Launch({"--size", "16x16", "--scene", "1", "--fixed-delta", "0.001",
+                                 "--frames", std::to_string(frames)}));
+        ExpectCleanExit(game.WaitForExit(120.0));
+        const std::string out = game.Stdout();
+        const size_t at = out.find("\"peakMemoryKiB\":");
+        EXPECT_NE(at, std::string::npos) << out;
+        return at == std::string::npos ? 0L : std::stol(out.substr(at + 16));
+    };
+    const long shortRun = peakKiB(20000);
+    const long longRun = peakKiB(300000);
+    // 280,000 more frames at 16 bytes each would be 4.4 MB.
+    EXPECT_LT(longRun - shortRun, 1500) << shortRun << " KiB, then " << longRun << " KiB";
 }
 
 }  // namespace

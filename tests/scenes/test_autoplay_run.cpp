@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/preferences.h"
@@ -145,6 +147,30 @@ TEST_F(AutoplayRun, ReusedTilesLookFreshThroughSixLevels) {
     }
     EXPECT_GE(levels.size(), 6u);
     EXPECT_TRUE(reused) << "no level-start tile came back from the pool";
+}
+
+// What is on the disk at the end of any frame is what a kill then leaves: the level stored
+// there must never be ahead of the crystals that reaching it paid.
+TEST_F(AutoplayRun, TheStoredLevelNeverGetsAheadOfItsCrystals) {
+    StartGame();
+    const int startLevel = TwirlixGame::CurrentLevel();
+    const int startCrystals = TwirlixGame::Crystals();
+    Autoplay player;
+    int checked = 0;
+    Play(player, 3000, [&] {
+        const std::optional<std::string> text = ReadWholeFile(dataFolder + "/preferences.json");
+        if (!text) return;
+        Preferences disk;
+        ASSERT_TRUE(disk.LoadText(*text));
+        const int level = disk.GetInt("level");
+        if (level <= startLevel) return;
+        ++checked;
+        ASSERT_GE(disk.GetInt("crystals"), startCrystals + 10 * (level - startLevel))
+            << "level " << level << " is stored without its bonus";
+        ASSERT_GE(disk.GetInt("travelled"), 1);
+    });
+    EXPECT_GT(checked, 0) << "the run never reached a new level";
+    EXPECT_GE(TwirlixGame::CurrentLevel(), startLevel + 1);
 }
 
 // Needs a display server and xdotool: without a display it starts its own Xvfb.

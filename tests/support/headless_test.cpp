@@ -26,6 +26,7 @@ void ResetGameStatics() { ResetAllGameStatics(); }
 
 void HeadlessTest::SetUp() {
     engine::SetDiagnosticsQuiet(true);
+    engine::TakePendingNotices();  // an earlier test's must not show in this one's pictures
     dataFolder = MakeTempFolder();
     engine::SetPersistentDataFolderOverride(dataFolder);
     engine::SetAppDataFolderOverride(dataFolder + "/app");

@@ -1,0 +1,48 @@
+#pragma once
+// The numbers the game keeps in the preference store, each read with its valid range. A stored
+// value outside it (a hand-edited or damaged file) gets one diagnostic naming the key and is
+// replaced, in memory and in the store, by what fits that key: the nearest valid value where
+// that still means something, else the key's default.
+#include <climits>
+
+/// Counts the game keeps (crystals, scores, distance) stay within this: far beyond what play can
+/// reach, and far enough below the int limit that the game's sums have room.
+inline constexpr int kMaxStoredCount = 1'000'000'000;
+/// Levels beyond this cannot be reached by play; a level plan is drawn at the level number.
+inline constexpr int kMaxStoredLevel = 1'000'000;
+
+struct StoredInt {
+    const char* key;
+    int fallback;         ///< when the key is missing
+    int min, max;         ///< valid values, both included
+    bool nearest = true;  ///< out of range: the nearest bound (true) or `fallback` (false)
+};
+
+struct StoredFloat {
+    const char* key;
+    float fallback;
+    float min, max;
+};
+
+namespace stored {
+inline constexpr StoredInt kCrystals{"crystals", 0, 0, kMaxStoredCount};
+inline constexpr StoredInt kLevel{"level", 1, 1, kMaxStoredLevel};
+inline constexpr StoredInt kHighscore{"highscore", 0, 0, kMaxStoredCount};
+inline constexpr StoredInt kTravelled{"travelled", 0, 0, kMaxStoredCount};
+// -1 is "no further free set" and 0 "not worked out yet": a value that is neither a level nor
+// these is worked out again by the next save in the game.
+inline constexpr StoredInt kNextFreeSet{"nextfreeset", 0, -1, kMaxStoredLevel, false};
+// Every int selects a set (the selection wraps), so none is out of range.
+inline constexpr StoredInt kCurrentPaintSet{"currentpaintset", 0, INT_MIN, INT_MAX};
+inline constexpr StoredInt kRollsToday{"rollstoday", 0, 0, 1'000'000};
+inline constexpr StoredInt kFreeSetsAvailable{"freesetsavailable", 0, 0, 10'000};
+inline constexpr StoredFloat kSound{"sound", 1, 0, 1};
+inline constexpr StoredFloat kMaxLength{"records_maxlength", 0, 0, 1e6f};
+inline constexpr StoredInt kMaxDistance{"records_maxdistance", 0, 0, kMaxStoredCount};
+inline constexpr StoredInt kMaxMultiplier{"records_maxmultiplier", 0, 0, kMaxStoredCount};
+}  // namespace stored
+
+/// The stored value of `spec.key`, `spec.fallback` when missing, corrected as above when out of
+/// range.
+int ReadStoredInt(const StoredInt& spec);
+float ReadStoredFloat(const StoredFloat& spec);

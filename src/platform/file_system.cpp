@@ -1,0 +1,147 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+int LastError() {
+    return errno != 0 ? errno : EIO;
+}
+
+class PosixFileSystem final : public FileSystem {
+  public:
+    int Stat(const std::string& path, bool followLinks, FileInfo& out) override {
+        struct stat st;
+        const int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+        if (rc != 0) return LastError();
+        if (S_ISREG(st.st_mode)) {
+            out.kind = FileInfo::Kind::File;
+        } else if (S_ISDIR(st.st_mode)) {
+            out.kind = FileInfo::Kind::Folder;
+        } else if (S_ISLNK(st.st_mode)) {
+            out.kind = FileInfo::Kind::Symlink;
+        } else {
+            out.kind = FileInfo::Kind::Other;
+        }
+        out.size = static_cast<std::uint64_t>(st.st_size);
+        return 0;
+    }
+
+    int OpenForReading(const std::string& path, int& handle) override {
+        // O_NONBLOCK keeps a pipe put in the file's place from hanging the game; the type check
+        // below then turns it away.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) return LastError();
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return EINVAL;
+        }
+        handle = fd;
+        return 0;
+    }
+
+    int CreateNew(const std::string& path, int& handle) override {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return LastError();
+        handle = fd;
+        return 0;
+    }
+
+    int Read(int handle, char* buffer, std::size_t capacity, std::size_t& got) override {
+        for (;;) {
+            const ssize_t n = ::read(handle, buffer, capacity);
+            if (n >= 0) {
+                got = static_cast<std::size_t>(n);
+                return 0;
+            }
+            if (errno != EINTR) return LastError();
+        }
+    }
+
+    int Write(int handle, const char* data, std::size_t size, std::size_t& written) override {
+        for (;;) {
+            const ssize_t n = ::write(handle, data, size);
+            if (n >= 0) {
+                written = static_cast<std::size_t>(n);
+                return 0;
+            }
+            if (errno != EINTR) return LastError();
+        }
+    }
+
+    int Sync(int handle) override { return ::fsync(handle) == 0 ? 0 : LastError(); }
+
+    int Close(int handle) override { return ::close(handle) == 0 ? 0 : LastError(); }
+
+    int Rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : LastError();
+    }
+
+    int Remove(const std::string& path) override {
+        return ::unlink(path.c_str()) == 0 ? 0 : LastError();
+    }
+
+    int MakeFolder(const std::string& path) override {
+        return ::mkdir(path.c_str(), 0755) == 0 ? 0 : LastError();
+    }
+
+    int SyncFolder(const std::string& path) override {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return LastError();
+        const int rc = ::fsync(fd) == 0 ? 0 : LastError();
+        ::close(fd);
+        return rc;
+    }
+
+    int ListFolder(const std::string& path, std::vector<std::string>& names) override {
+        DIR* dir = ::opendir(path.c_str());
+        if (!dir) return LastError();
+        names.clear();
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+        return 0;
+    }
+
+    int LockFolder(const std::string& path, int& handle) override {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return LastError();
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno == EWOULDBLOCK ? EWOULDBLOCK : LastError();
+            ::close(fd);
+            return error;
+        }
+        handle = fd;
+        return 0;
+    }
+};
+
+FileSystem* gInstalled = nullptr;
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+    static PosixFileSystem real;
+    return real;
+}
+
+FileSystem& Files() {
+    return gInstalled ? *gInstalled : RealFileSystem();
+}
+
+void UseFileSystem(FileSystem* files) {
+    gInstalled = files;
+}
+
+}  // namespace engine

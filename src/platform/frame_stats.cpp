@@ -1,0 +1,82 @@
+#include "platform/frame_stats.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr double kMinute = 60;
+// Bins cover 0.1 us to 100 s; anything outside lands in the first or the last.
+constexpr double kLowestMicros = 0.1;
+constexpr double kHighestMicros = 1e8;
+
+double UpperMedian(std::vector<float> values) {
+    if (values.empty()) return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+std::size_t BinCount() {
+    return static_cast<std::size_t>(std::ceil(std::log(kHighestMicros / kLowestMicros) /
+                                              std::log1p(FrameStats::kBinWidth))) +
+           1;
+}
+
+std::size_t BinOf(double micros) {
+    if (!(micros > kLowestMicros)) return 0;
+    const double bin = std::log(micros / kLowestMicros) / std::log1p(FrameStats::kBinWidth);
+    return std::min(static_cast<std::size_t>(bin), BinCount() - 1);
+}
+
+}  // namespace
+
+FrameStats::FrameStats() : bins_(BinCount(), 0) {}
+
+void FrameStats::Add(double micros, double gameSeconds) {
+    if (frames_ == 0 || micros > worst_) worst_ = micros;
+    if (frames_ == 0 || micros < best_) best_ = micros;
+    ++frames_;
+    ++bins_[BinOf(micros)];
+    gameTime_ += gameSeconds;
+    if (gameTime_ <= kMinute && firstMinute_.size() < kWindowFrames)
+        firstMinute_.push_back(static_cast<float>(micros));
+    const Frame frame{static_cast<float>(micros), gameTime_};
+    if (lastFrames_.size() < kWindowFrames) {
+        lastFrames_.push_back(frame);
+    } else {
+        lastFrames_[ringNext_] = frame;
+        ringNext_ = (ringNext_ + 1) % kWindowFrames;
+    }
+}
+
+double FrameStats::Median() const {
+    if (frames_ == 0) return 0;
+    const long long rank = frames_ / 2;  // zero-based rank of the upper middle frame
+    long long seen = 0;
+    for (std::size_t bin = 0; bin < bins_.size(); ++bin) {
+        seen += bins_[bin];
+        if (seen > rank) {
+            // The bin's geometric middle, kept within what was actually seen.
+            const double middle =
+                kLowestMicros * std::pow(1 + kBinWidth, static_cast<double>(bin) + 0.5);
+            return std::clamp(middle, best_, worst_);
+        }
+    }
+    return worst_;
+}
+
+double FrameStats::FirstMinuteMedian() const {
+    return UpperMedian(firstMinute_);
+}
+
+double FrameStats::LastMinuteMedian() const {
+    std::vector<float> recent;
+    recent.reserve(lastFrames_.size());
+    for (const Frame& f : lastFrames_)
+        if (f.endsAt > gameTime_ - kMinute) recent.push_back(f.micros);
+    return UpperMedian(std::move(recent));
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Frame-time statistics for a run of any length in a fixed amount of memory: the median over
+// every frame from a histogram of fine logarithmic bins, and exact medians of the first and
+// the last minute of game time from windows of at most kWindowFrames frames each.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class FrameStats {
+  public:
+    /// Frames kept for each one-minute window; a minute holding more (a run at thousands of
+    /// frames per second) is judged by the first, or the last, this many of its frames.
+    static constexpr std::size_t kWindowFrames = 1 << 16;
+    /// Relative width of the histogram's bins: the overall median is within this of the truth.
+    static constexpr double kBinWidth = 0.005;
+
+    FrameStats();
+    /// One frame that took `micros` of work and advanced the game by `gameSeconds`.
+    void Add(double micros, double gameSeconds);
+
+    long long Frames() const { return frames_; }
+    /// 0 while no frame was added, as for the three medians.
+    double Worst() const { return frames_ > 0 ? worst_ : 0; }
+    /// The middle frame time (the upper one of an even count), to within kBinWidth.
+    double Median() const;
+    /// The middle frame time among the frames of the first 60 s of game time.
+    double FirstMinuteMedian() const;
+    /// The middle frame time among the frames of the last 60 s of game time.
+    double LastMinuteMedian() const;
+
+  private:
+    struct Frame {
+        float micros;
+        double endsAt;  ///< game seconds since the run began, at the end of the frame
+    };
+    std::vector<std::uint32_t> bins_;
+    std::vector<float> firstMinute_;
+    std::vector<Frame> lastFrames_;  ///< a ring of the latest frames
+    std::size_t ringNext_ = 0;
+    long long frames_ = 0;
+    double worst_ = 0;
+    double best_ = 0;
+    double gameTime_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+// Opening the player's data folder for this process: the folder is made if missing, an
+// advisory lock keeps a second game from writing it at the same time, temporaries left by a
+// killed game are cleared, and the preference store is opened in it. When the folder cannot
+// be made or another game holds it, the store is read-only for the session and the player is
+// told, so nothing is written there.
+namespace engine {
+
+/// The preference store's file in the data folder.
+inline constexpr char kPreferencesFileName[] = "preferences.json";
+
+/// Opens PersistentDataFolder() as above; call once, before anything is loaded.
+void OpenPlayerData();
+/// Flushes and closes the store and releases the folder lock (for tests that open several
+/// folders in one process).
+void ClosePlayerData();
+
+}  // namespace engine

@@ -1,0 +1,231 @@
+// A whole save against every fault of the disk under it: each operation of SaveData failed in
+// turn (EIO, then ENOSPC), and the game stopped after each operation with what was not synced
+// lost, or with any part of it on the disk. Whatever happens, each of the three files is its
+// old or its new version, the store is never newer than the paint files it pays for, a failure
+// is reported and the next save mends everything.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/twirlix_game.h"
+#include "platform/data_folders.h"
+#include "platform/file_system.h"
+#include "platform/files.h"
+#include "platform/local_time.h"
+#include "platform/log.h"
+#include "platform/player_data.h"
+#include "platform/preferences.h"
+#include "support/sim_disk.h"
+
+using engine::Prefs;
+using testing_support::FaultyFiles;
+using testing_support::SimDisk;
+
+namespace {
+
+constexpr char kFolder[] = "/home/player/.local/share/twirlix";
+const std::string kPrefsPath = std::string(kFolder) + "/preferences.json";
+const std::string kPresetPath = std::string(kFolder) + "/PresetPaints";
+const std::string kRandomPath = std::string(kFolder) + "/RandomPaints";
+
+struct Files {
+    std::optional<std::string> prefs, preset, random;
+    bool operator==(const Files&) const = default;
+};
+
+Files Snapshot(const SimDisk& disk) {
+    return {disk.Get(kPrefsPath), disk.Get(kPresetPath), disk.Get(kRandomPath)};
+}
+
+std::shared_ptr<RodPaintSet> Uniform(float v, PaintSetRarity rarity) {
+    return std::make_shared<RodPaintSet>(std::vector<engine::Color>(11, {v, v, v, 1}), rarity);
+}
+
+// A game opened on `files` as a launch would: the folder locked, the progress loaded.
+void Launch(engine::FileSystem& files) {
+    engine::UseFileSystem(&files);
+    Prefs().Clear();
+    TwirlixGame::ResetStateForTests();
+    engine::OpenPlayerData();
+    TwirlixGame::LoadData();
+}
+
+void Quit() {
+    engine::ClosePlayerData();
+    Prefs().Clear();
+    engine::UseFileSystem(nullptr);
+}
+
+// Progress already saved, then what one more visit to the shop and the game changes: a random
+// set bought, a free preset set taken, a level and distance gained. All three files change.
+void PlayAndBuy(SimDisk& disk) {
+    Launch(disk);
+    TwirlixGame::SetCrystals(120);
+    TwirlixGame::SetCurrentLevel(3);
+    TwirlixGame::SetHighscore(50);
+    TwirlixGame::SetTravelled(90);
+    TwirlixGame::RandomPaints().push_back(Uniform(0.5f, PaintSetRarity::rare));
+    ASSERT_TRUE(TwirlixGame::SaveData());
+
+    TwirlixGame::SetCrystals(TwirlixGame::Crystals() - TwirlixGame::RandomPaintCost());
+    TwirlixGame::SetRollsToday(TwirlixGame::RollsToday() + 1);
+    TwirlixGame::RandomPaints().push_back(Uniform(0.25f, PaintSetRarity::legendary));
+    TwirlixGame::PresetPaints().push_back(Uniform(0.75f, PaintSetRarity::common));
+    TwirlixGame::SetCurrentPaintSet(-2);
+    TwirlixGame::SetCurrentLevel(4);
+    TwirlixGame::SetTravelled(130);
+}
+
+class SaveFaults : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::SetClockForTests([] { return std::time_t{1780000000}; });
+        engine::SetPersistentDataFolderOverride(kFolder);
+        // The versions every file may be in: before the save, and after it went through.
+        SimDisk disk;
+        PlayAndBuy(disk);
+        old_ = Snapshot(disk);
+        ASSERT_TRUE(TwirlixGame::SaveData());
+        new_ = Snapshot(disk);
+        Quit();
+        ASSERT_NE(old_.prefs, new_.prefs);
+        ASSERT_NE(old_.preset, new_.preset);
+        ASSERT_NE(old_.random, new_.random);
+    }
+    void TearDown() override {
+        Quit();
+        TwirlixGame::ResetStateForTests();
+        engine::SetPersistentDataFolderOverride("");
+        engine::SetClockForTests(nullptr);
+    }
+
+    // Each file old or new, never torn; the store new only when both paint files are.
+    void ExpectConsistent(const Files& now) const {
+        EXPECT_TRUE(now.prefs == old_.prefs || now.prefs == new_.prefs) << now.prefs.value_or("-");
+        EXPECT_TRUE(now.preset == old_.preset || now.preset == new_.preset)
+            << now.preset.value_or("-");
+        EXPECT_TRUE(now.random == old_.random || now.random == new_.random)
+            << now.random.value_or("-");
+        if (now.prefs == new_.prefs) {
+            EXPECT_EQ(now.preset, new_.preset) << "the store is newer than the preset sets";
+            EXPECT_EQ(now.random, new_.random) << "the store is newer than the random sets";
+        }
+    }
+
+    Files old_, new_;
+    engine::LogCapture quiet_;  // the cases capture their own lines inside this one
+};
+
+TEST_F(SaveFaults, EveryOperationOfASaveFailedInTurn) {
+    int operations = 0, cases = 0;
+    for (const int error : {EIO, ENOSPC}) {
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE(engine::ErrorText(error) + " at operation " + std::to_string(k));
+            SimDisk disk;
+            PlayAndBuy(disk);
+            FaultyFiles files(disk);
+            engine::UseFileSystem(&files);
+            engine::LogCapture log;
+            files.FailAt(k, error);
+            const bool saved = TwirlixGame::SaveData();
+            Prefs().Flush();  // what the end of the frame does
+            if (!files.Failed()) {
+                // The save ran out of operations before the fault: every one has been tried.
+                EXPECT_TRUE(saved);
+                EXPECT_EQ(Snapshot(disk), new_);
+                operations = std::max(operations, k - 1);
+                Quit();
+                break;
+            }
+            ++cases;
+            SCOPED_TRACE(files.Trace()[k - 1]);
+            ExpectConsistent(Snapshot(disk));
+            if (saved) {
+                // A fault the save could work around (a failed read-back) must cost nothing.
+                EXPECT_EQ(Snapshot(disk), new_);
+                EXPECT_EQ(log.CountDebug("Data Saved"), 1);
+            } else {
+                EXPECT_TRUE(TwirlixGame::LastSaveFailed());
+                EXPECT_EQ(log.CountDebug("Data Saved"), 0);
+                ASSERT_EQ(log.diagnostics.size(), 1u);
+                EXPECT_NE(log.diagnostics[0].find("cannot write " + std::string(kFolder)),
+                          std::string::npos)
+                    << log.diagnostics[0];
+            }
+
+            files.Clear();
+            EXPECT_TRUE(TwirlixGame::SaveData());
+            EXPECT_EQ(Snapshot(disk), new_);
+            EXPECT_EQ(disk.Names(kFolder), (std::vector<std::string>{"PresetPaints", "RandomPaints",
+                                                                     "preferences.json"}));
+            Quit();
+        }
+    }
+    EXPECT_GE(operations, 18);  // open, write, fsync, close, rename, folder fsync of three files
+    std::printf("[ figures  ] a save of %d operations, each failed with EIO and ENOSPC: %d cases\n",
+                operations, cases);
+}
+
+TEST_F(SaveFaults, TheGameStoppedAfterEveryOperationRecoversOldOrNewFiles) {
+    int operations = 0, dropped = 0, reordered = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE("stopped after operation " + std::to_string(k));
+        SimDisk disk;
+        PlayAndBuy(disk);
+        FaultyFiles files(disk);
+        engine::UseFileSystem(&files);
+        files.StopAfter(k);
+        TwirlixGame::SaveData();
+        Prefs().Flush();
+        const bool finished = !files.Stopped();
+        SCOPED_TRACE(finished ? "" : files.Trace()[k - 1]);
+        engine::UseFileSystem(nullptr);
+        Prefs().Clear();
+
+        // Every way the unsynced changes may have reached the disk: each entry change lost or
+        // kept, each unsynced file lost, kept or torn.
+        const int entries = disk.UnsyncedEntryChanges();
+        const int contents = disk.UnsyncedFiles();
+        int ways = 1 << entries;
+        for (int i = 0; i < contents; ++i) ways *= 3;
+        for (int way = 0; way < ways; ++way) {
+            std::vector<SimDisk::Fate> fates;
+            int rest = way;
+            for (int i = 0; i < entries; ++i, rest /= 2)
+                fates.push_back(rest % 2 ? SimDisk::Fate::Kept : SimDisk::Fate::Lost);
+            for (int i = 0; i < contents; ++i, rest /= 3)
+                fates.push_back(static_cast<SimDisk::Fate>(rest % 3));
+            SCOPED_TRACE("way " + std::to_string(way) + " of " + std::to_string(ways));
+            (way == 0 ? dropped : reordered) += 1;
+
+            SimDisk recovered = disk.Recovered(fates);
+            ExpectConsistent(Snapshot(recovered));
+            engine::LogCapture log;
+            Launch(recovered);
+            EXPECT_TRUE(log.diagnostics.empty()) << log.diagnostics[0];
+            const int crystals = TwirlixGame::Crystals();
+            EXPECT_TRUE(crystals == 120 || crystals == 80) << crystals;
+            // The temporaries of the stopped game are gone, and the next save mends the rest.
+            EXPECT_TRUE(TwirlixGame::SaveData());
+            EXPECT_EQ(
+                recovered.Names(kFolder),
+                (std::vector<std::string>{"PresetPaints", "RandomPaints", "preferences.json"}));
+            Quit();
+        }
+        if (finished) {
+            EXPECT_EQ(Snapshot(disk), new_);
+            operations = k - 1;
+            break;
+        }
+    }
+    std::printf(
+        "[ figures  ] a save of %d operations stopped after each: %d recoveries with the unsynced "
+        "changes dropped, %d with them partly on the disk\n",
+        operations, dropped, reordered);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Damaged, odd and unreadable versions of each of the three stored files, met at start-up:
+// the game never crashes, says what it found in one line, sets aside byte for byte what it
+// cannot use (or, when the file cannot be read at all, leaves it alone and saves nothing), and
+// writes a good file at the next save.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/stored_values.h"
+#include "core/twirlix_game.h"
+#include "platform/data_folders.h"
+#include "platform/file_system.h"
+#include "platform/files.h"
+#include "platform/local_time.h"
+#include "platform/log.h"
+#include "platform/player_data.h"
+#include "platform/preferences.h"
+#include "support/headless_test.h"
+#include "support/sim_disk.h"
+
+using engine::Prefs;
+using engine::StoredFile;
+using testing_support::FaultyFiles;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Garbage(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string out(size, '\0');
+    for (char& c : out) c = static_cast<char>(rng());
+    return out;
+}
+
+class StoredFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = testing_support::MakeTempFolder() + "/data";
+        engine::SetPersistentDataFolderOverride(folder_);
+        engine::SetClockForTests([] { return std::time_t{1780000000}; });
+        engine::UseFileSystem(&files_);
+    }
+    void TearDown() override {
+        engine::ClosePlayerData();
+        Prefs().Clear();
+        TwirlixGame::ResetStateForTests();
+        engine::UseFileSystem(nullptr);
+        engine::SetClockForTests(nullptr);
+        engine::SetPersistentDataFolderOverride("");
+        testing_support::RemoveFolder(fs::path(folder_).parent_path());
+    }
+
+    void Launch() {
+        Prefs().Clear();
+        TwirlixGame::ResetStateForTests();
+        engine::OpenPlayerData();
+        TwirlixGame::LoadData();
+    }
+    // A player with some progress, saved: 28 crystals, level 3, a bought random set.
+    void SaveGoodProgress() {
+        fs::remove_all(folder_);
+        Launch();
+        TwirlixGame::SetCrystals(28);
+        TwirlixGame::SetCurrentLevel(3);
+        TwirlixGame::RandomPaints().push_back(std::make_shared<RodPaintSet>(
+            std::vector<engine::Color>(11, {0.5f, 0.5f, 0.5f, 1}), PaintSetRarity::rare));
+        ASSERT_TRUE(TwirlixGame::SaveData());
+        engine::ClosePlayerData();
+    }
+    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string folder_;
+    FaultyFiles files_{engine::RealFileSystem()};
+    engine::LogCapture log_;
+};
+
+// What a file holds that the game cannot use, and how the game must take it.
+enum class Expect { SetAside, ReadLeniently, LeftAlone };
+
+struct Damage {
+    const char* name;
+    Expect expect;
+    // Puts the damaged version in place of the file at `path` (its good text is `good`).
+    std::function<void(const std::string& path, const std::string& good, FaultyFiles& files)> put;
+};
+
+void PutBytes(const std::string& path, const std::string& bytes) {
+    ASSERT_TRUE(engine::WriteFileAtomic(path, bytes));
+}
+
+std::vector<Damage> Damages(bool preferences) {
+    const auto bytes = [](std::function<std::string(const std::string& good)> make) {
+        return [make](const std::string& path, const std::string& good, FaultyFiles&) {
+            PutBytes(path, make(good));
+        };
+    };
+    const auto text = [&](std::string t) { return bytes([t](const std::string&) { return t; }); };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::vector<Damage> out = {
+        {"empty", Expect::SetAside, text("")},
+        {"cut to a third", Expect::SetAside,
+         bytes([](const std::string& g) { return g.substr(0, g.size() / 3); })},
+        {"cut short of its end", Expect::SetAside,
+         bytes([](const std::string& g) { return g.substr(0, g.size() - 1); })},
+        {"random bytes", Expect::SetAside, text(Garbage(4096, 11))},
+        {"an array at the top", Expect::SetAside, text("[1,2]")},
+        {"a number at the top", Expect::SetAside, text("28")},
+        {"a string at the top", Expect::SetAside, text("\"crystals\"")},
+        {"null at the top", Expect::SetAside, text("null")},
+        {"NaN text", Expect::SetAside,
+         text(preferences ? R"({"floats":{"sound":NaN}})" : R"({"sets":[{"rarity":NaN}]})")},
+        {"Infinity text", Expect::SetAside,
+         text(preferences ? R"({"floats":{"sound":Infinity}})"
+                          : R"({"sets":[{"colors":[{"r":-Infinity}]}]})")},
+        {"nested 100000 deep", Expect::SetAside,
+         text((preferences ? R"({"ints":{"crystals":)" : R"({"sets":)") + deep + "}" +
+              (preferences ? "}" : ""))},
+        {"over the size cap", Expect::SetAside, bytes([](const std::string& g) {
+             // Still valid JSON: the good file with a long string member added.
+             return g.substr(0, g.size() - 1) + R"(,"pad":")" +
+                    std::string(engine::Preferences::kMaxFileBytes, 'x') + "\"}";
+         })},
+        {"invalid UTF-8", Expect::SetAside,
+         text(preferences ? "{\"strings\":{\"lastsignin\":\"\xC0\xAF\"}}"
+                          : "{\"sets\":[],\"name\":\"\xFF\xFE\"}")},
+        {"bytes after a NUL", Expect::SetAside,
+         bytes([](const std::string& g) { return g + '\0' + "GARBAGE"; })},
+        {"a folder in its place", Expect::SetAside,
+         [](const std::string& path, const std::string&, FaultyFiles&) {
+             fs::create_directory(path);
+             PutBytes(path + "/inside", "kept");
+         }},
+        {"a symlink in its place", Expect::SetAside,
+         [](const std::string& path, const std::string& good, FaultyFiles&) {
+             PutBytes(path + ".elsewhere", good);
+             fs::create_symlink(path + ".elsewhere", path);
+         }},
+        {"members of the wrong type", Expect::ReadLeniently,
+         text(preferences ? R"({"ints":{"crystals":"many","level":3},"floats":{"sound":"on"}})"
+                          : R"({"sets":[{"colors":"red","rarity":"rare"}]})")},
+        {"numbers out of range", Expect::ReadLeniently,
+         text(preferences
+                  ? R"({"ints":{"crystals":-1,"level":3}})"
+                  : R"({"sets":[{"colors":[{"r":1e39,"g":0,"b":0,"a":1}],"rarity":4294967296}]})")},
+        {"permission denied", Expect::LeftAlone,
+         [](const std::string& path, const std::string& good, FaultyFiles& files) {
+             PutBytes(path, good);
+             files.FailWhen(FaultyFiles::Op::OpenForReading, path, EACCES);
+         }},
+        {"a read failing with EIO", Expect::LeftAlone,
+         [](const std::string& path, const std::string& good, FaultyFiles& files) {
+             PutBytes(path, good);
+             files.FailWhen(FaultyFiles::Op::Read, path, EIO);
+         }},
+    };
+    return out;
+}
+
+// What stands at `path`, byte for byte: a file's bytes, a link's target, a folder's files.
+std::string Contents(const std::string& path) {
+    const fs::file_status status = fs::symlink_status(path);
+    if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path).string();
+    if (fs::is_directory(status)) {
+        std::string out = "folder:";
+        for (const auto& e : fs::directory_iterator(path))
+            out += " " + e.path().filename().string() + "=" +
+                   engine::ReadWholeFile(e.path()).value_or("?");
+        return out;
+    }
+    return engine::ReadWholeFile(path).value_or("<missing>");
+}
+
+TEST_F(StoredFiles, DamagedUnreadableAndOddFilesAreHandledOneByOne) {
+    int tried = 0;
+    for (const char* name : {engine::kPreferencesFileName, "PresetPaints", "RandomPaints"}) {
+        const bool preferences = std::string(name) == engine::kPreferencesFileName;
+        for (const Damage& damage : Damages(preferences)) {
+            SCOPED_TRACE(std::string(name) + ": " + damage.name);
+            ++tried;
+            SaveGoodProgress();
+            const std::string path = Path(name);
+            const std::string good = Contents(path);
+            fs::remove(path);
+            damage.put(path, good, files_);
+            const std::string damaged = Contents(path);
+            log_.diagnostics.clear();
+            log_.notices.clear();
+
+            Launch();
+            ASSERT_EQ(log_.diagnostics.size(), 1u);
+            const std::string& line = log_.diagnostics[0];
+            EXPECT_NE(line.find(path), std::string::npos) << line;
+            const std::vector<std::string> names = Names();
+            std::vector<std::string> aside;
+            for (const std::string& n : names)
+                if (n.rfind(std::string(name) + ".corrupt-", 0) == 0) aside.push_back(n);
+
+            switch (damage.expect) {
+                case Expect::SetAside:
+                    ASSERT_EQ(aside.size(), 1u);
+                    EXPECT_NE(line.find(aside[0]), std::string::npos) << line;
+                    EXPECT_EQ(Contents(Path(aside[0])), damaged);
+                    EXPECT_EQ(log_.notices, log_.diagnostics);
+                    break;
+                case Expect::ReadLeniently:
+                    EXPECT_TRUE(aside.empty());
+                    EXPECT_TRUE(log_.notices.empty());
+                    EXPECT_GE(TwirlixGame::Crystals(), 0);
+                    EXPECT_LE(TwirlixGame::CurrentLevel(), kMaxStoredLevel);
+                    break;
+                case Expect::LeftAlone:
+                    EXPECT_TRUE(aside.empty());
+                    EXPECT_EQ(log_.notices, log_.diagnostics);
+                    EXPECT_TRUE(Prefs().ReadOnly());
+                    if (preferences) {
+                        EXPECT_EQ(TwirlixGame::Crystals(), 0);  // plays on defaults
+                    }
+                    break;
+            }
+
+            // The next save writes a good file, except over one that could not be read.
+            const bool saved = TwirlixGame::SaveData();
+            engine::ClosePlayerData();
+            files_.Clear();
+            if (damage.expect == Expect::LeftAlone) {
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(Contents(path), good);
+                continue;
+            }
+            EXPECT_TRUE(saved);
+            const StoredFile written =
+                engine::ReadStoredFile(path, engine::Preferences::kMaxFileBytes);
+            ASSERT_EQ(written.state, StoredFile::State::Read);
+            std::string why, problems;
+            if (preferences) {
+                engine::Preferences check;
+                EXPECT_TRUE(check.LoadText(written.text, &why, &problems)) << why;
+            } else {
+                EXPECT_TRUE(TwirlixGame::RodPaintsData::FromJson(written.text, &why, &problems))
+                    << why;
+            }
+            EXPECT_EQ(problems, "");
+        }
+    }
+    std::printf("[ figures  ] %d damaged, odd or unreadable stored files tried\n", tried);
+}
+
+}  // namespace

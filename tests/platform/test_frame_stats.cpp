@@ -1,0 +1,43 @@
+// The headless summary's frame-time statistics, kept in fixed memory however long the run.
+#include <gtest/gtest.h>
+
+#include "platform/frame_stats.h"
+
+namespace engine {
+namespace {
+
+TEST(FrameStats, MediansOfTheRunAndOfItsFirstAndLastMinute) {
+    FrameStats stats;
+    EXPECT_EQ(stats.Median(), 0);
+    EXPECT_EQ(stats.LastMinuteMedian(), 0);
+    // Frame i takes i microseconds and 1/8 s of game time: 125.125 s in all.
+    for (int i = 1; i <= 1001; ++i) stats.Add(i, 0.125);
+    EXPECT_EQ(stats.Frames(), 1001);
+    EXPECT_EQ(stats.Worst(), 1001);
+    EXPECT_NEAR(stats.Median(), 501, 501 * FrameStats::kBinWidth);
+    EXPECT_EQ(stats.FirstMinuteMedian(), 241);  // frames 1 to 480 end within the first minute
+    EXPECT_EQ(stats.LastMinuteMedian(), 762);   // frames 522 to 1001 end after 65.125 s
+}
+
+TEST(FrameStats, AMinuteOfMoreFramesThanAWindowIsJudgedByItsEnds) {
+    FrameStats stats;
+    const int frames = static_cast<int>(FrameStats::kWindowFrames) * 3;
+    // A third of slow frames first, then fast ones, all within the first minute.
+    for (int i = 0; i < frames; ++i) stats.Add(i < frames / 3 ? 2000 : 10, 0.0001);
+    EXPECT_EQ(stats.FirstMinuteMedian(), 2000);
+    EXPECT_EQ(stats.LastMinuteMedian(), 10);
+    EXPECT_EQ(stats.Worst(), 2000);
+    EXPECT_NEAR(stats.Median(), 10, 10 * FrameStats::kBinWidth);
+}
+
+TEST(FrameStats, TimesOutsideTheBinsAreStillCounted) {
+    FrameStats stats;
+    for (const double micros : {0.0, 0.01, 5e9, 5e9, 5e9}) stats.Add(micros, 1);
+    EXPECT_EQ(stats.Frames(), 5);
+    EXPECT_EQ(stats.Worst(), 5e9);
+    EXPECT_GE(stats.Median(), 1e8);  // the last bin holds everything above 100 s
+    EXPECT_EQ(stats.FirstMinuteMedian(), 5e9);
+}
+
+}  // namespace
+}  // namespace engine

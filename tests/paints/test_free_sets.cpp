@@ -20,9 +20,10 @@ namespace {
 
 class FreeSetsTest : public testing_support::PaintScreensTest {
   protected:
-    FreeSetsScene& OpenScreen() {
+    /// The screen after its first frame; nullptr when it has already left for another scene.
+    FreeSetsScene* OpenScreen() {
         Open(FreeSetsScene::kScene);
-        return *world().FindFirst<FreeSetsScene>();
+        return world().FindFirst<FreeSetsScene>();
     }
     static std::string DesignerFile() { return AppDataFolder() + FreeSetsScene::kDesignerFile; }
     static void WriteDesignerFile(const std::string& text) {
@@ -46,9 +47,10 @@ TEST_F(FreeSetsTest, TellsHowManySetsWaitAndWhereTheRollReturns) {
         SCOPED_TRACE(c.waiting);
         OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
         TwirlixGame::SetFreeSetsAvailable(c.waiting);
-        FreeSetsScene& screen = OpenScreen();
-        EXPECT_EQ(screen.setsText->text, c.text);
-        screen.Open();
+        FreeSetsScene* screen = OpenScreen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->setsText->text, c.text);
+        screen->Open();
         EXPECT_EQ(RollScene::NextScene(), c.returnsTo);
         EXPECT_EQ(RollScene::cost, 0);
         Step();
@@ -71,7 +73,9 @@ TEST_F(FreeSetsTest, ThePoolHoldsTheDesignerSetsToppedUpToTwentyFour) {
     const auto b = Marked(0.85f, PaintSetRarity::legendary);
     WriteDesignerFile(TwirlixGame::RodPaintsData(PaintSetList{a, b}).ToJson());
 
-    OpenScreen().Open();
+    FreeSetsScene* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->Open();
     ASSERT_TRUE(RollScene::list);
     const PaintSetList& pool = *RollScene::list;
     ASSERT_EQ(pool.size(), 24u);
@@ -103,7 +107,9 @@ TEST_F(FreeSetsTest, AMissingOrDamagedDesignerFileGivesTwentyFourRandomSets) {
         TwirlixGame::SetFreeSetsAvailable(1);
         if (c.file) WriteDesignerFile(c.file);
         LogCapture log;
-        OpenScreen().Open();
+        FreeSetsScene* screen = OpenScreen();
+        ASSERT_NE(screen, nullptr);
+        screen->Open();
         ASSERT_TRUE(RollScene::list);
         EXPECT_EQ(RollScene::list->size(), 24u);
         EXPECT_EQ(static_cast<int>(log.diagnostics.size()), c.diagnostics);
@@ -111,6 +117,7 @@ TEST_F(FreeSetsTest, AMissingOrDamagedDesignerFileGivesTwentyFourRandomSets) {
             // The app's own data is reported, never moved or rewritten.
             EXPECT_EQ(ReadWholeFile(DesignerFile()).value_or(""), c.file);
         }
+        Step();  // on to the roll screen, before the next case opens this one again
     }
 }
 
@@ -130,7 +137,9 @@ TEST_F(FreeSetsTest, TheShippedDesignerSetsAreFoundAndOfferedFirstOverEveryRarit
     Random::Seed(5);
     OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
     TwirlixGame::SetFreeSetsAvailable(1);
-    OpenScreen().Open();
+    FreeSetsScene* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->Open();
     ASSERT_TRUE(RollScene::list);
     ASSERT_EQ(RollScene::list->size(), 24u);
     for (const auto& set : shipped->sets) {
@@ -145,7 +154,9 @@ TEST_F(FreeSetsTest, TheLastFreeRollLeavesForTheShopWithCrystalsAndRollsUntouche
     OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
     TwirlixGame::SetFreeSetsAvailable(1);
     TwirlixGame::SetCrystals(55);
-    OpenScreen().Open();
+    FreeSetsScene* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->Open();
     Step();
     ASSERT_EQ(world().CurrentScene(), RollScene::kScene);
     RollScene* roll = world().FindFirst<RollScene>();

@@ -1,6 +1,7 @@
 // The drawing device: pixels of the offscreen screen read back through its PNG capture, the
 // texture cache, bad input, and the display probe.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <stb_image.h>
 
 #include <array>
@@ -35,8 +36,11 @@ struct Shot {
     int Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * w + x) * 4 + 3]; }
 };
 
+// Named after the process too: several test runs on one machine (worktrees, a sanitizer run) must
+// never read each other's pictures.
 std::string TempPng(const std::string& name) {
-    return ::testing::TempDir() + "twirlix_render_" + name + ".png";
+    return ::testing::TempDir() + "twirlix_render_" + std::to_string(::getpid()) + "_" + name +
+           ".png";
 }
 
 // Captures the frame drawn so far, ends it, and reads the file back.

@@ -29,9 +29,9 @@ class PauseTest : public testing_support::HeadlessTest {
         TwirlixGame::LoadData();
         world().LoadSceneNow(2);
         Step(2);
-        pause = world().FindFirst<PauseMenu>();
+        pause = Ref<PauseMenu>(world().FindFirst<PauseMenu>());
         rod = world().FindFirst<Rod>();
-        ASSERT_NE(pause, nullptr);
+        ASSERT_TRUE(pause);
         ASSERT_NE(rod, nullptr);
         ScreenButton* area = world().FindFirst<ScreenButton>();
         ASSERT_NE(area, nullptr);
@@ -63,7 +63,8 @@ class PauseTest : public testing_support::HeadlessTest {
     }
     bool PanelShown() const { return pause->panel && pause->panel->ActiveInHierarchy(); }
 
-    PauseMenu* pause = nullptr;
+    /// Empty once the scene that held it is gone.
+    Ref<PauseMenu> pause;
     Rod* rod = nullptr;
     int taps = 0;
 };
@@ -133,7 +134,8 @@ TEST_F(PauseTest, MenuEndsTheRunLikeAMissThenLeavesForTheMenu) {
 TEST_F(PauseTest, AfterTheRunEscapeGoesStraightToTheMenu) {
     TwirlixGame::GameOver();
     Key(Key::Escape);
-    EXPECT_FALSE(pause->IsPaused());
+    // The menu may already have replaced the game scene, pause panel and all.
+    EXPECT_TRUE(!pause || !pause->IsPaused());
     Step(2);
     EXPECT_EQ(world().CurrentScene(), 1);
 }

@@ -12,7 +12,7 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/sound_source.h"
-#include "rod/crystal.h"
+#include "route/crystal.h"
 
 using namespace engine;
 

@@ -15,7 +15,7 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/sound_source.h"
-#include "rod/crystal.h"
+#include "route/crystal.h"
 #include "route/route_generator.h"
 #include "scenes/route_templates.h"
 #include "support/headless_test.h"

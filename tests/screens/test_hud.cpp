@@ -15,7 +15,7 @@
 #include "platform/ui.h"
 #include "platform/sprite_renderer.h"
 #include "rod/camera_follow.h"
-#include "rod/crystal.h"
+#include "route/crystal.h"
 #include "scenes/route_templates.h"
 #include "rod/perfect_multiplier.h"
 #include "route/route_platform.h"

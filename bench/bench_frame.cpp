@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "bench_support.h"
-#include "core/autoplay.h"
+#include "bot/autoplay.h"
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"

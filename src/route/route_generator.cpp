@@ -52,6 +52,11 @@ void RouteGenerator::OnStart() {
     startDistance = TwirlixGame::Travelled();
 }
 
+const RoutePlatform* RouteGenerator::LastTile() {
+    const RouteGenerator* g = instance.get();
+    return g ? g->lastBlock.get() : nullptr;
+}
+
 int RouteGenerator::GetLengthAtIndex(int index) {
     const RouteGenerator* g = instance.get();
     if (!g) return 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/autoplay.h"
+#include "bot/autoplay.h"
 #include "core/twirlix_game.h"
 #include "platform/input.h"
 

@@ -14,7 +14,7 @@
 #include "command_line.h"
 #include "dev_options.h"
 #include "frame_loop.h"
-#include "core/autoplay.h"
+#include "bot/autoplay.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "core/autoplay.h"
+#include "bot/autoplay.h"
 #include "frame_loop.h"
 #include "platform/engine.h"
 #include "platform/math.h"

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/autoplay.h"
-#include "core/reset_statics.h"
+#include "bot/autoplay.h"
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/render_device.h"
+#include "scenes/reset_statics.h"
 #include "scenes/scenes.h"
 
 namespace {

@@ -8,8 +8,7 @@
 #include <memory>
 
 #include "bench_support.h"
-#include "core/autoplay.h"
-#include "core/reset_statics.h"
+#include "bot/autoplay.h"
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
@@ -17,6 +16,7 @@
 #include "platform/preferences.h"
 #include "platform/render_device.h"
 #include "platform/sprite_renderer.h"
+#include "scenes/reset_statics.h"
 #include "scenes/scenes.h"
 
 namespace {

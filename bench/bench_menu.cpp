@@ -8,13 +8,13 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/reset_statics.h"
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/render_device.h"
+#include "scenes/reset_statics.h"
 #include "scenes/scenes.h"
 
 extern char** environ;

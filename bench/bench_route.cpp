@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "core/reset_statics.h"
 #include "effects/fade_destroyer.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -12,6 +11,7 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "route/route_generator.h"
+#include "scenes/reset_statics.h"
 #include "scenes/route_templates.h"
 
 using namespace engine;

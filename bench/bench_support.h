@@ -4,11 +4,11 @@
 // progress loaded as the start-up scene would.
 #include <cstdlib>
 
-#include "core/reset_statics.h"
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "scenes/reset_statics.h"
 
 inline void StartGameSession() {
     engine::SetDiagnosticsQuiet(true);

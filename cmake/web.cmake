@@ -46,7 +46,7 @@ function(twirlix_web_app)
   set(page "${CMAKE_BINARY_DIR}/page")
   add_executable(twirlix_web app/web_main.cpp app/web_status.cpp app/frame_loop.cpp
     app/command_line.cpp)
-  target_link_libraries(twirlix_web PRIVATE twirlix_game)
+  target_link_libraries(twirlix_web PRIVATE twirlix_bot)
   twirlix_warnings(twirlix_web)
   set_target_properties(twirlix_web PROPERTIES OUTPUT_NAME twirlix SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${page}")

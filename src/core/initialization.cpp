@@ -4,8 +4,6 @@
 #include "core/twirlix_game.h"
 #include "platform/sound_source.h"
 #include "platform/world.h"
-#include "screens/hud.h"
-#include "screens/screen_fader.h"
 
 #ifndef TWIRLIX_GAME_ID
 // The build sets the real identifier; an empty one leaves the videos unavailable, with a note.
@@ -52,7 +50,7 @@ Routine Initialization::Startup() {
     ads.Initialize(GameId());
     ads.AddListener(this, this);
     isInitialized = true;
-    ScreenFader::FadeOutScene(1, 0.5f);
+    onHandOver.Invoke();
 }
 
 void Initialization::OnAppPaused(bool paused) {
@@ -69,6 +67,7 @@ void Initialization::OnStarted(const std::string&) {}
 
 void Initialization::OnFinished(const std::string& placementId, ShowResult result) {
     if (result != ShowResult::Finished || placementId != kRewardedPlacement) return;
+    // The HUD of the run that just ended hears of it (TwirlixGame::onCrystalsDoubled) and
+    // shows the new count.
     TwirlixGame::DoubleReward();
-    if (HUD* hud = world().FindFirst<HUD>()) hud->OnRewardDouble();
 }

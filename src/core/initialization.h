@@ -1,11 +1,12 @@
 #pragma once
 // The start-up component of scene 0: loads the progress, sets the master volume, fades the logo
 // in and moves it into place, runs the daily date check, starts the rewarded-video service and
-// hands over to the menu. It stays alive for the whole process: it saves the progress when the
-// app goes to the background or quits, and turns a fully watched rewarded video into doubled
-// crystals for the run that just ended.
+// hands over to the menu (onHandOver, which the scene connects to the fader). It stays alive
+// for the whole process: it saves the progress when the app goes to the background or quits,
+// and turns a fully watched rewarded video into doubled crystals for the run that just ended.
 #include <string>
 
+#include "platform/event.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -28,6 +29,8 @@ class Initialization : public engine::Component, public engine::RewardedVideoLis
     engine::Vec2 targetMax{0.9f, 0.7f};
     /// True once start-up has finished; guards the saves on pause and quit.
     bool isInitialized = false;
+    /// Scene data: raised once, when start-up has finished; the menu is loaded from there.
+    engine::Event onHandOver;
 
     void OnStart() override;
     void OnAppPaused(bool paused) override;

@@ -15,7 +15,6 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/preferences.h"
-#include "route/route_generator.h"
 
 using namespace engine;
 
@@ -160,7 +159,8 @@ void TwirlixGame::LoadData() {
     } else {
         // Saves from before the distance was kept: estimate it from the levels already passed.
         std::int64_t sum = 0;
-        for (int i = 1; i < currentLevel; ++i) sum += RouteGenerator::GetLengthAtIndex(i);
+        if (levelLength)
+            for (int i = 1; i < currentLevel; ++i) sum += levelLength(i);
         travelled = static_cast<int>(std::clamp<std::int64_t>(sum, 0, kMaxStoredCount));
         prefs.SetInt(stored::kTravelled.key, travelled);
     }

@@ -6,14 +6,9 @@
 #include <utility>
 
 #include "core/stored_values.h"
-#include "effects/background_script.h"
 #include "platform/math.h"
 #include "platform/preferences.h"
 #include "platform/sound_source.h"
-#include "rod/rod.h"
-#include "route/route_generator.h"
-#include "route/route_platform.h"
-#include "screens/hud.h"
 
 using namespace engine;
 
@@ -38,6 +33,11 @@ int TwirlixGame::crystalsOnStart = 0;
 TwirlixGame::RodPaintsData TwirlixGame::presetPaints;
 TwirlixGame::RodPaintsData TwirlixGame::randomPaints;
 bool TwirlixGame::lastSaveOk = true;
+IntEvent TwirlixGame::onNewLevel;
+IntEvent TwirlixGame::onLevelStarted;
+EventOf<bool> TwirlixGame::onRunEnded;
+Event TwirlixGame::onCrystalsDoubled;
+std::function<int(int)> TwirlixGame::levelLength;
 
 void TwirlixGame::ResetStateForTests() {
     instance.reset();
@@ -55,6 +55,11 @@ void TwirlixGame::ResetStateForTests() {
     presetPaints = RodPaintsData();
     randomPaints = RodPaintsData();
     lastSaveOk = true;
+    onNewLevel.RemoveAll();
+    onLevelStarted.RemoveAll();
+    onRunEnded.RemoveAll();
+    onCrystalsDoubled.RemoveAll();
+    levelLength = nullptr;
 }
 
 void TwirlixGame::OnStart() {
@@ -62,13 +67,13 @@ void TwirlixGame::OnStart() {
     // scene registers its own.
     if (!instance) instance = this;
     gameState = 0;
-    if (firstPlatform) firstPlatform->Init(currentLevel);
+    onRunStarted.Invoke(currentLevel);
     score = 0;
     crystalsOnStart = crystals;
 }
 
 void TwirlixGame::ScreenTap() {
-    if (gameState == 0 && rod) rod->OnTap();
+    if (gameState == 0) onPlayTap.Invoke();
 }
 
 PaintSetList& TwirlixGame::PresetPaints() {
@@ -172,11 +177,10 @@ void TwirlixGame::StartLevel(int index) {
     // The tile a run begins on carries the current level, so only a level beyond it pays.
     if (currentLevel < index) {
         crystals = SaturatingAdd(crystals, kNewLevelBonus);
-        HUD::NewLevel(index);
+        onNewLevel.Invoke(index);
     }
     currentLevel = index;
-    RouteGenerator::SetLevel(index);
-    BackgroundScript::NewColor();
+    onLevelStarted.Invoke(index);
     // The level just stored (and its plan) must not reach the disk without the crystals and
     // distance that go with it, or a crash would keep the level and lose its bonus for good.
     // Saving here, rather than holding the level back until the run ends, means a crash costs
@@ -203,12 +207,13 @@ void TwirlixGame::GameOver() {
         SetHighscore(Score());
         newHighscore = true;
     }
-    HUD::GameOver(newHighscore);
+    onRunEnded.Invoke(newHighscore);
     SaveData();
 }
 
 void TwirlixGame::DoubleReward() {
     crystals = SaturatingAdd(crystals, CrystalsThisSession());
+    onCrystalsDoubled.Invoke();
 }
 
 std::shared_ptr<RodPaintSet> TwirlixGame::GetCurrentSet() {

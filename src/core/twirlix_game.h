@@ -2,20 +2,22 @@
 // The game's global state and the flow of a run. The state lives in class-wide fields that
 // outlast scene loads; one TwirlixGame component in the game scene starts each run, hands taps
 // to the rod, starts levels and ends the run. Loading and saving are in progress_store.cpp.
+// What happens is published as events, which the game scene connects to the rod, the route,
+// the HUD and the background; this layer knows none of them.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "paints/rod_paint_set.h"
 #include "platform/curve.h"
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 
 namespace engine {
 class SoundSource;
 }
-class NewLevelPlatform;
-class Rod;
 
 class TwirlixGame : public engine::Component {
   public:
@@ -44,16 +46,35 @@ class TwirlixGame : public engine::Component {
     static engine::Ref<TwirlixGame> instance;
 
     // Scene data.
-    engine::Ref<NewLevelPlatform> firstPlatform;   ///< level-start tile the run begins on
-    engine::Ref<Rod> rod;                          ///< the player's rod
     engine::Ref<engine::SoundSource> audioSource;  ///< plays the game-over sound
     /// Number of preset sets (the default one included) a player should own by a level; the
     /// last key's time is the level from which no further free set is announced.
     engine::Curve levelPaintSetsCurve;
+    /// Raised as the run starts, with the level it begins at; the scene hands it to the
+    /// level-start tile the run begins on.
+    engine::IntEvent onRunStarted;
+    /// Raised for every screen tap while the run is played; the scene hands it to the rod.
+    engine::Event onPlayTap;
 
     void OnStart() override;
-    /// Bound to the full-screen tap area: passes the tap to the rod while the run is played.
+    /// Bound to the full-screen tap area: passes the tap on (onPlayTap) while the run is played.
     void ScreenTap();
+
+    // ---- what happens, class-wide; listeners are called in the order they were added ----
+    /// A level above any reached so far, with its number: raised by StartLevel once the bonus
+    /// is paid and before the level is started.
+    static engine::IntEvent onNewLevel;
+    /// A level starts, with its number: raised by StartLevel once the current level is set and
+    /// before the save.
+    static engine::IntEvent onLevelStarted;
+    /// The run ended, true for a new highscore: raised by GameOver once the highscore is set
+    /// and before the save.
+    static engine::EventOf<bool> onRunEnded;
+    /// The run's crystals were doubled (DoubleReward).
+    static engine::Event onCrystalsDoubled;
+    /// Route steps of level i, for the distance estimate of older saves in LoadData; the game
+    /// scene points it at the route generator. Unset, every level counts 0.
+    static std::function<int(int)> levelLength;
 
     // ---- class-wide properties ----
     /// Preset sets owned; the list itself, so callers may append.
@@ -97,10 +118,11 @@ class TwirlixGame : public engine::Component {
     static void SetTravelled(int steps);
 
     // ---- class-wide operations ----
-    /// Starts level `index`; a level above any reached so far pays 10 crystals and the banner.
-    /// Saves the progress so far, so that the stored level never gets ahead of the crystals.
+    /// Starts level `index`; a level above any reached so far pays 10 crystals (onNewLevel).
+    /// Then onLevelStarted, and a save of the progress so far, so that the stored level never
+    /// gets ahead of the crystals.
     static void StartLevel(int index);
-    /// Ends the run: sound, free sets due by level, highscore, game-over screen, save.
+    /// Ends the run: sound, free sets due by level, highscore, onRunEnded, save.
     static void GameOver();
     /// Doubles the crystals gained in this run (after a rewarded video).
     static void DoubleReward();
@@ -120,7 +142,8 @@ class TwirlixGame : public engine::Component {
     /// Resets the daily roll counter on the first check of a new day.
     static void CheckDate();
 
-    /// Puts every class-wide field back to its value at process start.
+    /// Puts every class-wide field back to its value at process start, the events without
+    /// listeners.
     static void ResetStateForTests();
 
   private:

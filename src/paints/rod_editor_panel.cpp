@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "paints/rod_picture.h"
 #include "platform/app_control.h"
 #include "platform/input.h"
 #include "platform/math.h"
-#include "scenes/paint_pictures.h"
 
 using namespace engine;
 

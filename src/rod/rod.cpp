@@ -22,11 +22,8 @@ using namespace engine;
 
 namespace {
 
-constexpr float kSnap = 0.01f;    // the last easing step snaps onto the target
-constexpr float kEase = 0.1f;     // share of the length gap closed per frame
 constexpr float kGrowth = 0.01f;  // length added by a perfect tap while shielded
 constexpr float kDepth = -0.1f;   // balls sit just in front of the bar
-constexpr float kPerfectReach = 1.0f / 9.0f;
 constexpr float kFullZoomSize = 5;  // orthographic size the camera returns to
 
 std::uint8_t Other(std::uint8_t index) {
@@ -42,6 +39,18 @@ void SetShown(const std::vector<Ref<Object>>& objects, bool shown) {
 
 std::uint8_t Rod::disabledEdgeIndex() const {
     return Other(currentEdgeIndex);
+}
+
+std::optional<float> Rod::SwingSpeed() const {
+    const HingeJoint2D* hinge = hinges[currentEdgeIndex].get();
+    if (!hinge) return std::nullopt;
+    return hinge->motorSpeed;
+}
+
+const RoutePlatform* Rod::PinnedTile() const {
+    const HingeJoint2D* hinge = hinges[currentEdgeIndex].get();
+    const Rigidbody2D* body = hinge ? hinge->ConnectedBody() : nullptr;
+    return body ? body->object().GetInParent<RoutePlatform>() : nullptr;
 }
 
 void Rod::OnStart() {
@@ -62,7 +71,7 @@ void Rod::ChangePaintSet(const RodPaintSet& set) {
 }
 
 void Rod::OnFrame() {
-    if (rodLength != targetLength) SetLength(Lerp(rodLength, targetLength, kEase));
+    if (rodLength != targetLength) SetLength(Lerp(rodLength, targetLength, kLengthEase));
 }
 
 void Rod::OnAfterFrame() {
@@ -70,7 +79,7 @@ void Rod::OnAfterFrame() {
 }
 
 void Rod::SetLength(float length) {
-    if (std::fabs(length - targetLength) < kSnap) length = targetLength;
+    if (std::fabs(length - targetLength) < kLengthSnap) length = targetLength;
     rodLength = length;
 
     for (const auto* looks : {&defaultRodSprites, &shieldRodSprites}) {

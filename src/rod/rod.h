@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "paints/rod_paint_set.h"
@@ -33,6 +34,13 @@ class Rod : public engine::Component {
     static constexpr float kBallOffset = 0.225f;
     /// Length the rod returns to when its shield cracks, world units.
     static constexpr float kBaseLength = 0.8f;
+    /// Share of the gap between rodLength and targetLength closed each frame.
+    static constexpr float kLengthEase = 0.1f;
+    /// An eased length this close to the target (world units) snaps onto it.
+    static constexpr float kLengthSnap = 0.01f;
+    /// Half the segment, along the ball's last move, that the perfect test casts across the
+    /// pinned ball, world units.
+    static constexpr float kPerfectReach = 1.0f / 9.0f;
 
     engine::Camera* mainCamera = nullptr;  ///< found at start
     // Scene data.
@@ -80,6 +88,21 @@ class Rod : public engine::Component {
     float Length() const { return rodLength; }
     /// Sets the length the bar eases towards, world units.
     void Length(float length) { targetLength = length; }
+
+    // ---- read-only queries, for what watches the rod (the built-in player) ----
+    /// The length the bar eases towards, world units.
+    float TargetLength() const { return targetLength; }
+    bool HasShield() const { return hasShield; }
+    /// Which ball is pinned (0 or 1); it changes with every good tap.
+    int PinnedBallIndex() const { return currentEdgeIndex; }
+    /// The pinned ball and the free ball; null only in a rod built without its balls.
+    const engine::Object* PinnedBall() const { return currentEdge(); }
+    const engine::Object* FreeBall() const { return disabledEdge(); }
+    /// Motor speed of the pinned ball's hinge, deg/s (positive turns counter-clockwise); none
+    /// without that hinge.
+    std::optional<float> SwingSpeed() const;
+    /// The tile the pinned ball is held to, or null.
+    const RoutePlatform* PinnedTile() const;
 
     /// Handles one tap: pins the free ball to the tile under it, or breaks on a miss.
     void OnTap();

@@ -12,7 +12,7 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/sound_source.h"
-#include "rod/crystal.h"
+#include "route/crystal.h"
 
 using namespace engine;
 
@@ -50,6 +50,11 @@ void RouteGenerator::OnStart() {
     LastCounted = 0;
     PlatformCount = 0;
     startDistance = TwirlixGame::Travelled();
+}
+
+const RoutePlatform* RouteGenerator::LastTile() {
+    const RouteGenerator* g = instance.get();
+    return g ? g->lastBlock.get() : nullptr;
 }
 
 int RouteGenerator::GetLengthAtIndex(int index) {

@@ -58,6 +58,14 @@ class RouteGenerator : public engine::Component {
     std::vector<engine::Ref<Crystal>> crystalsPool;
     LevelProperties level;  ///< the current level's plan
 
+    // Read-only views, for what watches the route (the built-in player).
+    /// Tiles laid since the live generator started (PlatformCount).
+    static int TilesLaid() { return PlatformCount; }
+    /// Highest index among the tiles the rod has landed on (LastCounted).
+    static int LastCountedIndex() { return LastCounted; }
+    /// The last tile the live generator laid, where the route ends for now; null without one.
+    static const RoutePlatform* LastTile();
+
     /// Number of route steps of level `index`; 0 while no generator is live.
     static int GetLengthAtIndex(int index);
     /// Restores or draws the plan of level `index` and starts laying it; no-op without a

@@ -71,7 +71,7 @@ bool RoutePlatform::Use() {
 }
 
 void RoutePlatform::OnFrame() {
-    if (!isInitialized || index >= RouteGenerator::LastCounted - 2) return;
+    if (!isInitialized || index >= RouteGenerator::LastCounted - kFadeLag) return;
     StopAllRoutines();
     isInitialized = false;
     FadeDestroyer::DestroyObject(&object(), 0.5f, 0.8f, true, true);

@@ -36,6 +36,10 @@ inline constexpr int kPlatformTypeCount = 11;
 
 class RoutePlatform : public engine::Component {
   public:
+    /// A laid tile fades out once RouteGenerator::LastCounted is more than this many tiles
+    /// beyond its index.
+    static constexpr int kFadeLag = 2;
+
     // Scene data.
     PlatformType platformType = PlatformType::defaultStraight;
     engine::Ref<engine::Object> block;       ///< body part, turned by Reset and Rotate
@@ -50,6 +54,9 @@ class RoutePlatform : public engine::Component {
 
     int Index() const { return index; }
     bool IsIitialized() const { return isInitialized; }
+    PlatformType Type() const { return platformType; }
+    /// Whether the tile carries a perfect way.
+    bool HasPerfectWay() const { return static_cast<bool>(perfectway); }
 
     /// Makes a laid or reused tile fresh: parts turned back, colliders on, appearance started.
     virtual RoutePlatform* Reset();
@@ -86,6 +93,7 @@ class NewLevelPlatform : public RoutePlatform {
   public:
     /// Set on the first landing since the last reset.
     bool isUsed = false;
+    bool IsUsed() const { return isUsed; }
     /// Level this tile starts when the rod first lands on it.
     int level = 0;
     /// Scene data: the label that shows `level`.

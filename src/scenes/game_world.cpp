@@ -14,7 +14,7 @@
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "rod/camera_follow.h"
-#include "rod/crystal.h"
+#include "route/crystal.h"
 #include "route/route_generator.h"
 #include "route/route_platform.h"
 #include "scenes/menu_look.h"

@@ -106,16 +106,6 @@ RodPicture AddRodPicture(Object& parent, const Span& span, const RodPaintSet& se
     return picture;
 }
 
-void PaintRodPicture(const std::vector<Ref<UiImage>>& parts, const RodPaintSet& set) {
-    for (size_t i = 0; i < parts.size(); ++i) {
-        UiImage* part = parts[i].get();
-        if (!part) continue;
-        part->color = i < static_cast<size_t>(RodPaintSet::kSlotCount)
-                          ? set.SlotColor(static_cast<int>(i))
-                          : set.Rod_Shadow();
-    }
-}
-
 PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
     PaintWheel wheel;
     Span span = spec.span;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paints/rod_paint_set.h"
+#include "paints/rod_picture.h"
 #include "platform/ref.h"
 #include "platform/ui.h"
 #include "scenes/screen_kit.h"
@@ -23,8 +24,6 @@ struct RodPicture {
 /// cast `shadowOffset` units (down on screen whichever way the picture turns).
 RodPicture AddRodPicture(engine::Object& parent, const kit::Span& span, const RodPaintSet& set,
                          engine::Vec2 shadowOffset = {3, -8});
-/// Paints a picture's parts with `set`.
-void PaintRodPicture(const std::vector<engine::Ref<engine::UiImage>>& parts, const RodPaintSet& set);
 
 struct WheelSpec {
     std::string name = "Wheel";

@@ -12,7 +12,7 @@
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
-#include "rod/crystal.h"
+#include "route/crystal.h"
 #include "route/route_generator.h"
 
 using namespace engine;

@@ -3,6 +3,7 @@
 #include "content/sounds.h"
 #include "core/twirlix_game.h"
 #include "platform/sound_source.h"
+#include "scenes/game_wiring.h"
 #include "scenes/scene_parts.h"
 #include "screens/screen_button.h"
 
@@ -19,14 +20,13 @@ void BuildGameScene(World& world) {
     auto* sound = gameObject.Add<SoundSource>();
     sound->clip = content::Sounds().gameOver;
     auto* game = gameObject.Add<TwirlixGame>();
-    game->firstPlatform = refs.firstPlatform;
-    game->rod = refs.rod;
     game->audioSource = Ref<SoundSource>(sound);
     // The total number of preset sets a player should own by a level, the default set counted;
     // from level 40 on no further free set is announced.
     game->levelPaintSetsCurve = Curve::Linear({{1, 1}, {5, 2}, {10, 3}, {15, 4}, {20, 5},
                                                {25, 6}, {30, 7}, {35, 8}, {40, 9}});
     refs.game = Ref<TwirlixGame>(game);
+    WireGameScene(world, refs);
     if (Object* tap = refs.tapArea.get())
         if (auto* button = tap->Get<ScreenButton>())
             button->onTap.AddListener([game] { game->ScreenTap(); }, game);

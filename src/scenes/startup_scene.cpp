@@ -5,6 +5,7 @@
 #include "core/records.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
+#include "scenes/game_wiring.h"
 #include "scenes/menu_look.h"
 #include "scenes/scene_parts.h"
 #include "screens/screen_fader.h"
@@ -75,6 +76,7 @@ void BuildStartupScene(World& world) {
     Object& startObject = world.CreateObject("Initialization");
     auto* init = startObject.Add<Initialization>();
     init->logo = Ref<UiImage>(logo);
+    WireStartup(*init);
     // The logo grows into the menu's wordmark, which stands elsewhere on a landscape screen; it
     // starts in the middle either way, as wide as where it is going.
     const Ref<Initialization> initRef(init);

@@ -17,6 +17,8 @@
 #include "platform/sound_source.h"
 #include "platform/world.h"
 #include "route/route_platform.h"
+#include "scenes/game_wiring.h"
+#include "scenes/scene_parts.h"
 
 using engine::Prefs;
 
@@ -66,7 +68,8 @@ class TwirlixGameTest : public ::testing::Test {
     engine::LogCapture log_;
 };
 
-// A game scene with one live TwirlixGame that has run its start.
+// A game scene with one live TwirlixGame, wired to its first tile as the game scene is, that
+// has run its start.
 struct LiveGame {
     engine::World world;
     TwirlixGame* game = nullptr;
@@ -78,9 +81,12 @@ struct LiveGame {
         platform = world.CreateObject("FirstPlatform").Add<NewLevelPlatform>();
         sound = root.Add<engine::SoundSource>();
         game = root.Add<TwirlixGame>();
-        game->firstPlatform = platform;
         game->audioSource = sound;
         game->levelPaintSetsCurve = std::move(curve);
+        GameSceneRefs refs;
+        refs.firstPlatform = engine::Ref<NewLevelPlatform>(platform);
+        refs.game = engine::Ref<TwirlixGame>(game);
+        WireGameScene(world, refs);
         world.Frame(0.02);
     }
 };

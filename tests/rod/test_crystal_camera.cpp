@@ -9,7 +9,7 @@
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "rod/camera_follow.h"
-#include "rod/crystal.h"
+#include "route/crystal.h"
 #include "route/route_generator.h"
 #include "scenes/route_templates.h"
 #include "support/headless_test.h"

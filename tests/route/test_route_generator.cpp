@@ -15,9 +15,11 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/sound_source.h"
-#include "rod/crystal.h"
+#include "route/crystal.h"
 #include "route/route_generator.h"
+#include "scenes/game_wiring.h"
 #include "scenes/route_templates.h"
+#include "scenes/scene_parts.h"
 #include "support/headless_test.h"
 
 using namespace engine;
@@ -47,6 +49,10 @@ class RouteGeneratorTest : public testing_support::HeadlessTest {
         gen->crystalTemplate = MakeCrystalTemplate();
         gen->ps = Ref<LevelBurst>(burst);
         TuneRoute(*gen);
+        // Levels reach the generator as they do in the game scene.
+        GameSceneRefs refs;
+        refs.generator = Ref<RouteGenerator>(gen);
+        WireGameScene(w, refs);
         Step(1);
     }
 

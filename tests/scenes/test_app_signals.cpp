@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -76,13 +77,21 @@ class GameProcess {
 
     /// Polls until the preference file holds `text`; false after `seconds`.
     bool WaitForPreference(const std::string& text, double seconds) {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            if (ReadAll(PreferencePath()).find(text) != std::string::npos) return true;
-            if (HasExited()) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return WaitUntil(seconds, [&] {
+            return ReadAll(PreferencePath()).find(text) != std::string::npos;
+        });
+    }
+
+    /// Launches the game with an input script that saves a picture of its first frame, and
+    /// waits until that picture is there: the signal handlers were installed before the first
+    /// frame, and start-up has begun showing the logo. False if it never comes.
+    bool LaunchAndWaitForTheFirstFrame(std::vector<std::string> extra, double seconds) {
+        const std::string picture = folder_ + "/first-frame.png";
+        const std::string script = folder_ + "/first-frame.txt";
+        if (!engine::WriteFileAtomic(script, "0 screenshot " + picture + "\n")) return false;
+        extra.insert(extra.end(), {"--input", script});
+        if (!Launch(extra)) return false;
+        return WaitUntil(seconds, [&] { return std::filesystem::exists(picture); });
     }
 
     void Signal(int sig) { kill(pid_, sig); }
@@ -104,6 +113,15 @@ class GameProcess {
     const std::string& DataFolder() const { return data_; }
 
   private:
+    bool WaitUntil(double seconds, const std::function<bool()>& done) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            if (done()) return true;
+            if (HasExited()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
     bool HasExited() {
         if (exited_) return true;
         if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
@@ -136,9 +154,10 @@ TEST(AppSignals, EveryTerminationSignalAfterStartupSavesOnceAndStoresTheRecords)
         SCOPED_TRACE(strsignal(sig));
         GameProcess game;
         ASSERT_TRUE(game.Launch());
+        // Start-up ends in the frame of its date check, whose date reaches the disk at the end
+        // of that frame: once it is there, the next save is the quit's.
         ASSERT_TRUE(game.WaitForPreference("lastsignin", 10.0))
             << "start-up never ran its date check";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         game.Signal(sig);
         ExpectCleanExit(game.WaitForExit(10.0));
 
@@ -156,8 +175,10 @@ TEST(AppSignals, EveryTerminationSignalAfterStartupSavesOnceAndStoresTheRecords)
 
 TEST(AppSignals, TerminatingDuringTheLogoSavesNothing) {
     GameProcess game;
-    ASSERT_TRUE(game.Launch());
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // A microsecond per frame: the logo's half second of fade takes half a million frames, so
+    // the signal arrives while it shows however slowly this test gets to send it.
+    ASSERT_TRUE(game.LaunchAndWaitForTheFirstFrame({"--fixed-delta", "0.000001"}, 30.0))
+        << "the first frame never showed";
     game.Signal(SIGTERM);
     ExpectCleanExit(game.WaitForExit(10.0));
 
@@ -169,8 +190,8 @@ TEST(AppSignals, TerminatingDuringTheLogoSavesNothing) {
 TEST(AppData, ASecondGameOnTheSameFolderPlaysWithoutSaving) {
     GameProcess first;
     ASSERT_TRUE(first.Launch());
+    // Once start-up is over the first game writes nothing until it quits.
     ASSERT_TRUE(first.WaitForPreference("lastsignin", 10.0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::string before = first.Preferences();
 
     GameProcess second(first.DataFolder());

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/autoplay.h"
+#include "bot/autoplay.h"
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/autoplay.h"
+#include "bot/autoplay.h"
 #include "core/twirlix_game.h"
 #include "paints/roll_scene.h"
 #include "paints/rod_paint_set.h"

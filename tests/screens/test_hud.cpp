@@ -15,7 +15,8 @@
 #include "platform/ui.h"
 #include "platform/sprite_renderer.h"
 #include "rod/camera_follow.h"
-#include "rod/crystal.h"
+#include "route/crystal.h"
+#include "scenes/game_wiring.h"
 #include "scenes/route_templates.h"
 #include "rod/perfect_multiplier.h"
 #include "route/route_platform.h"
@@ -48,6 +49,7 @@ class HudTest : public testing_support::HeadlessTest {
         GameSceneRefs refs;
         refs.firstPlatform = Ref<NewLevelPlatform>(pad.Add<NewLevelPlatform>());
         BuildRodAndHud(world(), refs);
+        WireGameScene(world(), refs);
         hud = refs.hud.get();
         ASSERT_NE(hud, nullptr);
         Step(1);
@@ -202,8 +204,8 @@ TEST_F(HudTest, WatchedVideoShowsTheDoubledCrystals) {
     hud->watchAdsButton->Get<Button>()->Click();
     EXPECT_FALSE(Shown(hud->watchAdsButton));
     ASSERT_EQ(ads->Shown(), std::vector<std::string>{"rewardedVideo"});
+    // The doubling reaches the HUD as the game's event.
     TwirlixGame::DoubleReward();
-    hud->OnRewardDouble();
     EXPECT_EQ(hud->collectedCrystalsText->text, "50");
 }
 

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/reset_statics.h"
 #include "platform/data_folders.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "scenes/reset_statics.h"
 
 namespace testing_support {
 

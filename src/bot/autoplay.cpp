@@ -1,4 +1,4 @@
-#include "core/autoplay.h"
+#include "bot/autoplay.h"
 
 #include <algorithm>
 #include <climits>
@@ -47,15 +47,10 @@ constexpr float kGridCell = 0.02f;      // spacing of the grid of points kept fo
 // A point stands for the grid cell around it, so it keeps the margin plus the cell's size.
 constexpr float kGridMargin = kMargin + kGridCell;
 constexpr std::size_t kKeptPoints = 60000;  // grid points and landings kept, at most
-constexpr int kFadeLag = 2;           // tiles behind the last one counted that are still there
 constexpr float kPivotUnit = 0.005f;  // a pin moved less than this is the same swing
 constexpr float kReachUnit = 0.005f;  // and so is a rod that changed less than this
 constexpr int kGapApproach = 14;      // tiles before a gap from which swings are followed across
-constexpr float kPerfectReach = 1.0f / 9.0f;  // half the rod's perfect-test segment
-// The rod's length eases towards its target like this each frame.
-constexpr float kEase = 0.1f;
-constexpr float kEaseSnap = 0.01f;
-constexpr int kEaseFramesSeen = 60;
+constexpr int kEaseFramesSeen = 60;  // frames of the rod's length easing foreseen, at most
 
 Vec2 Rotate(Vec2 v, float degrees) {
     const float r = degrees * kDegToRad;
@@ -85,12 +80,12 @@ float LookStep(float degreesPerStep) {
 }
 
 bool IsGap(const RoutePlatform* tile) {
-    return tile->platformType == PlatformType::gap;
+    return tile->Type() == PlatformType::gap;
 }
 
-bool IsFreshPad(RoutePlatform* tile) {
-    auto* pad = dynamic_cast<NewLevelPlatform*>(tile);
-    return pad && !pad->isUsed;
+bool IsFreshPad(const RoutePlatform* tile) {
+    auto* pad = dynamic_cast<const NewLevelPlatform*>(tile);
+    return pad && !pad->IsUsed();
 }
 
 }  // namespace
@@ -125,12 +120,13 @@ float Autoplay::BallDistanceAfter(int frames) const {
     const float now = (free_ - pivot_).Length();
     const Rod* rod = rod_.get();
     if (!rod) return now;
-    float length = rod->rodLength;
-    for (int i = 0; i < std::min(frames, kEaseFramesSeen) && length != rod->targetLength; ++i) {
-        length = Lerp(length, rod->targetLength, kEase);
-        if (std::fabs(length - rod->targetLength) < kEaseSnap) length = rod->targetLength;
+    const float target = rod->TargetLength();
+    float length = rod->Length();
+    for (int i = 0; i < std::min(frames, kEaseFramesSeen) && length != target; ++i) {
+        length = Lerp(length, target, Rod::kLengthEase);
+        if (std::fabs(length - target) < Rod::kLengthSnap) length = target;
     }
-    return now + length - rod->rodLength;
+    return now + length - rod->Length();
 }
 
 Vec2 Autoplay::FreeBallAt(int steps, int frames) const {
@@ -141,13 +137,13 @@ Vec2 Autoplay::FreeBallAt(int steps, int frames) const {
                            degreesPerStep_ * static_cast<float>(steps));
 }
 
-RoutePlatform* Autoplay::TileAt(Vec2 p) const {
+const RoutePlatform* Autoplay::TileAt(Vec2 p) const {
     Collider2D* c = Physics2D::OverlapPoint(p, platforms_);
     if (!c || !c->object().GetInParent<Rigidbody2D>()) return nullptr;
     return c->object().GetInParent<RoutePlatform>();
 }
 
-bool Autoplay::Inside(Vec2 p, RoutePlatform* tile) const {
+bool Autoplay::Inside(Vec2 p, const RoutePlatform* tile) const {
     if (!tile || TileAt(p) != tile) return false;
     // Tiles meet edge to edge: near a seam the ball is as safe as anywhere on either tile.
     for (int i = 0; i < 8; ++i)
@@ -182,7 +178,8 @@ const Autoplay::Cell& Autoplay::CellAt(Vec2 p) {
         cell.lowest = cell.index;
         cell.inside = cell.tile != nullptr;
         for (int i = 0; i < 8 && cell.inside; ++i) {
-            RoutePlatform* t = TileAt(centre + Polar(kGridMargin, 45.0f * static_cast<float>(i)));
+            const RoutePlatform* t =
+                TileAt(centre + Polar(kGridMargin, 45.0f * static_cast<float>(i)));
             if (t)
                 cell.lowest = std::min(cell.lowest, t->Index());
             else
@@ -190,11 +187,13 @@ const Autoplay::Cell& Autoplay::CellAt(Vec2 p) {
         }
         it = cells_.emplace(key, cell).first;
     }
+    // Tiles further behind than the tiles' fade lag are going.
     const Cell& cell = it->second;
-    return cell.tile && cell.lowest >= RouteGenerator::LastCounted - kFadeLag ? cell : kNothing;
+    const int kept = RouteGenerator::LastCountedIndex() - RoutePlatform::kFadeLag;
+    return cell.tile && cell.lowest >= kept ? cell : kNothing;
 }
 
-bool Autoplay::ArcSafe(Vec2 centre, float reach, float degrees, RoutePlatform* tile) {
+bool Autoplay::ArcSafe(Vec2 centre, float reach, float degrees, const RoutePlatform* tile) {
     // The steps of a later swing are not known yet: one of them falls within half a step of
     // `degrees`, and it must be inside.
     const float step = LookStep(degreesPerStep_);
@@ -207,13 +206,14 @@ bool Autoplay::ArcSafe(Vec2 centre, float reach, float degrees, RoutePlatform* t
 
 int Autoplay::Base() const {
     // The first tile laid in a scene takes index 0, which the starting count already covers.
-    if (highestPinned_ < 0 && RouteGenerator::LastCounted == 0) return -1;
-    return std::max(RouteGenerator::LastCounted, highestPinned_);
+    const int counted = RouteGenerator::LastCountedIndex();
+    if (highestPinned_ < 0 && counted == 0) return -1;
+    return std::max(counted, highestPinned_);
 }
 
-bool Autoplay::Fresh(RoutePlatform* tile, int base) const {
+bool Autoplay::Fresh(const RoutePlatform* tile, int base) const {
     if (!tile) return false;
-    if (auto* pad = dynamic_cast<NewLevelPlatform*>(tile)) return !pad->isUsed;
+    if (auto* pad = dynamic_cast<const NewLevelPlatform*>(tile)) return !pad->IsUsed();
     return tile->IsIitialized() && tile->Index() > base;
 }
 
@@ -223,11 +223,11 @@ bool Autoplay::GapNear(int index) const {
     return false;
 }
 
-bool Autoplay::Leads(Vec2 at, RoutePlatform* tile) {
+bool Autoplay::Leads(Vec2 at, const RoutePlatform* tile) {
     return LeadsAt(at, tile, 0) && (!shrinks_ || LeadsAt(at, tile, 1));
 }
 
-bool Autoplay::LeadsAt(Vec2 at, RoutePlatform* tile, int length) {
+bool Autoplay::LeadsAt(Vec2 at, const RoutePlatform* tile, int length) {
     // A fresh level-start tile lays the next level and is wide enough to walk across.
     if (IsFreshPad(tile)) return true;
     const int base = tile->IsIitialized() ? tile->Index() : Base();
@@ -242,7 +242,7 @@ bool Autoplay::LeadsAt(Vec2 at, RoutePlatform* tile, int length) {
     bool found = false;
     for (float a = 0; a < 360.0f && !found; a += kLeadDegrees) {
         const Vec2 p = at + Polar(reach, a);
-        RoutePlatform* next = CellAt(p).tile;
+        const RoutePlatform* next = CellAt(p).tile;
         if (!next || next == tile || !Fresh(next, base) || !ArcSafe(at, reach, a, next)) continue;
         found =
             !gap || (LeadsAt(p, next, length) && (length == 1 || !shrinks_ || LeadsAt(p, next, 1)));
@@ -262,7 +262,7 @@ Autoplay::Landing Autoplay::LandingIn(int frames) {
     bool onTiles = true, empty = true;
     for (int k = std::max(0, steps - 1); k <= steps + 1; ++k) {
         const Vec2 p = FreeBallAt(k, frames);
-        RoutePlatform* t = TileAt(p);
+        const RoutePlatform* t = TileAt(p);
         if (t || Physics2D::OverlapPoint(p, platforms_)) empty = false;
         if (k < early || k > late) continue;
         if (!t) onTiles = false;
@@ -274,13 +274,13 @@ Autoplay::Landing Autoplay::LandingIn(int frames) {
     l.empty = empty;
     l.at = FreeBallAt(steps, frames);
     l.safe = onTiles && Inside(l.at, l.tile);
-    RoutePlatform* tile = l.tile;
-    if (!l.safe || steps <= before || !tile->perfectway || !Fresh(tile, Base())) return l;
+    const RoutePlatform* tile = l.tile;
+    if (!l.safe || steps <= before || !tile->HasPerfectWay() || !Fresh(tile, Base())) return l;
     // The rod tests for the way along the ball's last move and pins the ball on it.
     const Vec2 d = l.at - FreeBallAt(before, frames - 1);
     const float len = d.Length();
     if (len < 1e-5f) return l;
-    const Vec2 u = d / len * kPerfectReach;
+    const Vec2 u = d / len * Rod::kPerfectReach;
     const auto hits = Physics2D::LinecastAll(l.at + u, l.at - u, perfectWays_);
     if (hits.empty()) return l;
     l.perfect = true;
@@ -301,7 +301,7 @@ const Autoplay::Landing& Autoplay::Foreseen(int frames) {
 }
 
 bool Autoplay::Forward(const Landing& l, int base) const {
-    for (RoutePlatform* t : l.beside)
+    for (const RoutePlatform* t : l.beside)
         if (t && t != l.tile && !Fresh(t, base)) return false;
     return true;
 }
@@ -317,9 +317,9 @@ void Autoplay::Refresh() {
     key.pivotY = Quantize(pivot_.y, kPivotUnit);
     key.reach = Quantize(reach_, kReachUnit);
     key.step = Quantize(degreesPerStep_, 0.01f);
-    key.counted = RouteGenerator::LastCounted;
+    key.counted = RouteGenerator::LastCountedIndex();
     key.highest = highestPinned_;
-    key.laid = RouteGenerator::PlatformCount;
+    key.laid = RouteGenerator::TilesLaid();
     laid_ = key.laid;
     // The route only grows: what was kept about the tiles behind is dropped now and then, so
     // a long run does not pile it up.
@@ -330,7 +330,7 @@ void Autoplay::Refresh() {
     if (key.laid != swing_.laid) {
         std::vector<int> gaps;
         if (World* world = World::CurrentOrNull())
-            for (RoutePlatform* t : world->FindAll<RoutePlatform>())
+            for (const RoutePlatform* t : world->FindAll<RoutePlatform>())
                 if (t->IsIitialized() && IsGap(t)) gaps.push_back(t->Index());
         std::sort(gaps.begin(), gaps.end());
         newGaps = gaps != gaps_;
@@ -359,7 +359,7 @@ int Autoplay::ChooseFrame() {
     const int horizon = RevolutionFrames();
     const int base = Base();
     const bool calm =
-        (missAt_ > 0 && taps_ + kCalmBeforeMiss >= missAt_) || rod_->rodLength >= kLongRod;
+        (missAt_ > 0 && taps_ + kCalmBeforeMiss >= missAt_) || rod_->Length() >= kLongRod;
     // Within one turn the free ball comes over every point it can reach: take the first good
     // landing of the turn, or one a little later that is perfect (or, when calm, is not).
     int bestFrame = 0, bestScore = INT_MAX;
@@ -379,8 +379,8 @@ int Autoplay::ChooseFrame() {
     // Nothing further on is in reach this turn. A used level-start tile is wider than the rod
     // is long, so the rod walks across it at once; elsewhere it waits a whole turn, as tiles
     // may still be laid, before it looks for a way round.
-    auto* pad = dynamic_cast<NewLevelPlatform*>(pinned_);
-    const bool walking = pad && pad->isUsed;
+    auto* pad = dynamic_cast<const NewLevelPlatform*>(pinned_);
+    const bool walking = pad && pad->IsUsed();
     if (!walking && framesSinceTap_ < horizon) return 0;
     // Without a sure way on the rod would rather wait for the shield to crack, which it does
     // soon enough once no perfect taps keep the multiplier up, than step about at a length it
@@ -394,7 +394,7 @@ int Autoplay::ChooseFrame() {
 int Autoplay::SearchFrame(int horizon, bool stayOnPad) {
     const std::uint64_t now = lastFrame_;
     const bool retry = searchedAt_ && !searchTap_ && now >= searchedAt_ + kSearchRetryFrames &&
-                       RouteGenerator::PlatformCount != searchedLaid_;
+                       RouteGenerator::TilesLaid() != searchedLaid_;
     if (searchedAt_ && !retry) {
         if (!searchTap_ || searchTap_ <= now) return 0;
         const int f = static_cast<int>(searchTap_ - now);
@@ -404,20 +404,20 @@ int Autoplay::SearchFrame(int horizon, bool stayOnPad) {
         return 0;
     }
     searchedAt_ = now;
-    searchedLaid_ = RouteGenerator::PlatformCount;
+    searchedLaid_ = RouteGenerator::TilesLaid();
     searchTap_ = 0;
 
     // Breadth first over landings: the first tap is one this turn offers, each later one any
     // point of the circle around the last pin that lies safely on a tile.
     struct Node {
         Vec2 at;
-        RoutePlatform* tile;
+        const RoutePlatform* tile;
         int base;
         int firstFrame;
     };
     std::unordered_set<std::uint64_t> seen;
     std::vector<Node> level, next;
-    auto raised = [](RoutePlatform* tile, int b) {
+    auto raised = [](const RoutePlatform* tile, int b) {
         return tile->IsIitialized() ? std::max(b, tile->Index()) : b;
     };
     const int base = Base();
@@ -435,7 +435,7 @@ int Autoplay::SearchFrame(int horizon, bool stayOnPad) {
             if (best && n.firstFrame >= best) continue;
             for (float a = 0; a < 360.0f; a += kSearchDegrees) {
                 const Vec2 p = n.at + Polar(reach_, a);
-                RoutePlatform* t = CellAt(p).tile;
+                const RoutePlatform* t = CellAt(p).tile;
                 const std::uint64_t cell = CellOf(p, kSearchCell);
                 if (!t || seen.count(cell) || !ArcSafe(n.at, reach_, a, t)) continue;
                 seen.insert(cell);
@@ -511,23 +511,22 @@ bool Autoplay::Resolve() {
         platforms_ = LayerMaskOf({"Platforms"});
         perfectWays_ = LayerMaskOf({"Perfect Way"});
     }
-    Rod* rod = rod_.get();
+    const Rod* rod = rod_.get();
     if (!rod || !rod->IsActiveAndEnabled()) return false;
-    Object* pinned = rod->currentEdge();
-    Object* free = rod->disabledEdge();
-    HingeJoint2D* hinge = rod->hinges[rod->currentEdgeIndex].get();
-    if (!pinned || !free || !hinge) return false;
+    const Object* pinned = rod->PinnedBall();
+    const Object* free = rod->FreeBall();
+    const std::optional<float> speed = rod->SwingSpeed();
+    if (!pinned || !free || !speed) return false;
     pivot_ = pinned->Position().xy();
     free_ = free->Position().xy();
-    reach_ = (free_ - pivot_).Length() + rod->targetLength - rod->rodLength;
-    shrunkReach_ = reach_ - (rod->targetLength - Rod::kBaseLength);
-    shrinks_ = rod->hasShield && shrunkReach_ < reach_ - kReachUnit;
-    degreesPerStep_ = hinge->motorSpeed * static_cast<float>(fixedDelta_);
-    Rigidbody2D* body = hinge->ConnectedBody();
-    pinned_ = body ? body->object().GetInParent<RoutePlatform>() : nullptr;
+    reach_ = (free_ - pivot_).Length() + rod->TargetLength() - rod->Length();
+    shrunkReach_ = reach_ - (rod->TargetLength() - Rod::kBaseLength);
+    shrinks_ = rod->HasShield() && shrunkReach_ < reach_ - kReachUnit;
+    degreesPerStep_ = *speed * static_cast<float>(fixedDelta_);
+    pinned_ = rod->PinnedTile();
     goal_ = pivot_;
-    if (RouteGenerator* gen = RouteGenerator::instance.get())
-        if (RoutePlatform* last = gen->lastBlock.get()) goal_ = last->object().Position().xy();
+    if (const RoutePlatform* last = RouteGenerator::LastTile())
+        goal_ = last->object().Position().xy();
     if (pinned_ && pinned_->IsIitialized())
         highestPinned_ = std::max(highestPinned_, pinned_->Index());
     return true;
@@ -536,8 +535,8 @@ bool Autoplay::Resolve() {
 void Autoplay::CheckLastTap() {
     if (!pending_) return;
     pending_ = false;
-    Rod* rod = rod_.get();
-    if (!rod || rod->currentEdgeIndex == edgeBefore_) ++misses_;
+    const Rod* rod = rod_.get();
+    if (!rod || rod->PinnedBallIndex() == edgeBefore_) ++misses_;
     if (PerfectMultiplier::Multiplier() > multiplierBefore_) ++perfectTaps_;
 }
 
@@ -584,7 +583,7 @@ void Autoplay::Tick(UiSystem& ui) {
 
     Vec2 point;
     if (!TapPoint(ui, point)) return;
-    edgeBefore_ = rod_->currentEdgeIndex;
+    edgeBefore_ = rod_->PinnedBallIndex();
     multiplierBefore_ = PerfectMultiplier::Multiplier();
     pending_ = true;
     ui.QueuePointer(PointerEvent::Kind::Down, kPointerId, point);

@@ -1,4 +1,4 @@
-#include "rod/crystal.h"
+#include "route/crystal.h"
 
 #include "core/twirlix_game.h"
 #include "effects/fade_destroyer.h"

@@ -1,4 +1,4 @@
-#include "core/reset_statics.h"
+#include "scenes/reset_statics.h"
 
 #include "core/records.h"
 #include "core/twirlix_game.h"

@@ -1,6 +1,9 @@
 #pragma once
 // The built-in player: it watches the rod and taps through the same pointer path as a finger
-// (it queues pointer events on the UI system; it never calls game code or moves bodies).
+// (it queues pointer events on the UI system; it never calls game code or moves bodies). It
+// sits above the game and sees it only through the read-only queries the rod, the tiles, the
+// route generator and the game state offer, and it foresees the rod with the constants the rod
+// and the tiles publish.
 // It plans each tap: it foresees where the free ball comes over tiles during the swing, keeps
 // the landings well inside a tile the rod has not reached yet from which the next swings go on
 // (across a gap this means the near gap tile's far half), and takes the first of them, or a
@@ -35,20 +38,20 @@ class Autoplay {
   private:
     /// What a tap made some frames from now would do.
     struct Landing {
-        RoutePlatform* tile = nullptr;  ///< the tile under the free ball then, if any
-        RoutePlatform* beside[2] = {};  ///< the tiles a step early and a step late, if either
-        engine::Vec2 at;                ///< where the ball is pinned (snapped on a perfect way)
-        bool safe = false;              ///< well inside tiles, and over tiles either way
-        bool perfect = false;           ///< on the tile's perfect way, and the tile is new
-        bool empty = false;             ///< over no tile at all, a step early or late too
+        const RoutePlatform* tile = nullptr;  ///< the tile under the free ball then, if any
+        const RoutePlatform* beside[2] = {};  ///< the tiles a step early and a step late
+        engine::Vec2 at;       ///< where the ball is pinned (snapped on a perfect way)
+        bool safe = false;     ///< well inside tiles, and over tiles either way
+        bool perfect = false;  ///< on the tile's perfect way, and the tile is new
+        bool empty = false;    ///< over no tile at all, a step early or late too
     };
     /// A point of the look-ahead grid.
     struct Cell {
-        RoutePlatform* tile = nullptr;  ///< the tile there
-        bool inside = false;            ///< tiles all round within the margin
-        int lowest = 0;                 ///< lowest index among those tiles
-        int index = 0;                  ///< the tile's index then; another once it is laid anew
-        int laid = 0;                   ///< tiles laid then
+        const RoutePlatform* tile = nullptr;  ///< the tile there
+        bool inside = false;  ///< tiles all round within the margin
+        int lowest = 0;       ///< lowest index among those tiles
+        int index = 0;        ///< the tile's index then; another once it is laid anew
+        int laid = 0;         ///< tiles laid then
     };
     /// What the planning worked out holds while these stay the same.
     struct SwingKey {
@@ -65,25 +68,25 @@ class Autoplay {
     int StepsWithin(int frames, double slack = 0) const;
     float BallDistanceAfter(int frames) const;
     engine::Vec2 FreeBallAt(int steps, int frames) const;
-    RoutePlatform* TileAt(engine::Vec2 p) const;
+    const RoutePlatform* TileAt(engine::Vec2 p) const;
     /// Whether p is on `tile`, with tiles all round it within the margin.
-    bool Inside(engine::Vec2 p, RoutePlatform* tile) const;
+    bool Inside(engine::Vec2 p, const RoutePlatform* tile) const;
     /// What lies at p, as kept for looking ahead.
     const Cell& CellAt(engine::Vec2 p);
     /// Whether a swing of the free ball `reach` from `centre` can be stopped on `tile` near
     /// `degrees`.
-    bool ArcSafe(engine::Vec2 centre, float reach, float degrees, RoutePlatform* tile);
+    bool ArcSafe(engine::Vec2 centre, float reach, float degrees, const RoutePlatform* tile);
     /// Highest tile index already reached; -1 before the first tile is.
     int Base() const;
     /// Whether landing on the tile reaches further than `base`.
-    bool Fresh(RoutePlatform* tile, int base) const;
+    bool Fresh(const RoutePlatform* tile, int base) const;
     /// Whether a gap tile is laid among the few tiles from `index` on.
     bool GapNear(int index) const;
     /// Whether from a pin at `at` on `tile` the next swing reaches a tile further on; before a
     /// gap, whether such swings go on until the far side of the gap.
-    bool Leads(engine::Vec2 at, RoutePlatform* tile);
+    bool Leads(engine::Vec2 at, const RoutePlatform* tile);
     /// Leads for the rod at its present length (0) or shrunk to its base length (1).
-    bool LeadsAt(engine::Vec2 at, RoutePlatform* tile, int length);
+    bool LeadsAt(engine::Vec2 at, const RoutePlatform* tile, int length);
     Landing LandingIn(int frames);
     /// LandingIn, remembered for the swing.
     const Landing& Foreseen(int frames);
@@ -116,7 +119,7 @@ class Autoplay {
     float reach_ = 0;        ///< pivot-to-free-ball distance the rod eases towards, world units
     float shrunkReach_ = 0;  ///< the same once the shield cracks
     bool shrinks_ = false;   ///< the shield is on and the rod longer than its base length
-    RoutePlatform* pinned_ = nullptr;
+    const RoutePlatform* pinned_ = nullptr;
     engine::Vec2 goal_;  ///< the last tile laid, where the route ends for now
     int framesSinceTap_ = 0;
     int highestPinned_ = -1;  ///< highest index of a laid tile pinned to in this scene
@@ -143,6 +146,6 @@ class Autoplay {
 
     // The tap in flight, judged once its frame has run.
     bool pending_ = false;
-    std::uint8_t edgeBefore_ = 0;
+    int edgeBefore_ = 0;  ///< the rod's pinned ball before the tap
     int multiplierBefore_ = 0;
 };

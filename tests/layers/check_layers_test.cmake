@@ -1,0 +1,94 @@
+# The layering check of cmake/check_layers.cmake on small made-up trees, each keeping to the
+# layers or breaking one rule: the check must pass the first and fail each other one with its
+# rule's message.
+#   cmake -DCHECK=<check_layers.cmake> -DWORK=<scratch folder> -P check_layers_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# A case: its name, the message it must fail with ("" to pass), then its files, each written as
+# "path:include,include" (<...> for a library header).
+set(count 0)
+macro(layer_case name expect)
+  math(EXPR count "${count} + 1")
+  set(name_${count} "${name}")
+  set(expect_${count} "${expect}")
+  set(files_${count} ${ARGN})
+endmacro()
+
+layer_case("keeps the layers" ""
+  "platform/world.cpp:platform/backend/sdl/device.h"
+  "platform/backend/sdl/device.h:<SDL2/SDL.h>,platform/world.h"
+  "paints/rod_paint_set.h:platform/math.h"
+  "core/game.h:platform/object.h,paints/rod_paint_set.h,route/level_properties.h"
+  "route/tile.h:core/game.h,route/generator.h"
+  "route/generator.h:route/tile.h"
+  "rod/rod.cpp:route/tile.h,core/game.h,paints/rod_paint_set.h"
+  "paints/shop.cpp:paints/rod_paint_set.h,rod/rod.h"
+  "scenes/game.cpp:rod/rod.h,route/tile.h,screens/hud.h"
+  "bot/player.cpp:rod/rod.h,scenes/game.h")
+layer_case("a lower layer includes a higher one" "core may not include screens, a higher layer"
+  "core/game.cpp:screens/hud.h"
+  "screens/hud.cpp:core/game.h")
+layer_case("the engine includes the game" "platform may not include core, a higher layer"
+  "platform/world.cpp:core/game.h")
+layer_case("a game folder includes a backend" "only src/platform includes its backends"
+  "rod/rod.cpp:platform/backend/sdl/device.h")
+layer_case("a game file includes a library" "only src/platform/backend includes SDL2"
+  "route/tile.cpp:<box2d/box2d.h>")
+layer_case("two folders of a layer include each other" "cycle: rod -> route -> rod"
+  "rod/rod.cpp:route/tile.h"
+  "route/generator.cpp:rod/crystal.h")
+layer_case("three folders go round" "src/effects/burst.cpp includes \"paints/shop.h\""
+  "paints/shop.cpp:screens/fader.h"
+  "screens/fader.cpp:effects/burst.h"
+  "effects/burst.cpp:paints/shop.h")
+layer_case("a record reaches up" "records may not include paints, a higher layer"
+  "paints/rod_paint_set.h:paints/shop.h")
+layer_case("a folder outside the layers" "src/gadgets has no place in the layers"
+  "gadgets/thing.cpp:platform/object.h")
+
+set(failures "")
+foreach(i RANGE 1 ${count})
+  string(MAKE_C_IDENTIFIER "${name_${i}}" folder)
+  set(src "${WORK}/${folder}/src")
+  file(REMOVE_RECURSE "${WORK}/${folder}")
+  file(MAKE_DIRECTORY "${src}")
+  foreach(item IN LISTS files_${i})
+    string(REGEX REPLACE ":.*" "" path "${item}")
+    string(REGEX REPLACE "^[^:]*:" "" includes "${item}")
+    string(REPLACE "," ";" includes "${includes}")
+    set(text "#pragma once\n")
+    foreach(inc IN LISTS includes)
+      if(inc MATCHES "^<")
+        string(APPEND text "#include ${inc}\n")
+      else()
+        string(APPEND text "#include \"${inc}\"\n")
+      endif()
+    endforeach()
+    file(WRITE "${src}/${path}" "${text}")
+  endforeach()
+
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DSRC=${src}" -P "${CHECK}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(said "${out}${err}")
+  # The message is wrapped at the terminal's width; compare it as one line.
+  string(REGEX REPLACE "[ \t\r\n]+" " " said_flat "${said}")
+  if(expect_${i} STREQUAL "")
+    if(NOT status EQUAL 0)
+      list(APPEND failures "\"${name_${i}}\" should pass, but the check said:\n${said}")
+    endif()
+  elseif(status EQUAL 0)
+    list(APPEND failures "\"${name_${i}}\" should fail with \"${expect_${i}}\", but passed")
+  else()
+    string(FIND "${said_flat}" "${expect_${i}}" at)
+    if(at EQUAL -1)
+      list(APPEND failures
+        "\"${name_${i}}\" should fail with \"${expect_${i}}\", but the check said:\n${said}")
+    endif()
+  endif()
+endforeach()
+
+if(failures)
+  string(REPLACE ";" "\n" listed "${failures}")
+  message(FATAL_ERROR "${listed}")
+endif()
+message(STATUS "the layering check: ${count} trees judged as expected")

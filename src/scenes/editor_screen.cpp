@@ -15,6 +15,8 @@
 #include "scenes/screen_kit.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 using namespace editor_layout;
 using kit::ButtonSpec;
 using kit::LabelSpec;
@@ -34,7 +36,7 @@ Place At(const std::string& name, Vec2 centre, Vec2 size) {
 }
 
 void AddPanel(Object& root, const std::string& name, Vec2 centre, Vec2 size) {
-    kit::AddImage(root, At(name, centre, size), content::Panel(), kPanelColor);
+    kit::AddImage(root, At(name, centre, size), Art(Pic::Panel), kPanelColor);
 }
 
 look::ButtonParts AddTextButton(Object& root, const std::string& name, Vec2 centre, Vec2 size,
@@ -55,9 +57,9 @@ void AddCards(Object& root, RodEditorPanel& panel) {
         card.root = Ref<Object>(&o);
         UiImage& frame =
             kit::AddImage(o, Span{.name = "Frame", .min = {-0.05f, -0.06f}, .max = {1.05f, 1.06f}},
-                          content::Panel(), look::kGold);
+                          Art(Pic::Panel), look::kGold);
         card.frame = Ref<UiImage>(&frame);
-        UiImage& back = kit::AddImage(o, Span{.name = "Back"}, content::Panel(), kCardColor, true);
+        UiImage& back = kit::AddImage(o, Span{.name = "Back"}, Art(Pic::Panel), kCardColor, true);
         look::AddShadow(back.object(), {0, -8}, Color(0, 0, 0, 0.25f));
         auto* button = o.Add<Button>();
         button->targetGraphic = Ref<Graphic>(&back);
@@ -93,8 +95,8 @@ void AddSlotRows(Object& root, RodEditorPanel& panel) {
             kit::AddRect(root, At("Slot" + std::to_string(k), SlotRowCentre(k), kSlotRowSize));
         Object& o = rt.object();
         UiImage& hit =
-            kit::AddImage(o, Span{.name = "Row"}, content::Pixel(), Color(1, 1, 1, 0.04f), true);
-        UiImage& highlight = kit::AddImage(o, Span{.name = "Highlight"}, content::Panel(),
+            kit::AddImage(o, Span{.name = "Row"}, Art(Pic::Pixel), Color(1, 1, 1, 0.04f), true);
+        UiImage& highlight = kit::AddImage(o, Span{.name = "Highlight"}, Art(Pic::Panel),
                                            Color::Bytes(255, 200, 64, 70));
         row.highlight = Ref<UiImage>(&highlight);
         auto* button = o.Add<Button>();
@@ -103,10 +105,10 @@ void AddSlotRows(Object& root, RodEditorPanel& panel) {
         kit::AddImage(
             o,
             Place{.name = "SwatchEdge", .anchor = {0, 0.5f}, .position = {24, 0}, .size = {32, 32}},
-            content::RoundedSquare(), kTrackEdge);
+            Art(Pic::RoundedSquare), kTrackEdge);
         UiImage& swatch = kit::AddImage(
             o, Place{.name = "Swatch", .anchor = {0, 0.5f}, .position = {24, 0}, .size = {26, 26}},
-            content::RoundedSquare());
+            Art(Pic::RoundedSquare));
         row.swatch = Ref<UiImage>(&swatch);
         kit::AddLabel(o, LabelSpec{.place = {.name = "Name",
                                              .anchor = {0, 0.5f},
@@ -141,20 +143,20 @@ void AddChannels(Object& root, RodEditorPanel& panel) {
                       Span{.name = "TrackEdge",
                            .min = {inset - 0.008f, 0.22f},
                            .max = {1 - inset + 0.008f, 0.78f}},
-                      content::Pixel(), kTrackEdge);
+                      Art(Pic::Pixel), kTrackEdge);
         UiImage& track = kit::AddImage(
             sliderObject, Span{.name = "Track", .min = {inset, 0.28f}, .max = {1 - inset, 0.72f}},
-            content::Pixel());
+            Art(Pic::Pixel));
         view.track = Ref<UiImage>(&track);
         RectTransform* trackRect = track.Get<RectTransform>();
         slider->track = Ref<RectTransform>(trackRect);
         RectTransform& handle = kit::AddRect(
             track.object(), Place{.name = "Handle", .anchor = {0, 0.5f}, .size = {50, 50}});
-        UiImage& knob = kit::AddImage(handle.object(), Span{.name = "Knob"}, content::Circle());
+        UiImage& knob = kit::AddImage(handle.object(), Span{.name = "Knob"}, Art(Pic::Circle));
         look::AddShadow(knob.object(), {0, -5}, Color(0, 0, 0, 0.4f));
         kit::AddImage(handle.object(),
                       Span{.name = "Dot", .min = {0.3f, 0.3f}, .max = {0.7f, 0.7f}},
-                      content::Circle(), kTrackEdge);
+                      Art(Pic::Circle), kTrackEdge);
         slider->handle = Ref<RectTransform>(&handle);
         view.slider = Ref<ChannelSlider>(slider);
 

@@ -9,6 +9,8 @@
 #include "scenes/screen_kit.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 using kit::ButtonSpec;
 using kit::LabelSpec;
 using kit::Place;
@@ -48,13 +50,13 @@ void BuildFreeSetsScene(World& world) {
 
     UiImage& glow = kit::AddImage(root, Place{.name = "Glow", .anchor = {0.5f, 0.5f},
                                               .position = {0, 330}, .size = {760, 760}},
-                                  content::SoftGlowSquare(), Color::Bytes(255, 200, 64, 70));
+                                  Art(Pic::SoftGlowSquare), Color::Bytes(255, 200, 64, 70));
     // Landscape: the gift at the left, the text and the buttons at the right.
     kit::InLandscape(*glow.Get<RectTransform>(),
                      Place{.anchor = {0.3f, 0.5f}, .position = {0, 20}, .size = {760, 760}});
     UiImage& gift = kit::AddImage(root, Place{.name = "Gift", .anchor = {0.5f, 0.5f},
                                               .position = {0, 330}, .size = {440, 440}},
-                                  content::IconGift(), look::kGold);
+                                  Art(Pic::IconGift), look::kGold);
     gift.preserveAspect = true;
     look::AddShadow(gift.object(), {0, -14}, Color(0, 0, 0, 0.3f));
     gift.object().Add<GiftBob>();
@@ -73,7 +75,7 @@ void BuildFreeSetsScene(World& world) {
     look::ButtonParts open = kit::AddButton(
         root, ButtonSpec{.place = {.name = "OpenButton", .anchor = kBottom, .position = {0, 470},
                                    .size = {700, 220}},
-                         .icon = content::IconGift(),
+                         .icon = Art(Pic::IconGift),
                          .caption = "OPEN",
                          .fill = look::kGold,
                          .ink = look::kBackground,
@@ -81,7 +83,7 @@ void BuildFreeSetsScene(World& world) {
     look::ButtonParts skip = kit::AddButton(
         root, ButtonSpec{.place = {.name = "SkipButton", .anchor = kBottom, .position = {0, 230},
                                    .size = {480, 160}},
-                         .icon = content::IconShop(),
+                         .icon = Art(Pic::IconShop),
                          .caption = "SKIP",
                          .fill = look::kSecondary,
                          .fontSize = 64});

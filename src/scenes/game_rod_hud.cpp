@@ -7,8 +7,8 @@
 #include <string>
 
 #include "content/art.h"
-#include "content/rod_art.h"
-#include "content/route_art.h"
+
+
 #include "content/sounds.h"
 #include "effects/small_effects.h"
 #include "platform/animator.h"
@@ -29,6 +29,8 @@
 #include "screens/screen_button.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace {
 
@@ -59,18 +61,18 @@ struct BallLook {
 
 BallLook BuildBall(Object& ball) {
     BallLook look;
-    look.outline = &AddSprite(ball, "outline", content::Circle(), {},
+    look.outline = &AddSprite(ball, "outline", Art(Pic::Circle), {},
                               {kOutlineDiameter, kOutlineDiameter}, Color::White(), 10);
     // The drop shadow on the ground follows the ball without turning with the rod.
     auto* drop = look.outline->object().Add<SpriteShadow>();
     drop->offsets = {0.04f, -0.07f, 1};
     drop->shadowColor = Color(0, 0, 0, 0.22f);
-    look.shadow = &AddSprite(ball, "shade", content::Circle(), {0, 0, -0.01f},
+    look.shadow = &AddSprite(ball, "shade", Art(Pic::Circle), {0, 0, -0.01f},
                              {kBallDiameter, kBallDiameter}, Color::White(), 11);
     // The main face sits up and to the left, so the shade shows as a crescent below it.
-    look.main = &AddSprite(ball, "main", content::Circle(), {-0.018f, 0.022f, -0.02f},
+    look.main = &AddSprite(ball, "main", Art(Pic::Circle), {-0.018f, 0.022f, -0.02f},
                            {kBallDiameter * 0.88f, kBallDiameter * 0.88f}, Color::White(), 12);
-    look.highlight = &AddSprite(ball, "highlight", content::Highlight(), {-0.07f, 0.08f, -0.03f},
+    look.highlight = &AddSprite(ball, "highlight", Art(Pic::Highlight), {-0.07f, 0.08f, -0.03f},
                                 {0.15f, 0.1f}, Color::White(), 13);
     auto* collider = ball.Add<CircleCollider2D>();
     collider->radius = kOutlineDiameter / 2;
@@ -106,9 +108,9 @@ Object& BuildFlame(Object& ball, HingeJoint2D& watched) {
     fire.SetLocalPosition({0, 0, 0.05f});
     // The picture's head sits at its left quarter; shifting it puts the head on the ball and
     // lets the tail trail along the flame's own +x.
-    auto& outer = AddSprite(fire, "flame", content::Flame(), {0.3f, 0, 0}, {0.95f, 0.5f},
+    auto& outer = AddSprite(fire, "flame", Art(Pic::Flame), {0.3f, 0, 0}, {0.95f, 0.5f},
                             Color::Bytes(255, 110, 40, 0), 8);
-    auto& inner = AddSprite(fire, "flame core", content::Flame(), {0.22f, 0, -0.01f}, {0.6f, 0.3f},
+    auto& inner = AddSprite(fire, "flame core", Art(Pic::Flame), {0.22f, 0, -0.01f}, {0.6f, 0.3f},
                             Color::Bytes(255, 226, 120, 0), 9);
     auto* animator = fire.Add<Animator>();
     const Ref<SpriteRenderer> a(&outer), b(&inner);
@@ -161,20 +163,20 @@ Rod& BuildRod(World& world, GameSceneRefs& refs) {
 
     Object& bar = world.CreateObject("bar", &rodObject);
     SpriteRenderer& barOutline =
-        AddSprite(bar, "outline", content::Bar(), {}, {kBarWidth + 0.06f, Rod::kBaseLength},
+        AddSprite(bar, "outline", Art(Pic::Bar), {}, {kBarWidth + 0.06f, Rod::kBaseLength},
                   Color::White(), 0);
-    SpriteRenderer& barShadow = AddSprite(bar, "shade", content::Bar(), {0.012f, 0, -0.01f},
+    SpriteRenderer& barShadow = AddSprite(bar, "shade", Art(Pic::Bar), {0.012f, 0, -0.01f},
                                           {kBarWidth, Rod::kBaseLength}, Color::White(), 1);
-    SpriteRenderer& barMain = AddSprite(bar, "main", content::Bar(), {-0.014f, 0, -0.02f},
+    SpriteRenderer& barMain = AddSprite(bar, "main", Art(Pic::Bar), {-0.014f, 0, -0.02f},
                                         {kBarWidth * 0.8f, Rod::kBaseLength}, Color::White(), 2);
 
     Object& shieldBar = world.CreateObject("shield bar", &rodObject);
     shieldBar.SetLocalPosition({0, 0, -0.005f});
-    AddSprite(shieldBar, "glow", content::Bar(), {}, {kBarWidth + 0.16f, Rod::kBaseLength},
+    AddSprite(shieldBar, "glow", Art(Pic::Bar), {}, {kBarWidth + 0.16f, Rod::kBaseLength},
               Color::Bytes(120, 230, 255, 110), 0);
-    AddSprite(shieldBar, "glass", content::Bar(), {0, 0, -0.01f},
+    AddSprite(shieldBar, "glass", Art(Pic::Bar), {0, 0, -0.01f},
               {kBarWidth + 0.04f, Rod::kBaseLength}, Color::Bytes(214, 248, 255), 1);
-    AddSprite(shieldBar, "core", content::Bar(), {-0.012f, 0, -0.02f},
+    AddSprite(shieldBar, "core", Art(Pic::Bar), {-0.012f, 0, -0.02f},
               {kBarWidth * 0.55f, Rod::kBaseLength}, Color::Bytes(120, 214, 250), 2);
 
     Object* balls[2];
@@ -185,7 +187,7 @@ Rod& BuildRod(World& world, GameSceneRefs& refs) {
         balls[i]->SetLocalPosition({0, i == 0 ? -half : half, -0.1f});
         looks[i] = BuildBall(*balls[i]);
         Object& ring = world.CreateObject("shield ring", balls[i]);
-        AddSprite(ring, "ring", content::CircleOutline(), {0, 0, -0.05f}, {0.66f, 0.66f},
+        AddSprite(ring, "ring", Art(Pic::CircleOutline), {0, 0, -0.05f}, {0.66f, 0.66f},
                   Color::Bytes(150, 236, 255, 220), 14);
         rings[i] = &ring;
     }
@@ -269,11 +271,11 @@ PerfectMultiplier& BuildMultiplier(World& world, Object& canvas) {
     Object& root = rt.object();
     auto* group = root.Add<CanvasGroup>();
     group->alpha = 1;
-    auto& outline = look::AddPicture(world, root, "plate outline", content::CircleOutline(),
+    auto& outline = look::AddPicture(world, root, "plate outline", Art(Pic::CircleOutline),
                                      {0.5f, 0.5f}, {0, 0}, {150, 150}, look::kGold);
-    auto& plate = look::AddPicture(world, root, "plate", content::IconStar(), {0.5f, 0.5f}, {0, 0},
+    auto& plate = look::AddPicture(world, root, "plate", Art(Pic::IconStar), {0.5f, 0.5f}, {0, 0},
                                    {92, 92}, look::kGold);
-    auto& ring = look::AddPicture(world, root, "ring", content::RadialRing(), {0.5f, 0.5f},
+    auto& ring = look::AddPicture(world, root, "ring", Art(Pic::RadialRing), {0.5f, 0.5f},
                                   {216, 0}, {150, 150}, look::kText);
     ring.type = UiImage::Type::Filled;
     ring.fillAmount = 1;
@@ -296,7 +298,7 @@ Object& Badge(World& world, Object& parent, const std::string& name, Vec2 at,
               const content::Picture& icon, Color fill) {
     RectTransform& rt = look::AddRect(world, parent, name, {0.5f, 0.5f}, at, {86, 86});
     auto* disc = rt.object().Add<UiImage>();
-    disc->sprite = Sprite{content::Circle(), "badge"};
+    disc->sprite = Sprite{Art(Pic::Circle), "badge"};
     disc->color = fill;
     disc->raycastTarget = false;
     look::AddShadow(rt.object(), {0, -5});
@@ -326,7 +328,7 @@ HUD& BuildHud(World& world) {
     // Game-over backdrop first, so everything else draws over it.
     RectTransform& backRect = look::AddFill(world, root, "back");
     auto* back = backRect.object().Add<UiImage>();
-    back->sprite = Sprite{content::Pixel(), "back"};
+    back->sprite = Sprite{Art(Pic::Pixel), "back"};
     back->color = Color::Bytes(8, 14, 30, 170);
     back->raycastTarget = false;
     backRect.object().SetActive(false);
@@ -351,7 +353,7 @@ HUD& BuildHud(World& world) {
     Text& distance = AddHudLabel(world, root, "distance", "0m", {{0, 1}, {230, -95}, {340, 90}},
                                  cornerStyle);
     // The very picture of the crystals lying on the route.
-    look::AddPicture(world, root, "crystal icon", content::RouteGem(), {1, 1}, {-92, -95},
+    look::AddPicture(world, root, "crystal icon", Art(Pic::RouteGem), {1, 1}, {-92, -95},
                      {84, 84});
     cornerStyle.align = TextAlign::MiddleRight;
     Text& crystals = AddHudLabel(world, root, "crystals", "0", {{1, 1}, {-300, -95}, {300, 90}},
@@ -371,10 +373,10 @@ HUD& BuildHud(World& world) {
         look::AddRect(world, root, "collected", {0.5f, 0.5f}, {0, 170}, {600, 150});
     Object& collected = collectedRect.object();
     auto* card = collected.Add<UiImage>();
-    card->sprite = Sprite{content::Panel(), "card"};
+    card->sprite = Sprite{Art(Pic::Panel), "card"};
     card->color = look::kCard;
     card->raycastTarget = false;
-    look::AddPicture(world, collected, "collected icon", content::RouteGem(), {0.5f, 0.5f},
+    look::AddPicture(world, collected, "collected icon", Art(Pic::RouteGem), {0.5f, 0.5f},
                      {-120, 0}, {104, 104});
     look::LabelStyle collectedStyle;
     collectedStyle.fontSize = 96;
@@ -389,17 +391,17 @@ HUD& BuildHud(World& world) {
     adStyle.fontSize = 60;
     look::ButtonParts ads =
         look::AddButton(world, root, "watch video", {0.5f, 0.5f}, {0, -40}, {680, 170},
-                        content::IconVideo(), "x2 CRYSTALS", adStyle);
+                        Art(Pic::IconVideo), "x2 CRYSTALS", adStyle);
     look::ButtonParts restart = look::AddButton(world, root, "restart", {0.5f, 0.5f}, {0, -270},
-                                                {680, 200}, content::IconRestart(), "RESTART");
+                                                {680, 200}, Art(Pic::IconRestart), "RESTART");
     look::ButtonStyle shopStyle;
     shopStyle.fill = look::kSecondary;
     look::ButtonParts shop = look::AddButton(world, root, "shop", {0.5f, 0.5f}, {0, -500},
-                                             {680, 180}, content::IconShop(), "SHOP", shopStyle);
+                                             {680, 180}, Art(Pic::IconShop), "SHOP", shopStyle);
     Object& nl = Badge(world, shop.button->object(), "free sets badge", {300, 70},
-                       content::IconStar(), look::kBadge);
+                       Art(Pic::IconStar), look::kBadge);
     Object& ci = Badge(world, shop.button->object(), "roll badge", {-300, 70},
-                       content::RouteGem(), look::kSecondary);
+                       Art(Pic::RouteGem), look::kSecondary);
     ci.Get<UiImage>()->color = Color::Bytes(30, 120, 200);
     for (Object* o : {&ads.button->object(), &restart.button->object(), &shop.button->object()})
         o->SetActive(false);
@@ -452,14 +454,14 @@ PauseMenu& BuildPauseMenu(World& world) {
     RectTransform& panelRect = look::AddFill(world, root, "panel");
     Object& panel = panelRect.object();
     auto* backdrop = panel.Add<UiImage>();
-    backdrop->sprite = Sprite{content::Pixel(), "backdrop"};
+    backdrop->sprite = Sprite{Art(Pic::Pixel), "backdrop"};
     backdrop->color = Color::Bytes(8, 14, 30, 190);
     panel.Add<PointerReceiver>();
 
     RectTransform& cardRect =
         look::AddRect(world, panel, "card", {0.5f, 0.5f}, {0, 0}, {720, 700});
     auto* card = cardRect.object().Add<UiImage>();
-    card->sprite = Sprite{content::Panel(), "card"};
+    card->sprite = Sprite{Art(Pic::Panel), "card"};
     card->color = look::kBackground.WithAlpha(0.96f);
     card->raycastTarget = false;
     look::AddShadow(cardRect.object(), look::kButtonShadow);
@@ -468,7 +470,7 @@ PauseMenu& BuildPauseMenu(World& world) {
     look::AddLabel(world, cardRect.object(), "title", "PAUSED", {0.5f, 1}, {0, -130},
                    {600, 120}, title);
     look::ButtonParts resume = look::AddButton(world, cardRect.object(), "resume", {0.5f, 0.5f},
-                                               {0, -10}, {560, 170}, content::IconPlay(),
+                                               {0, -10}, {560, 170}, Art(Pic::IconPlay),
                                                "RESUME");
     look::ButtonStyle menuStyle;
     menuStyle.fill = look::kSecondary;

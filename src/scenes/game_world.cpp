@@ -22,6 +22,8 @@
 #include "scenes/scene_parts.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace {
 
@@ -61,7 +63,7 @@ void BuildBackground(World& world) {
     for (int i = 0; i < kTriangleCount; ++i) {
         Object& tri = world.CreateObject("triangle", &bgObject);
         auto* sr = tri.Add<SpriteRenderer>();
-        sr->sprite = Sprite{content::Triangle(), "triangle"};
+        sr->sprite = Sprite{Art(Pic::Triangle), "triangle"};
         // A spread of sizes gives the background depth.
         const float size = 1.6f + 0.35f * static_cast<float>(i % 5);
         sr->size = {size, size};
@@ -117,7 +119,7 @@ void BuildGameWorld(World& world, GameSceneRefs& refs) {
     Object& burstObject = world.CreateObject("LevelBurst", &camObject);
     burstObject.SetLocalPosition({-kCameraOffset.x, -kCameraOffset.y, 9});
     auto* burst = burstObject.Add<LevelBurst>();
-    burst->sprite = Sprite{content::Sparkle(), "sparkle"};
+    burst->sprite = Sprite{Art(Pic::Sparkle), "sparkle"};
 
     Object& genObject = world.CreateObject("RouteGenerator");
     auto* levelUp = genObject.Add<SoundSource>();

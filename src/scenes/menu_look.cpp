@@ -6,6 +6,8 @@
 #include "platform/font.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace look {
 
@@ -138,7 +140,7 @@ ButtonParts AddButton(World& world, Object& parent, const std::string& name, Vec
     RectTransform& rt = AddRect(world, parent, name, anchor, position, size);
     Object& o = rt.object();
     parts.background = o.Add<UiImage>();
-    parts.background->sprite = Sprite{content::Button(), "Button"};
+    parts.background->sprite = Sprite{Art(Pic::Button), "Button"};
     parts.background->color = style.fill;
     AddShadow(o, kButtonShadow);
     parts.button = o.Add<Button>();
@@ -176,7 +178,7 @@ ButtonParts AddRoundButton(World& world, Object& parent, const std::string& name
     RectTransform& rt = AddRect(world, parent, name, anchor, position, {diameter, diameter});
     Object& o = rt.object();
     parts.background = o.Add<UiImage>();
-    parts.background->sprite = Sprite{content::Circle(), "Circle"};
+    parts.background->sprite = Sprite{Art(Pic::Circle), "Circle"};
     parts.background->color = fill;
     parts.button = o.Add<Button>();
     parts.button->targetGraphic = Ref<Graphic>(parts.background);

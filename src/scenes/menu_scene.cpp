@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "content/art.h"
-#include "content/route_art.h"
+
 #include "content/sounds.h"
 #include "core/twirlix_game.h"
 #include "effects/small_effects.h"
@@ -21,6 +21,8 @@
 #include "screens/sound_button.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace {
 
@@ -82,9 +84,9 @@ NewLevelPlatform& BuildTile(World& world) {
     tile->platformType = PlatformType::newLevel;
 
     // A wide blurred shade for softness, and a flat drop under the tile's edge for depth.
-    AddSprite(world, tileObject, "shadow", content::TileShadow(),
+    AddSprite(world, tileObject, "shadow", Art(Pic::TileShadow),
               {kTileSize * 1.25f, kTileSize * 1.25f}, Color(0, 0, 0, 0.35f), {0.03f, -0.07f, 0.5f});
-    SpriteRenderer& body = AddSprite(world, tileObject, "sprite", content::TileSquare(),
+    SpriteRenderer& body = AddSprite(world, tileObject, "sprite", Art(Pic::TileSquare),
                                      {kTileSize, kTileSize}, look::kTile, {0, 0, 0});
     AddDropShadow(body, {0, -0.06f, 0.2f}, 0.22f);
     tile->block = Ref<Object>(&body.object());
@@ -132,11 +134,11 @@ void BuildBall(World& world, Object& arm, const char* name, float y, Color outli
                                       {kBallSize * 100, kBallSize * 100});
     Object& ball = rt.object();
     const float s = kBallSize;
-    AddRodShadow(AddRodPiece(world, ball, "outline", content::Circle(), {0, 0}, {s, s}, outline));
-    AddRodPiece(world, ball, "shadow", content::Circle(), {0, 0}, {s * 0.8f, s * 0.8f}, shade);
-    AddRodPiece(world, ball, "main", content::Circle(), {-s * 0.035f, s * 0.035f},
+    AddRodShadow(AddRodPiece(world, ball, "outline", Art(Pic::Circle), {0, 0}, {s, s}, outline));
+    AddRodPiece(world, ball, "shadow", Art(Pic::Circle), {0, 0}, {s * 0.8f, s * 0.8f}, shade);
+    AddRodPiece(world, ball, "main", Art(Pic::Circle), {-s * 0.035f, s * 0.035f},
                 {s * 0.68f, s * 0.68f}, main);
-    AddRodPiece(world, ball, "highlight", content::Highlight(), {-s * 0.12f, s * 0.14f},
+    AddRodPiece(world, ball, "highlight", Art(Pic::Highlight), {-s * 0.12f, s * 0.14f},
                 {s * 0.3f, s * 0.22f}, highlight);
 }
 
@@ -159,11 +161,11 @@ void BuildRod(World& world, Vec3 pivot) {
         look::AddRect(world, arm, "bar", {0.5f, 0.5f}, {0, kRodReach * 50}, {10, 10});
     Object& bar = barRect.object();
     const float w = kBarWidth;
-    AddRodShadow(AddRodPiece(world, bar, "outline", content::Bar(), {0, 0}, {w, kRodReach + w},
+    AddRodShadow(AddRodPiece(world, bar, "outline", Art(Pic::Bar), {0, 0}, {w, kRodReach + w},
                              set.Rod_Outline()));
-    AddRodPiece(world, bar, "shadow", content::Bar(), {0, 0}, {w * 0.72f, kRodReach + w * 0.72f},
+    AddRodPiece(world, bar, "shadow", Art(Pic::Bar), {0, 0}, {w * 0.72f, kRodReach + w * 0.72f},
                 set.Rod_Shadow());
-    AddRodPiece(world, bar, "main", content::Bar(), {-w * 0.08f, 0},
+    AddRodPiece(world, bar, "main", Art(Pic::Bar), {-w * 0.08f, 0},
                 {w * 0.5f, kRodReach + w * 0.5f}, set.Rod_Main());
 
     // Ball 1's slots go to the pinned ball, ball 0's to the swinging one, as on the real rod.
@@ -178,7 +180,7 @@ Text& AddBadge(World& world, Object& parent, const char* name, const char* text,
     RectTransform& rt = look::AddRect(world, parent, name, {0.5f, 0.5f}, position, size);
     Object& o = rt.object();
     auto* back = o.Add<UiImage>();
-    back->sprite = Sprite{size.x > size.y * 1.2f ? content::Button() : content::Circle(), name};
+    back->sprite = Sprite{size.x > size.y * 1.2f ? Art(Pic::Button) : Art(Pic::Circle), name};
     back->color = fill;
     back->raycastTarget = false;
     auto* label = o.Add<Text>();
@@ -230,31 +232,31 @@ void BuildMenuScene(World& world) {
             }
         });
         auto* logo = rt.object().Add<UiImage>();
-        logo->sprite = Sprite{content::Logo(), "Logo"};
+        logo->sprite = Sprite{Art(Pic::Logo), "Logo"};
         logo->preserveAspect = true;
         logo->raycastTarget = false;
     }
 
     // Top bar: the sound switch at the left, the crystal balance at the right.
     look::ButtonParts sound = look::AddRoundButton(world, root, "SoundButton", {0, 1}, {120, -120},
-                                                   130, content::IconSoundOn());
+                                                   130, Art(Pic::IconSoundOn));
     {
         Object& iconObject = sound.icon->object();
         auto* click = iconObject.Add<SoundSource>();
         click->clip = content::Sounds().click;
         auto* switcher = iconObject.Add<SoundButton>();
-        switcher->spriteEnabled = Sprite{content::IconSoundOn(), "IconSoundOn"};
-        switcher->spriteDisabled = Sprite{content::IconSoundOff(), "IconSoundOff"};
+        switcher->spriteEnabled = Sprite{Art(Pic::IconSoundOn), "IconSoundOn"};
+        switcher->spriteDisabled = Sprite{Art(Pic::IconSoundOff), "IconSoundOff"};
         sound.button->onClick.AddListener([switcher] { switcher->Turn(); }, switcher);
     }
     RectTransform& wallet = look::AddRect(world, root, "Wallet", {1, 1}, {-210, -120}, {330, 116});
     {
         auto* pill = wallet.object().Add<UiImage>();
-        pill->sprite = Sprite{content::Button(), "Button"};
+        pill->sprite = Sprite{Art(Pic::Button), "Button"};
         pill->color = look::kCard;
         pill->raycastTarget = false;
         // The same picture as the crystals on the route.
-        look::AddPicture(world, wallet.object(), "CrystalIcon", content::RouteGem(), {0, 0.5f},
+        look::AddPicture(world, wallet.object(), "CrystalIcon", Art(Pic::RouteGem), {0, 0.5f},
                          {62, 4}, {80, 80});
     }
     look::LabelStyle walletStyle;
@@ -294,12 +296,12 @@ void BuildMenuScene(World& world) {
     look::ButtonStyle playStyle;
     playStyle.fontSize = 96;
     look::ButtonParts play = look::AddButton(world, root, "PlayButton", bottom, {0, 400},
-                                             {760, 238}, content::IconPlay(), "PLAY", playStyle);
+                                             {760, 238}, Art(Pic::IconPlay), "PLAY", playStyle);
     look::ButtonStyle shopStyle;
     shopStyle.fill = look::kSecondary;
     shopStyle.fontSize = 96;
     look::ButtonParts shop = look::AddButton(world, root, "ShopButton", bottom, {0, 170},
-                                             {560, 175}, content::IconShop(), "SHOP", shopStyle);
+                                             {560, 175}, Art(Pic::IconShop), "SHOP", shopStyle);
     Text& levelMarker = AddBadge(world, shop.button->object(), "LevelShopIndicator", "NEW",
                                  {230, 70}, {130, 64}, look::kGold);
     Text& rollMarker = AddBadge(world, shop.button->object(), "RollShopIndicator", "!", {-250, 70},

@@ -9,6 +9,8 @@
 #include "platform/sound_source.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 using kit::Span;
 
 namespace {
@@ -39,14 +41,14 @@ void AddBall(Object& arm, const char* name, float y, UiImage** outline, UiImage*
     RectTransform& ball =
         kit::AddRect(arm, Around(name, {0.5f, y}, {kBallSpan / 2, kBallSpan / 2}));
     Object& o = ball.object();
-    *outline = &kit::AddImage(o, Span{.name = "outline"}, content::Circle());
+    *outline = &kit::AddImage(o, Span{.name = "outline"}, Art(Pic::Circle));
     *shade = &kit::AddImage(o, Span{.name = "shadow", .min = {0.1f, 0.1f}, .max = {0.9f, 0.9f}},
-                            content::Circle());
+                            Art(Pic::Circle));
     *main = &kit::AddImage(o, Span{.name = "main", .min = {0.12f, 0.2f}, .max = {0.8f, 0.88f}},
-                           content::Circle());
+                           Art(Pic::Circle));
     *gloss = &kit::AddImage(
         o, Span{.name = "highlight", .min = {0.2f, 0.56f}, .max = {0.52f, 0.78f}},
-        content::Highlight());
+        Art(Pic::Highlight));
 }
 
 /// Fades a card with its distance from the selection position, so the wheel shows its upper arc.
@@ -82,13 +84,13 @@ RodPicture AddRodPicture(Object& parent, const Span& span, const RodPaintSet& se
         arm, Span{.name = "Bar", .min = {0.5f - kBarHalfWidth, kBall1Y},
                   .max = {0.5f + kBarHalfWidth, kBall0Y}});
     Object& bar = barRect.object();
-    UiImage& barOutline = kit::AddImage(bar, Span{.name = "outline"}, content::Bar());
+    UiImage& barOutline = kit::AddImage(bar, Span{.name = "outline"}, Art(Pic::Bar));
     UiImage& barShade = kit::AddImage(
-        bar, Span{.name = "shadow", .min = {0.14f, 0}, .max = {0.86f, 1}}, content::Bar());
+        bar, Span{.name = "shadow", .min = {0.14f, 0}, .max = {0.86f, 1}}, Art(Pic::Bar));
     UiImage& barMain = kit::AddImage(
-        bar, Span{.name = "main", .min = {0.2f, 0}, .max = {0.62f, 1}}, content::Bar());
+        bar, Span{.name = "main", .min = {0.2f, 0}, .max = {0.62f, 1}}, Art(Pic::Bar));
     UiImage& groove = kit::AddImage(
-        bar, Span{.name = "groove", .min = {0.38f, 0.08f}, .max = {0.46f, 0.92f}}, content::Bar());
+        bar, Span{.name = "groove", .min = {0.38f, 0.08f}, .max = {0.46f, 0.92f}}, Art(Pic::Bar));
 
     UiImage *outline1, *main1, *shade1, *gloss1;
     AddBall(arm, "ball1", kBall1Y, &outline1, &main1, &shade1, &gloss1);
@@ -134,7 +136,7 @@ PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
     // A finger pressing anywhere on the wheel turns it.
     kit::AddRect(ring, Span{.name = "PressArea"}).object().Add<HitArea>();
     kit::AddImage(ring, Around("SelectionGlow", {0.5f, 0.5f + r}, {half * 1.35f, half * 1.35f}),
-                  content::SoftGlowSquare(), kGlowColor);
+                  Art(Pic::SoftGlowSquare), kGlowColor);
 
     const RodPaintSet placeholder = *RodPaintSet::Locked();
     for (int k = 0; k < RodSeeker::kSlots; ++k) {
@@ -145,7 +147,7 @@ PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
         RectTransform& card = kit::AddRect(ring, cardSpan);
         Object& cardObject = card.object();
         auto* back = cardObject.Add<UiImage>();
-        back->sprite = Sprite{content::Panel(), "Panel"};
+        back->sprite = Sprite{Art(Pic::Panel), "Panel"};
         back->color = kCardColor;
         look::AddShadow(cardObject, {0, -10}, Color(0, 0, 0, 0.25f));
         if (spec.fadeLowerArc) {
@@ -178,7 +180,7 @@ PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
         ring, Around("Marker", {0.5f, 0.5f + r + half + 0.035f}, {0.022f, 0.022f}));
     marker.object().SetLocalEuler({0, 0, 180});
     auto* arrow = marker.object().Add<UiImage>();
-    arrow->sprite = Sprite{content::Triangle(), "Triangle"};
+    arrow->sprite = Sprite{Art(Pic::Triangle), "Triangle"};
     arrow->color = look::kGold;
     arrow->raycastTarget = false;
 

@@ -14,6 +14,8 @@
 #include "rod/rod_parts.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace {
 
@@ -110,7 +112,7 @@ void BuildBallBreak(Object& root) {
             Object& gloss = piece.world().CreateObject("gloss", &piece);
             gloss.SetLocalPosition({-0.03f, 0.03f, 0});
             parts->partsGroups[3].groupSprites.emplace_back(
-                &AddSprite(gloss, content::Highlight(), {s * 0.4f, s * 0.3f}, Color::White(), 3));
+                &AddSprite(gloss, Art(Pic::Highlight), {s * 0.4f, s * 0.3f}, Color::White(), 3));
         }
     }
 }
@@ -159,12 +161,12 @@ void BuildPopup(Object& root) {
 
 void BuildBurst(Object& root) {
     Object& ring = root.world().CreateObject("ring", &root);
-    AddSprite(ring, content::CircleOutline(), {0.75f, 0.75f}, Color::White().WithAlpha(0), 8);
+    AddSprite(ring, Art(Pic::CircleOutline), {0.75f, 0.75f}, Color::White().WithAlpha(0), 8);
     for (int i = 0; i < 4; ++i) {
         Object& spark = root.world().CreateObject("spark", &root);
         const Vec2 at = Direction(45.0f + 90.0f * static_cast<float>(i)) * 0.42f;
         spark.SetLocalPosition({at.x, at.y, 0});
-        AddSprite(spark, content::Sparkle(), {0.2f, 0.2f}, Color::White().WithAlpha(0), 9);
+        AddSprite(spark, Art(Pic::Sparkle), {0.2f, 0.2f}, Color::White().WithAlpha(0), 9);
     }
     root.Add<PerfectParticles>();
 }

@@ -18,6 +18,8 @@
 #include "screens/screen_fader.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 using kit::ButtonSpec;
 using kit::LabelSpec;
 using kit::Place;
@@ -104,13 +106,13 @@ void BuildRollScene(World& world) {
     look::ButtonParts select = kit::AddButton(
         screen, ButtonSpec{.place = {.name = "SelectButton", .anchor = kBottom, .position = {0, 750},
                                      .size = {640, 190}},
-                           .icon = content::IconCheck(),
+                           .icon = Art(Pic::IconCheck),
                            .caption = "SELECT",
                            .fontSize = 76});
     look::ButtonParts proceed = kit::AddButton(
         screen, ButtonSpec{.place = {.name = "ProceedButton", .anchor = kBottom, .position = {0, 560},
                                      .size = {520, 160}},
-                           .icon = content::IconPlay(),
+                           .icon = Art(Pic::IconPlay),
                            .caption = "CONTINUE",
                            .fill = look::kSecondary,
                            .fontSize = 64});
@@ -124,7 +126,7 @@ void BuildRollScene(World& world) {
     kit::InLandscape(noteRect, Place{.anchor = {0.75f, 0}, .position = {0, 560}, .size = {900, 200}},
                      0.8f);
     Object& note = noteRect.object();
-    kit::AddImage(note, Span{.name = "Card"}, content::Panel(), look::kCard);
+    kit::AddImage(note, Span{.name = "Card"}, Art(Pic::Panel), look::kCard);
     kit::AddLabel(note, LabelSpec{.place = {.name = "NotEnoughText", .size = {840, 160}},
                                   .text = "NOT ENOUGH CRYSTALS\nNOTHING WAS BOUGHT",
                                   .fontSize = 56,

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "content/art.h"
-#include "content/route_art.h"
+
 #include "content/sounds.h"
 #include "platform/physics.h"
 #include "platform/sound_source.h"
@@ -16,6 +16,8 @@
 #include "route/route_generator.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace {
 
@@ -125,7 +127,7 @@ void AddGlowSegment(Object& parent, Vec2 from, Vec2 to) {
     seg.SetLocalPosition({mid.x, mid.y, -0.02f});
     seg.SetLocalEuler({0, 0, std::atan2(d.y, d.x) * kRadToDeg});
     // The picture's line stops short of its ends, so draw it a little longer than the segment.
-    AddSprite(seg, content::PerfectLine(), {d.Length() * 1.18f + 0.06f, 0.24f}, kGlowColor)
+    AddSprite(seg, Art(Pic::PerfectLine), {d.Length() * 1.18f + 0.06f, 0.24f}, kGlowColor)
         .sortOrder = 2;
 }
 
@@ -148,10 +150,10 @@ void AddPerfectWay(Object& root, RoutePlatform& tile, TileKind kind) {
 
 content::Picture PictureOf(TileKind kind) {
     const bool corner = kind.shape == Shape::Left || kind.shape == Shape::Right;
-    if (kind.shape == Shape::Gap) return content::TileGap();
+    if (kind.shape == Shape::Gap) return Art(Pic::TileGap);
     if (kind.style == Style::Tight)
-        return corner ? content::TileTightCorner() : content::TileTight();
-    return corner ? content::TileCorner() : content::TileSquare();
+        return corner ? Art(Pic::TileTightCorner) : Art(Pic::TileTight);
+    return corner ? Art(Pic::TileCorner) : Art(Pic::TileSquare);
 }
 
 void AddPadLabel(Object& root, NewLevelPlatform& pad) {
@@ -206,7 +208,7 @@ void BuildRouteTile(Object& root, PlatformType type) {
     shade.SetLocalPosition(kShadowOffset);
     const Vec2 shadeSize = tight && !corner ? Vec2(kTightWidth + 0.16f, kTile + 0.1f)
                                             : Vec2(drawn + 0.12f, drawn + 0.12f);
-    AddSprite(shade, content::TileShadow(), shadeSize, Color(0, 0, 0, 0)).sortOrder = -1;
+    AddSprite(shade, Art(Pic::TileShadow), shadeSize, Color(0, 0, 0, 0)).sortOrder = -1;
 
     Object& sprite = world.CreateObject("sprite", &root);
     SpriteRenderer& face =
@@ -242,12 +244,12 @@ TemplateOf<Crystal> MakeCrystalTemplate() {
         // The first child spins; the halo under it sits still.
         Object& gem = world.CreateObject("gem", &root);
         gem.SetLocalPosition({0, 0, -0.02f});
-        AddSprite(gem, content::RouteGem(), {0.36f, 0.36f}, Color::White()).sortOrder = 6;
+        AddSprite(gem, Art(Pic::RouteGem), {0.36f, 0.36f}, Color::White()).sortOrder = 6;
         Object& sparkle = world.CreateObject("sparkle", &gem);
         sparkle.SetLocalPosition({0.1f, 0.11f, -0.01f});
-        AddSprite(sparkle, content::Sparkle(), {0.14f, 0.14f}, Color::White()).sortOrder = 7;
+        AddSprite(sparkle, Art(Pic::Sparkle), {0.14f, 0.14f}, Color::White()).sortOrder = 7;
         Object& halo = world.CreateObject("halo", &root);
-        AddSprite(halo, content::RouteGemHalo(), {0.62f, 0.62f}, Color::White()).sortOrder = 5;
+        AddSprite(halo, Art(Pic::RouteGemHalo), {0.62f, 0.62f}, Color::White()).sortOrder = 5;
 
         auto* trigger = root.Add<CircleCollider2D>();
         trigger->radius = 0.2f;

@@ -7,6 +7,8 @@
 #include "platform/input.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace kit {
 
@@ -123,12 +125,12 @@ Text& AddWallet(Object& parent) {
         AddRect(parent, Place{.name = "Wallet", .anchor = {1, 1}, .position = kWalletPosition,
                               .size = kWalletSize});
     auto* pill = wallet.object().Add<UiImage>();
-    pill->sprite = Sprite{content::Button(), "Button"};
+    pill->sprite = Sprite{Art(Pic::Button), "Button"};
     pill->color = look::kCard;
     pill->raycastTarget = false;
     AddImage(wallet.object(),
              Place{.name = "CrystalIcon", .anchor = {0, 0.5f}, .position = {62, 6}, .size = {74, 74}},
-             content::IconCrystal(), look::kCrystal)
+             Art(Pic::IconCrystal), look::kCrystal)
         .preserveAspect = true;
     return AddLabel(wallet.object(),
                     LabelSpec{.place = {.name = "CrystalsText", .position = {45, 6}, .size = {200, 80}},
@@ -142,7 +144,7 @@ look::ButtonParts AddBackButton(Object& parent) {
                                                   .anchor = {0, 1},
                                                   .position = kTopLeftSlot,
                                                   .size = {kRoundButton, kRoundButton}},
-                                        .icon = content::IconBack(),
+                                        .icon = Art(Pic::IconBack),
                                         .fill = look::kCard});
 }
 

@@ -16,6 +16,8 @@
 #include "screens/screen_changer.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 using kit::ButtonSpec;
 using kit::LabelSpec;
 using kit::Place;
@@ -100,7 +102,7 @@ void AddRoad(Object& root) {
             Span{.name = "RoadBlock",
                  .min = {kColumn[i] - kRoadTile / 2, y},
                  .max = {kColumn[i] + kRoadTile / 2, y + height}},
-            content::TileSquare(), kRoadColor);
+            Art(Pic::TileSquare), kRoadColor);
         tile.object().Add<ShopBackRoadBlock>();
     }
 }
@@ -126,7 +128,7 @@ Button& AddSelectRow(Object& panel, RodSeeker& wheel, const char* name) {
     look::ButtonParts select = kit::AddButton(
         panel, ButtonSpec{.place = {.name = name, .anchor = kBottom, .position = {-70, kRowY},
                                     .size = {500, 160}},
-                          .icon = content::IconCheck(),
+                          .icon = Art(Pic::IconCheck),
                           .caption = "SELECT",
                           .fontSize = 64});
     RectTransform& holderRect = kit::AddRect(panel, Place{.name = std::string(name) + "InUse",
@@ -139,10 +141,10 @@ Button& AddSelectRow(Object& panel, RodSeeker& wheel, const char* name) {
     kit::InLandscape(*select.button->Get<RectTransform>(), landscape);
     kit::InLandscape(holderRect, landscape);
     Object& badge = kit::AddRect(holder, Span{.name = "Badge"}).object();
-    kit::AddImage(badge, Span{.name = "Pill"}, content::Button(), look::kCard);
+    kit::AddImage(badge, Span{.name = "Pill"}, Art(Pic::Button), look::kCard);
     kit::AddImage(badge, Place{.name = "Tick", .anchor = {0.5f, 0.5f}, .position = {-150, 8},
                                .size = {62, 62}},
-                  content::IconCheck(), look::kSecondary)
+                  Art(Pic::IconCheck), look::kSecondary)
         .preserveAspect = true;
     kit::AddLabel(badge, LabelSpec{.place = {.name = "InUseText", .position = {40, 8},
                                              .size = {300, 80}},
@@ -177,8 +179,8 @@ void BuildShopScene(World& world) {
     shop->crystalsText = Ref<Text>(&kit::AddWallet(root));
 
     // Tabs and their panels.
-    look::ButtonParts presetTab = AddTab(root, "PresetTab", -225, content::IconStar(), "LEVELS");
-    look::ButtonParts rolledTab = AddTab(root, "RolledTab", 225, content::IconDice(), "ROLLED");
+    look::ButtonParts presetTab = AddTab(root, "PresetTab", -225, Art(Pic::IconStar), "LEVELS");
+    look::ButtonParts rolledTab = AddTab(root, "RolledTab", 225, Art(Pic::IconDice), "ROLLED");
     RectTransform& presetPanel = kit::AddRect(root, Span{.name = "PresetPanel"});
     RectTransform& rolledPanel = kit::AddRect(root, Span{.name = "RolledPanel"});
 
@@ -190,10 +192,10 @@ void BuildShopScene(World& world) {
     RectTransform& table = kit::AddRect(
         presets, Place{.name = "NextLevelTable", .anchor = kBottom, .position = {0, kOfferY},
                        .size = {780, 170}});
-    kit::AddImage(table.object(), Span{.name = "Card"}, content::Panel(), look::kCard);
+    kit::AddImage(table.object(), Span{.name = "Card"}, Art(Pic::Panel), look::kCard);
     kit::AddImage(table.object(),
                   Place{.name = "Gift", .anchor = {0, 0.5f}, .position = {100, 0}, .size = {96, 96}},
-                  content::IconGift(), look::kGold)
+                  Art(Pic::IconGift), look::kGold)
         .preserveAspect = true;
     Text& nextText = kit::AddLabel(
         table.object(), LabelSpec{.place = {.name = "NextFreeSetLevelText", .anchor = {0.5f, 0.5f},
@@ -208,7 +210,7 @@ void BuildShopScene(World& world) {
     look::ButtonParts freeSets = kit::AddButton(
         presets, ButtonSpec{.place = {.name = "FreeSetsButton", .anchor = kBottom,
                                       .position = {0, kSecondY}, .size = {560, 170}},
-                            .icon = content::IconGift(),
+                            .icon = Art(Pic::IconGift),
                             .caption = "FREE SETS",
                             .fill = waiting > 0 ? look::kGold : look::kCard,
                             .ink = waiting > 0 ? look::kBackground : look::kTextDim,
@@ -219,7 +221,7 @@ void BuildShopScene(World& world) {
         RectTransform& badge =
             kit::AddRect(freeSets.button->object(),
                          Place{.name = "Count", .anchor = {1, 1}, .position = {-30, -20}, .size = {84, 84}});
-        kit::AddImage(badge.object(), Span{.name = "Dot"}, content::Circle(), look::kBadge);
+        kit::AddImage(badge.object(), Span{.name = "Dot"}, Art(Pic::Circle), look::kBadge);
         kit::AddLabel(badge.object(), LabelSpec{.place = {.name = "CountText", .size = {70, 60}},
                                                 .text = std::to_string(waiting),
                                                 .fontSize = 48});
@@ -234,7 +236,7 @@ void BuildShopScene(World& world) {
     look::ButtonParts roll = kit::AddButton(
         rolled, ButtonSpec{.place = {.name = "RollButton", .anchor = kBottom,
                                      .position = {-130, kOfferY}, .size = {520, 180}},
-                           .icon = content::IconDice(),
+                           .icon = Art(Pic::IconDice),
                            .caption = "ROLL",
                            .fill = affordable ? look::kPrimary : look::kCard,
                            .ink = affordable ? look::kText : look::kTextDim,
@@ -242,10 +244,10 @@ void BuildShopScene(World& world) {
     RectTransform& price = kit::AddRect(
         rolled, Place{.name = "Price", .anchor = kBottom, .position = {290, kOfferY + 8},
                       .size = {270, 130}});
-    kit::AddImage(price.object(), Span{.name = "Pill"}, content::Button(), look::kCard);
+    kit::AddImage(price.object(), Span{.name = "Pill"}, Art(Pic::Button), look::kCard);
     kit::AddImage(price.object(),
                   Place{.name = "Gem", .anchor = {0, 0.5f}, .position = {64, 6}, .size = {70, 70}},
-                  content::IconCrystal(), look::kCrystal)
+                  Art(Pic::IconCrystal), look::kCrystal)
         .preserveAspect = true;
     Text& cost = kit::AddLabel(
         price.object(), LabelSpec{.place = {.name = "RollCostText", .position = {38, 6},
@@ -279,7 +281,7 @@ void BuildShopScene(World& world) {
     Object& showcaseHolder = showcaseRect.object();
     look::ButtonParts showcase = kit::AddButton(
         showcaseHolder, ButtonSpec{.place = {.name = "ShowcaseButton", .size = {150, 150}},
-                                   .icon = content::IconEye(),
+                                   .icon = Art(Pic::IconEye),
                                    .fill = look::kSecondary});
     auto* gate = showcaseHolder.Add<ShowcaseGate>();
     gate->shop = Ref<Shop>(shop);

@@ -13,6 +13,8 @@
 #include "scenes/screen_kit.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 using kit::ButtonSpec;
 using kit::LabelSpec;
 using kit::Place;
@@ -33,7 +35,7 @@ SharePanel& BuildSharePanel(World& world) {
 
     Object& shade = kit::AddRect(canvas, Span{.name = "Panel"}).object();
     // The backdrop takes every press, so the showcase underneath waits while the panel is open.
-    kit::AddImage(shade, Span{.name = "Backdrop"}, content::Pixel(), Color(0.02f, 0.05f, 0.08f, 0.86f),
+    kit::AddImage(shade, Span{.name = "Backdrop"}, Art(Pic::Pixel), Color(0.02f, 0.05f, 0.08f, 0.86f),
                   true);
     shade.Add<PointerReceiver>();
     RectTransform& cardRect =
@@ -41,7 +43,7 @@ SharePanel& BuildSharePanel(World& world) {
     // Landscape: the picture at the left of a wide card, the words and buttons at its right.
     kit::InLandscape(cardRect, Place{.position = {0, 0}, .size = {1760, 980}});
     Object& card = cardRect.object();
-    kit::AddImage(card, Span{.name = "CardBack"}, content::Panel(), kPanelCard);
+    kit::AddImage(card, Span{.name = "CardBack"}, Art(Pic::Panel), kPanelCard);
 
     Text& title = kit::AddLabel(card, LabelSpec{.place = {.name = "ShareTitle", .anchor = kMiddle,
                                                           .position = {0, 660}, .size = {860, 100}},
@@ -70,14 +72,14 @@ SharePanel& BuildSharePanel(World& world) {
                                                  .fontSize = 54});
     };
     look::ButtonParts copy =
-        button(card, "CopyButton", -220, -330, content::IconCopy(), "COPY TEXT", look::kSecondary);
+        button(card, "CopyButton", -220, -330, Art(Pic::IconCopy), "COPY TEXT", look::kSecondary);
     look::ButtonParts close =
-        button(card, "CloseButton", 220, -500, content::IconClose(), "CLOSE", look::kCard);
+        button(card, "CloseButton", 220, -500, Art(Pic::IconClose), "CLOSE", look::kCard);
     Object& files = kit::AddRect(card, Span{.name = "FileButtons"}).object();
     look::ButtonParts save =
-        button(files, "SaveButton", 220, -330, content::IconSave(), "SAVE", look::kPrimary);
+        button(files, "SaveButton", 220, -330, Art(Pic::IconSave), "SAVE", look::kPrimary);
     look::ButtonParts folder =
-        button(files, "FolderButton", -220, -500, content::IconFolder(), "FOLDER", look::kCard);
+        button(files, "FolderButton", -220, -500, Art(Pic::IconFolder), "FOLDER", look::kCard);
     Text& status = kit::AddLabel(card, LabelSpec{.place = {.name = "ShareStatus", .anchor = kMiddle,
                                                            .position = {0, -650},
                                                            .size = {880, 90}},
@@ -129,7 +131,7 @@ void BuildShowcaseScene(World& world) {
     Object& caption = kit::AddRect(root, Span{.name = "ShareCaption"}).object();
     UiImage& logo = kit::AddImage(caption, Place{.name = "Logo", .anchor = kTop,
                                                  .position = {0, -230}, .size = {760, 300}},
-                                  content::Logo());
+                                  Art(Pic::Logo));
     logo.preserveAspect = true;
     kit::InLandscape(*logo.Get<RectTransform>(),
                      Place{.anchor = {0.78f, 1}, .position = {0, -200}, .size = {700, 280}});
@@ -149,7 +151,7 @@ void BuildShowcaseScene(World& world) {
                      Place{.anchor = {0.36f, 0.5f}, .position = {0, -20}, .size = {880, 880}});
     Object& stage = stageRect.object();
     kit::AddImage(stage, Span{.name = "Glow", .min = {0.02f, 0.02f}, .max = {0.98f, 0.98f}},
-                  content::SoftGlowSquare(), Color(1, 1, 1, 0.08f));
+                  Art(Pic::SoftGlowSquare), Color(1, 1, 1, 0.08f));
     const std::shared_ptr<RodPaintSet> set =
         Showcase::current ? Showcase::current : TwirlixGame::GetCurrentSet();
     RodPicture picture = AddRodPicture(stage, Span{.name = "ShowedRod"}, *set, {6, -16});
@@ -165,7 +167,7 @@ void BuildShowcaseScene(World& world) {
     look::ButtonParts share = kit::AddButton(
         root, ButtonSpec{.place = {.name = "ShareButton", .anchor = kBottom, .position = {0, 250},
                                    .size = {600, 190}},
-                         .icon = content::IconShare(),
+                         .icon = Art(Pic::IconShare),
                          .caption = "SHARE",
                          .fontSize = 80});
 

@@ -10,6 +10,8 @@
 #include "screens/screen_fader.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace {
 
@@ -50,7 +52,7 @@ void BuildStartupScene(World& world) {
     RectTransform& logoRect =
         AddRect(world, canvas.object(), "Logo", {0.08f, 0.40f}, {0.92f, 0.46f});
     auto* logo = logoRect.object().Add<UiImage>();
-    logo->sprite = Sprite{content::Logo(), "Logo"};
+    logo->sprite = Sprite{Art(Pic::Logo), "Logo"};
     logo->preserveAspect = true;
     logo->raycastTarget = false;
 
@@ -66,7 +68,7 @@ void BuildStartupScene(World& world) {
     Canvas& faderCanvas = AddScreenCanvas(world, "FaderCanvas", 1000, &faderObject);
     RectTransform& coverRect = AddRect(world, faderCanvas.object(), "Cover", {0, 0}, {1, 1});
     auto* cover = coverRect.object().Add<UiImage>();
-    cover->sprite = Sprite{content::Pixel(), "Pixel"};
+    cover->sprite = Sprite{Art(Pic::Pixel), "Pixel"};
     cover->color = kBackground;
     faderObject.Add<ScreenFader>();
 

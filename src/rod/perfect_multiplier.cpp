@@ -9,10 +9,6 @@
 
 using namespace engine;
 
-namespace {
-constexpr float kCooldownSeconds = 2;
-}  // namespace
-
 Ref<PerfectMultiplier> PerfectMultiplier::instance;
 IntEvent PerfectMultiplier::onNewMultiplier;
 int PerfectMultiplier::multiplier = 0;
@@ -45,7 +41,7 @@ void PerfectMultiplier::PerfectTap() {
     if (!self) return;
     if (self->mainImage) self->mainImage->CrossFadeAlpha(1, 0.3f, true);
     if (self->mainOutline) self->mainOutline->CrossFadeAlpha(1, 0.3f, true);
-    if (multiplier < 2) {
+    if (multiplier < kRingFrom) {
         FadeRing(self, 0, 0.2f);
     } else {
         if (self->multiplierText) self->multiplierText->text = "x" + std::to_string(multiplier);
@@ -79,8 +75,8 @@ void PerfectMultiplier::OnFrame() {
     if (cooldown > 0) {
         cooldown -= world().Time().delta;
         float targetX = 0.5f;
-        if (multiplier >= 2) {
-            if (multiplierCircle) multiplierCircle->fillAmount = cooldown * 0.5f;
+        if (multiplier >= kRingFrom) {
+            if (multiplierCircle) multiplierCircle->fillAmount = cooldown / kCooldownSeconds;
             targetX = 0.4f;
         }
         if (rt) {
@@ -91,7 +87,7 @@ void PerfectMultiplier::OnFrame() {
     }
     cooldown = kCooldownSeconds;
     SetMultiplier(multiplier - 1);
-    if (multiplier < 2) {
+    if (multiplier < kRingFrom) {
         FadeRing(this, 0, 0.2f);
     } else if (multiplierText) {
         multiplierText->text = "x" + std::to_string(multiplier);

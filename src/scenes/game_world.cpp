@@ -17,9 +17,9 @@
 #include "rod/crystal.h"
 #include "route/route_generator.h"
 #include "route/route_platform.h"
-#include "scenes/menu_look.h"
 #include "scenes/route_templates.h"
 #include "scenes/scene_parts.h"
+#include "scenes/screen_kit.h"
 
 using namespace engine;
 using content::Art;
@@ -62,13 +62,12 @@ void BuildBackground(World& world) {
     const Curve life = Curve::Smooth({{0, 0}, {0.25f, 0.85f}, {0.55f, 1}, {1, 0}});
     for (int i = 0; i < kTriangleCount; ++i) {
         Object& tri = world.CreateObject("triangle", &bgObject);
-        auto* sr = tri.Add<SpriteRenderer>();
-        sr->sprite = Sprite{Art(Pic::Triangle), "triangle"};
         // A spread of sizes gives the background depth.
         const float size = 1.6f + 0.35f * static_cast<float>(i % 5);
-        sr->size = {size, size};
-        sr->color = SchemeColors()[1].WithAlpha(0.55f);
-        sr->sortOrder = -100;
+        kit::AddSprite(tri, {.picture = Art(Pic::Triangle),
+                             .size = {size, size},
+                             .color = SchemeColors()[1].WithAlpha(0.55f),
+                             .sortOrder = -100});
         auto* t = tri.Add<BackgroundTriangle>();
         t->curve = life;
         // Staggered starts keep the triangles from all growing and shrinking in step.
@@ -83,26 +82,25 @@ void BuildGameWorld(World& world, GameSceneRefs& refs) {
     Object& pad = world.CreateObject("tile newLevel");
     BuildRouteTile(pad, PlatformType::newLevel);
     // Placed in the scene rather than laid, so it is shown at full strength from the start.
-    for (const char* part : {"sprite", "shadow"})
+    const struct {
+        const char* part;
+        float alpha;
+    } shown[] = {{"sprite", 1}, {"shadow", kTileShadowAlpha}};
+    for (const auto& [part, alpha] : shown)
         if (Object* o = pad.FindChild(part))
-            if (auto* sr = o->Get<SpriteRenderer>())
-                sr->color = sr->color.WithAlpha(part[1] == 'p' ? 1.0f : 0.125f);
+            if (auto* sr = o->Get<SpriteRenderer>()) sr->color = sr->color.WithAlpha(alpha);
     auto* first = pad.Get<NewLevelPlatform>();
     refs.firstPlatform = Ref<NewLevelPlatform>(first);
 
-    Object& camObject = world.CreateObject("Main Camera");
-    camObject.tag = "MainCamera";
-    camObject.SetPosition({kCameraOffset.x, kCameraOffset.y, -10});
-    auto* cam = camObject.Add<Camera>();
-    cam->orthographicSize = 5;
-    cam->fitShape = true;
-    cam->background = SchemeColors()[0];
+    Camera* cam = &kit::AddCamera(
+        world, {.background = SchemeColors()[0], .fitShape = true, .position = kCameraOffset});
+    Object& camObject = cam->object();
     auto* follow = camObject.Add<CameraFollow>();
     follow->lerp = {0.1f, 0.1f};
     follow->offset = kCameraOffset;
     follow->SetTarget(&pad);
     const Ref<CameraFollow> followRef(follow);
-    look::OnShape(camObject, [followRef, first = true](bool landscape) mutable {
+    kit::OnShape(camObject, [followRef, first = true](bool landscape) mutable {
         CameraFollow* f = followRef.get();
         if (!f) return;
         f->offset = landscape ? kLandscapeCameraOffset : kCameraOffset;

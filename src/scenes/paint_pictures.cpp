@@ -23,13 +23,13 @@ constexpr float kBall0Y = 0.77f;
 constexpr float kBall1Y = 0.23f;
 constexpr float kBarHalfWidth = 0.075f;
 
-// Cards, the disc behind them and the marker at the selection position.
-constexpr Color kCardColor = Color::Bytes(40, 86, 110);
+// The glow behind the card at the selection position.
 constexpr Color kGlowColor = Color::Bytes(255, 200, 64, 110);
 // A card is fully shown near the top and gone at 80 degrees from it.
 constexpr float kFadeStart = 25;
 constexpr float kFadeSpan = 55;
-constexpr int kLabelLargest = 120;
+constexpr kit::TextStyle kRarityText{.fontSize = 120, .smallestSize = 12};
+constexpr kit::ShadowLook kCardShadow{.offset = {0, -10}, .color = Color(0, 0, 0, 0.25f)};
 
 Span Around(const char* name, Vec2 centre, Vec2 half) {
     return Span{.name = name, .min = centre - half, .max = centre + half};
@@ -99,7 +99,7 @@ RodPicture AddRodPicture(Object& parent, const Span& span, const RodPaintSet& se
 
     // Cast in canvas axes, so the light stays put while the picture turns.
     for (UiImage* caster : {&barOutline, outline1, outline0})
-        look::AddShadow(caster->object(), shadowOffset, Color(0, 0, 0, 0.3f));
+        kit::AddShadow(caster->object(), {.offset = shadowOffset, .color = Color(0, 0, 0, 0.3f)});
 
     for (UiImage* part : {outline0, outline1, &barOutline, main0, main1, &barMain, shade0, shade1,
                           &barShade, gloss0, gloss1, &groove})
@@ -148,8 +148,8 @@ PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
         Object& cardObject = card.object();
         auto* back = cardObject.Add<UiImage>();
         back->sprite = Sprite{Art(Pic::Panel), "Panel"};
-        back->color = kCardColor;
-        look::AddShadow(cardObject, {0, -10}, Color(0, 0, 0, 0.25f));
+        back->color = kit::kSetCard;
+        kit::AddShadow(cardObject, kCardShadow);
         if (spec.fadeLowerArc) {
             auto* group = cardObject.Add<CanvasGroup>();
             cardObject.Add<CardFade>()->group = Ref<CanvasGroup>(group);
@@ -158,16 +158,10 @@ PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
         RodPicture picture = AddRodPicture(
             cardObject, Span{.name = "Picture", .min = {0.05f, 0.05f}, .max = {0.95f, 0.95f}},
             placeholder);
+        // The rarity as a band across the bottom of the picture.
         Text& label = kit::AddLabel(picture.root->object(),
-                                    kit::LabelSpec{.place = {.name = "Rarity"}, .text = "LOCKED",
-                                                   .fontSize = kLabelLargest});
-        if (auto* labelRect = label.Get<RectTransform>()) {
-            labelRect->anchorMin = {0.0f, -0.02f};
-            labelRect->anchorMax = {1.0f, 0.17f};
-            labelRect->sizeDelta = {0, 0};
-            labelRect->anchoredPosition = {0, 0};
-        }
-        label.settings.bestFitMin = 12;
+                                    Span{.name = "Rarity", .min = {0, -0.02f}, .max = {1, 0.17f}},
+                                    "LOCKED", kRarityText);
 
         auto* item = cardObject.Add<RodSeekerItem>();
         item->seeker = Ref<RodSeeker>(seeker);
@@ -181,7 +175,7 @@ PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
     marker.object().SetLocalEuler({0, 0, 180});
     auto* arrow = marker.object().Add<UiImage>();
     arrow->sprite = Sprite{Art(Pic::Triangle), "Triangle"};
-    arrow->color = look::kGold;
+    arrow->color = kit::kGold;
     arrow->raycastTarget = false;
 
     seeker->SetZRotation(0);

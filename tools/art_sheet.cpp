@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
         sheet.Rect(p.x + cardW - pad, p.y, cardW, cardH, kLight);
         sheet.Draw(img, p.x + pad, p.y + pad, kWhite);
         sheet.Draw(img, p.x + cardW, p.y + pad, kTint);
-        std::printf("%-22s %4dx%-4d at %d,%d\n", p.entry->name, img.width, img.height, p.x,
-                    p.y);
+        std::printf("%-22s %4dx%-4d at %d,%d\n", p.entry->name, img.width, img.height, p.x, p.y);
     }
     return stbi_write_png(argv[1], sheet.width, sheet.height, 3, sheet.rgb.data(), sheet.width * 3)
                ? 0

@@ -149,9 +149,8 @@ void DrawHighlight(Canvas& c) {
 void DrawTriangle(Canvas& c) {
     float side = 248, h = side * std::sqrt(3.0f) / 2;
     float top = 128 - h / 2;
-    c.Fill(
-        Shape::Polygon({{128, top}, {128 + side / 2, top + h}, {128 - side / 2, top + h}}, 16),
-        kWhite);
+    c.Fill(Shape::Polygon({{128, top}, {128 + side / 2, top + h}, {128 - side / 2, top + h}}, 16),
+           kWhite);
 }
 
 void DrawCrystal(Canvas& c) {
@@ -261,8 +260,8 @@ void DrawLogo(Canvas& c) {
                Grey(1, 0.16f));
     }
     c.Fill(rod, ink);
-    c.Fill(Shape::Circle(ballA, ballR), Paint::Linear(coralTop, ballA - Vec2{0, ballR},
-                                                      coralBottom, ballA + Vec2{0, ballR}));
+    c.Fill(Shape::Circle(ballA, ballR),
+           Paint::Linear(coralTop, ballA - Vec2{0, ballR}, coralBottom, ballA + Vec2{0, ballR}));
     c.Fill(Shape::Circle(ballB, ballR),
            Paint::Linear(tealTop, ballB - Vec2{0, ballR}, tealBottom, ballB + Vec2{0, ballR}));
     for (Vec2 b : {ballA, ballB}) {
@@ -307,8 +306,7 @@ void DrawIconRestart(Canvas& c) {
     Vec2 radial = (end - centre) / r;
     Vec2 along{-radial.y, radial.x};  // direction of travel, clockwise on screen
     c.Fill(Shape::Polygon(
-               {end + along * 24, end + radial * 21 - along * 3, end - radial * 21 - along * 3},
-               3),
+               {end + along * 24, end + radial * 21 - along * 3, end - radial * 21 - along * 3}, 3),
            kWhite);
 }
 
@@ -319,9 +317,9 @@ void DrawIconVideo(Canvas& c) {
 }
 
 void DrawIconBack(Canvas& c) {
-    c.Fill(Shape::Line({32, 64}, {104, 64}, 15) |
-               Shape::Polyline({{64, 32}, {30, 64}, {64, 96}}, 15),
-           kWhite);
+    c.Fill(
+        Shape::Line({32, 64}, {104, 64}, 15) | Shape::Polyline({{64, 32}, {30, 64}, {64, 96}}, 15),
+        kWhite);
 }
 
 void DrawIconCrystal(Canvas& c) {
@@ -370,8 +368,7 @@ void DrawIconDice(Canvas& c) {
 }
 
 void DrawIconCopy(Canvas& c) {
-    c.Fill(Shape::RoundedRect({18, 14}, {82, 88}, 10) -
-               Shape::RoundedRect({29, 25}, {71, 77}, 4),
+    c.Fill(Shape::RoundedRect({18, 14}, {82, 88}, 10) - Shape::RoundedRect({29, 25}, {71, 77}, 4),
            kWhite);
     c.Erase(Shape::RoundedRect({38, 34}, {114, 116}, 14));
     c.Fill(Shape::RoundedRect({46, 42}, {110, 116}, 10), kWhite);
@@ -384,9 +381,9 @@ void DrawIconFolder(Canvas& c) {
 }
 
 void DrawIconSave(Canvas& c) {
-    c.Fill(Shape::Line({64, 14}, {64, 78}, 14) |
-               Shape::Polyline({{38, 54}, {64, 80}, {90, 54}}, 14),
-           kWhite);
+    c.Fill(
+        Shape::Line({64, 14}, {64, 78}, 14) | Shape::Polyline({{38, 54}, {64, 80}, {90, 54}}, 14),
+        kWhite);
     c.Fill(Shape::Polyline({{18, 84}, {18, 110}, {110, 110}, {110, 84}}, 13), kWhite);
 }
 
@@ -487,10 +484,28 @@ void DrawPixel(Canvas& c) {
 constexpr PictureEntry kCatalogue[] = {
     {Pic::Circle, "Circle", 256, 256, DrawCircle, {128, 128}, Spot{2, 2}},
     {Pic::CircleOutline, "CircleOutline", 256, 256, DrawCircleOutline, {128, 10}, Spot{128, 128}},
-    {Pic::SoftShadowCircle, "SoftShadowCircle", 256, 256, DrawSoftShadowCircle, {128, 128}, Spot{0, 128}},
+    {Pic::SoftShadowCircle,
+     "SoftShadowCircle",
+     256,
+     256,
+     DrawSoftShadowCircle,
+     {128, 128},
+     Spot{0, 128}},
     {Pic::RoundedSquare, "RoundedSquare", 256, 256, DrawRoundedSquare, {128, 128}, Spot{3, 3}},
-    {Pic::RoundedSquareOutline, "RoundedSquareOutline", 256, 256, DrawRoundedSquareOutline, {128, 8}, Spot{128, 128}},
-    {Pic::SoftShadowSquare, "SoftShadowSquare", 256, 256, DrawSoftShadowSquare, {128, 128}, Spot{0, 0}},
+    {Pic::RoundedSquareOutline,
+     "RoundedSquareOutline",
+     256,
+     256,
+     DrawRoundedSquareOutline,
+     {128, 8},
+     Spot{128, 128}},
+    {Pic::SoftShadowSquare,
+     "SoftShadowSquare",
+     256,
+     256,
+     DrawSoftShadowSquare,
+     {128, 128},
+     Spot{0, 0}},
     {Pic::SoftGlowSquare, "SoftGlowSquare", 256, 256, DrawSoftGlowSquare, {128, 128}, Spot{0, 0}},
     {Pic::Bar, "Bar", 64, 256, DrawBar, {32, 128}, Spot{2, 2}},
     {Pic::BarOutline, "BarOutline", 64, 256, DrawBarOutline, {5, 128}, Spot{32, 128}},
@@ -503,7 +518,13 @@ constexpr PictureEntry kCatalogue[] = {
     {Pic::TileTight, "TileTight", 256, 256, DrawTileTight, {128, 0}, Spot{30, 128}},
     // Only the top-left corner is rounded wide.
     {Pic::TileCorner, "TileCorner", 256, 256, DrawTileCorner, {240, 16}, Spot{30, 30}},
-    {Pic::TileTightCorner, "TileTightCorner", 256, 256, DrawTileTightCorner, {128, 255}, Spot{30, 30}},
+    {Pic::TileTightCorner,
+     "TileTightCorner",
+     256,
+     256,
+     DrawTileTightCorner,
+     {128, 255},
+     Spot{30, 30}},
     {Pic::PerfectLine, "PerfectLine", 256, 32, DrawPerfectLine, {128, 16}, Spot{128, 0}},
     {Pic::TileGap, "TileGap", 256, 256, DrawTileGap, {60, 200}, Spot{128, 8}},
     {Pic::TileShadow, "TileShadow", 256, 256, DrawTileShadow, {128, 128}, Spot{0, 0}},

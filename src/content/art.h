@@ -33,9 +33,9 @@ enum class Pic : int {
     Triangle,    ///< 256x256 white equilateral triangle with slightly rounded corners
     Crystal,     ///< 192x192 faceted gem in light cyan-white shades (tint colours it)
     Sparkle,     ///< 128x128 white four-pointed star
-    TileSquare,       ///< 256x256 white rounded tile seen from above, with a subtle inner bevel
-    TileTight,        ///< 256x256 narrow path piece: a white strip ~45 % wide, full height
-    TileCorner,       ///< 256x256 full square whose top-left (outer) corner is rounded wide
+    TileSquare,  ///< 256x256 white rounded tile seen from above, with a subtle inner bevel
+    TileTight,   ///< 256x256 narrow path piece: a white strip ~45 % wide, full height
+    TileCorner,  ///< 256x256 full square whose top-left (outer) corner is rounded wide
     TileTightCorner,  ///< 256x256 narrow L entering at the bottom edge, leaving at the right
     PerfectLine,      ///< 256x32 white line with a soft glow
     TileGap,          ///< 256x256 tile with a broken, notched edge

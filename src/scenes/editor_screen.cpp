@@ -48,7 +48,8 @@ void AddPanel(Object& root, const std::string& name, Vec2 centre, Vec2 size) {
 kit::ButtonParts AddTextButton(Object& root, const std::string& name, Vec2 centre, Vec2 size,
                                const std::string& caption, Color fill = kButtonFill) {
     return kit::AddButton(
-        root, {.name = name, .caption = caption, .anchor = kBottomLeft, .position = centre, .size = size},
+        root,
+        {.name = name, .caption = caption, .anchor = kBottomLeft, .position = centre, .size = size},
         {.fill = fill, .fontSize = 44});
 }
 
@@ -66,7 +67,8 @@ void AddCards(Object& root, RodEditorPanel& panel) {
             kit::AddImage(o, Span{.name = "Frame", .min = {-0.05f, -0.06f}, .max = {1.05f, 1.06f}},
                           Art(Pic::Panel), kit::kGold);
         card.frame = Ref<UiImage>(&frame);
-        UiImage& back = kit::AddImage(o, Span{.name = "Back"}, Art(Pic::Panel), kit::kSetCard, true);
+        UiImage& back =
+            kit::AddImage(o, Span{.name = "Back"}, Art(Pic::Panel), kit::kSetCard, true);
         kit::AddShadow(back.object(), kCardShadow);
         auto* button = o.Add<Button>();
         button->targetGraphic = Ref<Graphic>(&back);
@@ -75,13 +77,22 @@ void AddCards(Object& root, RodEditorPanel& panel) {
         RodPicture picture = AddRodPicture(
             o, Span{.name = "Picture", .min = {0.1f, 0.2f}, .max = {0.9f, 0.98f}}, placeholder);
         card.parts = picture.parts;
-        Text& rarity = kit::AddLabel(
-            o, {.name = "Rarity", .text = "COMMON", .anchor = kit::kBottom, .position = {0, 22}, .size = {200, 36}},
-            {.fontSize = 30});
+        Text& rarity = kit::AddLabel(o,
+                                     {.name = "Rarity",
+                                      .text = "COMMON",
+                                      .anchor = kit::kBottom,
+                                      .position = {0, 22},
+                                      .size = {200, 36}},
+                                     {.fontSize = 30});
         card.rarity = Ref<Text>(&rarity);
-        Text& number = kit::AddLabel(
-            o, {.name = "Number", .text = "1", .anchor = kit::kTopLeft, .position = {26, -22}, .size = {44, 34}},
-            {.fontSize = 28, .color = kit::kTextDim, .align = TextAlign::MiddleLeft});
+        Text& number =
+            kit::AddLabel(o,
+                          {.name = "Number",
+                           .text = "1",
+                           .anchor = kit::kTopLeft,
+                           .position = {26, -22},
+                           .size = {44, 34}},
+                          {.fontSize = 28, .color = kit::kTextDim, .align = TextAlign::MiddleLeft});
         card.number = Ref<Text>(&number);
         panel.cards.push_back(card);
     }
@@ -161,8 +172,8 @@ void AddChannels(Object& root, RodEditorPanel& panel) {
         view.track = Ref<UiImage>(&track);
         RectTransform* trackRect = track.Get<RectTransform>();
         slider->track = Ref<RectTransform>(trackRect);
-        RectTransform& handle =
-            kit::AddRect(track.object(), {.name = "Handle", .anchor = kit::kLeft, .size = {50, 50}});
+        RectTransform& handle = kit::AddRect(
+            track.object(), {.name = "Handle", .anchor = kit::kLeft, .size = {50, 50}});
         UiImage& knob = kit::AddImage(handle.object(), Span{.name = "Knob"}, Art(Pic::Circle));
         kit::AddShadow(knob.object(), kKnobShadow);
         kit::AddImage(handle.object(),
@@ -182,10 +193,16 @@ void AddChannels(Object& root, RodEditorPanel& panel) {
 // The title, the status line and the page switch over the grid.
 void AddHeader(Object& root, RodEditorPanel& panel) {
     kit::AddLabel(root,
-                  {.name = "Title", .text = "PAINT-SET EDITOR", .anchor = kBottomLeft, .position = {300, 1040}, .size = {520, 60}},
+                  {.name = "Title",
+                   .text = "PAINT-SET EDITOR",
+                   .anchor = kBottomLeft,
+                   .position = {300, 1040},
+                   .size = {520, 60}},
                   {.fontSize = 48, .align = TextAlign::MiddleLeft});
     Text& status = kit::AddLabel(
-        root, {.name = "Status", .anchor = kBottomLeft, .position = {1360, 1040}, .size = {1040, 44}}, kStatusText);
+        root,
+        {.name = "Status", .anchor = kBottomLeft, .position = {1360, 1040}, .size = {1040, 44}},
+        kStatusText);
     panel.statusText = Ref<Text>(&status);
 }
 
@@ -193,9 +210,13 @@ void AddHeader(Object& root, RodEditorPanel& panel) {
 void AddPageSwitch(Object& root, RodEditorPanel& panel) {
     kit::ButtonParts pageDown = AddTextButton(root, "PageDown", {630, 1040}, {80, 64}, "\u25C0");
     pageDown.button->onClick.AddListener([&panel] { panel.TurnPage(-1); }, &panel);
-    Text& page = kit::AddLabel(
-        root, {.name = "Page", .text = "1/1", .anchor = kBottomLeft, .position = {705, 1040}, .size = {70, 50}},
-        {.fontSize = 32});
+    Text& page = kit::AddLabel(root,
+                               {.name = "Page",
+                                .text = "1/1",
+                                .anchor = kBottomLeft,
+                                .position = {705, 1040},
+                                .size = {70, 50}},
+                               {.fontSize = 32});
     panel.pageText = Ref<Text>(&page);
     kit::ButtonParts pageUp = AddTextButton(root, "PageUp", {780, 1040}, {80, 64}, "\u25B6");
     pageUp.button->onClick.AddListener([&panel] { panel.TurnPage(1); }, &panel);
@@ -217,9 +238,9 @@ void AddListButtons(Object& root, RodEditorPanel& panel) {
     };
     for (int i = 0; i < 5; ++i) {
         const ListButton& spec = listButtons[i];
-        kit::ButtonParts b = AddTextButton(root, std::string("List") + std::to_string(i),
-                                           {kListButtonX[i], kListButtonsY}, {spec.width, 100},
-                                           spec.caption);
+        kit::ButtonParts b =
+            AddTextButton(root, std::string("List") + std::to_string(i),
+                          {kListButtonX[i], kListButtonsY}, {spec.width, 100}, spec.caption);
         if (b.label) b.label->SetFontSize(38);
         b.button->onClick.AddListener([&panel, action = spec.action] { action(panel); }, &panel);
     }
@@ -237,7 +258,8 @@ void AddSetPicture(Object& root, RodEditorPanel& panel) {
                       RodPaintSet(), {5, -14});
     panel.picture = picture.parts;
     Text& slotTitle = kit::AddLabel(
-        root, {.name = "SlotTitle", .anchor = kBottomLeft, .position = {1230, 545}, .size = {400, 44}},
+        root,
+        {.name = "SlotTitle", .anchor = kBottomLeft, .position = {1230, 545}, .size = {400, 44}},
         {.fontSize = 30});
     panel.slotTitle = Ref<Text>(&slotTitle);
 }
@@ -251,7 +273,8 @@ void AddSetButtons(Object& root, RodEditorPanel& panel) {
     kit::ButtonParts save =
         AddTextButton(root, "Save", kSaveButton, {200, 100}, "SAVE", kit::kSecondary);
     save.button->onClick.AddListener([&panel] { panel.SaveNow(); }, &panel);
-    kit::ButtonParts quit = AddTextButton(root, "Quit", kQuitButton, {200, 100}, "QUIT", kit::kPrimary);
+    kit::ButtonParts quit =
+        AddTextButton(root, "Quit", kQuitButton, {200, 100}, "QUIT", kit::kPrimary);
     quit.button->onClick.AddListener([&panel] { panel.Quit(); }, &panel);
 }
 

@@ -50,13 +50,14 @@ void BuildFreeSetsScene(World& world) {
     kit::ButtonParts back = kit::AddBackButton(root);
     back.button->onClick.AddListener([screen] { screen->Skip(); }, screen);
 
-    kit::AddImage(root, {.name = "Glow",
-                         .picture = Art(Pic::SoftGlowSquare),
-                         .color = Color::Bytes(255, 200, 64, 70),
-                         .position = {0, 330},
-                         .size = {760, 760},
-                         .keepAspect = false,
-                         .landscape = Place{.anchor = kGiftColumn, .position = {0, 20}, .size = {760, 760}}});
+    kit::AddImage(
+        root, {.name = "Glow",
+               .picture = Art(Pic::SoftGlowSquare),
+               .color = Color::Bytes(255, 200, 64, 70),
+               .position = {0, 330},
+               .size = {760, 760},
+               .keepAspect = false,
+               .landscape = Place{.anchor = kGiftColumn, .position = {0, 20}, .size = {760, 760}}});
     UiImage& gift = kit::AddImage(root, {.name = "Gift",
                                          .picture = Art(Pic::IconGift),
                                          .color = kit::kGold,
@@ -67,13 +68,15 @@ void BuildFreeSetsScene(World& world) {
     kit::InLandscape(*gift.Get<RectTransform>(),
                      Place{.anchor = kGiftColumn, .position = {0, 20}, .size = {440, 440}});
 
-    Text& text = kit::AddLabel(root,
-                               {.name = "SetsText",
-                                .text = "YOU HAVE ONE MORE PAINT SET AVAILABLE!",
-                                .position = {0, -120},
-                                .size = {900, 260},
-                                .landscape = Place{.anchor = {kTextColumn, 0.5f}, .position = {0, 230}, .size = {820, 260}}},
-                               kSetsText);
+    Text& text = kit::AddLabel(
+        root,
+        {.name = "SetsText",
+         .text = "YOU HAVE ONE MORE PAINT SET AVAILABLE!",
+         .position = {0, -120},
+         .size = {900, 260},
+         .landscape =
+             Place{.anchor = {kTextColumn, 0.5f}, .position = {0, 230}, .size = {820, 260}}},
+        kSetsText);
     screen->setsText = Ref<Text>(&text);
 
     kit::ButtonParts open = kit::AddButton(

@@ -8,8 +8,6 @@
 #include <string>
 
 #include "content/art.h"
-
-
 #include "content/sounds.h"
 #include "effects/small_effects.h"
 #include "platform/animator.h"
@@ -77,9 +75,10 @@ struct BallLook {
 
 BallLook BuildBall(Object& ball) {
     BallLook look;
-    look.outline = &kit::AddSprite(
-        ball, "outline", {},
-        {.picture = Art(Pic::Circle), .size = {kOutlineDiameter, kOutlineDiameter}, .sortOrder = 10});
+    look.outline = &kit::AddSprite(ball, "outline", {},
+                                   {.picture = Art(Pic::Circle),
+                                    .size = {kOutlineDiameter, kOutlineDiameter},
+                                    .sortOrder = 10});
     // The drop shadow on the ground follows the ball without turning with the rod.
     auto* drop = look.outline->object().Add<SpriteShadow>();
     drop->offsets = {0.04f, -0.07f, 1};
@@ -336,8 +335,10 @@ PerfectMultiplier& BuildMultiplier(Object& canvas) {
                  .anchor = kBottom,
                  .position = {0, 230},
                  .size = {1080, 200},
-                 .landscape = Place{.anchor = kit::kTopRight, .position = {-330, -270}, .size = {660, 200}}});
-    Object& root = kit::AddRect(holder.object(), {.name = "multiplier", .size = {360, 170}}).object();
+                 .landscape = Place{
+                     .anchor = kit::kTopRight, .position = {-330, -270}, .size = {660, 200}}});
+    Object& root =
+        kit::AddRect(holder.object(), {.name = "multiplier", .size = {360, 170}}).object();
     auto* group = root.Add<CanvasGroup>();
     group->alpha = 1;
     UiImage& outline = kit::AddImage(root, {.name = "plate outline",
@@ -345,7 +346,8 @@ PerfectMultiplier& BuildMultiplier(Object& canvas) {
                                             .color = kit::kGold,
                                             .size = {150, 150}});
     UiImage& plate = kit::AddImage(
-        root, {.name = "plate", .picture = Art(Pic::IconStar), .color = kit::kGold, .size = {92, 92}});
+        root,
+        {.name = "plate", .picture = Art(Pic::IconStar), .color = kit::kGold, .size = {92, 92}});
     UiImage& ring = kit::AddImage(root, {.name = "ring",
                                          .picture = Art(Pic::RadialRing),
                                          .color = kit::kText,
@@ -419,20 +421,26 @@ void AddCounters(Object& root, HudParts& parts) {
          .size = {700, 80},
          .landscape = Place{.anchor = kit::kTopLeft, .position = {260, -360}, .size = {480, 70}}},
         kLevelText);
-    parts.distance = &AddCounter(
-        root,
-        {.name = "distance", .text = "0m", .anchor = kit::kTopLeft, .position = {230, -95}, .size = {340, 90}},
-        kCornerTextLeft);
+    parts.distance = &AddCounter(root,
+                                 {.name = "distance",
+                                  .text = "0m",
+                                  .anchor = kit::kTopLeft,
+                                  .position = {230, -95},
+                                  .size = {340, 90}},
+                                 kCornerTextLeft);
     // The very picture of the crystals lying on the route.
     kit::AddImage(root, {.name = "crystal icon",
                          .picture = Art(Pic::RouteGem),
                          .anchor = kit::kTopRight,
                          .position = {-92, -95},
                          .size = {84, 84}});
-    parts.crystals = &AddCounter(
-        root,
-        {.name = "crystals", .text = "0", .anchor = kit::kTopRight, .position = {-300, -95}, .size = {300, 90}},
-        kCornerTextRight);
+    parts.crystals = &AddCounter(root,
+                                 {.name = "crystals",
+                                  .text = "0",
+                                  .anchor = kit::kTopRight,
+                                  .position = {-300, -95},
+                                  .size = {300, 90}},
+                                 kCornerTextRight);
 }
 
 // What the run earned: the highscore line and the crystals collected, on a landscape screen at
@@ -448,13 +456,14 @@ void AddRunResult(Object& root, HudParts& parts) {
     parts.highscore->settings.lineSpacing = 1.1f;
     parts.highscore->object().SetActive(false);
 
-    Object& collected = kit::AddRect(root, {.name = "collected",
-                                            .position = {0, 170},
-                                            .size = {600, 150},
-                                            .landscape = Place{.anchor = kResultColumn,
-                                                               .position = {0, -230},
-                                                               .size = {600, 150}}})
-                            .object();
+    Object& collected =
+        kit::AddRect(
+            root, {.name = "collected",
+                   .position = {0, 170},
+                   .size = {600, 150},
+                   .landscape =
+                       Place{.anchor = kResultColumn, .position = {0, -230}, .size = {600, 150}}})
+            .object();
     auto* card = collected.Add<UiImage>();
     card->sprite = Sprite{Art(Pic::Panel), "card"};
     card->color = kit::kCard;
@@ -547,7 +556,8 @@ HUD& BuildHud(World& world) {
     auto* hud = root.Add<HUD>();  // started after its parts: OnStart runs before the first frame
     HudParts parts;
     // Game-over backdrop first, so everything else draws over it.
-    parts.back = &kit::AddImage(root, kit::Span{.name = "back"}, Art(Pic::Pixel), kGameOverBackdrop);
+    parts.back =
+        &kit::AddImage(root, kit::Span{.name = "back"}, Art(Pic::Pixel), kGameOverBackdrop);
     parts.back->object().SetActive(false);
     AddCounters(root, parts);
     parts.multiplier = &BuildMultiplier(root);
@@ -576,7 +586,12 @@ PauseMenu& BuildPauseMenu(World& world) {
     cardBack->color = kit::kBackground.WithAlpha(0.96f);
     cardBack->raycastTarget = false;
     kit::AddShadow(card, kit::kButtonShadow);
-    kit::AddLabel(card, {.name = "title", .text = "PAUSED", .anchor = kTop, .position = {0, -130}, .size = {600, 120}},
+    kit::AddLabel(card,
+                  {.name = "title",
+                   .text = "PAUSED",
+                   .anchor = kTop,
+                   .position = {0, -130},
+                   .size = {600, 120}},
                   kPausedText);
     kit::ButtonParts resume = kit::AddButton(card, {.name = "resume",
                                                     .icon = Art(Pic::IconPlay),

@@ -75,10 +75,10 @@ void BuildBackground(World& world) {
     }
 }
 
-void BuildGameWorld(World& world, GameSceneRefs& refs) {
-    Object& service = world.CreateObject("FadeDestroyer");
-    service.Add<FadeDestroyer>();
+namespace {
 
+/// The level-start tile the run begins on.
+NewLevelPlatform& AddFirstTile(World& world) {
     Object& pad = world.CreateObject("tile newLevel");
     BuildRouteTile(pad, PlatformType::newLevel);
     // Placed in the scene rather than laid, so it is shown at full strength from the start.
@@ -89,16 +89,18 @@ void BuildGameWorld(World& world, GameSceneRefs& refs) {
     for (const auto& [part, alpha] : shown)
         if (Object* o = pad.FindChild(part))
             if (auto* sr = o->Get<SpriteRenderer>()) sr->color = sr->color.WithAlpha(alpha);
-    auto* first = pad.Get<NewLevelPlatform>();
-    refs.firstPlatform = Ref<NewLevelPlatform>(first);
+    return *pad.Get<NewLevelPlatform>();
+}
 
+/// The main camera, following the tile the rod is pinned to.
+CameraFollow& AddFollowingCamera(World& world, Object& firstTile) {
     Camera* cam = &kit::AddCamera(
         world, {.background = SchemeColors()[0], .fitShape = true, .position = kCameraOffset});
     Object& camObject = cam->object();
     auto* follow = camObject.Add<CameraFollow>();
     follow->lerp = {0.1f, 0.1f};
     follow->offset = kCameraOffset;
-    follow->SetTarget(&pad);
+    follow->SetTarget(&firstTile);
     const Ref<CameraFollow> followRef(follow);
     kit::OnShape(camObject, [followRef, first = true](bool landscape) mutable {
         CameraFollow* f = followRef.get();
@@ -108,8 +110,19 @@ void BuildGameWorld(World& world, GameSceneRefs& refs) {
         if (std::exchange(first, false))
             f->object().SetPosition({f->offset.x, f->offset.y, f->object().Position().z});
     });
-    refs.camera = Ref<Camera>(cam);
-    refs.cameraFollow = Ref<CameraFollow>(follow);
+    return *follow;
+}
+
+}  // namespace
+
+void BuildGameWorld(World& world, GameSceneRefs& refs) {
+    world.CreateObject("FadeDestroyer").Add<FadeDestroyer>();
+    NewLevelPlatform* first = &AddFirstTile(world);
+    refs.firstPlatform = Ref<NewLevelPlatform>(first);
+    CameraFollow& follow = AddFollowingCamera(world, first->object());
+    Object& camObject = follow.object();
+    refs.camera = Ref<Camera>(camObject.Get<Camera>());
+    refs.cameraFollow = Ref<CameraFollow>(&follow);
 
     BuildBackground(world);
 

@@ -155,22 +155,22 @@ void BuildRod(World& world, Vec3 pivot) {
         kit::AddRect(arm, {.name = "bar", .position = {0, kRodReach * 50}, .size = {10, 10}})
             .object();
     const float w = kBarWidth;
-    kit::AddShadow(AddRodPiece(bar, "outline", Pic::Bar, {0, 0}, {w, kRodReach + w},
-                               set.Rod_Outline())
-                       .object(),
-                   kRodShadow);
+    kit::AddShadow(
+        AddRodPiece(bar, "outline", Pic::Bar, {0, 0}, {w, kRodReach + w}, set.Rod_Outline())
+            .object(),
+        kRodShadow);
     AddRodPiece(bar, "shadow", Pic::Bar, {0, 0}, {w * 0.72f, kRodReach + w * 0.72f},
                 set.Rod_Shadow());
     AddRodPiece(bar, "main", Pic::Bar, {-w * 0.08f, 0}, {w * 0.5f, kRodReach + w * 0.5f},
                 set.Rod_Main());
 
     // Ball 1's slots go to the pinned ball, ball 0's to the swinging one, as on the real rod.
-    BuildBall(arm, "ball1", 0,
-              {set.Ball_1_Outline(), set.Ball_1_Main(), set.Ball_1_Shadow(),
-               set.Ball_1_Highlight()});
-    BuildBall(arm, "ball0", kRodReach,
-              {set.Ball_0_Outline(), set.Ball_0_Main(), set.Ball_0_Shadow(),
-               set.Ball_0_Highlight()});
+    BuildBall(
+        arm, "ball1", 0,
+        {set.Ball_1_Outline(), set.Ball_1_Main(), set.Ball_1_Shadow(), set.Ball_1_Highlight()});
+    BuildBall(
+        arm, "ball0", kRodReach,
+        {set.Ball_0_Outline(), set.Ball_0_Main(), set.Ball_0_Shadow(), set.Ball_0_Highlight()});
 }
 
 /// A marker on a corner of the shop button: a pill (or a disc, when about round) with a word.
@@ -241,14 +241,15 @@ struct MenuParts {
 
 // The player's standing; on a landscape screen under the wordmark in the left column.
 void AddStanding(Object& root, MenuParts& parts) {
-    kit::AddLabel(root,
-                  {.name = "BestLabel",
-                   .text = "BEST",
-                   .anchor = kTop,
-                   .position = {0, -240},
-                   .size = {500, 56},
-                   .landscape = Place{.anchor = kLeftColumn, .position = {0, -90}, .size = {500, 56}}},
-                  kit::kCaptionText);
+    kit::AddLabel(
+        root,
+        {.name = "BestLabel",
+         .text = "BEST",
+         .anchor = kTop,
+         .position = {0, -240},
+         .size = {500, 56},
+         .landscape = Place{.anchor = kLeftColumn, .position = {0, -90}, .size = {500, 56}}},
+        kit::kCaptionText);
     parts.highscore = &kit::AddLabel(
         root,
         {.name = "HighscoreText",
@@ -282,29 +283,29 @@ void AddStanding(Object& root, MenuParts& parts) {
 // both stand in the right column.
 void AddButtons(Object& root, MenuParts& parts) {
     parts.play = kit::AddButton(root,
-                                           {.name = "PlayButton",
-                                            .icon = Art(Pic::IconPlay),
-                                            .caption = "PLAY",
-                                            .anchor = kBottom,
-                                            .position = {0, 400},
-                                            .size = {760, 238},
-                                            .landscape = Place{.anchor = kRightColumn,
-                                                               .position = {0, 60},
-                                                               .size = {760, 238},
-                                                               .scale = kButtonScaleLandscape}},
-                                           kPlayButton);
+                                {.name = "PlayButton",
+                                 .icon = Art(Pic::IconPlay),
+                                 .caption = "PLAY",
+                                 .anchor = kBottom,
+                                 .position = {0, 400},
+                                 .size = {760, 238},
+                                 .landscape = Place{.anchor = kRightColumn,
+                                                    .position = {0, 60},
+                                                    .size = {760, 238},
+                                                    .scale = kButtonScaleLandscape}},
+                                kPlayButton);
     parts.shop = kit::AddButton(root,
-                                           {.name = "ShopButton",
-                                            .icon = Art(Pic::IconShop),
-                                            .caption = "SHOP",
-                                            .anchor = kBottom,
-                                            .position = {0, 170},
-                                            .size = {560, 175},
-                                            .landscape = Place{.anchor = kRightColumn,
-                                                               .position = {0, -150},
-                                                               .size = {560, 175},
-                                                               .scale = kButtonScaleLandscape}},
-                                           kShopButton);
+                                {.name = "ShopButton",
+                                 .icon = Art(Pic::IconShop),
+                                 .caption = "SHOP",
+                                 .anchor = kBottom,
+                                 .position = {0, 170},
+                                 .size = {560, 175},
+                                 .landscape = Place{.anchor = kRightColumn,
+                                                    .position = {0, -150},
+                                                    .size = {560, 175},
+                                                    .scale = kButtonScaleLandscape}},
+                                kShopButton);
     Object& shop = parts.shop.button->object();
     parts.levelMarker =
         &AddBadge(shop, "LevelShopIndicator", "NEW", {230, 70}, {130, 64}, kit::kGold);
@@ -316,8 +317,7 @@ void AddButtons(Object& root, MenuParts& parts) {
 }  // namespace
 
 void BuildMenuScene(World& world) {
-    Camera& camera =
-        kit::AddCamera(world, {.orthographicSize = kCameraSize, .fitShape = true});
+    Camera& camera = kit::AddCamera(world, {.orthographicSize = kCameraSize, .fitShape = true});
     NewLevelPlatform& tile = BuildTile(world);
     BuildRod(world, tile.object().Position() + Vec3{0, kPivotOnTile, 0});
     // On a landscape screen the tile and its rod stand in the middle, between the standing on

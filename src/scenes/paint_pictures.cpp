@@ -46,9 +46,9 @@ void AddBall(Object& arm, const char* name, float y, UiImage** outline, UiImage*
                             Art(Pic::Circle));
     *main = &kit::AddImage(o, Span{.name = "main", .min = {0.12f, 0.2f}, .max = {0.8f, 0.88f}},
                            Art(Pic::Circle));
-    *gloss = &kit::AddImage(
-        o, Span{.name = "highlight", .min = {0.2f, 0.56f}, .max = {0.52f, 0.78f}},
-        Art(Pic::Highlight));
+    *gloss =
+        &kit::AddImage(o, Span{.name = "highlight", .min = {0.2f, 0.56f}, .max = {0.52f, 0.78f}},
+                       Art(Pic::Highlight));
 }
 
 /// Fades a card with its distance from the selection position, so the wheel shows its upper arc.
@@ -80,15 +80,15 @@ RodPicture AddRodPicture(Object& parent, const Span& span, const RodPaintSet& se
     Object& arm = armRect.object();
     arm.SetLocalEuler({0, 0, kTilt});
 
-    RectTransform& barRect = kit::AddRect(
-        arm, Span{.name = "Bar", .min = {0.5f - kBarHalfWidth, kBall1Y},
-                  .max = {0.5f + kBarHalfWidth, kBall0Y}});
+    RectTransform& barRect = kit::AddRect(arm, Span{.name = "Bar",
+                                                    .min = {0.5f - kBarHalfWidth, kBall1Y},
+                                                    .max = {0.5f + kBarHalfWidth, kBall0Y}});
     Object& bar = barRect.object();
     UiImage& barOutline = kit::AddImage(bar, Span{.name = "outline"}, Art(Pic::Bar));
     UiImage& barShade = kit::AddImage(
         bar, Span{.name = "shadow", .min = {0.14f, 0}, .max = {0.86f, 1}}, Art(Pic::Bar));
-    UiImage& barMain = kit::AddImage(
-        bar, Span{.name = "main", .min = {0.2f, 0}, .max = {0.62f, 1}}, Art(Pic::Bar));
+    UiImage& barMain = kit::AddImage(bar, Span{.name = "main", .min = {0.2f, 0}, .max = {0.62f, 1}},
+                                     Art(Pic::Bar));
     UiImage& groove = kit::AddImage(
         bar, Span{.name = "groove", .min = {0.38f, 0.08f}, .max = {0.46f, 0.92f}}, Art(Pic::Bar));
 
@@ -118,6 +118,44 @@ void PaintRodPicture(const std::vector<Ref<UiImage>>& parts, const RodPaintSet& 
     }
 }
 
+namespace {
+
+// Card `k` of a wheel: centred on the ring's top point and pivoting about the ring's centre, a
+// placeholder set on it until the wheel is filled.
+void AddWheelCard(Object& ring, RodSeeker& seeker, const WheelSpec& spec, int k) {
+    const float r = spec.radius;
+    const float half = spec.card / 2;
+    Span cardSpan = Around("Slot", {0.5f, 0.5f + r}, {half, half});
+    cardSpan.name = "Slot" + std::to_string(k);
+    cardSpan.pivot = {0.5f, 0.5f - r / spec.card};
+    RectTransform& card = kit::AddRect(ring, cardSpan);
+    Object& cardObject = card.object();
+    auto* back = cardObject.Add<UiImage>();
+    back->sprite = Sprite{Art(Pic::Panel), "Panel"};
+    back->color = kit::kSetCard;
+    kit::AddShadow(cardObject, kCardShadow);
+    if (spec.fadeLowerArc) {
+        auto* group = cardObject.Add<CanvasGroup>();
+        cardObject.Add<CardFade>()->group = Ref<CanvasGroup>(group);
+    }
+
+    RodPicture picture = AddRodPicture(
+        cardObject, Span{.name = "Picture", .min = {0.05f, 0.05f}, .max = {0.95f, 0.95f}},
+        *RodPaintSet::Locked());
+    // The rarity as a band across the bottom of the picture.
+    Text& label = kit::AddLabel(picture.root->object(),
+                                Span{.name = "Rarity", .min = {0, -0.02f}, .max = {1, 0.17f}},
+                                "LOCKED", kRarityText);
+
+    auto* item = cardObject.Add<RodSeekerItem>();
+    item->seeker = Ref<RodSeeker>(&seeker);
+    item->rarityText = Ref<Text>(&label);
+    item->rodParts = picture.parts;
+    seeker.rodsRTsList.emplace_back(&card);
+}
+
+}  // namespace
+
 PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
     PaintWheel wheel;
     Span span = spec.span;
@@ -138,40 +176,10 @@ PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
     kit::AddImage(ring, Around("SelectionGlow", {0.5f, 0.5f + r}, {half * 1.35f, half * 1.35f}),
                   Art(Pic::SoftGlowSquare), kGlowColor);
 
-    const RodPaintSet placeholder = *RodPaintSet::Locked();
-    for (int k = 0; k < RodSeeker::kSlots; ++k) {
-        // A card centred on the ring's top point, pivoting about the ring's centre.
-        Span cardSpan = Around("Slot", {0.5f, 0.5f + r}, {half, half});
-        cardSpan.name = "Slot" + std::to_string(k);
-        cardSpan.pivot = {0.5f, 0.5f - r / spec.card};
-        RectTransform& card = kit::AddRect(ring, cardSpan);
-        Object& cardObject = card.object();
-        auto* back = cardObject.Add<UiImage>();
-        back->sprite = Sprite{Art(Pic::Panel), "Panel"};
-        back->color = kit::kSetCard;
-        kit::AddShadow(cardObject, kCardShadow);
-        if (spec.fadeLowerArc) {
-            auto* group = cardObject.Add<CanvasGroup>();
-            cardObject.Add<CardFade>()->group = Ref<CanvasGroup>(group);
-        }
+    for (int k = 0; k < RodSeeker::kSlots; ++k) AddWheelCard(ring, *seeker, spec, k);
 
-        RodPicture picture = AddRodPicture(
-            cardObject, Span{.name = "Picture", .min = {0.05f, 0.05f}, .max = {0.95f, 0.95f}},
-            placeholder);
-        // The rarity as a band across the bottom of the picture.
-        Text& label = kit::AddLabel(picture.root->object(),
-                                    Span{.name = "Rarity", .min = {0, -0.02f}, .max = {1, 0.17f}},
-                                    "LOCKED", kRarityText);
-
-        auto* item = cardObject.Add<RodSeekerItem>();
-        item->seeker = Ref<RodSeeker>(seeker);
-        item->rarityText = Ref<Text>(&label);
-        item->rodParts = picture.parts;
-        seeker->rodsRTsList.emplace_back(&card);
-    }
-
-    RectTransform& marker = kit::AddRect(
-        ring, Around("Marker", {0.5f, 0.5f + r + half + 0.035f}, {0.022f, 0.022f}));
+    RectTransform& marker =
+        kit::AddRect(ring, Around("Marker", {0.5f, 0.5f + r + half + 0.035f}, {0.022f, 0.022f}));
     marker.object().SetLocalEuler({0, 0, 180});
     auto* arrow = marker.object().Add<UiImage>();
     arrow->sprite = Sprite{Art(Pic::Triangle), "Triangle"};

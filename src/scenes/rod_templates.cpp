@@ -31,8 +31,8 @@ constexpr kit::TextStyle kPopupText{
     .shadow = kit::ShadowLook{.offset = {3, -4}, .color = Color(0, 0, 0, 0.4f)}};
 
 // A square sprite drawn on `o` itself, `side` world units across.
-SpriteRenderer& AddSquareSprite(Object& o, const content::Picture& picture, float side,
-                               Color color, int sortOrder) {
+SpriteRenderer& AddSquareSprite(Object& o, const content::Picture& picture, float side, Color color,
+                                int sortOrder) {
     return kit::AddSprite(
         o, {.picture = picture, .size = {side, side}, .color = color, .sortOrder = sortOrder});
 }
@@ -115,10 +115,9 @@ void BuildBallBreak(Object& root) {
         if (i < 2) {
             Object& gloss = piece.world().CreateObject("gloss", &piece);
             gloss.SetLocalPosition({-0.03f, 0.03f, 0});
-            parts->partsGroups[3].groupSprites.emplace_back(
-                &kit::AddSprite(gloss, {.picture = Art(Pic::Highlight),
-                                        .size = {s * 0.4f, s * 0.3f},
-                                        .sortOrder = 3}));
+            parts->partsGroups[3].groupSprites.emplace_back(&kit::AddSprite(
+                gloss,
+                {.picture = Art(Pic::Highlight), .size = {s * 0.4f, s * 0.3f}, .sortOrder = 3}));
         }
     }
 }

@@ -7,8 +7,8 @@
 #include "content/art.h"
 #include "content/sounds.h"
 #include "core/twirlix_game.h"
-#include "paints/roll_scene.h"
 #include "paints/rod_seeker.h"
+#include "paints/roll_scene.h"
 #include "platform/input.h"
 #include "platform/sound_source.h"
 #include "platform/ui.h"
@@ -18,8 +18,6 @@
 #include "screens/screen_fader.h"
 
 using namespace engine;
-using content::Art;
-using content::Pic;
 using content::Art;
 using content::Pic;
 using kit::kBottom;
@@ -59,7 +57,8 @@ class RollHeadline : public Component {
         const bool stopped = wheel && wheel->isStopped;
         if (r->canProceed && !announced_) {
             announced_ = true;
-            if (Text* t = title.get()) t->text = RollScene::presetRoll ? "FREE PAINT SET!" : "NEW PAINT SET!";
+            if (Text* t = title.get())
+                t->text = RollScene::presetRoll ? "FREE PAINT SET!" : "NEW PAINT SET!";
             if (SoundSource* s = fanfare.get()) s->Play();
             for (const Ref<Object>& mark : selectionMarks)
                 if (Object* o = mark.get()) o->SetActive(false);
@@ -108,7 +107,8 @@ void AddHeaderAndWheel(Object& screen, RollParts& parts) {
         screen, WheelSpec{.name = "Wheel", .span = {.min = {0.04f, 0.22f}, .max = {0.96f, 0.78f}}});
     kit::InLandscape(*parts.wheel.rect, Span{.min = {0.27f, 0.12f}, .max = {0.73f, 0.88f}});
     parts.zoomed = &kit::AddRect(
-        screen, Span{.name = "ZoomedRoot", .min = {0.12f, 0.46f}, .max = {0.88f, 0.8f}, .aspect = 1});
+        screen,
+        Span{.name = "ZoomedRoot", .min = {0.12f, 0.46f}, .max = {0.88f, 0.8f}, .aspect = 1});
     kit::InLandscape(*parts.zoomed, Span{.min = {0.06f, 0.25f}, .max = {0.46f, 0.8f}, .aspect = 1});
 }
 

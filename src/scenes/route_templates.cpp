@@ -6,7 +6,6 @@
 #include <string>
 
 #include "content/art.h"
-
 #include "content/sounds.h"
 #include "platform/physics.h"
 #include "platform/sound_source.h"
@@ -33,10 +32,11 @@ constexpr Color kLabelColor = Color::Bytes(52, 62, 86);
 constexpr Vec3 kShadowOffset{0.05f, -0.08f, 0.05f};
 // The gap's broken tile is a little warmer than the rest, like worn stone.
 constexpr Color kGapColor = Color::Bytes(236, 232, 224);
-constexpr kit::TextStyle kPadNumberText{.fontSize = 110,
-                                        .color = kLabelColor,
-                                        .bestFit = false,
-                                        .shadow = kit::ShadowLook{.offset = {3, -4}, .color = Color(0, 0, 0, 0.18f)}};
+constexpr kit::TextStyle kPadNumberText{
+    .fontSize = 110,
+    .color = kLabelColor,
+    .bestFit = false,
+    .shadow = kit::ShadowLook{.offset = {3, -4}, .color = Color(0, 0, 0, 0.18f)}};
 
 enum class Shape { Straight, Left, Right, Gap, Pad };
 enum class Style { Plain, Tight, Perfect };
@@ -198,11 +198,11 @@ void BuildRouteTile(Object& root, PlatformType type) {
                         .object();
 
     // Sprites start transparent; the tile fades in as it is laid.
-    SpriteRenderer& face = kit::AddSprite(
-        root, "sprite", {},
-        {.picture = Art(PictureOf(kind)),
-         .size = {drawn, drawn},
-         .color = (kind.shape == Shape::Gap ? kGapColor : kTileColor).WithAlpha(0)});
+    SpriteRenderer& face =
+        kit::AddSprite(root, "sprite", {},
+                       {.picture = Art(PictureOf(kind)),
+                        .size = {drawn, drawn},
+                        .color = (kind.shape == Shape::Gap ? kGapColor : kTileColor).WithAlpha(0)});
     face.flipX = kind.shape == Shape::Left;
     Object& sprite = face.object();
     AddBodyColliders(sprite, kind);
@@ -234,12 +234,15 @@ TemplateOf<Crystal> MakeCrystalTemplate() {
         // The first child spins; the halo under it sits still.
         Object& gem = world.CreateObject("gem", &root);
         gem.SetLocalPosition({0, 0, -0.02f});
-        kit::AddSprite(gem, {.picture = Art(Pic::RouteGem), .size = {0.36f, 0.36f}, .sortOrder = 6});
+        kit::AddSprite(gem,
+                       {.picture = Art(Pic::RouteGem), .size = {0.36f, 0.36f}, .sortOrder = 6});
         Object& sparkle = world.CreateObject("sparkle", &gem);
         sparkle.SetLocalPosition({0.1f, 0.11f, -0.01f});
-        kit::AddSprite(sparkle, {.picture = Art(Pic::Sparkle), .size = {0.14f, 0.14f}, .sortOrder = 7});
+        kit::AddSprite(sparkle,
+                       {.picture = Art(Pic::Sparkle), .size = {0.14f, 0.14f}, .sortOrder = 7});
         Object& halo = world.CreateObject("halo", &root);
-        kit::AddSprite(halo, {.picture = Art(Pic::RouteGemHalo), .size = {0.62f, 0.62f}, .sortOrder = 5});
+        kit::AddSprite(halo,
+                       {.picture = Art(Pic::RouteGemHalo), .size = {0.62f, 0.62f}, .sortOrder = 5});
 
         auto* trigger = root.Add<CircleCollider2D>();
         trigger->radius = 0.2f;

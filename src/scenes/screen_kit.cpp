@@ -267,8 +267,10 @@ void InLandscape(RectTransform& rect, const Place& landscape) {
 }
 
 void InLandscape(RectTransform& rect, const Span& landscape) {
-    const Span portrait{
-        .min = rect.anchorMin, .max = rect.anchorMax, .pivot = rect.pivot, .aspect = rect.aspectFit};
+    const Span portrait{.min = rect.anchorMin,
+                        .max = rect.anchorMax,
+                        .pivot = rect.pivot,
+                        .aspect = rect.aspectFit};
     const Ref<RectTransform> ref(&rect);
     OnShape(rect.object(), [ref, portrait, landscape](bool wide) {
         RectTransform* rt = ref.get();
@@ -288,7 +290,8 @@ Text& AddWallet(Object& parent, const ImageSpec& icon) {
     pill->color = kCard;
     pill->raycastTarget = false;
     AddImage(wallet, icon);
-    return AddLabel(wallet, {.name = "CrystalsText", .text = "0", .position = {45, 6}, .size = {200, 80}},
+    return AddLabel(wallet,
+                    {.name = "CrystalsText", .text = "0", .position = {45, 6}, .size = {200, 80}},
                     kWalletText);
 }
 

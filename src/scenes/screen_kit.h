@@ -211,7 +211,8 @@ void InLandscape(engine::RectTransform& rect, const Span& landscape);
 void OnShape(engine::Object& owner, std::function<void(bool landscape)> arrange);
 
 /// The top bar: a round button at the top-left corner, the crystal balance at the top right.
-inline constexpr Place kTopLeftButton{.anchor = kTopLeft, .position = {120, -120}, .size = {130, 130}};
+inline constexpr Place kTopLeftButton{
+    .anchor = kTopLeft, .position = {120, -120}, .size = {130, 130}};
 /// The crystal balance pill of the top bar; `icon` is the gem at its left.
 engine::Text& AddWallet(engine::Object& parent, const ImageSpec& icon);
 /// The wallet with the shop's crystal icon.

@@ -117,7 +117,11 @@ void AddTopBar(Object& root, Shop& shop) {
     kit::ButtonParts back = kit::AddBackButton(root);
     back.button->onClick.AddListener([&shop] { shop.Back(); }, &shop);
     kit::AddLabel(root,
-                  {.name = "Title", .text = "SHOP", .anchor = kTop, .position = {0, -120}, .size = {420, 110}},
+                  {.name = "Title",
+                   .text = "SHOP",
+                   .anchor = kTop,
+                   .position = {0, -120},
+                   .size = {420, 110}},
                   kit::kTitleText);
     shop.crystalsText = Ref<Text>(&kit::AddWallet(root));
 }
@@ -163,7 +167,8 @@ Button& AddSelectRow(Object& panel, RodSeeker& wheel, const std::string& name) {
                           .color = kit::kSecondary,
                           .position = {-150, 8},
                           .size = {62, 62}});
-    kit::AddLabel(badge, {.name = "InUseText", .text = "IN USE", .position = {40, 8}, .size = {300, 80}},
+    kit::AddLabel(badge,
+                  {.name = "InUseText", .text = "IN USE", .position = {40, 8}, .size = {300, 80}},
                   kInUseText);
     badge.SetActive(false);
     auto* watch = holder.Add<InUseBadge>();
@@ -176,7 +181,9 @@ Button& AddSelectRow(Object& panel, RodSeeker& wheel, const std::string& name) {
 /// The waiting count on the free-sets button's corner.
 void AddCountBadge(Object& button, int waiting) {
     Object& badge =
-        kit::AddRect(button, {.name = "Count", .anchor = kit::kTopRight, .position = {-30, -20}, .size = {84, 84}})
+        kit::AddRect(
+            button,
+            {.name = "Count", .anchor = kit::kTopRight, .position = {-30, -20}, .size = {84, 84}})
             .object();
     kit::AddImage(badge, Span{.name = "Dot"}, Art(Pic::Circle), kit::kBadge);
     kit::AddLabel(badge, {.name = "CountText", .text = std::to_string(waiting), .size = {70, 60}},
@@ -221,17 +228,17 @@ void BuildPresetPanel(Object& presets, Shop& shop) {
     const kit::ButtonStyle freeSetsStyle =
         waiting > 0 ? kit::ButtonStyle{.fill = kit::kGold, .ink = kit::kBackground, .fontSize = 64}
                     : kit::ButtonStyle{.fill = kit::kCard, .ink = kit::kTextDim, .fontSize = 64};
-    kit::ButtonParts freeSets = kit::AddButton(presets,
-                                               {.name = "FreeSetsButton",
-                                                .icon = Art(Pic::IconGift),
-                                                .caption = "FREE SETS",
-                                                .anchor = kBottom,
-                                                .position = {0, kSecondY},
-                                                .size = {560, 170},
-                                                .landscape = Place{.anchor = {kControlColumn, 0},
-                                                                   .position = {0, 350},
-                                                                   .size = {560, 170}}},
-                                               freeSetsStyle);
+    kit::ButtonParts freeSets = kit::AddButton(
+        presets,
+        {.name = "FreeSetsButton",
+         .icon = Art(Pic::IconGift),
+         .caption = "FREE SETS",
+         .anchor = kBottom,
+         .position = {0, kSecondY},
+         .size = {560, 170},
+         .landscape =
+             Place{.anchor = {kControlColumn, 0}, .position = {0, 350}, .size = {560, 170}}},
+        freeSetsStyle);
     if (waiting > 0) AddCountBadge(freeSets.button->object(), waiting);
     freeSets.button->onClick.AddListener([&shop] { shop.RollFreeSets(); }, &shop);
 }
@@ -270,17 +277,18 @@ void BuildRolledPanel(Object& rolled, Shop& shop) {
                           .position = {64, 6},
                           .size = {70, 70}});
     Text& cost = kit::AddLabel(
-        price, {.name = "RollCostText", .text = "40", .position = {38, 6}, .size = {150, 80}}, kPriceText);
-    Text& countdown = kit::AddLabel(rolled,
-                                    {.name = "PriceResetTimeText",
-                                     .text = "PRICE RESET IN 00:00:00",
-                                     .anchor = kBottom,
-                                     .position = {0, kSecondY + 40},
-                                     .size = {860, 70},
-                                     .landscape = Place{.anchor = {kControlColumn, 0},
-                                                        .position = {0, 410},
-                                                        .size = {760, 70}}},
-                                    kit::kNoteText);
+        price, {.name = "RollCostText", .text = "40", .position = {38, 6}, .size = {150, 80}},
+        kPriceText);
+    Text& countdown = kit::AddLabel(
+        rolled,
+        {.name = "PriceResetTimeText",
+         .text = "PRICE RESET IN 00:00:00",
+         .anchor = kBottom,
+         .position = {0, kSecondY + 40},
+         .size = {860, 70},
+         .landscape =
+             Place{.anchor = {kControlColumn, 0}, .position = {0, 410}, .size = {760, 70}}},
+        kit::kNoteText);
     kit::InLandscape(roll.Rect(), Place{.anchor = {kControlColumn, 0},
                                         .position = {-110, 560},
                                         .size = {520, 180},
@@ -340,13 +348,17 @@ void BuildShopScene(World& world) {
     tabs->rolledFill = Ref<UiImage>(rolledTab.background);
     shop.presetTabButton = Ref<Button>(presetTab.button);
     shop.rolledTabButton = Ref<Button>(rolledTab.button);
-    presetTab.button->onClick.AddListener([&shop, changer] {
-        shop.SetTabType(true);
-        changer->SetScreen(0);
-    }, &shop);
-    rolledTab.button->onClick.AddListener([&shop, changer] {
-        shop.SetTabType(false);
-        changer->SetScreen(1);
-    }, &shop);
+    presetTab.button->onClick.AddListener(
+        [&shop, changer] {
+            shop.SetTabType(true);
+            changer->SetScreen(0);
+        },
+        &shop);
+    rolledTab.button->onClick.AddListener(
+        [&shop, changer] {
+            shop.SetTabType(false);
+            changer->SetScreen(1);
+        },
+        &shop);
     shopObject.Add<kit::EscapeAction>()->action = [&shop] { shop.Back(); };
 }

@@ -37,14 +37,15 @@ constexpr kit::ButtonStyle kShareButton{.fontSize = 80};
 // One of the share panel's four buttons: at `portrait` on a tall card, `landscape` on a wide one.
 kit::ButtonParts AddPanelButton(Object& parent, const char* name, Pic icon, const char* caption,
                                 Vec2 portrait, Vec2 landscape, Color fill) {
-    return kit::AddButton(parent,
-                          {.name = name,
-                           .icon = Art(icon),
-                           .caption = caption,
-                           .position = portrait,
-                           .size = kPanelButtonSize,
-                           .landscape = Place{.position = landscape, .size = kPanelButtonSizeLandscape}},
-                          {.fill = fill, .fontSize = 54});
+    return kit::AddButton(
+        parent,
+        {.name = name,
+         .icon = Art(icon),
+         .caption = caption,
+         .position = portrait,
+         .size = kPanelButtonSize,
+         .landscape = Place{.position = landscape, .size = kPanelButtonSizeLandscape}},
+        {.fill = fill, .fontSize = 54});
 }
 
 // The card's words and picture: the title, the picture to share, the message and the status.
@@ -63,7 +64,8 @@ CardTexts AddCardTexts(Object& card) {
                                   .size = {860, 100},
                                   .landscape = Place{.position = {0, 400}, .size = {1600, 90}}},
                                  kShareTitleText);
-    texts.picture = &kit::AddImage(card, {.name = "SharedPicture", .position = {0, 280}, .size = {560, 640}});
+    texts.picture =
+        &kit::AddImage(card, {.name = "SharedPicture", .position = {0, 280}, .size = {560, 640}});
     kit::AddShadow(texts.picture->object(), {.offset = {0, -10}, .color = Color(0, 0, 0, 0.35f)});
     kit::InLandscape(*texts.picture->Get<RectTransform>(),
                      Place{.position = {-450, -30}, .size = {780, 640}});
@@ -84,15 +86,16 @@ SharePanel& BuildSharePanel(World& world) {
 
     Object& shade = kit::AddRect(canvas, Span{.name = "Panel"}).object();
     // The backdrop takes every press, so the showcase underneath waits while the panel is open.
-    kit::AddImage(shade, Span{.name = "Backdrop"}, Art(Pic::Pixel), Color(0.02f, 0.05f, 0.08f, 0.86f),
-                  true);
+    kit::AddImage(shade, Span{.name = "Backdrop"}, Art(Pic::Pixel),
+                  Color(0.02f, 0.05f, 0.08f, 0.86f), true);
     shade.Add<PointerReceiver>();
     // Landscape: the picture at the left of a wide card, the words and buttons at its right.
-    Object& card = kit::AddRect(shade, {.name = "Card",
-                                        .position = {0, 20},
-                                        .size = {960, 1520},
-                                        .landscape = Place{.position = {0, 0}, .size = {1760, 980}}})
-                       .object();
+    Object& card =
+        kit::AddRect(shade, {.name = "Card",
+                             .position = {0, 20},
+                             .size = {960, 1520},
+                             .landscape = Place{.position = {0, 0}, .size = {1760, 980}}})
+            .object();
     kit::AddImage(card, Span{.name = "CardBack"}, Art(Pic::Panel), kPanelCard);
     const CardTexts texts = AddCardTexts(card);
 
@@ -129,20 +132,23 @@ SharePanel& BuildSharePanel(World& world) {
 // Shown only in the shared picture: where it comes from.
 Object& AddShareCaption(Object& root) {
     Object& caption = kit::AddRect(root, Span{.name = "ShareCaption"}).object();
-    kit::AddImage(caption, {.name = "Logo",
-                            .picture = Art(Pic::Logo),
-                            .anchor = kTop,
-                            .position = {0, -230},
-                            .size = {760, 300},
-                            .landscape = Place{.anchor = {kWordsColumn, 1}, .position = {0, -200}, .size = {700, 280}}});
-    kit::AddLabel(caption,
-                  {.name = "Hashtag",
-                   .text = "#TwirlixPaintSet",
-                   .anchor = kBottom,
-                   .position = {0, 230},
-                   .size = {900, 110},
-                   .landscape = Place{.anchor = {kWordsColumn, 0}, .position = {0, 190}, .size = {760, 110}}},
-                  {.fontSize = 76, .color = kit::kGold});
+    kit::AddImage(caption,
+                  {.name = "Logo",
+                   .picture = Art(Pic::Logo),
+                   .anchor = kTop,
+                   .position = {0, -230},
+                   .size = {760, 300},
+                   .landscape = Place{
+                       .anchor = {kWordsColumn, 1}, .position = {0, -200}, .size = {700, 280}}});
+    kit::AddLabel(
+        caption,
+        {.name = "Hashtag",
+         .text = "#TwirlixPaintSet",
+         .anchor = kBottom,
+         .position = {0, 230},
+         .size = {900, 110},
+         .landscape = Place{.anchor = {kWordsColumn, 0}, .position = {0, 190}, .size = {760, 110}}},
+        {.fontSize = 76, .color = kit::kGold});
     caption.SetActive(false);
     return caption;
 }
@@ -159,23 +165,28 @@ void BuildShowcaseScene(World& world) {
     Object& caption = AddShareCaption(root);
 
     // The set itself, large and turning, with its rarity below.
-    Object& stage = kit::AddRect(root, {.name = "Stage",
-                                        .position = {0, 120},
-                                        .size = {880, 880},
-                                        .landscape = Place{.anchor = {0.36f, 0.5f}, .position = {0, -20}, .size = {880, 880}}})
-                        .object();
+    Object& stage =
+        kit::AddRect(
+            root,
+            {.name = "Stage",
+             .position = {0, 120},
+             .size = {880, 880},
+             .landscape = Place{.anchor = {0.36f, 0.5f}, .position = {0, -20}, .size = {880, 880}}})
+            .object();
     kit::AddImage(stage, Span{.name = "Glow", .min = {0.02f, 0.02f}, .max = {0.98f, 0.98f}},
                   Art(Pic::SoftGlowSquare), Color(1, 1, 1, 0.08f));
     const std::shared_ptr<RodPaintSet> set =
         Showcase::current ? Showcase::current : TwirlixGame::GetCurrentSet();
     RodPicture picture = AddRodPicture(stage, Span{.name = "ShowedRod"}, *set, {6, -16});
-    Text& rarity = kit::AddLabel(root,
-                                 {.name = "RarityText",
-                                  .text = "COMMON",
-                                  .position = {0, -420},
-                                  .size = {900, 150},
-                                  .landscape = Place{.anchor = {kWordsColumn, 0.5f}, .position = {0, 130}, .size = {760, 150}}},
-                                 {.fontSize = 120});
+    Text& rarity = kit::AddLabel(
+        root,
+        {.name = "RarityText",
+         .text = "COMMON",
+         .position = {0, -420},
+         .size = {900, 150},
+         .landscape =
+             Place{.anchor = {kWordsColumn, 0.5f}, .position = {0, 130}, .size = {760, 150}}},
+        {.fontSize = 120});
     kit::ButtonParts back = kit::AddBackButton(root);
     kit::ButtonParts share = kit::AddButton(
         root,

@@ -42,12 +42,13 @@ void BuildStartupScene(World& world) {
     // for it. Its rect already spans the final width: the aspect-kept picture is sized by the
     // rect's height, so it stays centred while the lower edge trails the upper one.
     UiImage& logo = kit::AddImage(
-        canvas, kit::Span{.name = "Logo", .min = {0.08f, kLogoStartY.x}, .max = {0.92f, kLogoStartY.y}},
+        canvas,
+        kit::Span{.name = "Logo", .min = {0.08f, kLogoStartY.x}, .max = {0.92f, kLogoStartY.y}},
         Art(Pic::Logo));
     logo.preserveAspect = true;
     RectTransform& logoRect = *logo.Get<RectTransform>();
-    kit::AddLabel(canvas, kit::Span{.name = "Loading", .min = {0, 0.07f}, .max = {1, 0.1f}}, "loading",
-                  kLoadingText);
+    kit::AddLabel(canvas, kit::Span{.name = "Loading", .min = {0, 0.07f}, .max = {1, 0.1f}},
+                  "loading", kLoadingText);
     BuildFader(world);
 
     world.CreateObject("Records").Add<Records>();

@@ -50,8 +50,8 @@ TEST(Art, EachPictureHasItsSizeShapeAndSmoothEdges) {
 }
 
 TEST(Art, TintablePicturesAreWhiteWithoutDarkFringes) {
-    for (Pic pic : {Pic::Circle, Pic::RoundedSquare, Pic::Bar, Pic::IconPlay, Pic::Panel,
-                    Pic::RadialRing}) {
+    for (Pic pic :
+         {Pic::Circle, Pic::RoundedSquare, Pic::Bar, Pic::IconPlay, Pic::Panel, Pic::RadialRing}) {
         const Image& img = *content::Art(pic);
         for (size_t i = 0; i < img.rgba.size(); i += 4) {
             // Transparent texels too: a bilinear sample next to the edge must stay white.
@@ -71,7 +71,8 @@ TEST(Art, TightTilesAreVisiblyNarrowerThanSquareTiles) {
         for (int x = 0; x < img.width; ++x) n += Alpha(img, x, 128) > 127;
         return n;
     };
-    int square = width(*content::Art(Pic::TileSquare)), tight = width(*content::Art(Pic::TileTight));
+    int square = width(*content::Art(Pic::TileSquare)),
+        tight = width(*content::Art(Pic::TileTight));
     EXPECT_NEAR(tight, square * 0.45, 10);
     // The narrow corner joins tight tiles at the bottom and right edges, centred.
     const Image& corner = *content::Art(Pic::TileTightCorner);

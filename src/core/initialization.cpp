@@ -1,5 +1,6 @@
 #include "core/initialization.h"
 
+#include "core/scene_numbers.h"
 #include "core/stored_values.h"
 #include "core/twirlix_game.h"
 #include "platform/sound_source.h"
@@ -52,7 +53,7 @@ Routine Initialization::Startup() {
     ads.Initialize(GameId());
     ads.AddListener(this, this);
     isInitialized = true;
-    ScreenFader::FadeOutScene(1, 0.5f);
+    ScreenFader::FadeOutScene(scene::kMenu, 0.5f);
 }
 
 void Initialization::OnAppPaused(bool paused) {

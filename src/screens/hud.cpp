@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/scene_numbers.h"
 #include "core/twirlix_game.h"
 #include "platform/animator.h"
 #include "platform/rewarded_video.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr float kTick = 0.05f;       // real seconds between display steps
 constexpr int kMaxScoreLag = 5;      // the shown score never trails the real one by more
-constexpr float kSceneFade = 0.25f;  // seconds of the fade when leaving the scene
 const char* const kPlacement = "rewardedVideo";
 
 std::string LevelLabel(int level) {
@@ -151,9 +151,10 @@ void HUD::OnRewardDouble() {
 }
 
 void HUD::Restart() {
-    ScreenFader::LoadScene(2, kSceneFade);
+    ScreenFader::LoadScene(scene::kGame, scene::kFade);
 }
 
 void HUD::GoToShop() {
-    ScreenFader::LoadScene(TwirlixGame::FreeSetsAvailable() > 0 ? 5 : 3, kSceneFade);
+    ScreenFader::LoadScene(TwirlixGame::FreeSetsAvailable() > 0 ? scene::kFreeSets : scene::kShop,
+                           scene::kFade);
 }

@@ -35,22 +35,19 @@ constexpr kit::TextStyle kStatusText{.fontSize = 28,
 constexpr kit::ShadowLook kCardShadow{.offset = {0, -8}, .color = Color(0, 0, 0, 0.25f)};
 constexpr kit::ShadowLook kKnobShadow{.offset = {0, -5}, .color = Color(0, 0, 0, 0.4f)};
 
-void AddPanel(Object& root, const std::string& name, Vec2 centre, Vec2 size) {
-    kit::AddImage(root, {.name = name,
-                         .picture = Art(Pic::Panel),
-                         .color = kPanelColor,
-                         .anchor = kBottomLeft,
-                         .position = centre,
-                         .size = size,
-                         .keepAspect = false});
+/// A translucent panel behind a group of controls; `spec` is placed from the bottom-left corner.
+void AddPanel(Object& root, kit::ImageSpec spec) {
+    spec.picture = Art(Pic::Panel);
+    spec.color = kPanelColor;
+    spec.anchor = kBottomLeft;
+    spec.keepAspect = false;
+    kit::AddImage(root, spec);
 }
 
-kit::ButtonParts AddTextButton(Object& root, const std::string& name, Vec2 centre, Vec2 size,
-                               const std::string& caption, Color fill = kButtonFill) {
-    return kit::AddButton(
-        root,
-        {.name = name, .caption = caption, .anchor = kBottomLeft, .position = centre, .size = size},
-        {.fill = fill, .fontSize = 44});
+/// A captioned button placed from the bottom-left corner.
+kit::ButtonParts AddTextButton(Object& root, kit::ButtonSpec spec, Color fill = kButtonFill) {
+    spec.anchor = kBottomLeft;
+    return kit::AddButton(root, spec, {.fill = fill, .fontSize = 44});
 }
 
 void AddCards(Object& root, RodEditorPanel& panel) {
@@ -182,8 +179,10 @@ void AddChannels(Object& root, RodEditorPanel& panel) {
         slider->handle = Ref<RectTransform>(&handle);
         view.slider = Ref<ChannelSlider>(slider);
 
-        kit::ButtonParts field =
-            AddTextButton(root, std::string("Field") + letters[k], FieldCentre(k), kFieldSize, "0");
+        kit::ButtonParts field = AddTextButton(root, {.name = std::string("Field") + letters[k],
+                                                      .caption = "0",
+                                                      .position = FieldCentre(k),
+                                                      .size = kFieldSize});
         view.field = Ref<UiImage>(field.background);
         view.value = Ref<Text>(field.label);
         field.button->onClick.AddListener([&panel, k] { panel.BeginTyping(k); }, &panel);
@@ -208,7 +207,8 @@ void AddHeader(Object& root, RodEditorPanel& panel) {
 
 // Pages of sixteen, for catalogues larger than one grid.
 void AddPageSwitch(Object& root, RodEditorPanel& panel) {
-    kit::ButtonParts pageDown = AddTextButton(root, "PageDown", {630, 1040}, {80, 64}, "\u25C0");
+    kit::ButtonParts pageDown = AddTextButton(
+        root, {.name = "PageDown", .caption = "\u25C0", .position = {630, 1040}, .size = {80, 64}});
     pageDown.button->onClick.AddListener([&panel] { panel.TurnPage(-1); }, &panel);
     Text& page = kit::AddLabel(root,
                                {.name = "Page",
@@ -218,7 +218,8 @@ void AddPageSwitch(Object& root, RodEditorPanel& panel) {
                                 .size = {70, 50}},
                                {.fontSize = 32});
     panel.pageText = Ref<Text>(&page);
-    kit::ButtonParts pageUp = AddTextButton(root, "PageUp", {780, 1040}, {80, 64}, "\u25B6");
+    kit::ButtonParts pageUp = AddTextButton(
+        root, {.name = "PageUp", .caption = "\u25B6", .position = {780, 1040}, .size = {80, 64}});
     pageUp.button->onClick.AddListener([&panel] { panel.TurnPage(1); }, &panel);
 }
 
@@ -238,9 +239,10 @@ void AddListButtons(Object& root, RodEditorPanel& panel) {
     };
     for (int i = 0; i < 5; ++i) {
         const ListButton& spec = listButtons[i];
-        kit::ButtonParts b =
-            AddTextButton(root, std::string("List") + std::to_string(i),
-                          {kListButtonX[i], kListButtonsY}, {spec.width, 100}, spec.caption);
+        kit::ButtonParts b = AddTextButton(root, {.name = std::string("List") + std::to_string(i),
+                                                  .caption = spec.caption,
+                                                  .position = {kListButtonX[i], kListButtonsY},
+                                                  .size = {spec.width, 100}});
         if (b.label) b.label->SetFontSize(38);
         b.button->onClick.AddListener([&panel, action = spec.action] { action(panel); }, &panel);
     }
@@ -266,15 +268,19 @@ void AddSetPicture(Object& root, RodEditorPanel& panel) {
 
 // The rarity, save and quit buttons along the bottom right.
 void AddSetButtons(Object& root, RodEditorPanel& panel) {
-    kit::ButtonParts rarity = AddTextButton(root, "Rarity", kRarityButton, {400, 100}, "COMMON",
-                                            Color::Bytes(0, 0, 0, 70));
+    kit::ButtonParts rarity = AddTextButton(
+        root,
+        {.name = "Rarity", .caption = "COMMON", .position = kRarityButton, .size = {400, 100}},
+        Color::Bytes(0, 0, 0, 70));
     panel.rarityText = Ref<Text>(rarity.label);
     rarity.button->onClick.AddListener([&panel] { panel.CycleRarity(); }, &panel);
-    kit::ButtonParts save =
-        AddTextButton(root, "Save", kSaveButton, {200, 100}, "SAVE", kit::kSecondary);
+    kit::ButtonParts save = AddTextButton(
+        root, {.name = "Save", .caption = "SAVE", .position = kSaveButton, .size = {200, 100}},
+        kit::kSecondary);
     save.button->onClick.AddListener([&panel] { panel.SaveNow(); }, &panel);
-    kit::ButtonParts quit =
-        AddTextButton(root, "Quit", kQuitButton, {200, 100}, "QUIT", kit::kPrimary);
+    kit::ButtonParts quit = AddTextButton(
+        root, {.name = "Quit", .caption = "QUIT", .position = kQuitButton, .size = {200, 100}},
+        kit::kPrimary);
     quit.button->onClick.AddListener([&panel] { panel.Quit(); }, &panel);
 }
 
@@ -291,8 +297,8 @@ void BuildEditorScene(World& world) {
     panel->editor = Ref<DebugRodEditor>(editor);
     world.CreateObject("Screenshoter").Add<Screenshoter>();
 
-    AddPanel(root, "SetsPanel", {520, 582}, {1000, 836});
-    AddPanel(root, "SetPanel", {1460, 582}, {880, 836});
+    AddPanel(root, {.name = "SetsPanel", .position = {520, 582}, .size = {1000, 836}});
+    AddPanel(root, {.name = "SetPanel", .position = {1460, 582}, .size = {880, 836}});
     AddHeader(root, *panel);
     AddCards(root, *panel);
     AddListButtons(root, *panel);

@@ -107,15 +107,12 @@ NewLevelPlatform& BuildTile(World& world) {
 }
 
 // The rod is drawn in a world canvas of its own, nearer than the tile's label canvas, so it lies
-// over the printed number as it swings. Positions and sizes in world units.
-UiImage& AddRodPiece(Object& parent, const char* name, Pic picture, Vec2 position, Vec2 size,
-                     Color color) {
-    return kit::AddImage(parent, {.name = name,
-                                  .picture = Art(picture),
-                                  .color = color,
-                                  .position = position * 100,
-                                  .size = size * 100,
-                                  .keepAspect = false});
+// over the printed number as it swings. A piece's position and size are given in world units.
+UiImage& AddRodPiece(Object& parent, kit::ImageSpec piece) {
+    piece.position = piece.position * 100;
+    piece.size = piece.size * 100;
+    piece.keepAspect = false;
+    return kit::AddImage(parent, piece);
 }
 
 struct BallColors {
@@ -128,14 +125,24 @@ void BuildBall(Object& arm, const char* name, float y, const BallColors& colors)
                                       .size = {kBallSize * 100, kBallSize * 100}})
                        .object();
     const float s = kBallSize;
-    kit::AddShadow(
-        AddRodPiece(ball, "outline", Pic::Circle, {0, 0}, {s, s}, colors.outline).object(),
-        kRodShadow);
-    AddRodPiece(ball, "shadow", Pic::Circle, {0, 0}, {s * 0.8f, s * 0.8f}, colors.shade);
-    AddRodPiece(ball, "main", Pic::Circle, {-s * 0.035f, s * 0.035f}, {s * 0.68f, s * 0.68f},
-                colors.main);
-    AddRodPiece(ball, "highlight", Pic::Highlight, {-s * 0.12f, s * 0.14f}, {s * 0.3f, s * 0.22f},
-                colors.highlight);
+    UiImage& outline = AddRodPiece(
+        ball,
+        {.name = "outline", .picture = Art(Pic::Circle), .color = colors.outline, .size = {s, s}});
+    kit::AddShadow(outline.object(), kRodShadow);
+    AddRodPiece(ball, {.name = "shadow",
+                       .picture = Art(Pic::Circle),
+                       .color = colors.shade,
+                       .size = {s * 0.8f, s * 0.8f}});
+    AddRodPiece(ball, {.name = "main",
+                       .picture = Art(Pic::Circle),
+                       .color = colors.main,
+                       .position = {-s * 0.035f, s * 0.035f},
+                       .size = {s * 0.68f, s * 0.68f}});
+    AddRodPiece(ball, {.name = "highlight",
+                       .picture = Art(Pic::Highlight),
+                       .color = colors.highlight,
+                       .position = {-s * 0.12f, s * 0.14f},
+                       .size = {s * 0.3f, s * 0.22f}});
 }
 
 void BuildRod(World& world, Vec3 pivot) {
@@ -155,14 +162,20 @@ void BuildRod(World& world, Vec3 pivot) {
         kit::AddRect(arm, {.name = "bar", .position = {0, kRodReach * 50}, .size = {10, 10}})
             .object();
     const float w = kBarWidth;
-    kit::AddShadow(
-        AddRodPiece(bar, "outline", Pic::Bar, {0, 0}, {w, kRodReach + w}, set.Rod_Outline())
-            .object(),
-        kRodShadow);
-    AddRodPiece(bar, "shadow", Pic::Bar, {0, 0}, {w * 0.72f, kRodReach + w * 0.72f},
-                set.Rod_Shadow());
-    AddRodPiece(bar, "main", Pic::Bar, {-w * 0.08f, 0}, {w * 0.5f, kRodReach + w * 0.5f},
-                set.Rod_Main());
+    UiImage& outline = AddRodPiece(bar, {.name = "outline",
+                                         .picture = Art(Pic::Bar),
+                                         .color = set.Rod_Outline(),
+                                         .size = {w, kRodReach + w}});
+    kit::AddShadow(outline.object(), kRodShadow);
+    AddRodPiece(bar, {.name = "shadow",
+                      .picture = Art(Pic::Bar),
+                      .color = set.Rod_Shadow(),
+                      .size = {w * 0.72f, kRodReach + w * 0.72f}});
+    AddRodPiece(bar, {.name = "main",
+                      .picture = Art(Pic::Bar),
+                      .color = set.Rod_Main(),
+                      .position = {-w * 0.08f, 0},
+                      .size = {w * 0.5f, kRodReach + w * 0.5f}});
 
     // Ball 1's slots go to the pinned ball, ball 0's to the swinging one, as on the real rod.
     BuildBall(
@@ -174,15 +187,16 @@ void BuildRod(World& world, Vec3 pivot) {
 }
 
 /// A marker on a corner of the shop button: a pill (or a disc, when about round) with a word.
-Text& AddBadge(Object& parent, const char* name, const char* text, Vec2 position, Vec2 size,
-               Color fill) {
-    Object& o = kit::AddRect(parent, {.name = name, .position = position, .size = size}).object();
+Text& AddBadge(Object& parent, const kit::LabelSpec& spec, Color fill) {
+    const Vec2 size = spec.size;
+    Object& o =
+        kit::AddRect(parent, {.name = spec.name, .position = spec.position, .size = size}).object();
     auto* back = o.Add<UiImage>();
-    back->sprite = Sprite{size.x > size.y * 1.2f ? Art(Pic::Button) : Art(Pic::Circle), name};
+    back->sprite = Sprite{size.x > size.y * 1.2f ? Art(Pic::Button) : Art(Pic::Circle), spec.name};
     back->color = fill;
     back->raycastTarget = false;
     auto* label = o.Add<Text>();
-    label->text = text;
+    label->text = spec.text;
     label->color = kit::kText;
     label->raycastTarget = false;
     label->settings.wrap = false;
@@ -307,9 +321,13 @@ void AddButtons(Object& root, MenuParts& parts) {
                                                     .scale = kButtonScaleLandscape}},
                                 kShopButton);
     Object& shop = parts.shop.button->object();
-    parts.levelMarker =
-        &AddBadge(shop, "LevelShopIndicator", "NEW", {230, 70}, {130, 64}, kit::kGold);
-    parts.rollMarker = &AddBadge(shop, "RollShopIndicator", "!", {-250, 70}, {70, 70}, kit::kBadge);
+    parts.levelMarker = &AddBadge(
+        shop,
+        {.name = "LevelShopIndicator", .text = "NEW", .position = {230, 70}, .size = {130, 64}},
+        kit::kGold);
+    parts.rollMarker = &AddBadge(
+        shop, {.name = "RollShopIndicator", .text = "!", .position = {-250, 70}, .size = {70, 70}},
+        kit::kBadge);
     for (Text* label : {parts.play.label, parts.shop.label})
         label->object().Add<GroupBestFit>()->groupID = 0;
 }

@@ -34,18 +34,12 @@ constexpr kit::TextStyle kShareMessageText{.fontSize = 44, .color = kit::kTextDi
 constexpr kit::TextStyle kShareStatusText{.fontSize = 36, .color = kit::kTextDim, .wrap = true};
 constexpr kit::ButtonStyle kShareButton{.fontSize = 80};
 
-// One of the share panel's four buttons: at `portrait` on a tall card, `landscape` on a wide one.
-kit::ButtonParts AddPanelButton(Object& parent, const char* name, Pic icon, const char* caption,
-                                Vec2 portrait, Vec2 landscape, Color fill) {
-    return kit::AddButton(
-        parent,
-        {.name = name,
-         .icon = Art(icon),
-         .caption = caption,
-         .position = portrait,
-         .size = kPanelButtonSize,
-         .landscape = Place{.position = landscape, .size = kPanelButtonSizeLandscape}},
-        {.fill = fill, .fontSize = 54});
+// One of the share panel's four buttons, at `spec`'s position on a tall card and at its
+// landscape one on a wide card; the sizes are the panel's.
+kit::ButtonParts AddPanelButton(Object& parent, kit::ButtonSpec spec, Color fill) {
+    spec.size = kPanelButtonSize;
+    if (spec.landscape) spec.landscape->size = kPanelButtonSizeLandscape;
+    return kit::AddButton(parent, spec, {.fill = fill, .fontSize = 54});
 }
 
 // The card's words and picture: the title, the picture to share, the message and the status.
@@ -99,15 +93,35 @@ SharePanel& BuildSharePanel(World& world) {
     kit::AddImage(card, Span{.name = "CardBack"}, Art(Pic::Panel), kPanelCard);
     const CardTexts texts = AddCardTexts(card);
 
-    kit::ButtonParts copy = AddPanelButton(card, "CopyButton", Pic::IconCopy, "COPY TEXT",
-                                           {-220, -330}, {190, 20}, kit::kSecondary);
-    kit::ButtonParts close = AddPanelButton(card, "CloseButton", Pic::IconClose, "CLOSE",
-                                            {220, -500}, {610, -160}, kit::kCard);
+    kit::ButtonParts copy = AddPanelButton(card,
+                                           {.name = "CopyButton",
+                                            .icon = Art(Pic::IconCopy),
+                                            .caption = "COPY TEXT",
+                                            .position = {-220, -330},
+                                            .landscape = Place{.position = {190, 20}}},
+                                           kit::kSecondary);
+    kit::ButtonParts close = AddPanelButton(card,
+                                            {.name = "CloseButton",
+                                             .icon = Art(Pic::IconClose),
+                                             .caption = "CLOSE",
+                                             .position = {220, -500},
+                                             .landscape = Place{.position = {610, -160}}},
+                                            kit::kCard);
     Object& files = kit::AddRect(card, Span{.name = "FileButtons"}).object();
-    kit::ButtonParts save = AddPanelButton(files, "SaveButton", Pic::IconSave, "SAVE", {220, -330},
-                                           {610, 20}, kit::kPrimary);
-    kit::ButtonParts folder = AddPanelButton(files, "FolderButton", Pic::IconFolder, "FOLDER",
-                                             {-220, -500}, {190, -160}, kit::kCard);
+    kit::ButtonParts save = AddPanelButton(files,
+                                           {.name = "SaveButton",
+                                            .icon = Art(Pic::IconSave),
+                                            .caption = "SAVE",
+                                            .position = {220, -330},
+                                            .landscape = Place{.position = {610, 20}}},
+                                           kit::kPrimary);
+    kit::ButtonParts folder = AddPanelButton(files,
+                                             {.name = "FolderButton",
+                                              .icon = Art(Pic::IconFolder),
+                                              .caption = "FOLDER",
+                                              .position = {-220, -500},
+                                              .landscape = Place{.position = {190, -160}}},
+                                             kit::kCard);
     Text& status = kit::AddLabel(card,
                                  {.name = "ShareStatus",
                                   .position = {0, -650},

@@ -22,7 +22,7 @@ constexpr int kFramesAhead = 8;
 // The tile at a point, if any.
 const RoutePlatform* TileAt(engine::Vec2 point) {
     engine::Collider2D* c =
-        engine::Physics2D::OverlapPoint(point, engine::LayerMaskOf({"Platforms"}));
+        engine::Physics2D::OverlapPoint(point, RouteLayers::Get().PlatformsMask());
     return c ? c->object().GetInParent<RoutePlatform>() : nullptr;
 }
 

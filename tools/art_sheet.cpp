@@ -2,7 +2,7 @@
 // Each picture appears twice: as drawn on a dark card, and tinted on a light card (how the game
 // shows most of them). With a picture name and a factor it writes that one picture magnified.
 //
-//   g++ -std=c++20 -O2 -Isrc -I/usr/include/stb tools/art_sheet.cpp src/content/*.cpp
+//   g++ -std=c++20 -O2 -Isrc -I/usr/include/stb tools/art_sheet.cpp src/content/{art,raster}.cpp
 //       src/platform/{math,log}.cpp -lstb -o /tmp/art/art_sheet
 //   /tmp/art/art_sheet sheet.png            # every picture
 //   /tmp/art/art_sheet zoom.png Logo 3      # one picture, 3x, nearest pixel
@@ -70,13 +70,13 @@ int Usage() {
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 4) return Usage();
-    std::vector<engine::Sprite> all = content::AllPictures();
+    const auto all = content::Catalogue();
 
     if (argc == 4) {
         int zoom = std::clamp(std::atoi(argv[3]), 1, 16);
-        for (const engine::Sprite& s : all) {
-            if (s.name != argv[2]) continue;
-            const engine::Image& img = *s.image;
+        for (const content::PictureEntry& entry : all) {
+            if (std::string(entry.name) != argv[2]) continue;
+            const engine::Image& img = *content::Art(entry.pic);
             Sheet sheet(img.width * zoom * 2 + 16, img.height * zoom);
             sheet.Rect(0, 0, sheet.width / 2, sheet.height, kDark);
             sheet.Rect(sheet.width / 2, 0, sheet.width / 2 + 1, sheet.height, kLight);
@@ -94,33 +94,32 @@ int main(int argc, char** argv) {
     // Shelf packing at 1:1 so edges can be judged at the pixel size they ship at.
     const int sheetWidth = 2000, pad = 12;
     struct Placed {
-        const engine::Sprite* sprite;
+        const content::PictureEntry* entry;
         int x, y;
     };
     std::vector<Placed> placed;
     int x = pad, y = pad, shelf = 0;
-    for (const engine::Sprite& s : all) {
-        int w = s.image->width * 2 + pad * 3, h = s.image->height + pad * 2;
+    for (const content::PictureEntry& entry : all) {
+        int w = entry.width * 2 + pad * 3, h = entry.height + pad * 2;
         if (x + w > sheetWidth) {
             x = pad;
             y += shelf + pad;
             shelf = 0;
         }
-        placed.push_back({&s, x, y});
+        placed.push_back({&entry, x, y});
         x += w + pad;
         shelf = std::max(shelf, h);
     }
     Sheet sheet(sheetWidth, y + shelf + pad);
     sheet.Rect(0, 0, sheet.width, sheet.height, {0.5f, 0.5f, 0.5f});
     for (const Placed& p : placed) {
-        const engine::Image& img = *p.sprite->image;
+        const engine::Image& img = *content::Art(p.entry->pic);
         int cardW = img.width + pad * 2, cardH = img.height + pad * 2;
         sheet.Rect(p.x, p.y, cardW, cardH, kDark);
         sheet.Rect(p.x + cardW - pad, p.y, cardW, cardH, kLight);
         sheet.Draw(img, p.x + pad, p.y + pad, kWhite);
         sheet.Draw(img, p.x + cardW, p.y + pad, kTint);
-        std::printf("%-22s %4dx%-4d at %d,%d\n", p.sprite->name.c_str(), img.width, img.height, p.x,
-                    p.y);
+        std::printf("%-22s %4dx%-4d at %d,%d\n", p.entry->name, img.width, img.height, p.x, p.y);
     }
     return stbi_write_png(argv[1], sheet.width, sheet.height, 3, sheet.rgb.data(), sheet.width * 3)
                ? 0

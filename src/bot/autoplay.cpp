@@ -508,8 +508,8 @@ bool Autoplay::Resolve() {
         sceneLoads_ = world->SceneLoadCount();
         rod_ = Ref<Rod>(world->FindFirst<Rod>());
         tapArea_ = Ref<ScreenButton>(world->FindFirst<ScreenButton>());
-        platforms_ = LayerMaskOf({"Platforms"});
-        perfectWays_ = LayerMaskOf({"Perfect Way"});
+        platforms_ = RouteLayers::Get().PlatformsMask();
+        perfectWays_ = RouteLayers::Get().PerfectWayMask();
     }
     const Rod* rod = rod_.get();
     if (!rod || !rod->IsActiveAndEnabled()) return false;
@@ -573,7 +573,7 @@ void Autoplay::Tick(UiSystem& ui) {
     if (missAt_ > 0 && taps_ + 1 == missAt_) {
         // A miss with the shield on would only crack it; the run must end on this one.
         // A short pause first lets the HUD's score catch up before the run ends.
-        tap = LandingIn(1).empty && PerfectMultiplier::Multiplier() <= 2 &&
+        tap = LandingIn(1).empty && PerfectMultiplier::Multiplier() <= PerfectMultiplier::kShieldAbove &&
               framesSinceTap_ >= kPauseBeforeMiss;
     } else {
         // Never a tap where no tile is, whatever the plan says.

@@ -1,101 +1,114 @@
 #pragma once
 // The game's pictures, drawn by code on first use and shared for the life of the program. Most are
-// white or light grey so a sprite tint colours them; the logo and the gem bake in their tones.
-// Sizes are in pixels at the size they appear on a 1080x1920 screen.
+// white or light grey so a sprite tint colours them; the logo, the gems and the halo bake in their
+// tones. Sizes are in pixels at the size they appear on a 1080x1920 screen.
+//
+// The catalogue is one table (art.cpp): each picture's name, size and drawing, and a point its
+// shape covers and one it leaves clear. The game draws from it, the checks of the art and the art
+// sheet (tools/art_sheet.cpp) walk it.
 #include <memory>
-#include <vector>
+#include <optional>
+#include <span>
 
 #include "platform/image.h"
 
 namespace content {
 
+class Canvas;
+
 using Picture = std::shared_ptr<const engine::Image>;
 
-/// 256x256 white disc.
-Picture Circle();
-/// 256x256 white ring, about 14 % of the radius thick.
-Picture CircleOutline();
-/// 256x256 black disc with a gaussian edge; alpha 1 at the centre, 0 at the border.
-Picture SoftShadowCircle();
-
-/// 256x256 white rounded square (corner radius ~18 %).
-Picture RoundedSquare();
-/// 256x256 white outline of RoundedSquare().
-Picture RoundedSquareOutline();
-/// 256x256 black rounded square with a gaussian edge.
-Picture SoftShadowSquare();
-/// 256x256 white rounded square with a gaussian edge, a glow a tint colours.
-Picture SoftGlowSquare();
-
-/// 64x256 white vertical capsule for the rod; its round ends survive a moderate stretch.
-Picture Bar();
-/// 64x256 white outline of Bar().
-Picture BarOutline();
-/// 128x128 soft white ellipse, the gloss on a ball.
-Picture Highlight();
-
-/// 256x256 white equilateral triangle with slightly rounded corners.
-Picture Triangle();
-/// 192x192 faceted gem in light cyan-white shades (tint colours it).
-Picture Crystal();
-/// 128x128 white four-pointed star.
-Picture Sparkle();
-
-/// 256x256 white rounded tile seen from above, with a subtle inner bevel.
-Picture TileSquare();
-/// 256x256 narrow path piece: a white strip ~45 % wide running the full height.
-Picture TileTight();
-/// 256x256 corner tile: full square whose top-left (outer) corner is rounded wide.
-Picture TileCorner();
-/// 256x256 narrow L-shaped path entering at the bottom edge and leaving at the right edge.
-Picture TileTightCorner();
-/// 256x32 white line with a soft glow.
-Picture PerfectLine();
-/// 256x256 tile with a broken, notched edge.
-Picture TileGap();
-/// 256x256 blurred black square, a tile's shadow.
-Picture TileShadow();
-
-/// 900x360 "TWIRLIX" wordmark with a rod-and-balls emblem, full colour with a drop shadow.
-Picture Logo();
-
-/// 128x128 white icons on transparent.
-Picture IconPlay();
-Picture IconShop();
-Picture IconSoundOn();
-Picture IconSoundOff();
-Picture IconRestart();
-Picture IconVideo();
-Picture IconBack();
-Picture IconCrystal();
-Picture IconStar();
-Picture IconLock();
-Picture IconShare();
-Picture IconGift();
-Picture IconCheck();
-Picture IconDice();
-Picture IconCopy();
-Picture IconFolder();
-Picture IconSave();
-Picture IconClose();
-Picture IconEye();
-
-/// 512x160 white pill with a soft grey shadow baked below it.
-Picture Button();
-/// 512x512 white rounded rectangle.
-Picture Panel();
-/// 256x256 white ring for radial fills.
-Picture RadialRing();
+/// Every picture of the catalogue, in its order.
+enum class Pic : int {
+    Circle,                ///< 256x256 white disc
+    CircleOutline,         ///< 256x256 white ring, about 14 % of the radius thick
+    SoftShadowCircle,      ///< 256x256 black disc with a gaussian edge; alpha 1 at the centre
+    RoundedSquare,         ///< 256x256 white rounded square (corner radius ~18 %)
+    RoundedSquareOutline,  ///< 256x256 white outline of RoundedSquare
+    SoftShadowSquare,      ///< 256x256 black rounded square with a gaussian edge
+    SoftGlowSquare,        ///< 256x256 white rounded square with a gaussian edge, a tinted glow
+    Bar,         ///< 64x256 white vertical capsule for the rod; its round ends survive a stretch
+    BarOutline,  ///< 64x256 white outline of Bar
+    Highlight,   ///< 128x128 soft white ellipse, the gloss on a ball
+    Triangle,    ///< 256x256 white equilateral triangle with slightly rounded corners
+    Crystal,     ///< 192x192 faceted gem in light cyan-white shades (tint colours it)
+    Sparkle,     ///< 128x128 white four-pointed star
+    TileSquare,  ///< 256x256 white rounded tile seen from above, with a subtle inner bevel
+    TileTight,   ///< 256x256 narrow path piece: a white strip ~45 % wide, full height
+    TileCorner,  ///< 256x256 full square whose top-left (outer) corner is rounded wide
+    TileTightCorner,  ///< 256x256 narrow L entering at the bottom edge, leaving at the right
+    PerfectLine,      ///< 256x32 white line with a soft glow
+    TileGap,          ///< 256x256 tile with a broken, notched edge
+    TileShadow,       ///< 256x256 blurred black square, a tile's shadow
+    Logo,  ///< 900x360 "TWIRLIX" wordmark with a rod-and-balls emblem, full colour, drop shadow
+    // 128x128 white icons on transparent.
+    IconPlay,
+    IconShop,
+    IconSoundOn,
+    IconSoundOff,
+    IconRestart,
+    IconVideo,
+    IconBack,
+    IconCrystal,
+    IconStar,
+    IconLock,
+    IconShare,
+    IconGift,
+    IconCheck,
+    IconDice,
+    IconCopy,
+    IconFolder,
+    IconSave,
+    IconClose,
+    IconEye,
+    Button,      ///< 512x160 white pill with a soft grey shadow baked below it
+    Panel,       ///< 512x512 white rounded rectangle
+    RadialRing,  ///< 256x256 white ring for radial fills
+    // 96x96 white irregular break shards; see Fragment.
+    Fragment0,
+    Fragment1,
+    Fragment2,
+    Fragment3,
+    Fragment4,
+    Fragment5,
+    /// 192x192 faceted gem in saturated magenta-violet shades with a dark rim. A crystal's
+    /// sprites are always reset to a white tint, so its colour is baked in to stand out on the
+    /// light tiles.
+    RouteGem,
+    RouteGemHalo,  ///< 192x192 soft warm-gold glow, brightest in the middle, behind the gem
+    /// 256x128 white flame lying along +x: a round head at the left tapering into a soft tail at
+    /// the right, alpha fading towards the tail (tint colours it).
+    Flame,
+    Pixel,  ///< 4x4 opaque white, for flat quads and full-screen covers
+};
 
 /// Number of different break shards.
 inline constexpr int kFragmentCount = 6;
-/// 96x96 white irregular shard `i` in [0, kFragmentCount); other values wrap, with a diagnostic.
+
+/// A pixel of a picture, from its top-left corner.
+struct Spot {
+    int x, y;
+};
+
+/// One picture of the catalogue.
+struct PictureEntry {
+    Pic pic;
+    const char* name;
+    int width, height;           ///< pixels
+    void (*draw)(Canvas& onto);  ///< onto a clear canvas of width x height
+    Spot solid;                  ///< a pixel the shape covers, alpha at least `solidAlpha`
+    std::optional<Spot> clear;   ///< a pixel it leaves fully transparent
+    int solidAlpha = 250;
+    bool softEdges = true;  ///< antialiased: a rim of partly covered pixels around the shape
+};
+
+/// The whole catalogue, in the order of Pic.
+std::span<const PictureEntry> Catalogue();
+/// The catalogue's entry for `pic`.
+const PictureEntry& EntryOf(Pic pic);
+/// The picture, drawn at its first use.
+Picture Art(Pic pic);
+/// Break shard `i` in [0, kFragmentCount); other values wrap, with a diagnostic.
 Picture Fragment(int i);
-
-/// 4x4 opaque white, for flat quads and full-screen covers.
-Picture Pixel();
-
-/// Every picture with its name (one entry per fragment), for tools and checks.
-std::vector<engine::Sprite> AllPictures();
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #include "core/initialization.h"
 
+#include "core/scene_numbers.h"
 #include "core/stored_values.h"
 #include "core/twirlix_game.h"
 #include "platform/sound_source.h"
@@ -11,6 +12,13 @@
 #endif
 
 using namespace engine;
+
+namespace {
+// The logo fades in over this many real seconds and the start-up waits for it.
+constexpr float kLogoFadeSeconds = 0.5f;
+// Then the logo eases into the menu's place, one step a frame.
+constexpr int kLogoGrowFrames = 50;
+}  // namespace
 
 std::string Initialization::GameId() {
     return TWIRLIX_GAME_ID;
@@ -27,15 +35,15 @@ Routine Initialization::Startup() {
 
     if (UiImage* image = logo.get()) {
         image->SetAlpha(0);
-        image->CrossFadeAlpha(1, 0.5f, true);
+        image->CrossFadeAlpha(1, kLogoFadeSeconds, true);
     }
-    co_await RealSeconds{0.5f};
+    co_await RealSeconds{kLogoFadeSeconds};
     // The real-time wait ends before this frame's end-of-frame phase; lining up with it first
     // keeps the logo at exactly one step per frame.
     co_await EndOfFrame{};
 
     int i = 0;
-    while (i < 50) {
+    while (i < kLogoGrowFrames) {
         if (UiImage* image = logo.get())
             if (auto* rect = image->Get<RectTransform>()) {
                 rect->anchorMin = Lerp(rect->anchorMin, targetMin, 0.1f);

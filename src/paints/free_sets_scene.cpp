@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/scene_numbers.h"
 #include "core/twirlix_game.h"
 #include "paints/designer_sets.h"
 #include "paints/roll_scene.h"
@@ -14,9 +15,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kMenuScene = 1;
-constexpr int kShopScene = 3;
-constexpr float kSkipFade = 0.2f;
 // Random candidates are at least uncommon, mostly rare.
 constexpr float kPoolMinRarity = 0.75f;
 
@@ -34,7 +32,7 @@ PaintSetList FreeSetsScene::DesignerSets() {
 
 void FreeSetsScene::OnStart() {
     const int waiting = TwirlixGame::FreeSetsAvailable();
-    if (waiting <= 0) world().LoadScene(kMenuScene);
+    if (waiting <= 0) world().LoadScene(scene::kMenu);
     if (Text* t = setsText.get()) {
         t->text = waiting <= 1 ? "YOU HAVE ONE MORE PAINT SET AVAILABLE!"
                                : "YOU HAVE " + std::to_string(waiting) + " MORE PAINT SETS AVAILABLE!";
@@ -47,10 +45,10 @@ void FreeSetsScene::Open() {
         pool.push_back(RodPaintSet::RandomSet(kPoolMinRarity));
     Funcs::Shuffle(pool);
     // More free sets remain after this roll: come back here; otherwise go on to the shop.
-    RollScene::SetNextScene(TwirlixGame::FreeSetsAvailable() > 1 ? kScene : kShopScene);
+    RollScene::SetNextScene(TwirlixGame::FreeSetsAvailable() > 1 ? kScene : scene::kShop);
     RollScene::StartRoll(0, &pool);
 }
 
 void FreeSetsScene::Skip() {
-    ScreenFader::LoadScene(kShopScene, kSkipFade);
+    ScreenFader::LoadScene(scene::kShop, scene::kQuickFade);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The free-sets screen: how many free paint sets the player has earned by reaching levels, a
 // roll for one of them over the designers' sets and random ones, or a skip to the shop.
+#include "core/scene_numbers.h"
 #include "paints/designer_sets.h"
 #include "paints/rod_paint_set.h"
 #include "platform/object.h"
@@ -9,7 +10,7 @@
 
 class FreeSetsScene : public engine::Component {
   public:
-    static constexpr int kScene = 5;
+    static constexpr int kScene = scene::kFreeSets;
     /// Candidates a free-set roll draws from: the designers' sets, topped up with random ones.
     static constexpr int kPoolSize = 24;
     /// The designers' sets, under the app's own data folder.

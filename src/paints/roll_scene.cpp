@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/scene_numbers.h"
 #include "core/twirlix_game.h"
 #include "paints/rod_seeker.h"
 #include "platform/world.h"
@@ -11,7 +12,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kShopScene = 3;
 // The pool of a free-set roll gives about half of the wheel; its random entries are at least
 // uncommon.
 constexpr float kFreeRollRandomOdds = 0.5f;
@@ -48,13 +48,13 @@ std::vector<Graphic*> GraphicsOf(const Ref<Button>& button) {
 }  // namespace
 
 int RollScene::cost = 0;
-int RollScene::nextScene = kShopScene;
+int RollScene::nextScene = scene::kShop;
 std::optional<PaintSetList> RollScene::list;
 bool RollScene::presetRoll = false;
 
 void RollScene::ResetStateForTests() {
     cost = 0;
-    nextScene = kShopScene;
+    nextScene = scene::kShop;
     list.reset();
     presetRoll = false;
 }

@@ -6,6 +6,7 @@
 // presented enlarged with its rarity, and the player selects it or just goes on.
 #include <optional>
 
+#include "core/scene_numbers.h"
 #include "paints/rod_paint_set.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -16,10 +17,10 @@ class RodSeeker;
 
 class RollScene : public engine::Component {
   public:
-    static constexpr int kScene = 4;
+    static constexpr int kScene = scene::kRoll;
     /// Seconds of the fades into the roll screen and out of it.
-    static constexpr float kOpenFade = 0.25f;
-    static constexpr float kLeaveFade = 0.2f;
+    static constexpr float kOpenFade = scene::kFade;
+    static constexpr float kLeaveFade = scene::kQuickFade;
     /// Degrees per second the presented winner turns.
     static constexpr float kWinnerTurn = 60;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/scene_numbers.h"
 #include "core/twirlix_game.h"
 #include "paints/rod_seeker.h"
 #include "paints/roll_scene.h"
@@ -15,9 +16,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kMenuScene = 1;
-constexpr int kFreeSetsScene = 5;
-constexpr float kFadeSeconds = 0.25f;
 
 void SetText(const Ref<Text>& label, const std::string& value) {
     if (Text* t = label.get()) t->text = value;
@@ -33,10 +31,10 @@ bool IsPlaceholder(const std::shared_ptr<RodPaintSet>& set) {
 
 }  // namespace
 
-int Shop::backScene = kMenuScene;
+int Shop::backScene = scene::kMenu;
 
 void Shop::ResetStateForTests() {
-    backScene = kMenuScene;
+    backScene = scene::kMenu;
 }
 
 void Shop::OnStart() {
@@ -111,11 +109,11 @@ void Shop::RollRod() {
 }
 
 void Shop::RollFreeSets() {
-    if (TwirlixGame::FreeSetsAvailable() > 0) ScreenFader::LoadScene(kFreeSetsScene, kFadeSeconds);
+    if (TwirlixGame::FreeSetsAvailable() > 0) ScreenFader::LoadScene(scene::kFreeSets, scene::kFade);
 }
 
 void Shop::Back() {
-    ScreenFader::LoadScene(backScene, kFadeSeconds);
+    ScreenFader::LoadScene(backScene, scene::kFade);
 }
 
 void Shop::SetTabType(bool presets) {

@@ -3,6 +3,7 @@
 // rolled ones), selecting the set at a wheel's selection as the current paint set, the showcase
 // for it, a random roll for crystals at a price that rises with every roll of the day, the way to
 // the free-sets screen, and a panel telling at which level the next free set comes.
+#include "core/scene_numbers.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/ui.h"
@@ -11,7 +12,7 @@ class RodSeeker;
 
 class Shop : public engine::Component {
   public:
-    static constexpr int kScene = 3;
+    static constexpr int kScene = scene::kShop;
     /// The scene Back loads (the menu unless a caller changes it).
     static int backScene;
 

@@ -10,7 +10,11 @@
 using namespace engine;
 
 namespace {
-constexpr float kCooldownSeconds = 2;
+// Alpha fades of the indicator, real seconds.
+constexpr float kPlateIn = 0.3f;
+constexpr float kRingIn = 0.5f;
+constexpr float kRingOut = 0.2f;
+constexpr float kMissOut = 0.1f;  // everything at once after a miss
 }  // namespace
 
 Ref<PerfectMultiplier> PerfectMultiplier::instance;
@@ -43,13 +47,13 @@ void PerfectMultiplier::PerfectTap() {
     // The listener may have ended the scene's indicator meanwhile; look it up afresh.
     PerfectMultiplier* self = instance.get();
     if (!self) return;
-    if (self->mainImage) self->mainImage->CrossFadeAlpha(1, 0.3f, true);
-    if (self->mainOutline) self->mainOutline->CrossFadeAlpha(1, 0.3f, true);
-    if (multiplier < 2) {
-        FadeRing(self, 0, 0.2f);
+    if (self->mainImage) self->mainImage->CrossFadeAlpha(1, kPlateIn, true);
+    if (self->mainOutline) self->mainOutline->CrossFadeAlpha(1, kPlateIn, true);
+    if (multiplier < kRingFrom) {
+        FadeRing(self, 0, kRingOut);
     } else {
         if (self->multiplierText) self->multiplierText->text = "x" + std::to_string(multiplier);
-        FadeRing(self, 1, 0.5f);
+        FadeRing(self, 1, kRingIn);
     }
 }
 
@@ -57,9 +61,9 @@ void PerfectMultiplier::Reset() {
     SetMultiplier(0);
     PerfectMultiplier* self = instance.get();
     if (!self) return;
-    if (self->mainImage) self->mainImage->CrossFadeAlpha(0, 0.1f, true);
-    if (self->mainOutline) self->mainOutline->CrossFadeAlpha(0, 0.1f, true);
-    FadeRing(self, 0, 0.1f);
+    if (self->mainImage) self->mainImage->CrossFadeAlpha(0, kMissOut, true);
+    if (self->mainOutline) self->mainOutline->CrossFadeAlpha(0, kMissOut, true);
+    FadeRing(self, 0, kMissOut);
 }
 
 void PerfectMultiplier::OnStart() {
@@ -79,8 +83,8 @@ void PerfectMultiplier::OnFrame() {
     if (cooldown > 0) {
         cooldown -= world().Time().delta;
         float targetX = 0.5f;
-        if (multiplier >= 2) {
-            if (multiplierCircle) multiplierCircle->fillAmount = cooldown * 0.5f;
+        if (multiplier >= kRingFrom) {
+            if (multiplierCircle) multiplierCircle->fillAmount = cooldown / kCooldownSeconds;
             targetX = 0.4f;
         }
         if (rt) {
@@ -91,8 +95,8 @@ void PerfectMultiplier::OnFrame() {
     }
     cooldown = kCooldownSeconds;
     SetMultiplier(multiplier - 1);
-    if (multiplier < 2) {
-        FadeRing(this, 0, 0.2f);
+    if (multiplier < kRingFrom) {
+        FadeRing(this, 0, kRingOut);
     } else if (multiplierText) {
         multiplierText->text = "x" + std::to_string(multiplier);
     }

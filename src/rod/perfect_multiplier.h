@@ -19,6 +19,14 @@ class PerfectMultiplier : public engine::Component {
     /// Fired with the new value on every real change; lives for the whole run of the app.
     static engine::IntEvent onNewMultiplier;
 
+    /// Above this the rod wears a shield that forgives one miss, and each perfect tap
+    /// lengthens it.
+    static constexpr int kShieldAbove = 2;
+    /// From this on the countdown ring and the "x" text show.
+    static constexpr int kRingFrom = 2;
+    /// Seconds without a perfect tap that take one off.
+    static constexpr float kCooldownSeconds = 2;
+
     // Scene data.
     engine::Ref<engine::UiImage> mainImage;         ///< the plate
     engine::Ref<engine::UiImage> mainOutline;       ///< the plate's outline

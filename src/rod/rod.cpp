@@ -115,7 +115,7 @@ void Rod::OnTap() {
     if (!free) return;
     const Vec2 p = free->Position().xy();
 
-    collider = Physics2D::OverlapPoint(p, LayerMaskOf({"Platforms"}));
+    collider = Physics2D::OverlapPoint(p, RouteLayers::Get().PlatformsMask());
     if (collider) {
         rigidbody = collider->object().GetInParent<Rigidbody2D>();
         routePlatform = collider->object().GetInParent<RoutePlatform>();
@@ -135,7 +135,7 @@ void Rod::OnTap() {
     }
 
     if (!isGood) {
-        if (PerfectMultiplier::Multiplier() <= 2) Break();
+        if (PerfectMultiplier::Multiplier() <= PerfectMultiplier::kShieldAbove) Break();
         PerfectMultiplier::Reset();
         return;
     }
@@ -174,7 +174,7 @@ void Rod::UpdateMotorsSpeed() {
 }
 
 void Rod::OnNewMultiplier(int value) {
-    if (value > 2) {
+    if (value > PerfectMultiplier::kShieldAbove) {
         if (!hasShield) Shield();
     } else if (hasShield) {
         Break();  // with the shield on this only cracks it
@@ -189,7 +189,7 @@ bool Rod::CheckForPerfect() {
     const Vec3 d = (q - lastPosition).Normalized();
     a = q + d * kPerfectReach;
     b = q - d * kPerfectReach;
-    hits = Physics2D::LinecastAll(a.xy(), b.xy(), LayerMaskOf({"Perfect Way"}));
+    hits = Physics2D::LinecastAll(a.xy(), b.xy(), RouteLayers::Get().PerfectWayMask());
     if (hits.empty()) return false;
 
     const RaycastHit2D& first = hits.front();
@@ -213,7 +213,7 @@ void Rod::OnPerfectTap() {
     PerfectMultiplier::PerfectTap();
     const int m = PerfectMultiplier::Multiplier();
     // Taken from the present length, so growth never runs more than one step ahead of the rod.
-    if (m > 2) targetLength = rodLength + kGrowth;
+    if (m > PerfectMultiplier::kShieldAbove) targetLength = rodLength + kGrowth;
     TwirlixGame::SetScore(SaturatingAdd(TwirlixGame::Score(), m));
 
     Object* pinned = currentEdge();

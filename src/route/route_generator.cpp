@@ -28,6 +28,11 @@ constexpr const char* kBuildKey = "build";
 constexpr const char* kPlanKey = "leveldetails";
 constexpr int kLevelCueParticles = 50;
 constexpr float kCrystalOdds = 0.1f;
+// A gap is laid over two steps of the plan: the tile before the hole, turned to face it, then
+// the hole with the tile after it.
+constexpr int kGapSteps = 2;
+// A gap is drawn only more than this many steps after the one before it.
+constexpr int kGapSpacing = 5;
 // Lead-in and level-start tiles sit two steps on, leaving room for the rod to turn.
 constexpr Vec3 kTwoStepsUp{0, 2 * RouteGenerator::kStep, 0};
 
@@ -112,7 +117,8 @@ void RouteGenerator::DrawPlan(float t) {
             MaybeOpenZone(level.perfectZones, sum, perfectLenghtCurve.Evaluate(t));
         if (run != 0) {
             if (Random::Value() < gapOddsCurve.Evaluate(t)) {
-                if (level.gaps.empty() || sum > level.gaps.back() + 5) level.gaps.push_back(sum);
+                if (level.gaps.empty() || sum > level.gaps.back() + kGapSpacing)
+                    level.gaps.push_back(sum);
             }
             // Never two turns in a row: a sideways run is always followed by one going up.
             run = 0;
@@ -162,10 +168,10 @@ void RouteGenerator::LayStep(int d, int tightRoad, int perfectRoad, int gapZone)
                                     PlatformType::perfectStraight),
                                from + along);
             if (tile) tile->Rotate(straightTurn);
-        } else if (gapZone >= 2) {
+        } else if (gapZone >= kGapSteps) {
             // The tile before the hole faces it: turned round.
             tile = NewPlatform(PlatformType::gap, from + along);
-            if (tile) tile->Rotate(straightTurn + (gapZone == 2 ? 180.0f : 0.0f));
+            if (tile) tile->Rotate(straightTurn + (gapZone == kGapSteps ? 180.0f : 0.0f));
         } else {
             tile = NewPlatform(PlatformType::gap, from + along * 2);
             if (tile) tile->Rotate(straightTurn);
@@ -209,7 +215,7 @@ Routine RouteGenerator::Generate(int levelNumber) {
         if (Contains(level.tightZones, i)) tightRoad = TruncToInt(tightLengthsCurve.Evaluate(L));
         if (Contains(level.perfectZones, i))
             perfectRoad = TruncToInt(perfectLenghtCurve.Evaluate(L));
-        if (Contains(level.gaps, i)) gapZone = 2;
+        if (Contains(level.gaps, i)) gapZone = kGapSteps;
         // After the game is over the route only grows as far as the view shows.
         if (TwirlixGame::GameState() != 0 && !LastBlockInView()) {
             co_await EndOfFrame{};

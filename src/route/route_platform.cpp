@@ -14,13 +14,18 @@ using namespace engine;
 namespace {
 
 constexpr float kAppearSeconds = 0.5f;
-constexpr float kShadowAlpha = 0.125f;
 
 void TurnPart(const Ref<Object>& part, Quat rotation) {
     if (Object* o = part.get()) o->SetLocalRotation(rotation);
 }
 
 }  // namespace
+
+const RouteLayers& RouteLayers::Get() {
+    static const RouteLayers layers{.platforms = LayerIndex("Platforms"),
+                                    .perfectWay = LayerIndex("Perfect Way")};
+    return layers;
+}
 
 void RoutePlatform::RestoreTemplateLook() {
     if (!lookNoted_) {
@@ -92,17 +97,18 @@ Routine RoutePlatform::Initialize() {
         body = bodyRef.get();
         shade = shadeRef.get();
         if (!body || !shade) co_return;
-        const float c = Clamp01(t * 2);
+        const float c = Clamp01(t / kAppearSeconds);
         if (body->color.a < c) body->color = body->color.WithAlpha(c);
         // Tested against twice the value it sets, so a shade left darker is pulled back down.
-        if (shade->color.a < 0.25f * c) shade->color = shade->color.WithAlpha(kShadowAlpha * c);
-        object().SetLocalScale(Lerp(Vec3(0.8f, 0.8f, 0.8f), Vec3(1, 1, 1), 2 * t));
+        if (shade->color.a < 2 * kTileShadowAlpha * c)
+            shade->color = shade->color.WithAlpha(kTileShadowAlpha * c);
+        object().SetLocalScale(Lerp(Vec3(0.8f, 0.8f, 0.8f), Vec3(1, 1, 1), t / kAppearSeconds));
         co_await EndOfFrame{};
         t += world().Time().delta;
         if (t > kAppearSeconds) break;
     }
     if ((body = bodyRef.get())) body->color = body->color.WithAlpha(1);
-    if ((shade = shadeRef.get())) shade->color = shade->color.WithAlpha(kShadowAlpha);
+    if ((shade = shadeRef.get())) shade->color = shade->color.WithAlpha(kTileShadowAlpha);
     object().SetLocalScale(Vec3(1, 1, 1));
 }
 

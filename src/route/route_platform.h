@@ -3,6 +3,7 @@
 // time the rod lands on it beyond every earlier tile, and fades out once the rod is far enough
 // past it, which hands it back to the generator's pool. The level-start tile carries the number
 // of the level it starts.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ enum class PlatformType : int {
 
 /// Number of tile kinds, the length of a full template set.
 inline constexpr int kPlatformTypeCount = 11;
+
+/// Alpha of a tile's shadow once the tile has appeared.
+inline constexpr float kTileShadowAlpha = 0.125f;
+
+/// The physics layers of the route, named once for the whole process: every tile's colliders
+/// lie on "Platforms", the perfect ways across some tiles on "Perfect Way".
+struct RouteLayers {
+    int platforms = 0;
+    int perfectWay = 0;
+    std::uint32_t PlatformsMask() const { return 1u << platforms; }
+    std::uint32_t PerfectWayMask() const { return 1u << perfectWay; }
+    static const RouteLayers& Get();
+};
 
 class RoutePlatform : public engine::Component {
   public:

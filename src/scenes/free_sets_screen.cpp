@@ -9,16 +9,20 @@
 #include "scenes/screen_kit.h"
 
 using namespace engine;
-using kit::ButtonSpec;
-using kit::LabelSpec;
-using kit::Place;
-using kit::Span;
+using content::Art;
+using content::Pic;
 using kit::kBottom;
-using kit::kMiddle;
-using kit::kTop;
+using kit::Place;
 
 namespace {
 
+// Landscape: the gift at the left, the text and the buttons at the right.
+constexpr Vec2 kGiftColumn{0.3f, 0.5f};
+constexpr float kTextColumn = 0.7f;
+
+constexpr kit::TextStyle kSetsText{.fontSize = 76, .wrap = true};
+constexpr kit::ButtonStyle kOpenButton{.fill = kit::kGold, .ink = kit::kBackground, .fontSize = 96};
+constexpr kit::ButtonStyle kSkipButton{.fill = kit::kSecondary, .fontSize = 64};
 
 /// The gift bobs and sways a little, so the screen feels like a present.
 class GiftBob : public Component {
@@ -37,58 +41,64 @@ class GiftBob : public Component {
 }  // namespace
 
 void BuildFreeSetsScene(World& world) {
-    kit::AddScreenCamera(world);
-    Object& root = kit::AddScreenRoot(world, "Canvas");
+    kit::AddCamera(world);
+    Object& root = kit::AddScreenCanvas(world, "Canvas");
 
     Object& screenObject = world.CreateObject("FreeSets");
     auto* screen = screenObject.Add<FreeSetsScene>();
 
-    look::ButtonParts back = kit::AddBackButton(root);
+    kit::ButtonParts back = kit::AddBackButton(root);
     back.button->onClick.AddListener([screen] { screen->Skip(); }, screen);
 
-    UiImage& glow = kit::AddImage(root, Place{.name = "Glow", .anchor = {0.5f, 0.5f},
-                                              .position = {0, 330}, .size = {760, 760}},
-                                  content::SoftGlowSquare(), Color::Bytes(255, 200, 64, 70));
-    // Landscape: the gift at the left, the text and the buttons at the right.
-    kit::InLandscape(*glow.Get<RectTransform>(),
-                     Place{.anchor = {0.3f, 0.5f}, .position = {0, 20}, .size = {760, 760}});
-    UiImage& gift = kit::AddImage(root, Place{.name = "Gift", .anchor = {0.5f, 0.5f},
-                                              .position = {0, 330}, .size = {440, 440}},
-                                  content::IconGift(), look::kGold);
-    gift.preserveAspect = true;
-    look::AddShadow(gift.object(), {0, -14}, Color(0, 0, 0, 0.3f));
+    kit::AddImage(
+        root, {.name = "Glow",
+               .picture = Art(Pic::SoftGlowSquare),
+               .color = Color::Bytes(255, 200, 64, 70),
+               .position = {0, 330},
+               .size = {760, 760},
+               .keepAspect = false,
+               .landscape = Place{.anchor = kGiftColumn, .position = {0, 20}, .size = {760, 760}}});
+    UiImage& gift = kit::AddImage(root, {.name = "Gift",
+                                         .picture = Art(Pic::IconGift),
+                                         .color = kit::kGold,
+                                         .position = {0, 330},
+                                         .size = {440, 440}});
+    kit::AddShadow(gift.object(), {.offset = {0, -14}, .color = Color(0, 0, 0, 0.3f)});
     gift.object().Add<GiftBob>();
     kit::InLandscape(*gift.Get<RectTransform>(),
-                     Place{.anchor = {0.3f, 0.5f}, .position = {0, 20}, .size = {440, 440}});
+                     Place{.anchor = kGiftColumn, .position = {0, 20}, .size = {440, 440}});
 
-    Text& text = kit::AddLabel(root, LabelSpec{.place = {.name = "SetsText", .anchor = {0.5f, 0.5f},
-                                                         .position = {0, -120}, .size = {900, 260}},
-                                               .text = "YOU HAVE ONE MORE PAINT SET AVAILABLE!",
-                                               .fontSize = 76,
-                                               .wrap = true});
+    Text& text = kit::AddLabel(
+        root,
+        {.name = "SetsText",
+         .text = "YOU HAVE ONE MORE PAINT SET AVAILABLE!",
+         .position = {0, -120},
+         .size = {900, 260},
+         .landscape =
+             Place{.anchor = {kTextColumn, 0.5f}, .position = {0, 230}, .size = {820, 260}}},
+        kSetsText);
     screen->setsText = Ref<Text>(&text);
-    kit::InLandscape(*text.Get<RectTransform>(),
-                     Place{.anchor = {0.7f, 0.5f}, .position = {0, 230}, .size = {820, 260}});
 
-    look::ButtonParts open = kit::AddButton(
-        root, ButtonSpec{.place = {.name = "OpenButton", .anchor = kBottom, .position = {0, 470},
-                                   .size = {700, 220}},
-                         .icon = content::IconGift(),
-                         .caption = "OPEN",
-                         .fill = look::kGold,
-                         .ink = look::kBackground,
-                         .fontSize = 96});
-    look::ButtonParts skip = kit::AddButton(
-        root, ButtonSpec{.place = {.name = "SkipButton", .anchor = kBottom, .position = {0, 230},
-                                   .size = {480, 160}},
-                         .icon = content::IconShop(),
-                         .caption = "SKIP",
-                         .fill = look::kSecondary,
-                         .fontSize = 64});
-    kit::InLandscape(*open.button->Get<RectTransform>(),
-                     Place{.anchor = {0.7f, 0}, .position = {0, 430}, .size = {700, 220}});
-    kit::InLandscape(*skip.button->Get<RectTransform>(),
-                     Place{.anchor = {0.7f, 0}, .position = {0, 210}, .size = {480, 160}});
+    kit::ButtonParts open = kit::AddButton(
+        root,
+        {.name = "OpenButton",
+         .icon = Art(Pic::IconGift),
+         .caption = "OPEN",
+         .anchor = kBottom,
+         .position = {0, 470},
+         .size = {700, 220},
+         .landscape = Place{.anchor = {kTextColumn, 0}, .position = {0, 430}, .size = {700, 220}}},
+        kOpenButton);
+    kit::ButtonParts skip = kit::AddButton(
+        root,
+        {.name = "SkipButton",
+         .icon = Art(Pic::IconShop),
+         .caption = "SKIP",
+         .anchor = kBottom,
+         .position = {0, 230},
+         .size = {480, 160},
+         .landscape = Place{.anchor = {kTextColumn, 0}, .position = {0, 210}, .size = {480, 160}}},
+        kSkipButton);
     open.button->onClick.AddListener([screen] { screen->Open(); }, screen);
     skip.button->onClick.AddListener([screen] { screen->Skip(); }, screen);
     screenObject.Add<kit::EscapeAction>()->action = [screen] { screen->Skip(); };

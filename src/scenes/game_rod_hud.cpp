@@ -2,13 +2,12 @@
 // flames; the HUD with the multiplier indicator and the game-over screen; the full-screen tap
 // area under the HUD's buttons; the pause panel over everything.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "content/art.h"
-#include "content/rod_art.h"
-#include "content/route_art.h"
 #include "content/sounds.h"
 #include "effects/small_effects.h"
 #include "platform/animator.h"
@@ -20,19 +19,26 @@
 #include "rod/perfect_multiplier.h"
 #include "rod/rod.h"
 #include "route/route_platform.h"
-#include "scenes/menu_look.h"
 #include "scenes/rod_templates.h"
 #include "scenes/scene_parts.h"
+#include "scenes/screen_kit.h"
 #include "screens/group_best_fit.h"
 #include "screens/hud.h"
 #include "screens/pause_menu.h"
 #include "screens/screen_button.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
+using kit::kBottom;
+using kit::kTop;
+using kit::Place;
 
 namespace {
 
 constexpr float kRodDepth = -1;  // in front of the tiles (z 0) and the crystals
+// From the rod's middle to a ball's centre, at the base length.
+constexpr float kBallReach = Rod::kBaseLength / 2 + Rod::kBallOffset;
 constexpr float kBallDiameter = 0.44f;
 constexpr float kOutlineDiameter = 0.5f;
 constexpr float kBarWidth = 0.16f;
@@ -40,18 +46,28 @@ constexpr float kFlameThreshold = 290;  // deg/s: the flame burns from multiplie
 constexpr int kHudSortOrder = 10;
 constexpr int kTapAreaSortOrder = 0;
 constexpr int kPauseSortOrder = 20;  // over the HUD, under the scene fader
+constexpr float kIndicatorFadeSeconds = 0.3f;
+// Game over: what the run earned at the left, the ways on at the right (landscape columns).
+constexpr Vec2 kResultColumn{0.3f, 0.5f};
+constexpr Vec2 kWaysOnColumn{0.72f, 0.5f};
 
-SpriteRenderer& AddSprite(Object& parent, const std::string& name, content::Picture picture,
-                          Vec3 at, Vec2 size, Color color, int sortOrder) {
-    Object& o = parent.world().CreateObject(name, &parent);
-    o.SetLocalPosition(at);
-    auto* sr = o.Add<SpriteRenderer>();
-    sr->sprite = Sprite{std::move(picture), name};
-    sr->size = size;
-    sr->color = color;
-    sr->sortOrder = sortOrder;
-    return *sr;
-}
+constexpr Color kGameOverBackdrop = Color::Bytes(8, 14, 30, 170);
+constexpr Color kPauseBackdrop = Color::Bytes(8, 14, 30, 190);
+constexpr Color kCounterRim = Color::Bytes(10, 16, 34, 170);
+
+// The counters have a rim drawn at four corners in place of the soft shadow.
+constexpr kit::TextStyle kScoreText{.fontSize = 170, .shadow = std::nullopt};
+constexpr kit::TextStyle kLevelText{.fontSize = 56, .color = kit::kGold, .shadow = std::nullopt};
+constexpr kit::TextStyle kCornerTextLeft{
+    .fontSize = 60, .align = TextAlign::MiddleLeft, .shadow = std::nullopt};
+constexpr kit::TextStyle kCornerTextRight{
+    .fontSize = 60, .align = TextAlign::MiddleRight, .shadow = std::nullopt};
+constexpr kit::TextStyle kMultiplierText{.fontSize = 54};
+constexpr kit::TextStyle kHighscoreText{.fontSize = 76};
+constexpr kit::TextStyle kCollectedText{.fontSize = 96, .align = TextAlign::MiddleLeft};
+constexpr kit::TextStyle kPausedText{.fontSize = 96};
+constexpr kit::ButtonStyle kRewardButton{
+    .fill = kit::kGold, .ink = Color::Bytes(60, 40, 10), .fontSize = 60};
 
 struct BallLook {
     SpriteRenderer *outline, *main, *shadow, *highlight;
@@ -59,19 +75,25 @@ struct BallLook {
 
 BallLook BuildBall(Object& ball) {
     BallLook look;
-    look.outline = &AddSprite(ball, "outline", content::Circle(), {},
-                              {kOutlineDiameter, kOutlineDiameter}, Color::White(), 10);
+    look.outline = &kit::AddSprite(ball, "outline", {},
+                                   {.picture = Art(Pic::Circle),
+                                    .size = {kOutlineDiameter, kOutlineDiameter},
+                                    .sortOrder = 10});
     // The drop shadow on the ground follows the ball without turning with the rod.
     auto* drop = look.outline->object().Add<SpriteShadow>();
     drop->offsets = {0.04f, -0.07f, 1};
     drop->shadowColor = Color(0, 0, 0, 0.22f);
-    look.shadow = &AddSprite(ball, "shade", content::Circle(), {0, 0, -0.01f},
-                             {kBallDiameter, kBallDiameter}, Color::White(), 11);
+    look.shadow = &kit::AddSprite(
+        ball, "shade", {0, 0, -0.01f},
+        {.picture = Art(Pic::Circle), .size = {kBallDiameter, kBallDiameter}, .sortOrder = 11});
     // The main face sits up and to the left, so the shade shows as a crescent below it.
-    look.main = &AddSprite(ball, "main", content::Circle(), {-0.018f, 0.022f, -0.02f},
-                           {kBallDiameter * 0.88f, kBallDiameter * 0.88f}, Color::White(), 12);
-    look.highlight = &AddSprite(ball, "highlight", content::Highlight(), {-0.07f, 0.08f, -0.03f},
-                                {0.15f, 0.1f}, Color::White(), 13);
+    look.main = &kit::AddSprite(ball, "main", {-0.018f, 0.022f, -0.02f},
+                                {.picture = Art(Pic::Circle),
+                                 .size = {kBallDiameter * 0.88f, kBallDiameter * 0.88f},
+                                 .sortOrder = 12});
+    look.highlight =
+        &kit::AddSprite(ball, "highlight", {-0.07f, 0.08f, -0.03f},
+                        {.picture = Art(Pic::Highlight), .size = {0.15f, 0.1f}, .sortOrder = 13});
     auto* collider = ball.Add<CircleCollider2D>();
     collider->radius = kOutlineDiameter / 2;
     // The rod touches crystals but never pushes against the tiles it swings over.
@@ -106,10 +128,16 @@ Object& BuildFlame(Object& ball, HingeJoint2D& watched) {
     fire.SetLocalPosition({0, 0, 0.05f});
     // The picture's head sits at its left quarter; shifting it puts the head on the ball and
     // lets the tail trail along the flame's own +x.
-    auto& outer = AddSprite(fire, "flame", content::Flame(), {0.3f, 0, 0}, {0.95f, 0.5f},
-                            Color::Bytes(255, 110, 40, 0), 8);
-    auto& inner = AddSprite(fire, "flame core", content::Flame(), {0.22f, 0, -0.01f}, {0.6f, 0.3f},
-                            Color::Bytes(255, 226, 120, 0), 9);
+    auto& outer = kit::AddSprite(fire, "flame", {0.3f, 0, 0},
+                                 {.picture = Art(Pic::Flame),
+                                  .size = {0.95f, 0.5f},
+                                  .color = Color::Bytes(255, 110, 40, 0),
+                                  .sortOrder = 8});
+    auto& inner = kit::AddSprite(fire, "flame core", {0.22f, 0, -0.01f},
+                                 {.picture = Art(Pic::Flame),
+                                  .size = {0.6f, 0.3f},
+                                  .color = Color::Bytes(255, 226, 120, 0),
+                                  .sortOrder = 9});
     auto* animator = fire.Add<Animator>();
     const Ref<SpriteRenderer> a(&outer), b(&inner);
     animator->boolLooks["enabled"] = [a, b](Animator& anim, bool on) {
@@ -123,10 +151,11 @@ Object& BuildFlame(Object& ball, HingeJoint2D& watched) {
     return fire;
 }
 
-Rod& BuildRod(World& world, GameSceneRefs& refs) {
-    const RodTemplates& templates = MakeRodTemplates();
+/// The rod's object, body, tap sound and the two hinges, hinge 0 pinning ball 0 to the first
+/// tile. Built hidden so every component starts from its finished settings.
+Object& BuildRodBody(World& world, const GameSceneRefs& refs, const Curve& speed,
+                     std::array<HingeJoint2D*, 2>& hinges) {
     Object& rodObject = world.CreateObject("Rod");
-    // Built hidden so every component starts from its finished settings.
     rodObject.SetActive(false);
     Vec3 pad;
     Rigidbody2D* padBody = nullptr;
@@ -134,9 +163,8 @@ Rod& BuildRod(World& world, GameSceneRefs& refs) {
         pad = first->object().Position();
         padBody = first->object().GetInParent<Rigidbody2D>();
     }
-    const float half = Rod::kBaseLength / 2 + Rod::kBallOffset;
     // Ball 0 is pinned on the middle of the first tile, the bar pointing up the route.
-    rodObject.SetPosition({pad.x, pad.y + half, kRodDepth});
+    rodObject.SetPosition({pad.x, pad.y + kBallReach, kRodDepth});
 
     auto* body = rodObject.Add<Rigidbody2D>();
     body->type = BodyType::Dynamic;
@@ -146,11 +174,9 @@ Rod& BuildRod(World& world, GameSceneRefs& refs) {
     auto* sound = rodObject.Add<SoundSource>();
     sound->clip = content::Sounds().tap;
 
-    const Curve speed = RodSpeedCurve();
-    HingeJoint2D* hinges[2];
     for (int i = 0; i < 2; ++i) {
         hinges[i] = rodObject.Add<HingeJoint2D>();
-        hinges[i]->anchor = {0, i == 0 ? -half : half};
+        hinges[i]->anchor = {0, i == 0 ? -kBallReach : kBallReach};
         hinges[i]->useMotor = true;
         hinges[i]->maxMotorTorque = kRodMotorTorque;
         hinges[i]->motorSpeed = (i == 0 ? 1.0f : -1.0f) * speed.Evaluate(0);
@@ -158,66 +184,109 @@ Rod& BuildRod(World& world, GameSceneRefs& refs) {
     hinges[0]->SetConnectedBody(padBody);
     hinges[0]->connectedAnchor = {0, 0};
     hinges[1]->SetEnabled(false);
+    return rodObject;
+}
+
+struct BarLook {
+    SpriteRenderer *outline, *shadow, *main;
+};
+
+/// The painted bar: outline, shade and main face, as long as the rod.
+BarLook BuildBar(Object& bar) {
+    const Vec2 outline{kBarWidth + 0.06f, Rod::kBaseLength};
+    return {
+        .outline = &kit::AddSprite(bar, "outline", {}, {.picture = Art(Pic::Bar), .size = outline}),
+        .shadow = &kit::AddSprite(
+            bar, "shade", {0.012f, 0, -0.01f},
+            {.picture = Art(Pic::Bar), .size = {kBarWidth, Rod::kBaseLength}, .sortOrder = 1}),
+        .main = &kit::AddSprite(bar, "main", {-0.014f, 0, -0.02f},
+                                {.picture = Art(Pic::Bar),
+                                 .size = {kBarWidth * 0.8f, Rod::kBaseLength},
+                                 .sortOrder = 2}),
+    };
+}
+
+/// The glassy bar the rod wears while shielded.
+void BuildShieldBar(Object& shieldBar) {
+    kit::AddSprite(shieldBar, "glow", {},
+                   {.picture = Art(Pic::Bar),
+                    .size = {kBarWidth + 0.16f, Rod::kBaseLength},
+                    .color = Color::Bytes(120, 230, 255, 110)});
+    kit::AddSprite(shieldBar, "glass", {0, 0, -0.01f},
+                   {.picture = Art(Pic::Bar),
+                    .size = {kBarWidth + 0.04f, Rod::kBaseLength},
+                    .color = Color::Bytes(214, 248, 255),
+                    .sortOrder = 1});
+    kit::AddSprite(shieldBar, "core", {-0.012f, 0, -0.02f},
+                   {.picture = Art(Pic::Bar),
+                    .size = {kBarWidth * 0.55f, Rod::kBaseLength},
+                    .color = Color::Bytes(120, 214, 250),
+                    .sortOrder = 2});
+}
+
+/// What the rod takes from the scene: its parts, looks, fragments, curve and sounds.
+void WireRod(Rod& rod, const std::array<HingeJoint2D*, 2>& hinges, Object* const (&balls)[2],
+             const BallLook (&looks)[2], Object* const (&rings)[2], Object& bar,
+             const BarLook& barLook, Object& shieldBar, const Curve& speed) {
+    const RodTemplates& templates = MakeRodTemplates();
+    rod.edges = {Ref<Object>(balls[0]), Ref<Object>(balls[1])};
+    rod.hinges = {Ref<HingeJoint2D>(hinges[0]), Ref<HingeJoint2D>(hinges[1])};
+    rod.defaultRodSprites = {Ref<Object>(&bar)};
+    rod.shieldRodSprites = {Ref<Object>(&shieldBar), Ref<Object>(rings[0]), Ref<Object>(rings[1])};
+    // Slot order of the paint set; the ball at entry 1 wears the ball-0 slots, so the break
+    // fragments (painted the same way) match the intact rod.
+    const BallLook& slot0 = looks[1];
+    const BallLook& slot1 = looks[0];
+    rod.allDefaultRodSprites = {
+        Ref<SpriteRenderer>(slot0.outline),   Ref<SpriteRenderer>(slot1.outline),
+        Ref<SpriteRenderer>(barLook.outline), Ref<SpriteRenderer>(slot0.main),
+        Ref<SpriteRenderer>(slot1.main),      Ref<SpriteRenderer>(barLook.main),
+        Ref<SpriteRenderer>(slot0.shadow),    Ref<SpriteRenderer>(slot1.shadow),
+        Ref<SpriteRenderer>(barLook.shadow),  Ref<SpriteRenderer>(slot0.highlight),
+        Ref<SpriteRenderer>(slot1.highlight),
+    };
+    rod.pparticlesTemplate = templates.burst;
+    rod.rbRodPartsTemplate = templates.rbRodParts;
+    rod.redBallPartsTemplate = templates.redBallParts;
+    rod.blueBallPartsTemplate = templates.blueBallParts;
+    rod.defaultRodPartsTemplate = templates.defaultRodParts;
+    rod.defaultBallPartsTemplate = templates.defaultBallParts;
+    rod.speedCurve = speed;
+    rod.goNumbersTemplate = templates.numbersPopup;
+    rod.tapClip = content::Sounds().tap;
+    rod.perfectClip = content::Sounds().perfect;
+    rod.shieldCrackClip = content::Sounds().shieldCrack;
+}
+
+Rod& BuildRod(World& world, const GameSceneRefs& refs) {
+    const Curve speed = RodSpeedCurve();
+    std::array<HingeJoint2D*, 2> hinges{};
+    Object& rodObject = BuildRodBody(world, refs, speed, hinges);
 
     Object& bar = world.CreateObject("bar", &rodObject);
-    SpriteRenderer& barOutline =
-        AddSprite(bar, "outline", content::Bar(), {}, {kBarWidth + 0.06f, Rod::kBaseLength},
-                  Color::White(), 0);
-    SpriteRenderer& barShadow = AddSprite(bar, "shade", content::Bar(), {0.012f, 0, -0.01f},
-                                          {kBarWidth, Rod::kBaseLength}, Color::White(), 1);
-    SpriteRenderer& barMain = AddSprite(bar, "main", content::Bar(), {-0.014f, 0, -0.02f},
-                                        {kBarWidth * 0.8f, Rod::kBaseLength}, Color::White(), 2);
-
+    const BarLook barLook = BuildBar(bar);
     Object& shieldBar = world.CreateObject("shield bar", &rodObject);
     shieldBar.SetLocalPosition({0, 0, -0.005f});
-    AddSprite(shieldBar, "glow", content::Bar(), {}, {kBarWidth + 0.16f, Rod::kBaseLength},
-              Color::Bytes(120, 230, 255, 110), 0);
-    AddSprite(shieldBar, "glass", content::Bar(), {0, 0, -0.01f},
-              {kBarWidth + 0.04f, Rod::kBaseLength}, Color::Bytes(214, 248, 255), 1);
-    AddSprite(shieldBar, "core", content::Bar(), {-0.012f, 0, -0.02f},
-              {kBarWidth * 0.55f, Rod::kBaseLength}, Color::Bytes(120, 214, 250), 2);
+    BuildShieldBar(shieldBar);
 
     Object* balls[2];
     BallLook looks[2];
     Object* rings[2];
     for (int i = 0; i < 2; ++i) {
         balls[i] = &world.CreateObject(i == 0 ? "ball 0" : "ball 1", &rodObject);
-        balls[i]->SetLocalPosition({0, i == 0 ? -half : half, -0.1f});
+        balls[i]->SetLocalPosition({0, i == 0 ? -kBallReach : kBallReach, -0.1f});
         looks[i] = BuildBall(*balls[i]);
         Object& ring = world.CreateObject("shield ring", balls[i]);
-        AddSprite(ring, "ring", content::CircleOutline(), {0, 0, -0.05f}, {0.66f, 0.66f},
-                  Color::Bytes(150, 236, 255, 220), 14);
+        kit::AddSprite(ring, "ring", {0, 0, -0.05f},
+                       {.picture = Art(Pic::CircleOutline),
+                        .size = {0.66f, 0.66f},
+                        .color = Color::Bytes(150, 236, 255, 220),
+                        .sortOrder = 14});
         rings[i] = &ring;
     }
 
     auto* rod = rodObject.Add<Rod>();
-    rod->edges = {Ref<Object>(balls[0]), Ref<Object>(balls[1])};
-    rod->hinges = {Ref<HingeJoint2D>(hinges[0]), Ref<HingeJoint2D>(hinges[1])};
-    rod->defaultRodSprites = {Ref<Object>(&bar)};
-    rod->shieldRodSprites = {Ref<Object>(&shieldBar), Ref<Object>(rings[0]), Ref<Object>(rings[1])};
-    // Slot order of the paint set; the ball at entry 1 wears the ball-0 slots, so the break
-    // fragments (painted the same way) match the intact rod.
-    const BallLook& slot0 = looks[1];
-    const BallLook& slot1 = looks[0];
-    rod->allDefaultRodSprites = {
-        Ref<SpriteRenderer>(slot0.outline),   Ref<SpriteRenderer>(slot1.outline),
-        Ref<SpriteRenderer>(&barOutline),     Ref<SpriteRenderer>(slot0.main),
-        Ref<SpriteRenderer>(slot1.main),      Ref<SpriteRenderer>(&barMain),
-        Ref<SpriteRenderer>(slot0.shadow),    Ref<SpriteRenderer>(slot1.shadow),
-        Ref<SpriteRenderer>(&barShadow),      Ref<SpriteRenderer>(slot0.highlight),
-        Ref<SpriteRenderer>(slot1.highlight),
-    };
-    rod->pparticlesTemplate = templates.burst;
-    rod->rbRodPartsTemplate = templates.rbRodParts;
-    rod->redBallPartsTemplate = templates.redBallParts;
-    rod->blueBallPartsTemplate = templates.blueBallParts;
-    rod->defaultRodPartsTemplate = templates.defaultRodParts;
-    rod->defaultBallPartsTemplate = templates.defaultBallParts;
-    rod->speedCurve = speed;
-    rod->goNumbersTemplate = templates.numbersPopup;
-    rod->tapClip = content::Sounds().tap;
-    rod->perfectClip = content::Sounds().perfect;
-    rod->shieldCrackClip = content::Sounds().shieldCrack;
+    WireRod(*rod, hinges, balls, looks, rings, bar, barLook, shieldBar, speed);
 
     // The flame on each ball burns while the other ball's hinge swings it.
     Object& fire1 = BuildFlame(*balls[1], *hinges[0]);
@@ -260,28 +329,35 @@ Routine Pulse(Animator* animator, Ref<Object> target) {
 // The indicator slides its own anchors across its holder (from the middle to the left as the
 // ring appears), so the holder is what the screen's shape places: below the rod on a portrait
 // screen, where only the route already passed shows, and at the right on a landscape one.
-PerfectMultiplier& BuildMultiplier(World& world, Object& canvas) {
-    RectTransform& holder =
-        look::AddRect(world, canvas, "multiplier holder", {0.5f, 0}, {0, 230}, {1080, 200});
-    look::PlaceInLandscape(holder, {{1, 1}, {-330, -270}, {660, 200}});
-    RectTransform& rt =
-        look::AddRect(world, holder.object(), "multiplier", {0.5f, 0.5f}, {}, {360, 170});
-    Object& root = rt.object();
+PerfectMultiplier& BuildMultiplier(Object& canvas) {
+    RectTransform& holder = kit::AddRect(
+        canvas, {.name = "multiplier holder",
+                 .anchor = kBottom,
+                 .position = {0, 230},
+                 .size = {1080, 200},
+                 .landscape = Place{
+                     .anchor = kit::kTopRight, .position = {-330, -270}, .size = {660, 200}}});
+    Object& root =
+        kit::AddRect(holder.object(), {.name = "multiplier", .size = {360, 170}}).object();
     auto* group = root.Add<CanvasGroup>();
     group->alpha = 1;
-    auto& outline = look::AddPicture(world, root, "plate outline", content::CircleOutline(),
-                                     {0.5f, 0.5f}, {0, 0}, {150, 150}, look::kGold);
-    auto& plate = look::AddPicture(world, root, "plate", content::IconStar(), {0.5f, 0.5f}, {0, 0},
-                                   {92, 92}, look::kGold);
-    auto& ring = look::AddPicture(world, root, "ring", content::RadialRing(), {0.5f, 0.5f},
-                                  {216, 0}, {150, 150}, look::kText);
+    UiImage& outline = kit::AddImage(root, {.name = "plate outline",
+                                            .picture = Art(Pic::CircleOutline),
+                                            .color = kit::kGold,
+                                            .size = {150, 150}});
+    UiImage& plate = kit::AddImage(
+        root,
+        {.name = "plate", .picture = Art(Pic::IconStar), .color = kit::kGold, .size = {92, 92}});
+    UiImage& ring = kit::AddImage(root, {.name = "ring",
+                                         .picture = Art(Pic::RadialRing),
+                                         .color = kit::kText,
+                                         .position = {216, 0},
+                                         .size = {150, 150}});
     ring.type = UiImage::Type::Filled;
     ring.fillAmount = 1;
-    look::LabelStyle style;
-    style.fontSize = 54;
-    style.color = look::kText;
-    auto& text = look::AddLabel(world, root, "multiplier text", "x2", {0.5f, 0.5f}, {216, 0},
-                                {120, 80}, style);
+    Text& text = kit::AddLabel(
+        root, {.name = "multiplier text", .text = "x2", .position = {216, 0}, .size = {120, 80}},
+        kMultiplierText);
     for (Graphic* g : std::initializer_list<Graphic*>{&outline, &plate, &ring, &text})
         g->SetAlpha(0);
     auto* multiplier = root.Add<PerfectMultiplier>();
@@ -292,188 +368,239 @@ PerfectMultiplier& BuildMultiplier(World& world, Object& canvas) {
     return *multiplier;
 }
 
-Object& Badge(World& world, Object& parent, const std::string& name, Vec2 at,
-              const content::Picture& icon, Color fill) {
-    RectTransform& rt = look::AddRect(world, parent, name, {0.5f, 0.5f}, at, {86, 86});
-    auto* disc = rt.object().Add<UiImage>();
-    disc->sprite = Sprite{content::Circle(), "badge"};
+/// A round marker on a corner of the game-over shop button, hidden until it applies.
+Object& AddBadge(Object& parent, const std::string& name, Vec2 at, Pic icon, Color fill) {
+    Object& badge = kit::AddRect(parent, {.name = name, .position = at, .size = {86, 86}}).object();
+    auto* disc = badge.Add<UiImage>();
+    disc->sprite = Sprite{Art(Pic::Circle), "badge"};
     disc->color = fill;
     disc->raycastTarget = false;
-    look::AddShadow(rt.object(), {0, -5});
-    look::AddPicture(world, rt.object(), name + " icon", icon, {0.5f, 0.5f}, {0, 0}, {50, 50});
-    rt.object().SetActive(false);
-    return rt.object();
+    kit::AddShadow(badge);
+    kit::AddImage(badge, {.name = name + " icon", .picture = Art(icon), .size = {50, 50}});
+    badge.SetActive(false);
+    return badge;
 }
 
 // The counters over the route: a dark rim and a drop shadow keep them readable over white tiles.
-Text& AddHudLabel(World& world, Object& root, const std::string& name, const std::string& text,
-                  const look::Place& place, const look::LabelStyle& style) {
-    look::LabelStyle rimmed = style;
-    rimmed.shadow = false;  // the rim is the shadow, drawn at four corners
-    Text& label =
-        look::AddLabel(world, root, name, text, place.anchor, place.position, place.size, rimmed);
+Text& AddCounter(Object& root, const kit::LabelSpec& spec, const kit::TextStyle& style) {
+    Text& label = kit::AddLabel(root, spec, style);
     auto* rim = label.object().Add<Outline>();
     rim->width = std::max(3.0f, static_cast<float>(style.fontSize) * 0.03f);
-    rim->effectColor = Color::Bytes(10, 16, 34, 170);
+    rim->effectColor = kCounterRim;
     return label;
 }
 
-HUD& BuildHud(World& world) {
-    Canvas& canvas = look::AddScreenCanvas(world, "HUD", kHudSortOrder);
-    Object& root = canvas.object();
-    auto* hud = root.Add<HUD>();  // started after its parts: OnStart runs before the first frame
+struct HudParts {
+    UiImage* back = nullptr;
+    Text *score = nullptr, *level = nullptr, *distance = nullptr, *crystals = nullptr;
+    PerfectMultiplier* multiplier = nullptr;
+    Text *highscore = nullptr, *collectedText = nullptr;
+    Object* collected = nullptr;
+    kit::ButtonParts ads, restart, shop;
+    Object *freeSetsBadge = nullptr, *rollBadge = nullptr;
+};
 
-    // Game-over backdrop first, so everything else draws over it.
-    RectTransform& backRect = look::AddFill(world, root, "back");
-    auto* back = backRect.object().Add<UiImage>();
-    back->sprite = Sprite{content::Pixel(), "back"};
-    back->color = Color::Bytes(8, 14, 30, 170);
-    back->raycastTarget = false;
-    backRect.object().SetActive(false);
-
-    // Portrait: the score over the middle of the top. Landscape: the middle of the view is
-    // where the route ahead runs, so score and level go to the top left, under the distance.
-    look::LabelStyle scoreStyle;
-    scoreStyle.fontSize = 170;
-    Text& score = AddHudLabel(world, root, "score", "0", {{0.5f, 1}, {0, -190}, {900, 210}},
-                              scoreStyle);
-    look::PlaceInLandscape(*score.Get<RectTransform>(), {{0, 1}, {260, -235}, {480, 180}});
-    look::LabelStyle levelStyle;
-    levelStyle.fontSize = 56;
-    levelStyle.color = look::kGold;
-    Text& level = AddHudLabel(world, root, "level", "Level 1", {{0.5f, 1}, {0, -330}, {700, 80}},
-                              levelStyle);
-    look::PlaceInLandscape(*level.Get<RectTransform>(), {{0, 1}, {260, -360}, {480, 70}});
-
-    look::LabelStyle cornerStyle;
-    cornerStyle.fontSize = 60;
-    cornerStyle.align = TextAlign::MiddleLeft;
-    Text& distance = AddHudLabel(world, root, "distance", "0m", {{0, 1}, {230, -95}, {340, 90}},
-                                 cornerStyle);
+// Portrait: the score over the middle of the top. Landscape: the middle of the view is where the
+// route ahead runs, so score and level go to the top left, under the distance.
+void AddCounters(Object& root, HudParts& parts) {
+    parts.score = &AddCounter(
+        root,
+        {.name = "score",
+         .text = "0",
+         .anchor = kTop,
+         .position = {0, -190},
+         .size = {900, 210},
+         .landscape = Place{.anchor = kit::kTopLeft, .position = {260, -235}, .size = {480, 180}}},
+        kScoreText);
+    parts.level = &AddCounter(
+        root,
+        {.name = "level",
+         .text = "Level 1",
+         .anchor = kTop,
+         .position = {0, -330},
+         .size = {700, 80},
+         .landscape = Place{.anchor = kit::kTopLeft, .position = {260, -360}, .size = {480, 70}}},
+        kLevelText);
+    parts.distance = &AddCounter(root,
+                                 {.name = "distance",
+                                  .text = "0m",
+                                  .anchor = kit::kTopLeft,
+                                  .position = {230, -95},
+                                  .size = {340, 90}},
+                                 kCornerTextLeft);
     // The very picture of the crystals lying on the route.
-    look::AddPicture(world, root, "crystal icon", content::RouteGem(), {1, 1}, {-92, -95},
-                     {84, 84});
-    cornerStyle.align = TextAlign::MiddleRight;
-    Text& crystals = AddHudLabel(world, root, "crystals", "0", {{1, 1}, {-300, -95}, {300, 90}},
-                                 cornerStyle);
+    kit::AddImage(root, {.name = "crystal icon",
+                         .picture = Art(Pic::RouteGem),
+                         .anchor = kit::kTopRight,
+                         .position = {-92, -95},
+                         .size = {84, 84}});
+    parts.crystals = &AddCounter(root,
+                                 {.name = "crystals",
+                                  .text = "0",
+                                  .anchor = kit::kTopRight,
+                                  .position = {-300, -95},
+                                  .size = {300, 90}},
+                                 kCornerTextRight);
+}
 
-    PerfectMultiplier& multiplier = BuildMultiplier(world, root);
+// What the run earned: the highscore line and the crystals collected, on a landscape screen at
+// the left.
+void AddRunResult(Object& root, HudParts& parts) {
+    parts.highscore = &kit::AddLabel(
+        root,
+        {.name = "highscore",
+         .position = {0, 390},
+         .size = {960, 220},
+         .landscape = Place{.anchor = kResultColumn, .position = {0, -20}, .size = {800, 220}}},
+        kHighscoreText);
+    parts.highscore->settings.lineSpacing = 1.1f;
+    parts.highscore->object().SetActive(false);
 
-    // ---- game over ----
-    look::LabelStyle hsStyle;
-    hsStyle.fontSize = 76;
-    Text& highscore =
-        look::AddLabel(world, root, "highscore", "", {0.5f, 0.5f}, {0, 390}, {960, 220}, hsStyle);
-    highscore.settings.lineSpacing = 1.1f;
-    highscore.object().SetActive(false);
-
-    RectTransform& collectedRect =
-        look::AddRect(world, root, "collected", {0.5f, 0.5f}, {0, 170}, {600, 150});
-    Object& collected = collectedRect.object();
+    Object& collected =
+        kit::AddRect(
+            root, {.name = "collected",
+                   .position = {0, 170},
+                   .size = {600, 150},
+                   .landscape =
+                       Place{.anchor = kResultColumn, .position = {0, -230}, .size = {600, 150}}})
+            .object();
     auto* card = collected.Add<UiImage>();
-    card->sprite = Sprite{content::Panel(), "card"};
-    card->color = look::kCard;
+    card->sprite = Sprite{Art(Pic::Panel), "card"};
+    card->color = kit::kCard;
     card->raycastTarget = false;
-    look::AddPicture(world, collected, "collected icon", content::RouteGem(), {0.5f, 0.5f},
-                     {-120, 0}, {104, 104});
-    look::LabelStyle collectedStyle;
-    collectedStyle.fontSize = 96;
-    collectedStyle.align = TextAlign::MiddleLeft;
-    Text& collectedText = look::AddLabel(world, collected, "collected text", "0", {0.5f, 0.5f},
-                                         {90, 0}, {300, 120}, collectedStyle);
+    kit::AddImage(collected, {.name = "collected icon",
+                              .picture = Art(Pic::RouteGem),
+                              .position = {-120, 0},
+                              .size = {104, 104}});
+    parts.collectedText = &kit::AddLabel(
+        collected, {.name = "collected text", .text = "0", .position = {90, 0}, .size = {300, 120}},
+        kCollectedText);
     collected.SetActive(false);
+    parts.collected = &collected;
+}
 
-    look::ButtonStyle adStyle;
-    adStyle.fill = look::kGold;
-    adStyle.ink = Color::Bytes(60, 40, 10);
-    adStyle.fontSize = 60;
-    look::ButtonParts ads =
-        look::AddButton(world, root, "watch video", {0.5f, 0.5f}, {0, -40}, {680, 170},
-                        content::IconVideo(), "x2 CRYSTALS", adStyle);
-    look::ButtonParts restart = look::AddButton(world, root, "restart", {0.5f, 0.5f}, {0, -270},
-                                                {680, 200}, content::IconRestart(), "RESTART");
-    look::ButtonStyle shopStyle;
-    shopStyle.fill = look::kSecondary;
-    look::ButtonParts shop = look::AddButton(world, root, "shop", {0.5f, 0.5f}, {0, -500},
-                                             {680, 180}, content::IconShop(), "SHOP", shopStyle);
-    Object& nl = Badge(world, shop.button->object(), "free sets badge", {300, 70},
-                       content::IconStar(), look::kBadge);
-    Object& ci = Badge(world, shop.button->object(), "roll badge", {-300, 70},
-                       content::RouteGem(), look::kSecondary);
-    ci.Get<UiImage>()->color = Color::Bytes(30, 120, 200);
-    for (Object* o : {&ads.button->object(), &restart.button->object(), &shop.button->object()})
+// The ways on after the run, on a landscape screen at the right: the rewarded video, restart and
+// the shop with its markers.
+void AddWaysOn(Object& root, HudParts& parts) {
+    parts.ads = kit::AddButton(
+        root,
+        {.name = "watch video",
+         .icon = Art(Pic::IconVideo),
+         .caption = "x2 CRYSTALS",
+         .position = {0, -40},
+         .size = {680, 170},
+         .landscape = Place{.anchor = kWaysOnColumn, .position = {0, 230}, .size = {680, 170}}},
+        kRewardButton);
+    parts.restart = kit::AddButton(
+        root,
+        {.name = "restart",
+         .icon = Art(Pic::IconRestart),
+         .caption = "RESTART",
+         .position = {0, -270},
+         .size = {680, 200},
+         .landscape = Place{.anchor = kWaysOnColumn, .position = {0, 10}, .size = {680, 200}}});
+    parts.shop = kit::AddButton(
+        root,
+        {.name = "shop",
+         .icon = Art(Pic::IconShop),
+         .caption = "SHOP",
+         .position = {0, -500},
+         .size = {680, 180},
+         .landscape = Place{.anchor = kWaysOnColumn, .position = {0, -210}, .size = {680, 180}}},
+        kit::kSecondaryButton);
+    Object& shop = parts.shop.button->object();
+    parts.freeSetsBadge = &AddBadge(shop, "free sets badge", {300, 70}, Pic::IconStar, kit::kBadge);
+    parts.rollBadge = &AddBadge(shop, "roll badge", {-300, 70}, Pic::RouteGem, kit::kSecondary);
+    parts.rollBadge->Get<UiImage>()->color = Color::Bytes(30, 120, 200);
+    for (Object* o : {&parts.ads.button->object(), &parts.restart.button->object(), &shop})
         o->SetActive(false);
-    // Landscape: what the run earned at the left, the ways on at the right.
-    const Vec2 left{0.3f, 0.5f}, right{0.72f, 0.5f};
-    look::PlaceInLandscape(*highscore.Get<RectTransform>(), {left, {0, -20}, {800, 220}});
-    look::PlaceInLandscape(collectedRect, {left, {0, -230}, {600, 150}});
-    look::PlaceInLandscape(*ads.button->Get<RectTransform>(), {right, {0, 230}, {680, 170}});
-    look::PlaceInLandscape(*restart.button->Get<RectTransform>(), {right, {0, 10}, {680, 200}});
-    look::PlaceInLandscape(*shop.button->Get<RectTransform>(), {right, {0, -210}, {680, 180}});
+}
 
-    Object& animatorObject = world.CreateObject("looks", &root);
+/// The game-over looks the HUD's animator plays: the indicator fading out, the highscore pulsing.
+void AddHudLooks(Object& root, const HudParts& parts) {
+    Object& animatorObject = root.world().CreateObject("looks", &root);
     auto* animator = animatorObject.Add<Animator>();
-    const Ref<CanvasGroup> indicatorGroup(multiplier.object().Get<CanvasGroup>());
+    const Ref<CanvasGroup> indicatorGroup(parts.multiplier->object().Get<CanvasGroup>());
     animator->triggerLooks["hide_indicators"] = [indicatorGroup](Animator& a) {
-        a.StartRoutine(FadeGroup(indicatorGroup, 0, 0.3f));
+        a.StartRoutine(FadeGroup(indicatorGroup, 0, kIndicatorFadeSeconds));
     };
-    const Ref<Object> hsObject(&highscore.object());
+    const Ref<Object> hsObject(&parts.highscore->object());
     animator->boolLooks["highscore"] = [hsObject](Animator& a, bool on) {
-        if (Object* o = hsObject.get()) o->Get<Text>()->color = on ? look::kGold : look::kText;
+        if (Object* o = hsObject.get()) o->Get<Text>()->color = on ? kit::kGold : kit::kText;
         if (on) a.StartRoutine(Pulse(&a, hsObject));
     };
+}
 
-    hud->scoreText = Ref<Text>(&score);
-    hud->levelText = Ref<Text>(&level);
-    hud->travelledText = Ref<Text>(&distance);
-    hud->crystalsText = Ref<Text>(&crystals);
-    hud->highScoreText = Ref<Text>(&highscore);
-    hud->collectedCrystalsText = Ref<Text>(&collectedText);
-    hud->restartButton = Ref<Object>(&restart.button->object());
-    hud->shopButton = Ref<Object>(&shop.button->object());
-    hud->nlIndicator = Ref<Object>(&nl);
-    hud->cIndicator = Ref<Object>(&ci);
-    hud->collectedCrystals = Ref<Object>(&collected);
-    hud->watchAdsButton = Ref<Object>(&ads.button->object());
-    hud->back = Ref<UiImage>(back);
-    ads.button->onClick.AddListener([hud] { hud->ShowAds(); }, hud);
-    restart.button->onClick.AddListener([hud] { hud->Restart(); }, hud);
-    shop.button->onClick.AddListener([hud] { hud->GoToShop(); }, hud);
+void WireHud(HUD& hud, const HudParts& parts) {
+    hud.scoreText = Ref<Text>(parts.score);
+    hud.levelText = Ref<Text>(parts.level);
+    hud.travelledText = Ref<Text>(parts.distance);
+    hud.crystalsText = Ref<Text>(parts.crystals);
+    hud.highScoreText = Ref<Text>(parts.highscore);
+    hud.collectedCrystalsText = Ref<Text>(parts.collectedText);
+    hud.restartButton = Ref<Object>(&parts.restart.button->object());
+    hud.shopButton = Ref<Object>(&parts.shop.button->object());
+    hud.nlIndicator = Ref<Object>(parts.freeSetsBadge);
+    hud.cIndicator = Ref<Object>(parts.rollBadge);
+    hud.collectedCrystals = Ref<Object>(parts.collected);
+    hud.watchAdsButton = Ref<Object>(&parts.ads.button->object());
+    hud.back = Ref<UiImage>(parts.back);
+    HUD* h = &hud;
+    parts.ads.button->onClick.AddListener([h] { h->ShowAds(); }, h);
+    parts.restart.button->onClick.AddListener([h] { h->Restart(); }, h);
+    parts.shop.button->onClick.AddListener([h] { h->GoToShop(); }, h);
+}
+
+HUD& BuildHud(World& world) {
+    Object& root = kit::AddScreenCanvas(world, "HUD", kHudSortOrder);
+    auto* hud = root.Add<HUD>();  // started after its parts: OnStart runs before the first frame
+    HudParts parts;
+    // Game-over backdrop first, so everything else draws over it.
+    parts.back =
+        &kit::AddImage(root, kit::Span{.name = "back"}, Art(Pic::Pixel), kGameOverBackdrop);
+    parts.back->object().SetActive(false);
+    AddCounters(root, parts);
+    parts.multiplier = &BuildMultiplier(root);
+    AddRunResult(root, parts);
+    AddWaysOn(root, parts);
+    AddHudLooks(root, parts);
+    WireHud(*hud, parts);
     return *hud;
 }
 
 // Over the HUD: a dim backdrop that takes every press while paused, and a card with the two
 // ways on. Sized to fit the smallest canvas, 1080 units on a side.
 PauseMenu& BuildPauseMenu(World& world) {
-    Canvas& canvas = look::AddScreenCanvas(world, "Pause", kPauseSortOrder);
-    Object& root = canvas.object();
+    Object& root = kit::AddScreenCanvas(world, "Pause", kPauseSortOrder);
     auto* pause = root.Add<PauseMenu>();
 
-    RectTransform& panelRect = look::AddFill(world, root, "panel");
-    Object& panel = panelRect.object();
+    Object& panel = kit::AddRect(root, kit::Span{.name = "panel"}).object();
     auto* backdrop = panel.Add<UiImage>();
-    backdrop->sprite = Sprite{content::Pixel(), "backdrop"};
-    backdrop->color = Color::Bytes(8, 14, 30, 190);
+    backdrop->sprite = Sprite{Art(Pic::Pixel), "backdrop"};
+    backdrop->color = kPauseBackdrop;
     panel.Add<PointerReceiver>();
 
-    RectTransform& cardRect =
-        look::AddRect(world, panel, "card", {0.5f, 0.5f}, {0, 0}, {720, 700});
-    auto* card = cardRect.object().Add<UiImage>();
-    card->sprite = Sprite{content::Panel(), "card"};
-    card->color = look::kBackground.WithAlpha(0.96f);
-    card->raycastTarget = false;
-    look::AddShadow(cardRect.object(), look::kButtonShadow);
-    look::LabelStyle title;
-    title.fontSize = 96;
-    look::AddLabel(world, cardRect.object(), "title", "PAUSED", {0.5f, 1}, {0, -130},
-                   {600, 120}, title);
-    look::ButtonParts resume = look::AddButton(world, cardRect.object(), "resume", {0.5f, 0.5f},
-                                               {0, -10}, {560, 170}, content::IconPlay(),
-                                               "RESUME");
-    look::ButtonStyle menuStyle;
-    menuStyle.fill = look::kSecondary;
-    look::ButtonParts menu = look::AddButton(world, cardRect.object(), "menu", {0.5f, 0.5f},
-                                             {0, -210}, {560, 150}, nullptr, "MENU", menuStyle);
+    Object& card = kit::AddRect(panel, {.name = "card", .size = {720, 700}}).object();
+    auto* cardBack = card.Add<UiImage>();
+    cardBack->sprite = Sprite{Art(Pic::Panel), "card"};
+    cardBack->color = kit::kBackground.WithAlpha(0.96f);
+    cardBack->raycastTarget = false;
+    kit::AddShadow(card, kit::kButtonShadow);
+    kit::AddLabel(card,
+                  {.name = "title",
+                   .text = "PAUSED",
+                   .anchor = kTop,
+                   .position = {0, -130},
+                   .size = {600, 120}},
+                  kPausedText);
+    kit::ButtonParts resume = kit::AddButton(card, {.name = "resume",
+                                                    .icon = Art(Pic::IconPlay),
+                                                    .caption = "RESUME",
+                                                    .position = {0, -10},
+                                                    .size = {560, 170}});
+    kit::ButtonParts menu = kit::AddButton(
+        card, {.name = "menu", .caption = "MENU", .position = {0, -210}, .size = {560, 150}},
+        kit::kSecondaryButton);
     resume.button->onClick.AddListener([pause] { pause->Resume(); }, pause);
     menu.button->onClick.AddListener([pause] { pause->GoToMenu(); }, pause);
     for (Text* label : {resume.label, menu.label}) label->object().Add<GroupBestFit>()->groupID = 0;
@@ -484,16 +611,16 @@ PauseMenu& BuildPauseMenu(World& world) {
 }
 
 Object& BuildTapArea(World& world) {
-    Canvas& canvas = look::AddScreenCanvas(world, "TapArea", kTapAreaSortOrder);
-    RectTransform& rect = look::AddFill(world, canvas.object(), "tap area");
-    auto* image = rect.object().Add<UiImage>();
+    Object& canvas = kit::AddScreenCanvas(world, "TapArea", kTapAreaSortOrder);
+    Object& area = kit::AddRect(canvas, kit::Span{.name = "tap area"}).object();
+    auto* image = area.Add<UiImage>();
     // A graphic whose drawn alpha is zero takes no pointers; an unfilled image draws nothing
     // yet still covers the screen for the raycast.
     image->type = UiImage::Type::Filled;
     image->fillAmount = 0;
     image->raycastTarget = true;
-    rect.object().Add<ScreenButton>();
-    return rect.object();
+    area.Add<ScreenButton>();
+    return area;
 }
 
 }  // namespace

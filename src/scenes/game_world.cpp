@@ -17,11 +17,13 @@
 #include "route/crystal.h"
 #include "route/route_generator.h"
 #include "route/route_platform.h"
-#include "scenes/menu_look.h"
 #include "scenes/route_templates.h"
 #include "scenes/scene_parts.h"
+#include "scenes/screen_kit.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace {
 
@@ -60,13 +62,12 @@ void BuildBackground(World& world) {
     const Curve life = Curve::Smooth({{0, 0}, {0.25f, 0.85f}, {0.55f, 1}, {1, 0}});
     for (int i = 0; i < kTriangleCount; ++i) {
         Object& tri = world.CreateObject("triangle", &bgObject);
-        auto* sr = tri.Add<SpriteRenderer>();
-        sr->sprite = Sprite{content::Triangle(), "triangle"};
         // A spread of sizes gives the background depth.
         const float size = 1.6f + 0.35f * static_cast<float>(i % 5);
-        sr->size = {size, size};
-        sr->color = SchemeColors()[1].WithAlpha(0.55f);
-        sr->sortOrder = -100;
+        kit::AddSprite(tri, {.picture = Art(Pic::Triangle),
+                             .size = {size, size},
+                             .color = SchemeColors()[1].WithAlpha(0.55f),
+                             .sortOrder = -100});
         auto* t = tri.Add<BackgroundTriangle>();
         t->curve = life;
         // Staggered starts keep the triangles from all growing and shrinking in step.
@@ -74,33 +75,34 @@ void BuildBackground(World& world) {
     }
 }
 
-void BuildGameWorld(World& world, GameSceneRefs& refs) {
-    Object& service = world.CreateObject("FadeDestroyer");
-    service.Add<FadeDestroyer>();
+namespace {
 
+/// The level-start tile the run begins on.
+NewLevelPlatform& AddFirstTile(World& world) {
     Object& pad = world.CreateObject("tile newLevel");
     BuildRouteTile(pad, PlatformType::newLevel);
     // Placed in the scene rather than laid, so it is shown at full strength from the start.
-    for (const char* part : {"sprite", "shadow"})
+    const struct {
+        const char* part;
+        float alpha;
+    } shown[] = {{"sprite", 1}, {"shadow", kTileShadowAlpha}};
+    for (const auto& [part, alpha] : shown)
         if (Object* o = pad.FindChild(part))
-            if (auto* sr = o->Get<SpriteRenderer>())
-                sr->color = sr->color.WithAlpha(part[1] == 'p' ? 1.0f : 0.125f);
-    auto* first = pad.Get<NewLevelPlatform>();
-    refs.firstPlatform = Ref<NewLevelPlatform>(first);
+            if (auto* sr = o->Get<SpriteRenderer>()) sr->color = sr->color.WithAlpha(alpha);
+    return *pad.Get<NewLevelPlatform>();
+}
 
-    Object& camObject = world.CreateObject("Main Camera");
-    camObject.tag = "MainCamera";
-    camObject.SetPosition({kCameraOffset.x, kCameraOffset.y, -10});
-    auto* cam = camObject.Add<Camera>();
-    cam->orthographicSize = 5;
-    cam->fitShape = true;
-    cam->background = SchemeColors()[0];
+/// The main camera, following the tile the rod is pinned to.
+CameraFollow& AddFollowingCamera(World& world, Object& firstTile) {
+    Camera* cam = &kit::AddCamera(
+        world, {.background = SchemeColors()[0], .fitShape = true, .position = kCameraOffset});
+    Object& camObject = cam->object();
     auto* follow = camObject.Add<CameraFollow>();
     follow->lerp = {0.1f, 0.1f};
     follow->offset = kCameraOffset;
-    follow->SetTarget(&pad);
+    follow->SetTarget(&firstTile);
     const Ref<CameraFollow> followRef(follow);
-    look::OnShape(camObject, [followRef, first = true](bool landscape) mutable {
+    kit::OnShape(camObject, [followRef, first = true](bool landscape) mutable {
         CameraFollow* f = followRef.get();
         if (!f) return;
         f->offset = landscape ? kLandscapeCameraOffset : kCameraOffset;
@@ -108,8 +110,19 @@ void BuildGameWorld(World& world, GameSceneRefs& refs) {
         if (std::exchange(first, false))
             f->object().SetPosition({f->offset.x, f->offset.y, f->object().Position().z});
     });
-    refs.camera = Ref<Camera>(cam);
-    refs.cameraFollow = Ref<CameraFollow>(follow);
+    return *follow;
+}
+
+}  // namespace
+
+void BuildGameWorld(World& world, GameSceneRefs& refs) {
+    world.CreateObject("FadeDestroyer").Add<FadeDestroyer>();
+    NewLevelPlatform* first = &AddFirstTile(world);
+    refs.firstPlatform = Ref<NewLevelPlatform>(first);
+    CameraFollow& follow = AddFollowingCamera(world, first->object());
+    Object& camObject = follow.object();
+    refs.camera = Ref<Camera>(camObject.Get<Camera>());
+    refs.cameraFollow = Ref<CameraFollow>(&follow);
 
     BuildBackground(world);
 
@@ -117,7 +130,7 @@ void BuildGameWorld(World& world, GameSceneRefs& refs) {
     Object& burstObject = world.CreateObject("LevelBurst", &camObject);
     burstObject.SetLocalPosition({-kCameraOffset.x, -kCameraOffset.y, 9});
     auto* burst = burstObject.Add<LevelBurst>();
-    burst->sprite = Sprite{content::Sparkle(), "sparkle"};
+    burst->sprite = Sprite{Art(Pic::Sparkle), "sparkle"};
 
     Object& genObject = world.CreateObject("RouteGenerator");
     auto* levelUp = genObject.Add<SoundSource>();

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "content/art.h"
-#include "content/route_art.h"
 #include "content/sounds.h"
 #include "core/twirlix_game.h"
 #include "effects/small_effects.h"
@@ -14,13 +13,18 @@
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
 #include "route/route_platform.h"
-#include "scenes/menu_look.h"
 #include "scenes/scene_parts.h"
+#include "scenes/screen_kit.h"
 #include "screens/group_best_fit.h"
 #include "screens/menu.h"
 #include "screens/sound_button.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
+using kit::kBottom;
+using kit::kTop;
+using kit::Place;
 
 namespace {
 
@@ -41,10 +45,25 @@ constexpr float kBarWidth = 0.15f;
 // Landscape: the camera centres the tile with the rod hanging below it.
 constexpr float kLandscapeCameraY = kTileY + 0.05f;
 // Landscape columns: the standing at the left, the buttons at the right (fractions of width).
-constexpr float kLeftColumn = 0.19f, kRightColumn = 0.79f;
+constexpr Vec2 kLeftColumn{0.19f, 0.5f};
+constexpr Vec2 kRightColumn{0.79f, 0.5f};
+constexpr float kButtonScaleLandscape = 0.8f;
 // Depths: the tile farthest, its label canvas just above it, the rod's canvas nearest.
 constexpr float kTileZ = 2.0f;
 constexpr float kRodZ = 0.0f;
+
+constexpr kit::TextStyle kHighscoreText{.fontSize = 150};
+constexpr kit::TextStyle kTravelledCaption{.fontSize = kit::kCaptionText.fontSize,
+                                           .color = kit::kCaptionText.color,
+                                           .align = TextAlign::MiddleRight};
+constexpr kit::TextStyle kTravelledText{.fontSize = 52, .align = TextAlign::MiddleLeft};
+constexpr kit::TextStyle kLevelNumberText{
+    .fontSize = 60, .color = kit::kBackground, .shadow = std::nullopt};
+constexpr kit::ButtonStyle kPlayButton{.fontSize = 96};
+constexpr kit::ButtonStyle kShopButton{.fill = kit::kSecondary, .fontSize = 96};
+// Cast in the rod canvas's unturned axes, so the light stays put while the rod turns.
+constexpr kit::ShadowLook kRodShadow{.offset = {3, -7}, .color = Color(0, 0, 0, 0.3f)};
+constexpr kit::ShadowLook kBadgeShadow{.offset = {0, -6}, .color = Color(0, 0, 0, 0.25f)};
 
 /// Turns the menu's rod about its pinned ball, as a quiet sign of life.
 class MenuRodTurn : public Component {
@@ -56,25 +75,6 @@ class MenuRodTurn : public Component {
     }
 };
 
-SpriteRenderer& AddSprite(World& world, Object& parent, const char* name,
-                          const std::shared_ptr<const Image>& picture, Vec2 size, Color color,
-                          Vec3 position, int sortOrder = 0) {
-    Object& o = world.CreateObject(name, &parent);
-    o.SetLocalPosition(position);
-    auto* renderer = o.Add<SpriteRenderer>();
-    renderer->sprite = Sprite{picture, name};
-    renderer->size = size;
-    renderer->color = color;
-    renderer->sortOrder = sortOrder;
-    return *renderer;
-}
-
-void AddDropShadow(SpriteRenderer& caster, Vec3 offsets, float alpha) {
-    auto* shadow = caster.object().Add<SpriteShadow>();
-    shadow->offsets = offsets;
-    shadow->shadowColor = Color(0, 0, 0, alpha);
-}
-
 NewLevelPlatform& BuildTile(World& world) {
     Object& tileObject = world.CreateObject("LevelTile");
     tileObject.SetLocalPosition({0, kTileY, kTileZ});
@@ -82,62 +82,67 @@ NewLevelPlatform& BuildTile(World& world) {
     tile->platformType = PlatformType::newLevel;
 
     // A wide blurred shade for softness, and a flat drop under the tile's edge for depth.
-    AddSprite(world, tileObject, "shadow", content::TileShadow(),
-              {kTileSize * 1.25f, kTileSize * 1.25f}, Color(0, 0, 0, 0.35f), {0.03f, -0.07f, 0.5f});
-    SpriteRenderer& body = AddSprite(world, tileObject, "sprite", content::TileSquare(),
-                                     {kTileSize, kTileSize}, look::kTile, {0, 0, 0});
-    AddDropShadow(body, {0, -0.06f, 0.2f}, 0.22f);
+    kit::AddSprite(tileObject, "shadow", {0.03f, -0.07f, 0.5f},
+                   {.picture = Art(Pic::TileShadow),
+                    .size = {kTileSize * 1.25f, kTileSize * 1.25f},
+                    .color = Color(0, 0, 0, 0.35f)});
+    SpriteRenderer& body = kit::AddSprite(
+        tileObject, "sprite", {0, 0, 0},
+        {.picture = Art(Pic::TileSquare), .size = {kTileSize, kTileSize}, .color = kit::kTile});
+    auto* drop = body.object().Add<SpriteShadow>();
+    drop->offsets = {0, -0.06f, 0.2f};
+    drop->shadowColor = Color(0, 0, 0, 0.22f);
     tile->block = Ref<Object>(&body.object());
 
-    // The number lies on the tile, in the tile's own plane: 100 canvas units per world unit.
+    // The number lies on the tile, in the tile's own plane.
     Object& labelObject = world.CreateObject("LevelCanvas", &tileObject);
     labelObject.SetLocalPosition({0, 0, -0.01f});
-    labelObject.SetLocalScale({0.01f, 0.01f, 0.01f});
-    auto* canvas = labelObject.Add<Canvas>();
-    canvas->mode = Canvas::Mode::World;
-    if (auto* rt = labelObject.Get<RectTransform>())
-        rt->sizeDelta = {kTileSize * 100, kTileSize * 100};
-    look::LabelStyle style;
-    style.fontSize = 60;
-    style.color = look::kBackground;
-    style.shadow = false;
-    Text& label = look::AddLabel(world, labelObject, "LevelNumber", "1", {0.5f, 0.5f}, {0, 24},
-                                 {kTileSize * 84, 62}, style);
+    kit::AddWorldCanvas(labelObject, {kTileSize * 100, kTileSize * 100});
+    Text& label = kit::AddLabel(
+        labelObject,
+        {.name = "LevelNumber", .text = "1", .position = {0, 24}, .size = {kTileSize * 84, 62}},
+        kLevelNumberText);
     tile->text = Ref<Text>(&label);
     return *tile;
 }
 
 // The rod is drawn in a world canvas of its own, nearer than the tile's label canvas, so it lies
-// over the printed number as it swings. 100 canvas units per world unit.
-UiImage& AddRodPiece(World& world, Object& parent, const char* name,
-                     const std::shared_ptr<const Image>& picture, Vec2 position, Vec2 size,
-                     Color color) {
-    RectTransform& rt =
-        look::AddRect(world, parent, name, {0.5f, 0.5f}, position * 100, size * 100);
-    auto* image = rt.object().Add<UiImage>();
-    image->sprite = Sprite{picture, name};
-    image->color = color;
-    image->raycastTarget = false;
-    return *image;
+// over the printed number as it swings. A piece's position and size are given in world units.
+UiImage& AddRodPiece(Object& parent, kit::ImageSpec piece) {
+    piece.position = piece.position * 100;
+    piece.size = piece.size * 100;
+    piece.keepAspect = false;
+    return kit::AddImage(parent, piece);
 }
 
-// Cast in the canvas's unturned axes, so the light stays put while the rod turns.
-void AddRodShadow(UiImage& piece) {
-    look::AddShadow(piece.object(), {3, -7}, Color(0, 0, 0, 0.3f));
-}
+struct BallColors {
+    Color outline, main, shade, highlight;
+};
 
-void BuildBall(World& world, Object& arm, const char* name, float y, Color outline, Color main,
-               Color shade, Color highlight) {
-    RectTransform& rt = look::AddRect(world, arm, name, {0.5f, 0.5f}, {0, y * 100},
-                                      {kBallSize * 100, kBallSize * 100});
-    Object& ball = rt.object();
+void BuildBall(Object& arm, const char* name, float y, const BallColors& colors) {
+    Object& ball = kit::AddRect(arm, {.name = name,
+                                      .position = {0, y * 100},
+                                      .size = {kBallSize * 100, kBallSize * 100}})
+                       .object();
     const float s = kBallSize;
-    AddRodShadow(AddRodPiece(world, ball, "outline", content::Circle(), {0, 0}, {s, s}, outline));
-    AddRodPiece(world, ball, "shadow", content::Circle(), {0, 0}, {s * 0.8f, s * 0.8f}, shade);
-    AddRodPiece(world, ball, "main", content::Circle(), {-s * 0.035f, s * 0.035f},
-                {s * 0.68f, s * 0.68f}, main);
-    AddRodPiece(world, ball, "highlight", content::Highlight(), {-s * 0.12f, s * 0.14f},
-                {s * 0.3f, s * 0.22f}, highlight);
+    UiImage& outline = AddRodPiece(
+        ball,
+        {.name = "outline", .picture = Art(Pic::Circle), .color = colors.outline, .size = {s, s}});
+    kit::AddShadow(outline.object(), kRodShadow);
+    AddRodPiece(ball, {.name = "shadow",
+                       .picture = Art(Pic::Circle),
+                       .color = colors.shade,
+                       .size = {s * 0.8f, s * 0.8f}});
+    AddRodPiece(ball, {.name = "main",
+                       .picture = Art(Pic::Circle),
+                       .color = colors.main,
+                       .position = {-s * 0.035f, s * 0.035f},
+                       .size = {s * 0.68f, s * 0.68f}});
+    AddRodPiece(ball, {.name = "highlight",
+                       .picture = Art(Pic::Highlight),
+                       .color = colors.highlight,
+                       .position = {-s * 0.12f, s * 0.14f},
+                       .size = {s * 0.3f, s * 0.22f}});
 }
 
 void BuildRod(World& world, Vec3 pivot) {
@@ -147,179 +152,213 @@ void BuildRod(World& world, Vec3 pivot) {
 
     Object& rod = world.CreateObject("Rod");
     rod.SetLocalPosition({pivot.x, pivot.y, kRodZ});
-    rod.SetLocalScale({0.01f, 0.01f, 0.01f});
-    rod.Add<Canvas>()->mode = Canvas::Mode::World;
+    kit::AddWorldCanvas(rod);
 
-    RectTransform& armRect = look::AddRect(world, rod, "Arm", {0.5f, 0.5f}, {}, {10, 10});
-    Object& arm = armRect.object();
+    Object& arm = kit::AddRect(rod, {.name = "Arm", .size = {10, 10}}).object();
     arm.SetLocalEuler({0, 0, 35});
     arm.Add<MenuRodTurn>();
 
-    RectTransform& barRect =
-        look::AddRect(world, arm, "bar", {0.5f, 0.5f}, {0, kRodReach * 50}, {10, 10});
-    Object& bar = barRect.object();
+    Object& bar =
+        kit::AddRect(arm, {.name = "bar", .position = {0, kRodReach * 50}, .size = {10, 10}})
+            .object();
     const float w = kBarWidth;
-    AddRodShadow(AddRodPiece(world, bar, "outline", content::Bar(), {0, 0}, {w, kRodReach + w},
-                             set.Rod_Outline()));
-    AddRodPiece(world, bar, "shadow", content::Bar(), {0, 0}, {w * 0.72f, kRodReach + w * 0.72f},
-                set.Rod_Shadow());
-    AddRodPiece(world, bar, "main", content::Bar(), {-w * 0.08f, 0},
-                {w * 0.5f, kRodReach + w * 0.5f}, set.Rod_Main());
+    UiImage& outline = AddRodPiece(bar, {.name = "outline",
+                                         .picture = Art(Pic::Bar),
+                                         .color = set.Rod_Outline(),
+                                         .size = {w, kRodReach + w}});
+    kit::AddShadow(outline.object(), kRodShadow);
+    AddRodPiece(bar, {.name = "shadow",
+                      .picture = Art(Pic::Bar),
+                      .color = set.Rod_Shadow(),
+                      .size = {w * 0.72f, kRodReach + w * 0.72f}});
+    AddRodPiece(bar, {.name = "main",
+                      .picture = Art(Pic::Bar),
+                      .color = set.Rod_Main(),
+                      .position = {-w * 0.08f, 0},
+                      .size = {w * 0.5f, kRodReach + w * 0.5f}});
 
     // Ball 1's slots go to the pinned ball, ball 0's to the swinging one, as on the real rod.
-    BuildBall(world, arm, "ball1", 0, set.Ball_1_Outline(), set.Ball_1_Main(), set.Ball_1_Shadow(),
-              set.Ball_1_Highlight());
-    BuildBall(world, arm, "ball0", kRodReach, set.Ball_0_Outline(), set.Ball_0_Main(),
-              set.Ball_0_Shadow(), set.Ball_0_Highlight());
+    BuildBall(
+        arm, "ball1", 0,
+        {set.Ball_1_Outline(), set.Ball_1_Main(), set.Ball_1_Shadow(), set.Ball_1_Highlight()});
+    BuildBall(
+        arm, "ball0", kRodReach,
+        {set.Ball_0_Outline(), set.Ball_0_Main(), set.Ball_0_Shadow(), set.Ball_0_Highlight()});
 }
 
-Text& AddBadge(World& world, Object& parent, const char* name, const char* text, Vec2 position,
-               Vec2 size, Color fill) {
-    RectTransform& rt = look::AddRect(world, parent, name, {0.5f, 0.5f}, position, size);
-    Object& o = rt.object();
+/// A marker on a corner of the shop button: a pill (or a disc, when about round) with a word.
+Text& AddBadge(Object& parent, const kit::LabelSpec& spec, Color fill) {
+    const Vec2 size = spec.size;
+    Object& o =
+        kit::AddRect(parent, {.name = spec.name, .position = spec.position, .size = size}).object();
     auto* back = o.Add<UiImage>();
-    back->sprite = Sprite{size.x > size.y * 1.2f ? content::Button() : content::Circle(), name};
+    back->sprite = Sprite{size.x > size.y * 1.2f ? Art(Pic::Button) : Art(Pic::Circle), spec.name};
     back->color = fill;
     back->raycastTarget = false;
     auto* label = o.Add<Text>();
-    label->text = text;
-    label->color = look::kText;
+    label->text = spec.text;
+    label->color = kit::kText;
     label->raycastTarget = false;
     label->settings.wrap = false;
     label->settings.bestFit = true;
     label->settings.bestFitMax = static_cast<int>(size.y * 0.55f);
     label->settings.bestFitMin = 12;
-    look::AddShadow(o, {0, -6}, Color(0, 0, 0, 0.25f));
+    kit::AddShadow(o, kBadgeShadow);
     o.SetActive(false);  // shown by the menu when it applies
     return *label;
+}
+
+// The wordmark, where the start-up scene leaves it.
+void AddLogo(Object& root) {
+    const kit::AnchorBox& portrait = kit::kMenuLogoPortrait;
+    const kit::AnchorBox& landscape = kit::kMenuLogoLandscape;
+    UiImage& logo = kit::AddImage(
+        root, kit::Span{.name = "Logo", .min = portrait.min, .max = portrait.max}, Art(Pic::Logo));
+    logo.preserveAspect = true;
+    kit::InLandscape(*logo.Get<RectTransform>(),
+                     kit::Span{.min = landscape.min, .max = landscape.max});
+}
+
+// The top bar: the sound switch at the left, the crystal balance at the right.
+Text& AddTopBar(Object& root) {
+    kit::ButtonParts sound = kit::AddButton(root,
+                                            {.name = "SoundButton",
+                                             .icon = Art(Pic::IconSoundOn),
+                                             .anchor = kit::kTopLeftButton.anchor,
+                                             .position = kit::kTopLeftButton.position,
+                                             .size = kit::kTopLeftButton.size},
+                                            kit::kCardButton);
+    Object& iconObject = sound.icon->object();
+    auto* click = iconObject.Add<SoundSource>();
+    click->clip = content::Sounds().click;
+    auto* switcher = iconObject.Add<SoundButton>();
+    switcher->spriteEnabled = Sprite{Art(Pic::IconSoundOn), "IconSoundOn"};
+    switcher->spriteDisabled = Sprite{Art(Pic::IconSoundOff), "IconSoundOff"};
+    sound.button->onClick.AddListener([switcher] { switcher->Turn(); }, switcher);
+    // The same picture as the crystals on the route.
+    return kit::AddWallet(root, {.name = "CrystalIcon",
+                                 .picture = Art(Pic::RouteGem),
+                                 .anchor = kit::kLeft,
+                                 .position = {62, 4},
+                                 .size = {80, 80}});
+}
+
+/// What the menu component shows and listens to.
+struct MenuParts {
+    Text* crystals = nullptr;
+    Text* highscore = nullptr;
+    Text* travelled = nullptr;
+    Text* levelMarker = nullptr;
+    Text* rollMarker = nullptr;
+    kit::ButtonParts play, shop;
+};
+
+// The player's standing; on a landscape screen under the wordmark in the left column.
+void AddStanding(Object& root, MenuParts& parts) {
+    kit::AddLabel(
+        root,
+        {.name = "BestLabel",
+         .text = "BEST",
+         .anchor = kTop,
+         .position = {0, -240},
+         .size = {500, 56},
+         .landscape = Place{.anchor = kLeftColumn, .position = {0, -90}, .size = {500, 56}}},
+        kit::kCaptionText);
+    parts.highscore = &kit::AddLabel(
+        root,
+        {.name = "HighscoreText",
+         .text = "0",
+         .anchor = kTop,
+         .position = {0, -345},
+         .size = {900, 160},
+         .landscape = Place{.anchor = kLeftColumn, .position = {0, -195}, .size = {700, 160}}},
+        kHighscoreText);
+    kit::AddLabel(
+        root,
+        {.name = "TravelledLabel",
+         .text = "TRAVELLED",
+         .anchor = kTop,
+         .position = {-190, -455},
+         .size = {360, 50},
+         .landscape = Place{.anchor = kLeftColumn, .position = {-190, -315}, .size = {360, 50}}},
+        kTravelledCaption);
+    parts.travelled = &kit::AddLabel(
+        root,
+        {.name = "TravelledText",
+         .text = "0 m",
+         .anchor = kTop,
+         .position = {170, -455},
+         .size = {320, 60},
+         .landscape = Place{.anchor = kLeftColumn, .position = {170, -315}, .size = {320, 60}}},
+        kTravelledText);
+}
+
+// Play, big and warm; the shop below it, with its markers on its corners. On a landscape screen
+// both stand in the right column.
+void AddButtons(Object& root, MenuParts& parts) {
+    parts.play = kit::AddButton(root,
+                                {.name = "PlayButton",
+                                 .icon = Art(Pic::IconPlay),
+                                 .caption = "PLAY",
+                                 .anchor = kBottom,
+                                 .position = {0, 400},
+                                 .size = {760, 238},
+                                 .landscape = Place{.anchor = kRightColumn,
+                                                    .position = {0, 60},
+                                                    .size = {760, 238},
+                                                    .scale = kButtonScaleLandscape}},
+                                kPlayButton);
+    parts.shop = kit::AddButton(root,
+                                {.name = "ShopButton",
+                                 .icon = Art(Pic::IconShop),
+                                 .caption = "SHOP",
+                                 .anchor = kBottom,
+                                 .position = {0, 170},
+                                 .size = {560, 175},
+                                 .landscape = Place{.anchor = kRightColumn,
+                                                    .position = {0, -150},
+                                                    .size = {560, 175},
+                                                    .scale = kButtonScaleLandscape}},
+                                kShopButton);
+    Object& shop = parts.shop.button->object();
+    parts.levelMarker = &AddBadge(
+        shop,
+        {.name = "LevelShopIndicator", .text = "NEW", .position = {230, 70}, .size = {130, 64}},
+        kit::kGold);
+    parts.rollMarker = &AddBadge(
+        shop, {.name = "RollShopIndicator", .text = "!", .position = {-250, 70}, .size = {70, 70}},
+        kit::kBadge);
+    for (Text* label : {parts.play.label, parts.shop.label})
+        label->object().Add<GroupBestFit>()->groupID = 0;
 }
 
 }  // namespace
 
 void BuildMenuScene(World& world) {
-    Object& cameraObject = world.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    cameraObject.SetLocalPosition({0, 0, -10});
-    auto* camera = cameraObject.Add<Camera>();
-    camera->background = look::kBackground;
-    camera->orthographicSize = kCameraSize;
-    camera->fitShape = true;
-
+    Camera& camera = kit::AddCamera(world, {.orthographicSize = kCameraSize, .fitShape = true});
     NewLevelPlatform& tile = BuildTile(world);
     BuildRod(world, tile.object().Position() + Vec3{0, kPivotOnTile, 0});
     // On a landscape screen the tile and its rod stand in the middle, between the standing on
     // the left and the buttons on the right.
-    look::OnShape(cameraObject, [&cameraObject](bool landscape) {
+    Object& cameraObject = camera.object();
+    kit::OnShape(cameraObject, [&cameraObject](bool landscape) {
         cameraObject.SetLocalPosition({0, landscape ? kLandscapeCameraY : 0.0f, -10});
     });
 
-    Canvas& canvas = look::AddScreenCanvas(world, "Canvas");
-    Object& root = canvas.object();
-    const Vec2 top{0.5f, 1}, bottom{0.5f, 0}, middle{0.5f, 0.5f};
+    Object& root = kit::AddScreenCanvas(world, "Canvas");
+    AddLogo(root);
+    MenuParts parts;
+    parts.crystals = &AddTopBar(root);
+    AddStanding(root, parts);
+    AddButtons(root, parts);
 
-    // Wordmark, where the start-up scene leaves it.
-    {
-        RectTransform& rt = look::AddRect(world, root, "Logo", middle, {}, {});
-        const Ref<RectTransform> ref(&rt);
-        look::OnShape(rt.object(), [ref](bool landscape) {
-            if (RectTransform* r = ref.get()) {
-                const look::AnchorBox& box =
-                    landscape ? look::kMenuLogoLandscape : look::kMenuLogoPortrait;
-                r->anchorMin = box.min;
-                r->anchorMax = box.max;
-            }
-        });
-        auto* logo = rt.object().Add<UiImage>();
-        logo->sprite = Sprite{content::Logo(), "Logo"};
-        logo->preserveAspect = true;
-        logo->raycastTarget = false;
-    }
-
-    // Top bar: the sound switch at the left, the crystal balance at the right.
-    look::ButtonParts sound = look::AddRoundButton(world, root, "SoundButton", {0, 1}, {120, -120},
-                                                   130, content::IconSoundOn());
-    {
-        Object& iconObject = sound.icon->object();
-        auto* click = iconObject.Add<SoundSource>();
-        click->clip = content::Sounds().click;
-        auto* switcher = iconObject.Add<SoundButton>();
-        switcher->spriteEnabled = Sprite{content::IconSoundOn(), "IconSoundOn"};
-        switcher->spriteDisabled = Sprite{content::IconSoundOff(), "IconSoundOff"};
-        sound.button->onClick.AddListener([switcher] { switcher->Turn(); }, switcher);
-    }
-    RectTransform& wallet = look::AddRect(world, root, "Wallet", {1, 1}, {-210, -120}, {330, 116});
-    {
-        auto* pill = wallet.object().Add<UiImage>();
-        pill->sprite = Sprite{content::Button(), "Button"};
-        pill->color = look::kCard;
-        pill->raycastTarget = false;
-        // The same picture as the crystals on the route.
-        look::AddPicture(world, wallet.object(), "CrystalIcon", content::RouteGem(), {0, 0.5f},
-                         {62, 4}, {80, 80});
-    }
-    look::LabelStyle walletStyle;
-    walletStyle.fontSize = 60;
-    walletStyle.align = TextAlign::MiddleLeft;
-    Text& crystals = look::AddLabel(world, wallet.object(), "CrystalsText", "0", {0.5f, 0.5f},
-                                    {45, 6}, {200, 80}, walletStyle);
-
-    // The player's standing.
-    look::LabelStyle caption;
-    caption.fontSize = 40;
-    caption.color = look::kTextDim;
-    Text& best =
-        look::AddLabel(world, root, "BestLabel", "BEST", top, {0, -240}, {500, 56}, caption);
-    look::LabelStyle big;
-    big.fontSize = 150;
-    Text& highscore =
-        look::AddLabel(world, root, "HighscoreText", "0", top, {0, -345}, {900, 160}, big);
-    look::LabelStyle captionLeft = caption;
-    captionLeft.align = TextAlign::MiddleRight;
-    Text& travelledLabel = look::AddLabel(world, root, "TravelledLabel", "TRAVELLED", top,
-                                          {-190, -455}, {360, 50}, captionLeft);
-    look::LabelStyle distance;
-    distance.fontSize = 52;
-    distance.align = TextAlign::MiddleLeft;
-    Text& travelled =
-        look::AddLabel(world, root, "TravelledText", "0 m", top, {170, -455}, {320, 60}, distance);
-    // Landscape: the standing under the wordmark in the left column.
-    const Vec2 left{kLeftColumn, 0.5f};
-    look::PlaceInLandscape(*best.Get<RectTransform>(), {left, {0, -90}, {500, 56}});
-    look::PlaceInLandscape(*highscore.Get<RectTransform>(), {left, {0, -195}, {700, 160}});
-    look::PlaceInLandscape(*travelledLabel.Get<RectTransform>(),
-                           {left, {-190, -315}, {360, 50}});
-    look::PlaceInLandscape(*travelled.Get<RectTransform>(), {left, {170, -315}, {320, 60}});
-
-    // Play, big and warm; the shop below it, with its markers on its corners.
-    look::ButtonStyle playStyle;
-    playStyle.fontSize = 96;
-    look::ButtonParts play = look::AddButton(world, root, "PlayButton", bottom, {0, 400},
-                                             {760, 238}, content::IconPlay(), "PLAY", playStyle);
-    look::ButtonStyle shopStyle;
-    shopStyle.fill = look::kSecondary;
-    shopStyle.fontSize = 96;
-    look::ButtonParts shop = look::AddButton(world, root, "ShopButton", bottom, {0, 170},
-                                             {560, 175}, content::IconShop(), "SHOP", shopStyle);
-    Text& levelMarker = AddBadge(world, shop.button->object(), "LevelShopIndicator", "NEW",
-                                 {230, 70}, {130, 64}, look::kGold);
-    Text& rollMarker = AddBadge(world, shop.button->object(), "RollShopIndicator", "!", {-250, 70},
-                                {70, 70}, look::kBadge);
-    for (Text* label : {play.label, shop.label}) label->object().Add<GroupBestFit>()->groupID = 0;
-    // Landscape: the two buttons in the right column.
-    const Vec2 right{kRightColumn, 0.5f};
-    look::PlaceInLandscape(*play.button->Get<RectTransform>(),
-                           {right, {0, 60}, {760, 238}, 0.8f});
-    look::PlaceInLandscape(*shop.button->Get<RectTransform>(),
-                           {right, {0, -150}, {560, 175}, 0.8f});
-
-    Object& menuObject = world.CreateObject("Menu");
-    auto* menu = menuObject.Add<Menu>();
+    auto* menu = world.CreateObject("Menu").Add<Menu>();
     menu->platform = Ref<NewLevelPlatform>(&tile);
-    menu->hsText = Ref<Text>(&highscore);
-    menu->travelledText = Ref<Text>(&travelled);
-    menu->levelShopIndicator = Ref<Text>(&levelMarker);
-    menu->rollShopIndicator = Ref<Text>(&rollMarker);
-    menu->crystalsText = Ref<Text>(&crystals);
-    play.button->onClick.AddListener([menu] { menu->Play(); }, menu);
-    shop.button->onClick.AddListener([menu] { menu->GoToShop(); }, menu);
+    menu->hsText = Ref<Text>(parts.highscore);
+    menu->travelledText = Ref<Text>(parts.travelled);
+    menu->levelShopIndicator = Ref<Text>(parts.levelMarker);
+    menu->rollShopIndicator = Ref<Text>(parts.rollMarker);
+    menu->crystalsText = Ref<Text>(parts.crystals);
+    parts.play.button->onClick.AddListener([menu] { menu->Play(); }, menu);
+    parts.shop.button->onClick.AddListener([menu] { menu->GoToShop(); }, menu);
 }

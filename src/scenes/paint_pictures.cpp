@@ -9,6 +9,8 @@
 #include "platform/sound_source.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 using kit::Span;
 
 namespace {
@@ -21,13 +23,13 @@ constexpr float kBall0Y = 0.77f;
 constexpr float kBall1Y = 0.23f;
 constexpr float kBarHalfWidth = 0.075f;
 
-// Cards, the disc behind them and the marker at the selection position.
-constexpr Color kCardColor = Color::Bytes(40, 86, 110);
+// The glow behind the card at the selection position.
 constexpr Color kGlowColor = Color::Bytes(255, 200, 64, 110);
 // A card is fully shown near the top and gone at 80 degrees from it.
 constexpr float kFadeStart = 25;
 constexpr float kFadeSpan = 55;
-constexpr int kLabelLargest = 120;
+constexpr kit::TextStyle kRarityText{.fontSize = 120, .smallestSize = 12};
+constexpr kit::ShadowLook kCardShadow{.offset = {0, -10}, .color = Color(0, 0, 0, 0.25f)};
 
 Span Around(const char* name, Vec2 centre, Vec2 half) {
     return Span{.name = name, .min = centre - half, .max = centre + half};
@@ -39,14 +41,14 @@ void AddBall(Object& arm, const char* name, float y, UiImage** outline, UiImage*
     RectTransform& ball =
         kit::AddRect(arm, Around(name, {0.5f, y}, {kBallSpan / 2, kBallSpan / 2}));
     Object& o = ball.object();
-    *outline = &kit::AddImage(o, Span{.name = "outline"}, content::Circle());
+    *outline = &kit::AddImage(o, Span{.name = "outline"}, Art(Pic::Circle));
     *shade = &kit::AddImage(o, Span{.name = "shadow", .min = {0.1f, 0.1f}, .max = {0.9f, 0.9f}},
-                            content::Circle());
+                            Art(Pic::Circle));
     *main = &kit::AddImage(o, Span{.name = "main", .min = {0.12f, 0.2f}, .max = {0.8f, 0.88f}},
-                           content::Circle());
-    *gloss = &kit::AddImage(
-        o, Span{.name = "highlight", .min = {0.2f, 0.56f}, .max = {0.52f, 0.78f}},
-        content::Highlight());
+                           Art(Pic::Circle));
+    *gloss =
+        &kit::AddImage(o, Span{.name = "highlight", .min = {0.2f, 0.56f}, .max = {0.52f, 0.78f}},
+                       Art(Pic::Highlight));
 }
 
 /// Fades a card with its distance from the selection position, so the wheel shows its upper arc.
@@ -78,17 +80,17 @@ RodPicture AddRodPicture(Object& parent, const Span& span, const RodPaintSet& se
     Object& arm = armRect.object();
     arm.SetLocalEuler({0, 0, kTilt});
 
-    RectTransform& barRect = kit::AddRect(
-        arm, Span{.name = "Bar", .min = {0.5f - kBarHalfWidth, kBall1Y},
-                  .max = {0.5f + kBarHalfWidth, kBall0Y}});
+    RectTransform& barRect = kit::AddRect(arm, Span{.name = "Bar",
+                                                    .min = {0.5f - kBarHalfWidth, kBall1Y},
+                                                    .max = {0.5f + kBarHalfWidth, kBall0Y}});
     Object& bar = barRect.object();
-    UiImage& barOutline = kit::AddImage(bar, Span{.name = "outline"}, content::Bar());
+    UiImage& barOutline = kit::AddImage(bar, Span{.name = "outline"}, Art(Pic::Bar));
     UiImage& barShade = kit::AddImage(
-        bar, Span{.name = "shadow", .min = {0.14f, 0}, .max = {0.86f, 1}}, content::Bar());
-    UiImage& barMain = kit::AddImage(
-        bar, Span{.name = "main", .min = {0.2f, 0}, .max = {0.62f, 1}}, content::Bar());
+        bar, Span{.name = "shadow", .min = {0.14f, 0}, .max = {0.86f, 1}}, Art(Pic::Bar));
+    UiImage& barMain = kit::AddImage(bar, Span{.name = "main", .min = {0.2f, 0}, .max = {0.62f, 1}},
+                                     Art(Pic::Bar));
     UiImage& groove = kit::AddImage(
-        bar, Span{.name = "groove", .min = {0.38f, 0.08f}, .max = {0.46f, 0.92f}}, content::Bar());
+        bar, Span{.name = "groove", .min = {0.38f, 0.08f}, .max = {0.46f, 0.92f}}, Art(Pic::Bar));
 
     UiImage *outline1, *main1, *shade1, *gloss1;
     AddBall(arm, "ball1", kBall1Y, &outline1, &main1, &shade1, &gloss1);
@@ -97,7 +99,7 @@ RodPicture AddRodPicture(Object& parent, const Span& span, const RodPaintSet& se
 
     // Cast in canvas axes, so the light stays put while the picture turns.
     for (UiImage* caster : {&barOutline, outline1, outline0})
-        look::AddShadow(caster->object(), shadowOffset, Color(0, 0, 0, 0.3f));
+        kit::AddShadow(caster->object(), {.offset = shadowOffset, .color = Color(0, 0, 0, 0.3f)});
 
     for (UiImage* part : {outline0, outline1, &barOutline, main0, main1, &barMain, shade0, shade1,
                           &barShade, gloss0, gloss1, &groove})
@@ -105,6 +107,44 @@ RodPicture AddRodPicture(Object& parent, const Span& span, const RodPaintSet& se
     PaintRodPicture(picture.parts, set);
     return picture;
 }
+
+namespace {
+
+// Card `k` of a wheel: centred on the ring's top point and pivoting about the ring's centre, a
+// placeholder set on it until the wheel is filled.
+void AddWheelCard(Object& ring, RodSeeker& seeker, const WheelSpec& spec, int k) {
+    const float r = spec.radius;
+    const float half = spec.card / 2;
+    Span cardSpan = Around("Slot", {0.5f, 0.5f + r}, {half, half});
+    cardSpan.name = "Slot" + std::to_string(k);
+    cardSpan.pivot = {0.5f, 0.5f - r / spec.card};
+    RectTransform& card = kit::AddRect(ring, cardSpan);
+    Object& cardObject = card.object();
+    auto* back = cardObject.Add<UiImage>();
+    back->sprite = Sprite{Art(Pic::Panel), "Panel"};
+    back->color = kit::kSetCard;
+    kit::AddShadow(cardObject, kCardShadow);
+    if (spec.fadeLowerArc) {
+        auto* group = cardObject.Add<CanvasGroup>();
+        cardObject.Add<CardFade>()->group = Ref<CanvasGroup>(group);
+    }
+
+    RodPicture picture = AddRodPicture(
+        cardObject, Span{.name = "Picture", .min = {0.05f, 0.05f}, .max = {0.95f, 0.95f}},
+        *RodPaintSet::Locked());
+    // The rarity as a band across the bottom of the picture.
+    Text& label = kit::AddLabel(picture.root->object(),
+                                Span{.name = "Rarity", .min = {0, -0.02f}, .max = {1, 0.17f}},
+                                "LOCKED", kRarityText);
+
+    auto* item = cardObject.Add<RodSeekerItem>();
+    item->seeker = Ref<RodSeeker>(&seeker);
+    item->rarityText = Ref<Text>(&label);
+    item->rodParts = picture.parts;
+    seeker.rodsRTsList.emplace_back(&card);
+}
+
+}  // namespace
 
 PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
     PaintWheel wheel;
@@ -124,52 +164,16 @@ PaintWheel AddPaintWheel(Object& parent, const WheelSpec& spec) {
     // A finger pressing anywhere on the wheel turns it.
     kit::AddRect(ring, Span{.name = "PressArea"}).object().Add<HitArea>();
     kit::AddImage(ring, Around("SelectionGlow", {0.5f, 0.5f + r}, {half * 1.35f, half * 1.35f}),
-                  content::SoftGlowSquare(), kGlowColor);
+                  Art(Pic::SoftGlowSquare), kGlowColor);
 
-    const RodPaintSet placeholder = *RodPaintSet::Locked();
-    for (int k = 0; k < RodSeeker::kSlots; ++k) {
-        // A card centred on the ring's top point, pivoting about the ring's centre.
-        Span cardSpan = Around("Slot", {0.5f, 0.5f + r}, {half, half});
-        cardSpan.name = "Slot" + std::to_string(k);
-        cardSpan.pivot = {0.5f, 0.5f - r / spec.card};
-        RectTransform& card = kit::AddRect(ring, cardSpan);
-        Object& cardObject = card.object();
-        auto* back = cardObject.Add<UiImage>();
-        back->sprite = Sprite{content::Panel(), "Panel"};
-        back->color = kCardColor;
-        look::AddShadow(cardObject, {0, -10}, Color(0, 0, 0, 0.25f));
-        if (spec.fadeLowerArc) {
-            auto* group = cardObject.Add<CanvasGroup>();
-            cardObject.Add<CardFade>()->group = Ref<CanvasGroup>(group);
-        }
+    for (int k = 0; k < RodSeeker::kSlots; ++k) AddWheelCard(ring, *seeker, spec, k);
 
-        RodPicture picture = AddRodPicture(
-            cardObject, Span{.name = "Picture", .min = {0.05f, 0.05f}, .max = {0.95f, 0.95f}},
-            placeholder);
-        Text& label = kit::AddLabel(picture.root->object(),
-                                    kit::LabelSpec{.place = {.name = "Rarity"}, .text = "LOCKED",
-                                                   .fontSize = kLabelLargest});
-        if (auto* labelRect = label.Get<RectTransform>()) {
-            labelRect->anchorMin = {0.0f, -0.02f};
-            labelRect->anchorMax = {1.0f, 0.17f};
-            labelRect->sizeDelta = {0, 0};
-            labelRect->anchoredPosition = {0, 0};
-        }
-        label.settings.bestFitMin = 12;
-
-        auto* item = cardObject.Add<RodSeekerItem>();
-        item->seeker = Ref<RodSeeker>(seeker);
-        item->rarityText = Ref<Text>(&label);
-        item->rodParts = picture.parts;
-        seeker->rodsRTsList.emplace_back(&card);
-    }
-
-    RectTransform& marker = kit::AddRect(
-        ring, Around("Marker", {0.5f, 0.5f + r + half + 0.035f}, {0.022f, 0.022f}));
+    RectTransform& marker =
+        kit::AddRect(ring, Around("Marker", {0.5f, 0.5f + r + half + 0.035f}, {0.022f, 0.022f}));
     marker.object().SetLocalEuler({0, 0, 180});
     auto* arrow = marker.object().Add<UiImage>();
-    arrow->sprite = Sprite{content::Triangle(), "Triangle"};
-    arrow->color = look::kGold;
+    arrow->sprite = Sprite{Art(Pic::Triangle), "Triangle"};
+    arrow->color = kit::kGold;
     arrow->raycastTarget = false;
 
     seeker->SetZRotation(0);

@@ -12,8 +12,11 @@
 #include "rod/perfect_particles.h"
 #include "rod/rod.h"
 #include "rod/rod_parts.h"
+#include "scenes/screen_kit.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace {
 
@@ -21,14 +24,17 @@ constexpr Color kShieldGlass = Color::Bytes(150, 236, 255, 235);
 constexpr Color kShieldEdge = Color::Bytes(230, 252, 255);
 constexpr float kShardSize = 0.2f;
 
-SpriteRenderer& AddSprite(Object& o, content::Picture picture, Vec2 size, Color color,
-                          int sortOrder) {
-    auto* sr = o.Add<SpriteRenderer>();
-    sr->sprite = Sprite{std::move(picture), o.name};
-    sr->size = size;
-    sr->color = color;
-    sr->sortOrder = sortOrder;
-    return *sr;
+constexpr kit::TextStyle kPopupText{
+    .fontSize = 58,
+    .color = Color::Bytes(255, 214, 84),
+    .bestFit = false,
+    .shadow = kit::ShadowLook{.offset = {3, -4}, .color = Color(0, 0, 0, 0.4f)}};
+
+// A square sprite drawn on `o` itself, `side` world units across.
+SpriteRenderer& AddSquareSprite(Object& o, const content::Picture& picture, float side, Color color,
+                                int sortOrder) {
+    return kit::AddSprite(
+        o, {.picture = picture, .size = {side, side}, .color = color, .sortOrder = sortOrder});
 }
 
 Vec2 Direction(float degrees) {
@@ -75,13 +81,13 @@ void BuildBarBreak(Object& root) {
             Random::Range(1.5f, 2.5f), true);
         auto shard = content::Fragment(i);
         parts->partsGroups[1].groupSprites.emplace_back(
-            &AddSprite(piece, shard, {kShardSize * 1.3f, kShardSize * 1.3f}, Color::White(), 0));
+            &AddSquareSprite(piece, shard, kShardSize * 1.3f, Color::White(), 0));
         Object& shade = piece.world().CreateObject("shade", &piece);
         shade.SetLocalPosition({0.02f, -0.02f, 0});
         parts->partsGroups[2].groupSprites.emplace_back(
-            &AddSprite(shade, shard, {kShardSize, kShardSize}, Color::White(), 1));
+            &AddSquareSprite(shade, shard, kShardSize, Color::White(), 1));
         parts->partsGroups[0].groupSprites.emplace_back(
-            &AddSprite(piece, shard, {kShardSize * 0.92f, kShardSize * 0.92f}, Color::White(), 2));
+            &AddSquareSprite(piece, shard, kShardSize * 0.92f, Color::White(), 2));
     }
 }
 
@@ -99,18 +105,19 @@ void BuildBallBreak(Object& root) {
         auto shard = content::Fragment(i + 1);
         const float s = kShardSize * 1.15f;
         parts->partsGroups[1].groupSprites.emplace_back(
-            &AddSprite(piece, shard, {s * 1.3f, s * 1.3f}, Color::White(), 0));
+            &AddSquareSprite(piece, shard, s * 1.3f, Color::White(), 0));
         Object& shade = piece.world().CreateObject("shade", &piece);
         shade.SetLocalPosition({0.02f, -0.02f, 0});
         parts->partsGroups[2].groupSprites.emplace_back(
-            &AddSprite(shade, shard, {s, s}, Color::White(), 1));
+            &AddSquareSprite(shade, shard, s, Color::White(), 1));
         parts->partsGroups[0].groupSprites.emplace_back(
-            &AddSprite(piece, shard, {s * 0.9f, s * 0.9f}, Color::White(), 2));
+            &AddSquareSprite(piece, shard, s * 0.9f, Color::White(), 2));
         if (i < 2) {
             Object& gloss = piece.world().CreateObject("gloss", &piece);
             gloss.SetLocalPosition({-0.03f, 0.03f, 0});
-            parts->partsGroups[3].groupSprites.emplace_back(
-                &AddSprite(gloss, content::Highlight(), {s * 0.4f, s * 0.3f}, Color::White(), 3));
+            parts->partsGroups[3].groupSprites.emplace_back(&kit::AddSprite(
+                gloss,
+                {.picture = Art(Pic::Highlight), .size = {s * 0.4f, s * 0.3f}, .sortOrder = 3}));
         }
     }
 }
@@ -131,40 +138,26 @@ void BuildShieldShards(Object& root, int count, float spread, bool alongBar) {
         }
         Object& piece = AddShard(root, "shield shard", at, out, Random::Range(1.0f, 2.2f), true);
         auto shard = content::Fragment(i);
-        AddSprite(piece, shard, {kShardSize * 1.2f, kShardSize * 1.2f}, kShieldEdge, 0);
-        AddSprite(piece, shard, {kShardSize, kShardSize}, kShieldGlass, 1);
+        AddSquareSprite(piece, shard, kShardSize * 1.2f, kShieldEdge, 0);
+        AddSquareSprite(piece, shard, kShardSize, kShieldGlass, 1);
     }
 }
 
 void BuildPopup(Object& root) {
-    // Canvas units are a hundredth of a world unit, so font sizes read like pixels.
-    root.SetLocalScale({0.01f, 0.01f, 1});
-    auto* canvas = root.Add<Canvas>();
-    canvas->mode = Canvas::Mode::World;
-    root.Get<RectTransform>()->sizeDelta = {240, 120};
-    Object& label = root.world().CreateObject("points", &root);
-    auto* rect = label.Add<RectTransform>();
-    rect->Stretch();
-    rect->anchoredPosition = {0, 55};
-    auto* text = label.Add<Text>();
-    text->text = "+1";
-    text->color = Color::Bytes(255, 214, 84);
-    text->raycastTarget = false;
-    text->settings.fontSize = 58;
-    text->settings.wrap = false;
-    auto* shadow = label.Add<Shadow>();
-    shadow->effectDistance = {3, -4};
-    shadow->effectColor = Color(0, 0, 0, 0.4f);
+    kit::AddWorldCanvas(root, {240, 120});
+    Text& points = kit::AddLabel(root, kit::Span{.name = "points"}, "+1", kPopupText);
+    // Above the ball it rises from.
+    points.Get<RectTransform>()->anchoredPosition = {0, 55};
 }
 
 void BuildBurst(Object& root) {
     Object& ring = root.world().CreateObject("ring", &root);
-    AddSprite(ring, content::CircleOutline(), {0.75f, 0.75f}, Color::White().WithAlpha(0), 8);
+    AddSquareSprite(ring, Art(Pic::CircleOutline), 0.75f, Color::White().WithAlpha(0), 8);
     for (int i = 0; i < 4; ++i) {
         Object& spark = root.world().CreateObject("spark", &root);
         const Vec2 at = Direction(45.0f + 90.0f * static_cast<float>(i)) * 0.42f;
         spark.SetLocalPosition({at.x, at.y, 0});
-        AddSprite(spark, content::Sparkle(), {0.2f, 0.2f}, Color::White().WithAlpha(0), 9);
+        AddSquareSprite(spark, Art(Pic::Sparkle), 0.2f, Color::White().WithAlpha(0), 9);
     }
     root.Add<PerfectParticles>();
 }

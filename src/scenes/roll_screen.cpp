@@ -7,8 +7,8 @@
 #include "content/art.h"
 #include "content/sounds.h"
 #include "core/twirlix_game.h"
-#include "paints/roll_scene.h"
 #include "paints/rod_seeker.h"
+#include "paints/roll_scene.h"
 #include "platform/input.h"
 #include "platform/sound_source.h"
 #include "platform/ui.h"
@@ -18,17 +18,22 @@
 #include "screens/screen_fader.h"
 
 using namespace engine;
-using kit::ButtonSpec;
-using kit::LabelSpec;
+using content::Art;
+using content::Pic;
+using kit::kBottom;
+using kit::kTop;
 using kit::Place;
 using kit::Span;
-using kit::kBottom;
-using kit::kMiddle;
-using kit::kTop;
 
 namespace {
 
 constexpr float kDimmedWheel = 0.3f;
+// Landscape: the winner at the left, the buttons in a column at the right.
+constexpr Vec2 kButtonColumn{0.75f, 0};
+
+constexpr kit::TextStyle kTitle{.fontSize = 96, .color = kit::kGold};
+constexpr kit::ButtonStyle kSelectButton{.fontSize = 76};
+constexpr kit::ButtonStyle kProceedButton{.fill = kit::kSecondary, .fontSize = 64};
 
 /// The title, the live balance and the way out: "GOOD LUCK!" while the wheel turns, the news once
 /// it stops, and a note with a way back if the crystals no longer cover the price.
@@ -52,7 +57,8 @@ class RollHeadline : public Component {
         const bool stopped = wheel && wheel->isStopped;
         if (r->canProceed && !announced_) {
             announced_ = true;
-            if (Text* t = title.get()) t->text = RollScene::presetRoll ? "FREE PAINT SET!" : "NEW PAINT SET!";
+            if (Text* t = title.get())
+                t->text = RollScene::presetRoll ? "FREE PAINT SET!" : "NEW PAINT SET!";
             if (SoundSource* s = fanfare.get()) s->Play();
             for (const Ref<Object>& mark : selectionMarks)
                 if (Object* o = mark.get()) o->SetActive(false);
@@ -73,84 +79,110 @@ class RollHeadline : public Component {
     bool announced_ = false;
 };
 
+struct RollParts {
+    Text* title = nullptr;
+    Text* wallet = nullptr;
+    PaintWheel wheel;
+    RectTransform* zoomed = nullptr;
+    kit::ButtonParts select, proceed;
+    Object* note = nullptr;
+};
+
+// The title and the wallet over the wheel; the wheel in the middle, which the roll moves by its
+// anchors, and the square the winner comes up into.
+void AddHeaderAndWheel(Object& screen, RollParts& parts) {
+    parts.title = &kit::AddLabel(
+        screen,
+        {.name = "Title",
+         .text = "GOOD LUCK!",
+         .anchor = kTop,
+         .position = {0, -310},
+         .size = {960, 130},
+         .landscape = Place{.anchor = kTop, .position = {0, -120}, .size = {960, 130}}},
+        kTitle);
+    parts.wallet = &kit::AddWallet(screen);
+    parts.wallet->text = std::to_string(TwirlixGame::Crystals());
+
+    parts.wheel = AddPaintWheel(
+        screen, WheelSpec{.name = "Wheel", .span = {.min = {0.04f, 0.22f}, .max = {0.96f, 0.78f}}});
+    kit::InLandscape(*parts.wheel.rect, Span{.min = {0.27f, 0.12f}, .max = {0.73f, 0.88f}});
+    parts.zoomed = &kit::AddRect(
+        screen,
+        Span{.name = "ZoomedRoot", .min = {0.12f, 0.46f}, .max = {0.88f, 0.8f}, .aspect = 1});
+    kit::InLandscape(*parts.zoomed, Span{.min = {0.06f, 0.25f}, .max = {0.46f, 0.8f}, .aspect = 1});
+}
+
+// The select and continue buttons, and the note in their place when nothing was bought.
+void AddButtons(Object& screen, RollParts& parts) {
+    parts.select = kit::AddButton(
+        screen,
+        {.name = "SelectButton",
+         .icon = Art(Pic::IconCheck),
+         .caption = "SELECT",
+         .anchor = kBottom,
+         .position = {0, 750},
+         .size = {640, 190},
+         .landscape = Place{.anchor = kButtonColumn, .position = {0, 640}, .size = {640, 190}}},
+        kSelectButton);
+    parts.proceed = kit::AddButton(
+        screen,
+        {.name = "ProceedButton",
+         .icon = Art(Pic::IconPlay),
+         .caption = "CONTINUE",
+         .anchor = kBottom,
+         .position = {0, 560},
+         .size = {520, 160},
+         .landscape = Place{.anchor = kButtonColumn, .position = {0, 450}, .size = {520, 160}}},
+        kProceedButton);
+    Object& note = kit::AddRect(screen, {.name = "NotEnough",
+                                         .anchor = kBottom,
+                                         .position = {0, 620},
+                                         .size = {900, 200},
+                                         .landscape = Place{.anchor = kButtonColumn,
+                                                            .position = {0, 560},
+                                                            .size = {900, 200},
+                                                            .scale = 0.8f}})
+                       .object();
+    kit::AddImage(note, Span{.name = "Card"}, Art(Pic::Panel), kit::kCard);
+    kit::AddLabel(note,
+                  {.name = "NotEnoughText",
+                   .text = "NOT ENOUGH CRYSTALS\nNOTHING WAS BOUGHT",
+                   .size = {840, 160}},
+                  {.fontSize = 56});
+    note.SetActive(false);
+    parts.note = &note;
+}
+
 }  // namespace
 
 void BuildRollScene(World& world) {
-    kit::AddScreenCamera(world);
-    Object& canvasRoot = kit::AddScreenRoot(world, "Canvas");
+    kit::AddCamera(world);
+    Object& canvasRoot = kit::AddScreenCanvas(world, "Canvas");
     RectTransform& root = kit::AddRect(canvasRoot, Span{.name = "Root"});
-    Object& screen = root.object();
-
-    Text& title = kit::AddLabel(screen, LabelSpec{.place = {.name = "Title", .anchor = kTop,
-                                                            .position = {0, -310},
-                                                            .size = {960, 130}},
-                                                  .text = "GOOD LUCK!",
-                                                  .fontSize = 96,
-                                                  .color = look::kGold});
-    kit::InLandscape(*title.Get<RectTransform>(),
-                     Place{.anchor = kTop, .position = {0, -120}, .size = {960, 130}});
-    Text& wallet = kit::AddWallet(screen);
-    wallet.text = std::to_string(TwirlixGame::Crystals());
-
-    // The wheel starts in the middle of the screen; the roll moves its anchors.
-    PaintWheel wheel = AddPaintWheel(
-        screen, WheelSpec{.name = "Wheel", .span = {.min = {0.04f, 0.22f}, .max = {0.96f, 0.78f}}});
-    kit::InLandscape(*wheel.rect, Span{.min = {0.27f, 0.12f}, .max = {0.73f, 0.88f}});
-    RectTransform& zoomed = kit::AddRect(
-        screen, Span{.name = "ZoomedRoot", .min = {0.12f, 0.46f}, .max = {0.88f, 0.8f}, .aspect = 1});
-    // Landscape: the winner at the left, the buttons at the right.
-    kit::InLandscape(zoomed, Span{.min = {0.06f, 0.25f}, .max = {0.46f, 0.8f}, .aspect = 1});
-
-    look::ButtonParts select = kit::AddButton(
-        screen, ButtonSpec{.place = {.name = "SelectButton", .anchor = kBottom, .position = {0, 750},
-                                     .size = {640, 190}},
-                           .icon = content::IconCheck(),
-                           .caption = "SELECT",
-                           .fontSize = 76});
-    look::ButtonParts proceed = kit::AddButton(
-        screen, ButtonSpec{.place = {.name = "ProceedButton", .anchor = kBottom, .position = {0, 560},
-                                     .size = {520, 160}},
-                           .icon = content::IconPlay(),
-                           .caption = "CONTINUE",
-                           .fill = look::kSecondary,
-                           .fontSize = 64});
-
-    kit::InLandscape(*select.button->Get<RectTransform>(),
-                     Place{.anchor = {0.75f, 0}, .position = {0, 640}, .size = {640, 190}});
-    kit::InLandscape(*proceed.button->Get<RectTransform>(),
-                     Place{.anchor = {0.75f, 0}, .position = {0, 450}, .size = {520, 160}});
-    RectTransform& noteRect = kit::AddRect(screen, Place{.name = "NotEnough", .anchor = kBottom,
-                                                         .position = {0, 620}, .size = {900, 200}});
-    kit::InLandscape(noteRect, Place{.anchor = {0.75f, 0}, .position = {0, 560}, .size = {900, 200}},
-                     0.8f);
-    Object& note = noteRect.object();
-    kit::AddImage(note, Span{.name = "Card"}, content::Panel(), look::kCard);
-    kit::AddLabel(note, LabelSpec{.place = {.name = "NotEnoughText", .size = {840, 160}},
-                                  .text = "NOT ENOUGH CRYSTALS\nNOTHING WAS BOUGHT",
-                                  .fontSize = 56,
-                                  .color = look::kText});
-    note.SetActive(false);
+    RollParts parts;
+    AddHeaderAndWheel(root.object(), parts);
+    AddButtons(root.object(), parts);
 
     Object& rollObject = world.CreateObject("Roll");
     auto* fanfare = rollObject.Add<SoundSource>();
     fanfare->clip = content::Sounds().win;
     auto* roll = rollObject.Add<RollScene>();
     roll->root = Ref<RectTransform>(&root);
-    roll->zoomedRoot = Ref<RectTransform>(&zoomed);
-    roll->seeker = Ref<RodSeeker>(wheel.seeker);
-    roll->selectButton = Ref<Button>(select.button);
-    roll->proceedButton = Ref<Button>(proceed.button);
-    select.button->onClick.AddListener([roll] { roll->Select(); }, roll);
-    proceed.button->onClick.AddListener([roll] { roll->Proceed(); }, roll);
+    roll->zoomedRoot = Ref<RectTransform>(parts.zoomed);
+    roll->seeker = Ref<RodSeeker>(parts.wheel.seeker);
+    roll->selectButton = Ref<Button>(parts.select.button);
+    roll->proceedButton = Ref<Button>(parts.proceed.button);
+    parts.select.button->onClick.AddListener([roll] { roll->Select(); }, roll);
+    parts.proceed.button->onClick.AddListener([roll] { roll->Proceed(); }, roll);
 
     auto* headline = rollObject.Add<RollHeadline>();
     headline->roll = Ref<RollScene>(roll);
-    headline->title = Ref<Text>(&title);
-    headline->wallet = Ref<Text>(&wallet);
-    headline->shortNote = Ref<Object>(&note);
+    headline->title = Ref<Text>(parts.title);
+    headline->wallet = Ref<Text>(parts.wallet);
+    headline->shortNote = Ref<Object>(parts.note);
     headline->fanfare = Ref<SoundSource>(fanfare);
-    headline->wheelShade = Ref<CanvasGroup>(wheel.rect->object().Add<CanvasGroup>());
+    headline->wheelShade = Ref<CanvasGroup>(parts.wheel.rect->object().Add<CanvasGroup>());
     for (const char* mark : {"SelectionGlow", "Marker"})
-        if (Object* o = wheel.rect->object().FindDescendant(mark))
+        if (Object* o = parts.wheel.rect->object().FindDescendant(mark))
             headline->selectionMarks.emplace_back(o);
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "content/art.h"
-#include "content/route_art.h"
 #include "content/sounds.h"
 #include "platform/physics.h"
 #include "platform/sound_source.h"
@@ -14,8 +13,11 @@
 #include "platform/ui.h"
 #include "route/crystal.h"
 #include "route/route_generator.h"
+#include "scenes/screen_kit.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace {
 
@@ -28,6 +30,13 @@ constexpr float kPadSize = 3 * kTile;
 constexpr Color kGlowColor = Color::Bytes(255, 206, 84);
 constexpr Color kLabelColor = Color::Bytes(52, 62, 86);
 constexpr Vec3 kShadowOffset{0.05f, -0.08f, 0.05f};
+// The gap's broken tile is a little warmer than the rest, like worn stone.
+constexpr Color kGapColor = Color::Bytes(236, 232, 224);
+constexpr kit::TextStyle kPadNumberText{
+    .fontSize = 110,
+    .color = kLabelColor,
+    .bestFit = false,
+    .shadow = kit::ShadowLook{.offset = {3, -4}, .color = Color(0, 0, 0, 0.18f)}};
 
 enum class Shape { Straight, Left, Right, Gap, Pad };
 enum class Style { Plain, Tight, Perfect };
@@ -65,16 +74,8 @@ TileKind KindOf(PlatformType type) {
     return {Shape::Straight, Style::Plain};
 }
 
-SpriteRenderer& AddSprite(Object& o, content::Picture picture, Vec2 size, Color color) {
-    auto* sr = o.Add<SpriteRenderer>();
-    sr->sprite = Sprite{std::move(picture), o.name};
-    sr->size = size;
-    sr->color = color;
-    return *sr;
-}
-
 void MarkPlatform(Collider2D& c) {
-    c.object().layer = LayerIndex("Platforms");
+    c.object().layer = RouteLayers::Get().platforms;
     c.object().tag = "Platform";
 }
 
@@ -125,13 +126,15 @@ void AddGlowSegment(Object& parent, Vec2 from, Vec2 to) {
     seg.SetLocalPosition({mid.x, mid.y, -0.02f});
     seg.SetLocalEuler({0, 0, std::atan2(d.y, d.x) * kRadToDeg});
     // The picture's line stops short of its ends, so draw it a little longer than the segment.
-    AddSprite(seg, content::PerfectLine(), {d.Length() * 1.18f + 0.06f, 0.24f}, kGlowColor)
-        .sortOrder = 2;
+    kit::AddSprite(seg, {.picture = Art(Pic::PerfectLine),
+                         .size = {d.Length() * 1.18f + 0.06f, 0.24f},
+                         .color = kGlowColor,
+                         .sortOrder = 2});
 }
 
 void AddPerfectWay(Object& root, RoutePlatform& tile, TileKind kind) {
     Object& way = root.world().CreateObject("perfectway", &root);
-    way.layer = LayerIndex("Perfect Way");
+    way.layer = RouteLayers::Get().perfectWay;
     auto* edge = way.Add<EdgeCollider2D>();
     // The way runs along the middle of the path, where a ball swinging across it lands centred.
     if (kind.shape == Shape::Straight) {
@@ -146,42 +149,25 @@ void AddPerfectWay(Object& root, RoutePlatform& tile, TileKind kind) {
     tile.perfectway = Ref<Object>(&way);
 }
 
-content::Picture PictureOf(TileKind kind) {
+Pic PictureOf(TileKind kind) {
     const bool corner = kind.shape == Shape::Left || kind.shape == Shape::Right;
-    if (kind.shape == Shape::Gap) return content::TileGap();
-    if (kind.style == Style::Tight)
-        return corner ? content::TileTightCorner() : content::TileTight();
-    return corner ? content::TileCorner() : content::TileSquare();
+    if (kind.shape == Shape::Gap) return Pic::TileGap;
+    if (kind.style == Style::Tight) return corner ? Pic::TileTightCorner : Pic::TileTight;
+    return corner ? Pic::TileCorner : Pic::TileSquare;
 }
 
 void AddPadLabel(Object& root, NewLevelPlatform& pad) {
-    // Canvas units are a hundredth of a world unit, so font sizes read like pixels.
-    Object& canvasObject = root.world().CreateObject("label", &root);
-    canvasObject.SetLocalPosition({0, 0, -0.05f});
-    canvasObject.SetLocalScale({0.01f, 0.01f, 1});
-    auto* canvas = canvasObject.Add<Canvas>();
-    canvas->mode = Canvas::Mode::World;
-    canvasObject.Get<RectTransform>()->sizeDelta = {kPadSize * 100, kPadSize * 100};
-    Object& textObject = root.world().CreateObject("number", &canvasObject);
-    auto* rect = textObject.Add<RectTransform>();
-    rect->Stretch();
-    auto* text = textObject.Add<Text>();
-    text->settings.fontSize = 110;
-    text->settings.align = TextAlign::MiddleCenter;
-    text->settings.wrap = false;
-    text->color = kLabelColor;
-    text->raycastTarget = false;  // taps go to the full-screen tap area, never to a tile
-    auto* shadow = textObject.Add<engine::Shadow>();
-    shadow->effectDistance = {3, -4};
-    shadow->effectColor = Color(0, 0, 0, 0.18f);
-    pad.text = Ref<Text>(text);
+    Object& canvas = root.world().CreateObject("label", &root);
+    canvas.SetLocalPosition({0, 0, -0.05f});
+    kit::AddWorldCanvas(canvas, {kPadSize * 100, kPadSize * 100});
+    // Taps go to the full-screen tap area, never to a tile.
+    pad.text = Ref<Text>(&kit::AddLabel(canvas, kit::Span{.name = "number"}, "", kPadNumberText));
 }
 
 }  // namespace
 
 void BuildRouteTile(Object& root, PlatformType type) {
     const TileKind kind = KindOf(type);
-    World& world = root.world();
     auto* body = root.Add<Rigidbody2D>();
     body->type = BodyType::Kinematic;
 
@@ -202,17 +188,23 @@ void BuildRouteTile(Object& root, PlatformType type) {
     const bool tight = kind.style == Style::Tight;
     const bool corner = kind.shape == Shape::Left || kind.shape == Shape::Right;
 
-    Object& shade = world.CreateObject("shadow", &root);
-    shade.SetLocalPosition(kShadowOffset);
     const Vec2 shadeSize = tight && !corner ? Vec2(kTightWidth + 0.16f, kTile + 0.1f)
                                             : Vec2(drawn + 0.12f, drawn + 0.12f);
-    AddSprite(shade, content::TileShadow(), shadeSize, Color(0, 0, 0, 0)).sortOrder = -1;
+    Object& shade = kit::AddSprite(root, "shadow", kShadowOffset,
+                                   {.picture = Art(Pic::TileShadow),
+                                    .size = shadeSize,
+                                    .color = Color(0, 0, 0, 0),
+                                    .sortOrder = -1})
+                        .object();
 
-    Object& sprite = world.CreateObject("sprite", &root);
+    // Sprites start transparent; the tile fades in as it is laid.
     SpriteRenderer& face =
-        AddSprite(sprite, PictureOf(kind), {drawn, drawn}, kTileColor.WithAlpha(0));
+        kit::AddSprite(root, "sprite", {},
+                       {.picture = Art(PictureOf(kind)),
+                        .size = {drawn, drawn},
+                        .color = (kind.shape == Shape::Gap ? kGapColor : kTileColor).WithAlpha(0)});
     face.flipX = kind.shape == Shape::Left;
-    if (kind.shape == Shape::Gap) face.color = Color::Bytes(236, 232, 224, 0);
+    Object& sprite = face.object();
     AddBodyColliders(sprite, kind);
 
     tile->block = Ref<Object>(&sprite);
@@ -242,12 +234,15 @@ TemplateOf<Crystal> MakeCrystalTemplate() {
         // The first child spins; the halo under it sits still.
         Object& gem = world.CreateObject("gem", &root);
         gem.SetLocalPosition({0, 0, -0.02f});
-        AddSprite(gem, content::RouteGem(), {0.36f, 0.36f}, Color::White()).sortOrder = 6;
+        kit::AddSprite(gem,
+                       {.picture = Art(Pic::RouteGem), .size = {0.36f, 0.36f}, .sortOrder = 6});
         Object& sparkle = world.CreateObject("sparkle", &gem);
         sparkle.SetLocalPosition({0.1f, 0.11f, -0.01f});
-        AddSprite(sparkle, content::Sparkle(), {0.14f, 0.14f}, Color::White()).sortOrder = 7;
+        kit::AddSprite(sparkle,
+                       {.picture = Art(Pic::Sparkle), .size = {0.14f, 0.14f}, .sortOrder = 7});
         Object& halo = world.CreateObject("halo", &root);
-        AddSprite(halo, content::RouteGemHalo(), {0.62f, 0.62f}, Color::White()).sortOrder = 5;
+        kit::AddSprite(halo,
+                       {.picture = Art(Pic::RouteGemHalo), .size = {0.62f, 0.62f}, .sortOrder = 5});
 
         auto* trigger = root.Add<CircleCollider2D>();
         trigger->radius = 0.2f;

@@ -35,12 +35,12 @@ void BuildGameScene(World& world) {
 }  // namespace
 
 void RegisterScenes(World& world) {
-    world.RegisterScene(0, "Startup", BuildStartupScene);
-    world.RegisterScene(1, "Menu", BuildMenuScene);
-    world.RegisterScene(2, "Game", BuildGameScene);
-    world.RegisterScene(3, "Shop", BuildShopScene);
-    world.RegisterScene(4, "Roll", BuildRollScene);
-    world.RegisterScene(5, "FreeSets", BuildFreeSetsScene);
-    world.RegisterScene(6, "Showcase", BuildShowcaseScene);
+    world.RegisterScene(scene::kStartup, "Startup", BuildStartupScene);
+    world.RegisterScene(scene::kMenu, "Menu", BuildMenuScene);
+    world.RegisterScene(scene::kGame, "Game", BuildGameScene);
+    world.RegisterScene(scene::kShop, "Shop", BuildShopScene);
+    world.RegisterScene(scene::kRoll, "Roll", BuildRollScene);
+    world.RegisterScene(scene::kFreeSets, "FreeSets", BuildFreeSetsScene);
+    world.RegisterScene(scene::kShowcase, "Showcase", BuildShowcaseScene);
     world.RegisterScene(kEditorScene, "Editor", BuildEditorScene);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Every scene of the game, registered by number and by name.
+#include "core/scene_numbers.h"
 #include "platform/world.h"
 
 /// The designers' paint-set editor, a developer scene outside the player's flow.
-inline constexpr int kEditorScene = 7;
+inline constexpr int kEditorScene = scene::kEditor;
 
 /// Registers scenes 0 to 5, "Showcase" and the "Editor" with their builders.
 void RegisterScenes(engine::World& world);

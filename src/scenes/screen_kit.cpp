@@ -3,20 +3,159 @@
 #include <algorithm>
 
 #include "content/art.h"
-#include "platform/camera.h"
+#include "platform/font.h"
 #include "platform/input.h"
+#include "platform/sprite_renderer.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace kit {
 
 namespace {
 
-// The top bar of every screen: a round button at the left, the wallet at the right.
-constexpr Vec2 kTopLeftSlot{120, -120};
-constexpr float kRoundButton = 130;
-constexpr Vec2 kWalletPosition{-210, -120};
-constexpr Vec2 kWalletSize{330, 116};
+// The pill's art keeps a band of baked shade below it; the face is the upper ~85 %.
+constexpr float kPillFace = 0.85f;
+constexpr float kPillLift = 0.06f;     // of the height: the face's middle above the rect's
+constexpr float kPillIcon = 0.48f;     // icon side, of the face
+constexpr float kPillCaption = 0.62f;  // caption height, of the face
+constexpr float kPillGap = 0.14f;      // between icon and caption, of the height
+constexpr float kRoundIcon = 0.56f;    // icon side, of a round button's diameter
+
+const RectSpec kWalletRect{
+    .name = "Wallet", .anchor = kTopRight, .position = {-210, -120}, .size = {330, 116}};
+constexpr TextStyle kWalletText{.fontSize = 60, .align = TextAlign::MiddleLeft};
+
+/// Keeps a button's icon and caption centred together as one group, whatever size the
+/// caption's text ends up with (best fit or a group fit may change it after the build).
+class IconCaptionRow : public Component {
+  public:
+    Ref<RectTransform> icon;
+    Ref<Text> caption;
+    float gap = 0;
+
+    void OnAfterFrame() override {
+        RectTransform* iconRect = icon.get();
+        Text* label = caption.get();
+        auto* labelRect = label ? label->Get<RectTransform>() : nullptr;
+        if (!iconRect || !labelRect) return;
+        const std::shared_ptr<Font> font = Font::Default();
+        if (!font) return;
+        const int size = label->settings.bestFit ? label->BestFitSize() : label->settings.fontSize;
+        if (size == lastSize_ && label->text == lastText_) return;
+        lastSize_ = size;
+        lastText_ = label->text;
+        const float textWidth = font->MeasureWidth(label->text, size);
+        const float iconWidth = iconRect->sizeDelta.x;
+        const float total = iconWidth + gap + textWidth;
+        iconRect->anchoredPosition.x = -total / 2 + iconWidth / 2;
+        labelRect->anchoredPosition.x = -total / 2 + iconWidth + gap + labelRect->sizeDelta.x / 2;
+    }
+
+  private:
+    int lastSize_ = -1;
+    std::string lastText_;
+};
+
+RectTransform& NewRect(Object& parent, const std::string& name) {
+    Object& o = parent.world().CreateObject(name, &parent);
+    auto* rt = o.Get<RectTransform>();
+    return rt ? *rt : *o.Add<RectTransform>();
+}
+
+RectTransform& PlacedRect(Object& parent, const std::string& name, Vec2 anchor, Vec2 position,
+                          Vec2 size) {
+    RectTransform& rt = NewRect(parent, name);
+    rt.anchorMin = anchor;
+    rt.anchorMax = anchor;
+    rt.anchoredPosition = position;
+    rt.sizeDelta = size;
+    return rt;
+}
+
+void SetUpText(Text& label, const std::string& text, const TextStyle& style) {
+    label.text = text;
+    label.color = style.color;
+    label.raycastTarget = false;
+    label.settings.fontSize = style.fontSize;
+    label.settings.align = style.align;
+    label.settings.wrap = style.wrap;
+    label.settings.bestFit = style.bestFit;
+    label.settings.bestFitMax = style.fontSize;
+    label.settings.bestFitMin =
+        style.smallestSize > 0 ? style.smallestSize : std::max(10, style.fontSize / 3);
+    if (style.shadow) AddShadow(label.object(), *style.shadow);
+}
+
+UiImage& SetUpImage(RectTransform& rt, const Picture& picture, Color color, bool takesPointers) {
+    auto* image = rt.object().Add<UiImage>();
+    image->sprite = Sprite{picture, rt.object().name};
+    image->color = color;
+    image->raycastTarget = takesPointers;
+    return *image;
+}
+
+UiImage& AddBackground(Object& o, Picture picture, const char* spriteName, Color fill) {
+    auto* background = o.Add<UiImage>();
+    background->sprite = Sprite{std::move(picture), spriteName};
+    background->color = fill;
+    return *background;
+}
+
+ButtonParts AddRoundButton(Object& parent, const ButtonSpec& spec, const ButtonStyle& style) {
+    ButtonParts parts;
+    const float diameter = spec.size.x;
+    Object& o = PlacedRect(parent, spec.name, spec.anchor, spec.position, spec.size).object();
+    parts.background = &AddBackground(o, Art(Pic::Circle), "Circle", style.fill);
+    parts.button = o.Add<Button>();
+    parts.button->targetGraphic = Ref<Graphic>(parts.background);
+    if (spec.icon)
+        parts.icon = &AddImage(o, {.name = spec.name + "Icon",
+                                   .picture = spec.icon,
+                                   .color = style.ink,
+                                   .size = {diameter * kRoundIcon, diameter * kRoundIcon}});
+    return parts;
+}
+
+ButtonParts AddPillButton(Object& parent, const ButtonSpec& spec, const ButtonStyle& style) {
+    ButtonParts parts;
+    const Vec2 size = spec.size;
+    Object& o = PlacedRect(parent, spec.name, spec.anchor, spec.position, size).object();
+    parts.background = &AddBackground(o, Art(Pic::Button), "Button", style.fill);
+    AddShadow(o, kButtonShadow);
+    parts.button = o.Add<Button>();
+    parts.button->targetGraphic = Ref<Graphic>(parts.background);
+
+    const float face = size.y * kPillFace;
+    const float lift = size.y * kPillLift;
+    const float iconSize = face * kPillIcon;
+    const bool icon = spec.icon != nullptr;
+    if (icon)
+        parts.icon = &AddImage(o, {.name = spec.name + "Icon",
+                                   .picture = spec.icon,
+                                   .color = style.ink,
+                                   .position = {0, lift},
+                                   .size = {iconSize, iconSize}});
+    if (!spec.caption.empty()) {
+        const float width = size.x - size.y * (icon ? 0.9f : 0.6f) - (icon ? iconSize : 0);
+        parts.label = &AddLabel(o,
+                                {.name = spec.name + "Label",
+                                 .text = spec.caption,
+                                 .position = {0, lift},
+                                 .size = {width, face * kPillCaption}},
+                                {.fontSize = style.fontSize,
+                                 .color = style.ink,
+                                 .align = icon ? TextAlign::MiddleLeft : TextAlign::MiddleCenter});
+    }
+    if (parts.icon && parts.label) {
+        auto* row = o.Add<IconCaptionRow>();
+        row->icon = Ref<RectTransform>(parts.icon->Get<RectTransform>());
+        row->caption = Ref<Text>(parts.label);
+        row->gap = size.y * kPillGap;
+    }
+    return parts;
+}
 
 }  // namespace
 
@@ -24,28 +163,36 @@ void EscapeAction::OnFrame() {
     if (action && Input::KeyDown(Key::Escape)) action();
 }
 
-Camera& AddScreenCamera(World& world, float orthographicSize) {
+Object& AddScreenCanvas(World& world, const std::string& name, int sortOrder, Object* parent) {
+    Object& o = world.CreateObject(name, parent);
+    auto* canvas = o.Add<Canvas>();
+    canvas->mode = Canvas::Mode::Screen;
+    canvas->referenceSize = {1080, 1920};
+    canvas->scaler = Canvas::Scaler::ShapeFit;
+    canvas->sortOrder = sortOrder;
+    return o;
+}
+
+Camera& AddCamera(World& world, const CameraSpec& spec) {
     Object& cameraObject = world.CreateObject("Main Camera");
     cameraObject.tag = "MainCamera";
-    cameraObject.SetLocalPosition({0, 0, -10});
+    cameraObject.SetLocalPosition({spec.position.x, spec.position.y, -10});
     auto* camera = cameraObject.Add<Camera>();
-    camera->background = look::kBackground;
-    camera->orthographicSize = orthographicSize;
+    camera->background = spec.background;
+    camera->orthographicSize = spec.orthographicSize;
+    camera->fitShape = spec.fitShape;
     return *camera;
 }
 
-Object& AddScreenRoot(World& world, const std::string& name, int sortOrder) {
-    Canvas& canvas = look::AddScreenCanvas(world, name, sortOrder);
-    return canvas.object();
-}
-
-RectTransform& AddRect(Object& parent, const Place& place) {
-    return look::AddRect(parent.world(), parent, place.name, place.anchor, place.position,
-                         place.size);
+RectTransform& AddRect(Object& parent, const RectSpec& spec) {
+    RectTransform& rt = PlacedRect(parent, spec.name, spec.anchor, spec.position, spec.size);
+    if (spec.landscape) InLandscape(rt, *spec.landscape);
+    return rt;
 }
 
 RectTransform& AddRect(Object& parent, const Span& span) {
-    RectTransform& rt = look::AddFill(parent.world(), parent, span.name);
+    RectTransform& rt = NewRect(parent, span.name);
+    rt.Stretch();
     rt.anchorMin = span.min;
     rt.anchorMax = span.max;
     rt.pivot = span.pivot;
@@ -53,61 +200,79 @@ RectTransform& AddRect(Object& parent, const Span& span) {
     return rt;
 }
 
-Text& AddLabel(Object& parent, const LabelSpec& spec) {
-    look::LabelStyle style;
-    style.fontSize = spec.fontSize;
-    style.color = spec.color;
-    style.align = spec.align;
-    style.shadow = spec.shadow;
-    Text& label = look::AddLabel(parent.world(), parent, spec.place.name, spec.text,
-                                 spec.place.anchor, spec.place.position, spec.place.size, style);
-    label.settings.wrap = spec.wrap;
-    return label;
+Text& AddLabel(Object& parent, const LabelSpec& spec, const TextStyle& style) {
+    RectTransform& rt = PlacedRect(parent, spec.name, spec.anchor, spec.position, spec.size);
+    auto* label = rt.object().Add<Text>();
+    SetUpText(*label, spec.text, style);
+    if (spec.landscape) InLandscape(rt, *spec.landscape);
+    return *label;
 }
 
-namespace {
-UiImage& SetUpImage(RectTransform& rt, const std::shared_ptr<const Image>& picture, Color color,
-                    bool takesPointers) {
-    auto* image = rt.object().Add<UiImage>();
-    image->sprite = Sprite{picture, rt.object().name};
-    image->color = color;
-    image->raycastTarget = takesPointers;
-    return *image;
-}
-}  // namespace
-
-UiImage& AddImage(Object& parent, const Place& place, const std::shared_ptr<const Image>& picture,
-                  Color color, bool takesPointers) {
-    return SetUpImage(AddRect(parent, place), picture, color, takesPointers);
+Text& AddLabel(Object& parent, const Span& span, const std::string& text, const TextStyle& style) {
+    RectTransform& rt = AddRect(parent, span);
+    auto* label = rt.object().Add<Text>();
+    SetUpText(*label, text, style);
+    return *label;
 }
 
-UiImage& AddImage(Object& parent, const Span& span, const std::shared_ptr<const Image>& picture,
-                  Color color, bool takesPointers) {
+UiImage& AddImage(Object& parent, const ImageSpec& spec) {
+    RectTransform& rt = PlacedRect(parent, spec.name, spec.anchor, spec.position, spec.size);
+    UiImage& image = SetUpImage(rt, spec.picture, spec.color, spec.takesPointers);
+    image.preserveAspect = spec.keepAspect;
+    if (spec.landscape) InLandscape(rt, *spec.landscape);
+    return image;
+}
+
+UiImage& AddImage(Object& parent, const Span& span, const Picture& picture, Color color,
+                  bool takesPointers) {
     return SetUpImage(AddRect(parent, span), picture, color, takesPointers);
 }
 
-look::ButtonParts AddButton(Object& parent, const ButtonSpec& spec) {
-    if (spec.caption.empty() && spec.place.size.x == spec.place.size.y)
-        return look::AddRoundButton(parent.world(), parent, spec.place.name, spec.place.anchor,
-                                    spec.place.position, spec.place.size.x, spec.icon, spec.fill,
-                                    spec.ink);
-    look::ButtonStyle style;
-    style.fill = spec.fill;
-    style.ink = spec.ink;
-    style.fontSize = spec.fontSize;
-    return look::AddButton(parent.world(), parent, spec.place.name, spec.place.anchor,
-                           spec.place.position, spec.place.size, spec.icon, spec.caption, style);
+ButtonParts AddButton(Object& parent, const ButtonSpec& spec, const ButtonStyle& style) {
+    const bool round = spec.caption.empty() && spec.size.x == spec.size.y;
+    ButtonParts parts =
+        round ? AddRoundButton(parent, spec, style) : AddPillButton(parent, spec, style);
+    if (spec.landscape) InLandscape(parts.Rect(), *spec.landscape);
+    return parts;
 }
 
-void InLandscape(RectTransform& rect, const Place& landscape, float scale) {
-    look::PlaceInLandscape(rect, {landscape.anchor, landscape.position, landscape.size, scale});
+void AddShadow(Object& object, const ShadowLook& look) {
+    auto* shadow = object.Add<Shadow>();
+    shadow->effectDistance = look.offset;
+    shadow->effectColor = look.color;
+}
+
+void OnShape(Object& owner, std::function<void(bool landscape)> arrange) {
+    auto* shape = owner.Add<ShapeSwitch>();
+    shape->arrange = std::move(arrange);
+    // Added to a live object the switch has already arranged it, before `arrange` was set.
+    if (shape->IsActiveAndEnabled()) shape->arrange(ShapeSwitch::Landscape());
+}
+
+void InLandscape(RectTransform& rect, const Place& landscape) {
+    const Place portrait{.anchor = rect.anchorMin,
+                         .position = rect.anchoredPosition,
+                         .size = rect.sizeDelta,
+                         .scale = rect.object().LocalScale().x};
+    const Ref<RectTransform> ref(&rect);
+    OnShape(rect.object(), [ref, portrait, landscape](bool wide) {
+        RectTransform* rt = ref.get();
+        if (!rt) return;
+        const Place& p = wide ? landscape : portrait;
+        rt->anchorMin = rt->anchorMax = p.anchor;
+        rt->anchoredPosition = p.position;
+        rt->sizeDelta = p.size;
+        rt->object().SetLocalScale({p.scale, p.scale, 1});
+    });
 }
 
 void InLandscape(RectTransform& rect, const Span& landscape) {
-    const Span portrait{.min = rect.anchorMin, .max = rect.anchorMax, .pivot = rect.pivot,
+    const Span portrait{.min = rect.anchorMin,
+                        .max = rect.anchorMax,
+                        .pivot = rect.pivot,
                         .aspect = rect.aspectFit};
     const Ref<RectTransform> ref(&rect);
-    look::OnShape(rect.object(), [ref, portrait, landscape](bool wide) {
+    OnShape(rect.object(), [ref, portrait, landscape](bool wide) {
         RectTransform* rt = ref.get();
         if (!rt) return;
         const Span& s = wide ? landscape : portrait;
@@ -118,32 +283,59 @@ void InLandscape(RectTransform& rect, const Span& landscape) {
     });
 }
 
-Text& AddWallet(Object& parent) {
-    RectTransform& wallet =
-        AddRect(parent, Place{.name = "Wallet", .anchor = {1, 1}, .position = kWalletPosition,
-                              .size = kWalletSize});
-    auto* pill = wallet.object().Add<UiImage>();
-    pill->sprite = Sprite{content::Button(), "Button"};
-    pill->color = look::kCard;
+Text& AddWallet(Object& parent, const ImageSpec& icon) {
+    Object& wallet = AddRect(parent, kWalletRect).object();
+    auto* pill = wallet.Add<UiImage>();
+    pill->sprite = Sprite{Art(Pic::Button), "Button"};
+    pill->color = kCard;
     pill->raycastTarget = false;
-    AddImage(wallet.object(),
-             Place{.name = "CrystalIcon", .anchor = {0, 0.5f}, .position = {62, 6}, .size = {74, 74}},
-             content::IconCrystal(), look::kCrystal)
-        .preserveAspect = true;
-    return AddLabel(wallet.object(),
-                    LabelSpec{.place = {.name = "CrystalsText", .position = {45, 6}, .size = {200, 80}},
-                              .text = "0",
-                              .fontSize = 60,
-                              .align = TextAlign::MiddleLeft});
+    AddImage(wallet, icon);
+    return AddLabel(wallet,
+                    {.name = "CrystalsText", .text = "0", .position = {45, 6}, .size = {200, 80}},
+                    kWalletText);
 }
 
-look::ButtonParts AddBackButton(Object& parent) {
-    return AddButton(parent, ButtonSpec{.place = {.name = "BackButton",
-                                                  .anchor = {0, 1},
-                                                  .position = kTopLeftSlot,
-                                                  .size = {kRoundButton, kRoundButton}},
-                                        .icon = content::IconBack(),
-                                        .fill = look::kCard});
+Text& AddWallet(Object& parent) {
+    return AddWallet(parent, {.name = "CrystalIcon",
+                              .picture = Art(Pic::IconCrystal),
+                              .color = kCrystal,
+                              .anchor = kLeft,
+                              .position = {62, 6},
+                              .size = {74, 74}});
+}
+
+ButtonParts AddBackButton(Object& parent) {
+    return AddButton(parent,
+                     {.name = "BackButton",
+                      .icon = Art(Pic::IconBack),
+                      .anchor = kTopLeftButton.anchor,
+                      .position = kTopLeftButton.position,
+                      .size = kTopLeftButton.size},
+                     kCardButton);
+}
+
+SpriteRenderer& AddSprite(Object& object, const SpriteSpec& spec) {
+    auto* renderer = object.Add<SpriteRenderer>();
+    renderer->sprite = Sprite{spec.picture, object.name};
+    renderer->size = spec.size;
+    renderer->color = spec.color;
+    renderer->sortOrder = spec.sortOrder;
+    return *renderer;
+}
+
+SpriteRenderer& AddSprite(Object& parent, const std::string& name, Vec3 at,
+                          const SpriteSpec& spec) {
+    Object& o = parent.world().CreateObject(name, &parent);
+    o.SetLocalPosition(at);
+    return AddSprite(o, spec);
+}
+
+Canvas& AddWorldCanvas(Object& object, Vec2 size) {
+    object.SetLocalScale({0.01f, 0.01f, 1});
+    auto* canvas = object.Add<Canvas>();
+    canvas->mode = Canvas::Mode::World;
+    if (auto* rt = object.Get<RectTransform>()) rt->sizeDelta = size;
+    return *canvas;
 }
 
 }  // namespace kit

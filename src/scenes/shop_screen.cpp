@@ -16,13 +16,12 @@
 #include "screens/screen_changer.h"
 
 using namespace engine;
-using kit::ButtonSpec;
-using kit::LabelSpec;
+using content::Art;
+using content::Pic;
+using kit::kBottom;
+using kit::kTop;
 using kit::Place;
 using kit::Span;
-using kit::kBottom;
-using kit::kMiddle;
-using kit::kTop;
 
 namespace {
 
@@ -35,11 +34,21 @@ const Span kWheelSpan{.min = {-0.2037f, -0.0349f}, .max = {1.2037f, 0.7568f}};
 const Span kWheelSpanLandscape{.min = {0.0474f, -0.3074f}, .max = {0.6724f, 0.8037f}};
 constexpr float kWheelColumn = 0.36f;
 constexpr float kControlColumn = 0.79f;
-constexpr float kRowY = 820;       // select and showcase buttons
+constexpr float kRowY = 820;  // select and showcase buttons
 constexpr float kRowYLandscape = 330;
-constexpr float kOfferY = 600;     // next free set / roll
-constexpr float kSecondY = 400;    // free sets / countdown
+constexpr float kOfferY = 600;      // next free set / roll
+constexpr float kSecondY = 400;     // free sets / countdown
 constexpr float kRoadTile = 0.16f;  // of the screen's width
+
+constexpr Vec2 kSelectSize{500, 160};
+constexpr Vec2 kTabSize{430, 140};
+constexpr float kTabScaleLandscape = 0.82f;
+
+constexpr kit::ButtonStyle kTabButton{.fill = kit::kCard, .fontSize = 56};
+constexpr kit::ButtonStyle kSelectButton{.fontSize = 64};
+constexpr kit::TextStyle kInUseText{.fontSize = 60, .color = kit::kSecondary};
+constexpr kit::TextStyle kOfferText{.fontSize = 52};
+constexpr kit::TextStyle kPriceText{.fontSize = 60, .align = TextAlign::MiddleLeft};
 
 bool IsPlaceholder(const std::shared_ptr<RodPaintSet>& set) {
     return SameSet(set, RodPaintSet::Locked());
@@ -53,8 +62,8 @@ class TabLook : public Component {
     void OnAfterFrame() override {
         const Shop* s = shop.get();
         if (!s) return;
-        if (UiImage* f = presetFill.get()) f->color = s->presetsTab ? look::kSecondary : look::kCard;
-        if (UiImage* f = rolledFill.get()) f->color = s->presetsTab ? look::kCard : look::kSecondary;
+        if (UiImage* f = presetFill.get()) f->color = s->presetsTab ? kit::kSecondary : kit::kCard;
+        if (UiImage* f = rolledFill.get()) f->color = s->presetsTab ? kit::kCard : kit::kSecondary;
     }
 };
 
@@ -95,60 +104,72 @@ void AddRoad(Object& root) {
     Object& road = kit::AddRect(root, Span{.name = "Road"}).object();
     for (size_t i = 0; i < kColumn.size(); ++i) {
         const float y = -0.25f + 0.125f * static_cast<float>(i);
-        UiImage& tile = kit::AddImage(
-            road,
-            Span{.name = "RoadBlock",
-                 .min = {kColumn[i] - kRoadTile / 2, y},
-                 .max = {kColumn[i] + kRoadTile / 2, y + height}},
-            content::TileSquare(), kRoadColor);
+        UiImage& tile = kit::AddImage(road,
+                                      Span{.name = "RoadBlock",
+                                           .min = {kColumn[i] - kRoadTile / 2, y},
+                                           .max = {kColumn[i] + kRoadTile / 2, y + height}},
+                                      Art(Pic::TileSquare), kRoadColor);
         tile.object().Add<ShopBackRoadBlock>();
     }
 }
 
-look::ButtonParts AddTab(Object& root, const char* name, float x,
-                         const std::shared_ptr<const Image>& icon, const char* caption) {
-    look::ButtonParts tab =
-        kit::AddButton(root, ButtonSpec{.place = {.name = name, .anchor = kTop,
-                                                  .position = {x, -295}, .size = {430, 140}},
-                                        .icon = icon,
-                                        .caption = caption,
-                                        .fill = look::kCard,
-                                        .fontSize = 56});
-    kit::InLandscape(*tab.button->Get<RectTransform>(),
-                     Place{.anchor = {kControlColumn, 1}, .position = {x * 0.82f, -300},
-                           .size = {430, 140}},
-                     0.82f);
-    return tab;
+void AddTopBar(Object& root, Shop& shop) {
+    kit::ButtonParts back = kit::AddBackButton(root);
+    back.button->onClick.AddListener([&shop] { shop.Back(); }, &shop);
+    kit::AddLabel(root,
+                  {.name = "Title",
+                   .text = "SHOP",
+                   .anchor = kTop,
+                   .position = {0, -120},
+                   .size = {420, 110}},
+                  kit::kTitleText);
+    shop.crystalsText = Ref<Text>(&kit::AddWallet(root));
+}
+
+kit::ButtonParts AddTab(Object& root, const char* name, float x, Pic icon, const char* caption) {
+    return kit::AddButton(root,
+                          {.name = name,
+                           .icon = Art(icon),
+                           .caption = caption,
+                           .anchor = kTop,
+                           .position = {x, -295},
+                           .size = kTabSize,
+                           .landscape = Place{.anchor = {kControlColumn, 1},
+                                              .position = {x * kTabScaleLandscape, -300},
+                                              .size = kTabSize,
+                                              .scale = kTabScaleLandscape}},
+                          kTabButton);
 }
 
 /// The select button of a panel, and the "IN USE" badge in its place.
-Button& AddSelectRow(Object& panel, RodSeeker& wheel, const char* name) {
-    look::ButtonParts select = kit::AddButton(
-        panel, ButtonSpec{.place = {.name = name, .anchor = kBottom, .position = {-70, kRowY},
-                                    .size = {500, 160}},
-                          .icon = content::IconCheck(),
-                          .caption = "SELECT",
-                          .fontSize = 64});
-    RectTransform& holderRect = kit::AddRect(panel, Place{.name = std::string(name) + "InUse",
-                                                          .anchor = kBottom,
-                                                          .position = {-70, kRowY},
-                                                          .size = {500, 160}});
-    Object& holder = holderRect.object();
-    const Place landscape{.anchor = {kWheelColumn, 0}, .position = {-70, kRowYLandscape},
-                          .size = {500, 160}};
-    kit::InLandscape(*select.button->Get<RectTransform>(), landscape);
-    kit::InLandscape(holderRect, landscape);
+Button& AddSelectRow(Object& panel, RodSeeker& wheel, const std::string& name) {
+    const Place landscape{
+        .anchor = {kWheelColumn, 0}, .position = {-70, kRowYLandscape}, .size = kSelectSize};
+    kit::ButtonParts select = kit::AddButton(panel,
+                                             {.name = name,
+                                              .icon = Art(Pic::IconCheck),
+                                              .caption = "SELECT",
+                                              .anchor = kBottom,
+                                              .position = {-70, kRowY},
+                                              .size = kSelectSize,
+                                              .landscape = landscape},
+                                             kSelectButton);
+    Object& holder = kit::AddRect(panel, {.name = name + "InUse",
+                                          .anchor = kBottom,
+                                          .position = {-70, kRowY},
+                                          .size = kSelectSize,
+                                          .landscape = landscape})
+                         .object();
     Object& badge = kit::AddRect(holder, Span{.name = "Badge"}).object();
-    kit::AddImage(badge, Span{.name = "Pill"}, content::Button(), look::kCard);
-    kit::AddImage(badge, Place{.name = "Tick", .anchor = {0.5f, 0.5f}, .position = {-150, 8},
-                               .size = {62, 62}},
-                  content::IconCheck(), look::kSecondary)
-        .preserveAspect = true;
-    kit::AddLabel(badge, LabelSpec{.place = {.name = "InUseText", .position = {40, 8},
-                                             .size = {300, 80}},
-                                   .text = "IN USE",
-                                   .fontSize = 60,
-                                   .color = look::kSecondary});
+    kit::AddImage(badge, Span{.name = "Pill"}, Art(Pic::Button), kit::kCard);
+    kit::AddImage(badge, {.name = "Tick",
+                          .picture = Art(Pic::IconCheck),
+                          .color = kit::kSecondary,
+                          .position = {-150, 8},
+                          .size = {62, 62}});
+    kit::AddLabel(badge,
+                  {.name = "InUseText", .text = "IN USE", .position = {40, 8}, .size = {300, 80}},
+                  kInUseText);
     badge.SetActive(false);
     auto* watch = holder.Add<InUseBadge>();
     watch->select = Ref<Button>(select.button);
@@ -157,164 +178,187 @@ Button& AddSelectRow(Object& panel, RodSeeker& wheel, const char* name) {
     return *select.button;
 }
 
+/// The waiting count on the free-sets button's corner.
+void AddCountBadge(Object& button, int waiting) {
+    Object& badge =
+        kit::AddRect(
+            button,
+            {.name = "Count", .anchor = kit::kTopRight, .position = {-30, -20}, .size = {84, 84}})
+            .object();
+    kit::AddImage(badge, Span{.name = "Dot"}, Art(Pic::Circle), kit::kBadge);
+    kit::AddLabel(badge, {.name = "CountText", .text = std::to_string(waiting), .size = {70, 60}},
+                  {.fontSize = 48});
+}
+
+// The preset panel: the wheel, select, the next free set and the free-sets button.
+void BuildPresetPanel(Object& presets, Shop& shop) {
+    PaintWheel wheel = AddPaintWheel(presets, WheelSpec{.name = "LevelsWheel", .span = kWheelSpan});
+    kit::InLandscape(*wheel.rect, kWheelSpanLandscape);
+    shop.levelsRodSeeker = Ref<RodSeeker>(wheel.seeker);
+    Button& select = AddSelectRow(presets, *wheel.seeker, "SelectPresetButton");
+    shop.selectPresetButton = Ref<Button>(&select);
+    select.onClick.AddListener([&shop] { shop.Select(true); }, &shop);
+
+    Object& table = kit::AddRect(presets, {.name = "NextLevelTable",
+                                           .anchor = kBottom,
+                                           .position = {0, kOfferY},
+                                           .size = {780, 170}})
+                        .object();
+    kit::AddImage(table, Span{.name = "Card"}, Art(Pic::Panel), kit::kCard);
+    kit::AddImage(table, {.name = "Gift",
+                          .picture = Art(Pic::IconGift),
+                          .color = kit::kGold,
+                          .anchor = kit::kLeft,
+                          .position = {100, 0},
+                          .size = {96, 96}});
+    Text& nextText = kit::AddLabel(table,
+                                   {.name = "NextFreeSetLevelText",
+                                    .text = "REACH NEW LEVELS \n TO UNLOCK",
+                                    .position = {60, 0},
+                                    .size = {560, 140}},
+                                   kOfferText);
+    kit::InLandscape(*table.Get<RectTransform>(), Place{.anchor = {kControlColumn, 0},
+                                                        .position = {0, 560},
+                                                        .size = {780, 170},
+                                                        .scale = 0.9f});
+    shop.nextFreeSetLevelText = Ref<Text>(&nextText);
+    shop.nextLevelTable = Ref<Object>(&table);
+
+    const int waiting = TwirlixGame::FreeSetsAvailable();
+    const kit::ButtonStyle freeSetsStyle =
+        waiting > 0 ? kit::ButtonStyle{.fill = kit::kGold, .ink = kit::kBackground, .fontSize = 64}
+                    : kit::ButtonStyle{.fill = kit::kCard, .ink = kit::kTextDim, .fontSize = 64};
+    kit::ButtonParts freeSets = kit::AddButton(
+        presets,
+        {.name = "FreeSetsButton",
+         .icon = Art(Pic::IconGift),
+         .caption = "FREE SETS",
+         .anchor = kBottom,
+         .position = {0, kSecondY},
+         .size = {560, 170},
+         .landscape =
+             Place{.anchor = {kControlColumn, 0}, .position = {0, 350}, .size = {560, 170}}},
+        freeSetsStyle);
+    if (waiting > 0) AddCountBadge(freeSets.button->object(), waiting);
+    freeSets.button->onClick.AddListener([&shop] { shop.RollFreeSets(); }, &shop);
+}
+
+// The rolled panel: the wheel, select, the roll with its price, the countdown.
+void BuildRolledPanel(Object& rolled, Shop& shop) {
+    PaintWheel wheel = AddPaintWheel(rolled, WheelSpec{.name = "RolledWheel", .span = kWheelSpan});
+    kit::InLandscape(*wheel.rect, kWheelSpanLandscape);
+    shop.rollingRodSeeker = Ref<RodSeeker>(wheel.seeker);
+    Button& select = AddSelectRow(rolled, *wheel.seeker, "SelectRolledButton");
+    shop.selectRolledButton = Ref<Button>(&select);
+    select.onClick.AddListener([&shop] { shop.Select(false); }, &shop);
+
+    const bool affordable = TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost();
+    const kit::ButtonStyle rollStyle =
+        affordable ? kit::kPrimaryButton
+                   : kit::ButtonStyle{.fill = kit::kCard, .ink = kit::kTextDim, .fontSize = 72};
+    kit::ButtonParts roll = kit::AddButton(rolled,
+                                           {.name = "RollButton",
+                                            .icon = Art(Pic::IconDice),
+                                            .caption = "ROLL",
+                                            .anchor = kBottom,
+                                            .position = {-130, kOfferY},
+                                            .size = {520, 180}},
+                                           rollStyle);
+    Object& price = kit::AddRect(rolled, {.name = "Price",
+                                          .anchor = kBottom,
+                                          .position = {290, kOfferY + 8},
+                                          .size = {270, 130}})
+                        .object();
+    kit::AddImage(price, Span{.name = "Pill"}, Art(Pic::Button), kit::kCard);
+    kit::AddImage(price, {.name = "Gem",
+                          .picture = Art(Pic::IconCrystal),
+                          .color = kit::kCrystal,
+                          .anchor = kit::kLeft,
+                          .position = {64, 6},
+                          .size = {70, 70}});
+    Text& cost = kit::AddLabel(
+        price, {.name = "RollCostText", .text = "40", .position = {38, 6}, .size = {150, 80}},
+        kPriceText);
+    Text& countdown = kit::AddLabel(
+        rolled,
+        {.name = "PriceResetTimeText",
+         .text = "PRICE RESET IN 00:00:00",
+         .anchor = kBottom,
+         .position = {0, kSecondY + 40},
+         .size = {860, 70},
+         .landscape =
+             Place{.anchor = {kControlColumn, 0}, .position = {0, 410}, .size = {760, 70}}},
+        kit::kNoteText);
+    kit::InLandscape(roll.Rect(), Place{.anchor = {kControlColumn, 0},
+                                        .position = {-110, 560},
+                                        .size = {520, 180},
+                                        .scale = 0.85f});
+    kit::InLandscape(*price.Get<RectTransform>(), Place{.anchor = {kControlColumn, 0},
+                                                        .position = {246, 566},
+                                                        .size = {270, 130},
+                                                        .scale = 0.85f});
+    shop.rollCostText = Ref<Text>(&cost);
+    shop.priceResetTimeText = Ref<Text>(&countdown);
+    roll.button->onClick.AddListener([&shop] { shop.RollRod(); }, &shop);
+}
+
+// The showcase of the selected set, beside the select button.
+void AddShowcaseButton(Object& root, Shop& shop) {
+    Object& holder = kit::AddRect(root, {.name = "ShowcaseHolder",
+                                         .anchor = kBottom,
+                                         .position = {290, kRowY},
+                                         .size = {150, 150},
+                                         .landscape = Place{.anchor = {kWheelColumn, 0},
+                                                            .position = {290, kRowYLandscape},
+                                                            .size = {150, 150}}})
+                         .object();
+    kit::ButtonParts showcase = kit::AddButton(
+        holder, {.name = "ShowcaseButton", .icon = Art(Pic::IconEye), .size = {150, 150}},
+        kit::kSecondaryButton);
+    auto* gate = holder.Add<ShowcaseGate>();
+    gate->shop = Ref<Shop>(&shop);
+    gate->button = Ref<Object>(&showcase.button->object());
+    showcase.button->onClick.AddListener([&shop] { shop.GoToShowcase(); }, &shop);
+}
+
 }  // namespace
 
 void BuildShopScene(World& world) {
-    kit::AddScreenCamera(world);
-    Object& root = kit::AddScreenRoot(world, "Canvas");
+    kit::AddCamera(world);
+    Object& root = kit::AddScreenCanvas(world, "Canvas");
     AddRoad(root);
-
     Object& shopObject = world.CreateObject("Shop");
-    auto* shop = shopObject.Add<Shop>();
+    Shop& shop = *shopObject.Add<Shop>();
+    AddTopBar(root, shop);
 
-    // Top bar.
-    look::ButtonParts back = kit::AddBackButton(root);
-    back.button->onClick.AddListener([shop] { shop->Back(); }, shop);
-    kit::AddLabel(root, LabelSpec{.place = {.name = "Title", .anchor = kTop, .position = {0, -120},
-                                            .size = {420, 110}},
-                                  .text = "SHOP",
-                                  .fontSize = 84});
-    shop->crystalsText = Ref<Text>(&kit::AddWallet(root));
-
-    // Tabs and their panels.
-    look::ButtonParts presetTab = AddTab(root, "PresetTab", -225, content::IconStar(), "LEVELS");
-    look::ButtonParts rolledTab = AddTab(root, "RolledTab", 225, content::IconDice(), "ROLLED");
+    kit::ButtonParts presetTab = AddTab(root, "PresetTab", -225, Pic::IconStar, "LEVELS");
+    kit::ButtonParts rolledTab = AddTab(root, "RolledTab", 225, Pic::IconDice, "ROLLED");
     RectTransform& presetPanel = kit::AddRect(root, Span{.name = "PresetPanel"});
     RectTransform& rolledPanel = kit::AddRect(root, Span{.name = "RolledPanel"});
-
-    // Preset panel: the wheel, select, the next free set and the free-sets button.
-    Object& presets = presetPanel.object();
-    PaintWheel presetWheel = AddPaintWheel(presets, WheelSpec{.name = "LevelsWheel", .span = kWheelSpan});
-    kit::InLandscape(*presetWheel.rect, kWheelSpanLandscape);
-    Button& selectPreset = AddSelectRow(presets, *presetWheel.seeker, "SelectPresetButton");
-    RectTransform& table = kit::AddRect(
-        presets, Place{.name = "NextLevelTable", .anchor = kBottom, .position = {0, kOfferY},
-                       .size = {780, 170}});
-    kit::AddImage(table.object(), Span{.name = "Card"}, content::Panel(), look::kCard);
-    kit::AddImage(table.object(),
-                  Place{.name = "Gift", .anchor = {0, 0.5f}, .position = {100, 0}, .size = {96, 96}},
-                  content::IconGift(), look::kGold)
-        .preserveAspect = true;
-    Text& nextText = kit::AddLabel(
-        table.object(), LabelSpec{.place = {.name = "NextFreeSetLevelText", .anchor = {0.5f, 0.5f},
-                                            .position = {60, 0}, .size = {560, 140}},
-                                  .text = "REACH NEW LEVELS \n TO UNLOCK",
-                                  .fontSize = 52,
-                                  .color = look::kText});
-    kit::InLandscape(table, Place{.anchor = {kControlColumn, 0}, .position = {0, 560},
-                                  .size = {780, 170}},
-                     0.9f);
-    const int waiting = TwirlixGame::FreeSetsAvailable();
-    look::ButtonParts freeSets = kit::AddButton(
-        presets, ButtonSpec{.place = {.name = "FreeSetsButton", .anchor = kBottom,
-                                      .position = {0, kSecondY}, .size = {560, 170}},
-                            .icon = content::IconGift(),
-                            .caption = "FREE SETS",
-                            .fill = waiting > 0 ? look::kGold : look::kCard,
-                            .ink = waiting > 0 ? look::kBackground : look::kTextDim,
-                            .fontSize = 64});
-    kit::InLandscape(*freeSets.button->Get<RectTransform>(),
-                     Place{.anchor = {kControlColumn, 0}, .position = {0, 350}, .size = {560, 170}});
-    if (waiting > 0) {
-        RectTransform& badge =
-            kit::AddRect(freeSets.button->object(),
-                         Place{.name = "Count", .anchor = {1, 1}, .position = {-30, -20}, .size = {84, 84}});
-        kit::AddImage(badge.object(), Span{.name = "Dot"}, content::Circle(), look::kBadge);
-        kit::AddLabel(badge.object(), LabelSpec{.place = {.name = "CountText", .size = {70, 60}},
-                                                .text = std::to_string(waiting),
-                                                .fontSize = 48});
-    }
-
-    // Rolled panel: the wheel, select, the roll with its price, the countdown.
-    Object& rolled = rolledPanel.object();
-    PaintWheel rolledWheel = AddPaintWheel(rolled, WheelSpec{.name = "RolledWheel", .span = kWheelSpan});
-    kit::InLandscape(*rolledWheel.rect, kWheelSpanLandscape);
-    Button& selectRolled = AddSelectRow(rolled, *rolledWheel.seeker, "SelectRolledButton");
-    const bool affordable = TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost();
-    look::ButtonParts roll = kit::AddButton(
-        rolled, ButtonSpec{.place = {.name = "RollButton", .anchor = kBottom,
-                                     .position = {-130, kOfferY}, .size = {520, 180}},
-                           .icon = content::IconDice(),
-                           .caption = "ROLL",
-                           .fill = affordable ? look::kPrimary : look::kCard,
-                           .ink = affordable ? look::kText : look::kTextDim,
-                           .fontSize = 72});
-    RectTransform& price = kit::AddRect(
-        rolled, Place{.name = "Price", .anchor = kBottom, .position = {290, kOfferY + 8},
-                      .size = {270, 130}});
-    kit::AddImage(price.object(), Span{.name = "Pill"}, content::Button(), look::kCard);
-    kit::AddImage(price.object(),
-                  Place{.name = "Gem", .anchor = {0, 0.5f}, .position = {64, 6}, .size = {70, 70}},
-                  content::IconCrystal(), look::kCrystal)
-        .preserveAspect = true;
-    Text& cost = kit::AddLabel(
-        price.object(), LabelSpec{.place = {.name = "RollCostText", .position = {38, 6},
-                                            .size = {150, 80}},
-                                  .text = "40",
-                                  .fontSize = 60,
-                                  .align = TextAlign::MiddleLeft});
-    Text& countdown = kit::AddLabel(
-        rolled, LabelSpec{.place = {.name = "PriceResetTimeText", .anchor = kBottom,
-                                    .position = {0, kSecondY + 40}, .size = {860, 70}},
-                          .text = "PRICE RESET IN 00:00:00",
-                          .fontSize = 44,
-                          .color = look::kTextDim});
-    kit::InLandscape(*roll.button->Get<RectTransform>(),
-                     Place{.anchor = {kControlColumn, 0}, .position = {-110, 560},
-                           .size = {520, 180}},
-                     0.85f);
-    kit::InLandscape(price, Place{.anchor = {kControlColumn, 0}, .position = {246, 566},
-                                  .size = {270, 130}},
-                     0.85f);
-    kit::InLandscape(*countdown.Get<RectTransform>(),
-                     Place{.anchor = {kControlColumn, 0}, .position = {0, 410}, .size = {760, 70}});
-    rolled.SetActive(false);
-
-    // The showcase of the selected set, beside the select button.
-    RectTransform& showcaseRect = kit::AddRect(
-        root, Place{.name = "ShowcaseHolder", .anchor = kBottom, .position = {290, kRowY},
-                    .size = {150, 150}});
-    kit::InLandscape(showcaseRect, Place{.anchor = {kWheelColumn, 0},
-                                         .position = {290, kRowYLandscape}, .size = {150, 150}});
-    Object& showcaseHolder = showcaseRect.object();
-    look::ButtonParts showcase = kit::AddButton(
-        showcaseHolder, ButtonSpec{.place = {.name = "ShowcaseButton", .size = {150, 150}},
-                                   .icon = content::IconEye(),
-                                   .fill = look::kSecondary});
-    auto* gate = showcaseHolder.Add<ShowcaseGate>();
-    gate->shop = Ref<Shop>(shop);
-    gate->button = Ref<Object>(&showcase.button->object());
+    BuildPresetPanel(presetPanel.object(), shop);
+    BuildRolledPanel(rolledPanel.object(), shop);
+    rolledPanel.object().SetActive(false);
+    AddShowcaseButton(root, shop);
 
     auto* changer = root.Add<ScreenChanger>();
     changer->screens = {Ref<RectTransform>(&presetPanel), Ref<RectTransform>(&rolledPanel)};
     auto* tabs = root.Add<TabLook>();
-    tabs->shop = Ref<Shop>(shop);
+    tabs->shop = Ref<Shop>(&shop);
     tabs->presetFill = Ref<UiImage>(presetTab.background);
     tabs->rolledFill = Ref<UiImage>(rolledTab.background);
-
-    shop->levelsRodSeeker = Ref<RodSeeker>(presetWheel.seeker);
-    shop->rollingRodSeeker = Ref<RodSeeker>(rolledWheel.seeker);
-    shop->nextFreeSetLevelText = Ref<Text>(&nextText);
-    shop->priceResetTimeText = Ref<Text>(&countdown);
-    shop->rollCostText = Ref<Text>(&cost);
-    shop->selectPresetButton = Ref<Button>(&selectPreset);
-    shop->selectRolledButton = Ref<Button>(&selectRolled);
-    shop->presetTabButton = Ref<Button>(presetTab.button);
-    shop->rolledTabButton = Ref<Button>(rolledTab.button);
-    shop->nextLevelTable = Ref<Object>(&table.object());
-
-    presetTab.button->onClick.AddListener([shop, changer] {
-        shop->SetTabType(true);
-        changer->SetScreen(0);
-    }, shop);
-    rolledTab.button->onClick.AddListener([shop, changer] {
-        shop->SetTabType(false);
-        changer->SetScreen(1);
-    }, shop);
-    selectPreset.onClick.AddListener([shop] { shop->Select(true); }, shop);
-    selectRolled.onClick.AddListener([shop] { shop->Select(false); }, shop);
-    roll.button->onClick.AddListener([shop] { shop->RollRod(); }, shop);
-    freeSets.button->onClick.AddListener([shop] { shop->RollFreeSets(); }, shop);
-    showcase.button->onClick.AddListener([shop] { shop->GoToShowcase(); }, shop);
-    shopObject.Add<kit::EscapeAction>()->action = [shop] { shop->Back(); };
+    shop.presetTabButton = Ref<Button>(presetTab.button);
+    shop.rolledTabButton = Ref<Button>(rolledTab.button);
+    presetTab.button->onClick.AddListener(
+        [&shop, changer] {
+            shop.SetTabType(true);
+            changer->SetScreen(0);
+        },
+        &shop);
+    rolledTab.button->onClick.AddListener(
+        [&shop, changer] {
+            shop.SetTabType(false);
+            changer->SetScreen(1);
+        },
+        &shop);
+    shopObject.Add<kit::EscapeAction>()->action = [&shop] { shop.Back(); };
 }

@@ -13,97 +13,126 @@
 #include "scenes/screen_kit.h"
 
 using namespace engine;
-using kit::ButtonSpec;
-using kit::LabelSpec;
+using content::Art;
+using content::Pic;
+using kit::kBottom;
+using kit::kTop;
 using kit::Place;
 using kit::Span;
-using kit::kBottom;
-using kit::kMiddle;
-using kit::kTop;
 
 namespace {
 
 constexpr int kPanelOrder = 50;
 constexpr Color kPanelCard = Color::Bytes(24, 54, 74);
+// Landscape: the set at the left, the words and the share button in a column at the right.
+constexpr float kWordsColumn = 0.78f;
+constexpr Vec2 kPanelButtonSize{420, 150};
+constexpr Vec2 kPanelButtonSizeLandscape{400, 150};
+
+constexpr kit::TextStyle kShareTitleText{.fontSize = 64};
+constexpr kit::TextStyle kShareMessageText{.fontSize = 44, .color = kit::kTextDim, .wrap = true};
+constexpr kit::TextStyle kShareStatusText{.fontSize = 36, .color = kit::kTextDim, .wrap = true};
+constexpr kit::ButtonStyle kShareButton{.fontSize = 80};
+
+// One of the share panel's four buttons, at `spec`'s position on a tall card and at its
+// landscape one on a wide card; the sizes are the panel's.
+kit::ButtonParts AddPanelButton(Object& parent, kit::ButtonSpec spec, Color fill) {
+    spec.size = kPanelButtonSize;
+    if (spec.landscape) spec.landscape->size = kPanelButtonSizeLandscape;
+    return kit::AddButton(parent, spec, {.fill = fill, .fontSize = 54});
+}
+
+// The card's words and picture: the title, the picture to share, the message and the status.
+struct CardTexts {
+    Text* title = nullptr;
+    UiImage* picture = nullptr;
+    Text* message = nullptr;
+};
+
+CardTexts AddCardTexts(Object& card) {
+    CardTexts texts;
+    texts.title = &kit::AddLabel(card,
+                                 {.name = "ShareTitle",
+                                  .text = Showcase::kShareTitle,
+                                  .position = {0, 660},
+                                  .size = {860, 100},
+                                  .landscape = Place{.position = {0, 400}, .size = {1600, 90}}},
+                                 kShareTitleText);
+    texts.picture =
+        &kit::AddImage(card, {.name = "SharedPicture", .position = {0, 280}, .size = {560, 640}});
+    kit::AddShadow(texts.picture->object(), {.offset = {0, -10}, .color = Color(0, 0, 0, 0.35f)});
+    kit::InLandscape(*texts.picture->Get<RectTransform>(),
+                     Place{.position = {-450, -30}, .size = {780, 640}});
+    texts.message = &kit::AddLabel(card,
+                                   {.name = "ShareText",
+                                    .text = Showcase::kShareText,
+                                    .position = {0, -130},
+                                    .size = {860, 150},
+                                    .landscape = Place{.position = {400, 220}, .size = {860, 150}}},
+                                   kShareMessageText);
+    return texts;
+}
 
 SharePanel& BuildSharePanel(World& world) {
-    Object& canvas = kit::AddScreenRoot(world, "ShareCanvas", kPanelOrder);
+    Object& canvas = kit::AddScreenCanvas(world, "ShareCanvas", kPanelOrder);
     Object& panelObject = world.CreateObject("SharePanel");
     auto* panel = panelObject.Add<SharePanel>();
 
     Object& shade = kit::AddRect(canvas, Span{.name = "Panel"}).object();
     // The backdrop takes every press, so the showcase underneath waits while the panel is open.
-    kit::AddImage(shade, Span{.name = "Backdrop"}, content::Pixel(), Color(0.02f, 0.05f, 0.08f, 0.86f),
-                  true);
+    kit::AddImage(shade, Span{.name = "Backdrop"}, Art(Pic::Pixel),
+                  Color(0.02f, 0.05f, 0.08f, 0.86f), true);
     shade.Add<PointerReceiver>();
-    RectTransform& cardRect =
-        kit::AddRect(shade, Place{.name = "Card", .position = {0, 20}, .size = {960, 1520}});
     // Landscape: the picture at the left of a wide card, the words and buttons at its right.
-    kit::InLandscape(cardRect, Place{.position = {0, 0}, .size = {1760, 980}});
-    Object& card = cardRect.object();
-    kit::AddImage(card, Span{.name = "CardBack"}, content::Panel(), kPanelCard);
+    Object& card =
+        kit::AddRect(shade, {.name = "Card",
+                             .position = {0, 20},
+                             .size = {960, 1520},
+                             .landscape = Place{.position = {0, 0}, .size = {1760, 980}}})
+            .object();
+    kit::AddImage(card, Span{.name = "CardBack"}, Art(Pic::Panel), kPanelCard);
+    const CardTexts texts = AddCardTexts(card);
 
-    Text& title = kit::AddLabel(card, LabelSpec{.place = {.name = "ShareTitle", .anchor = kMiddle,
-                                                          .position = {0, 660}, .size = {860, 100}},
-                                                .text = Showcase::kShareTitle,
-                                                .fontSize = 64});
-    UiImage& picture = kit::AddImage(card, Place{.name = "SharedPicture", .anchor = kMiddle,
-                                                 .position = {0, 280}, .size = {560, 640}},
-                                     nullptr);
-    picture.preserveAspect = true;
-    look::AddShadow(picture.object(), {0, -10}, Color(0, 0, 0, 0.35f));
-    Text& message = kit::AddLabel(card, LabelSpec{.place = {.name = "ShareText", .anchor = kMiddle,
-                                                            .position = {0, -130},
-                                                            .size = {860, 150}},
-                                                  .text = Showcase::kShareText,
-                                                  .fontSize = 44,
-                                                  .color = look::kTextDim,
-                                                  .wrap = true});
-
-    auto button = [&](Object& parent, const char* name, float x, float y,
-                      const std::shared_ptr<const Image>& icon, const char* caption, Color fill) {
-        return kit::AddButton(parent, ButtonSpec{.place = {.name = name, .anchor = kMiddle,
-                                                           .position = {x, y}, .size = {420, 150}},
-                                                 .icon = icon,
-                                                 .caption = caption,
-                                                 .fill = fill,
-                                                 .fontSize = 54});
-    };
-    look::ButtonParts copy =
-        button(card, "CopyButton", -220, -330, content::IconCopy(), "COPY TEXT", look::kSecondary);
-    look::ButtonParts close =
-        button(card, "CloseButton", 220, -500, content::IconClose(), "CLOSE", look::kCard);
+    kit::ButtonParts copy = AddPanelButton(card,
+                                           {.name = "CopyButton",
+                                            .icon = Art(Pic::IconCopy),
+                                            .caption = "COPY TEXT",
+                                            .position = {-220, -330},
+                                            .landscape = Place{.position = {190, 20}}},
+                                           kit::kSecondary);
+    kit::ButtonParts close = AddPanelButton(card,
+                                            {.name = "CloseButton",
+                                             .icon = Art(Pic::IconClose),
+                                             .caption = "CLOSE",
+                                             .position = {220, -500},
+                                             .landscape = Place{.position = {610, -160}}},
+                                            kit::kCard);
     Object& files = kit::AddRect(card, Span{.name = "FileButtons"}).object();
-    look::ButtonParts save =
-        button(files, "SaveButton", 220, -330, content::IconSave(), "SAVE", look::kPrimary);
-    look::ButtonParts folder =
-        button(files, "FolderButton", -220, -500, content::IconFolder(), "FOLDER", look::kCard);
-    Text& status = kit::AddLabel(card, LabelSpec{.place = {.name = "ShareStatus", .anchor = kMiddle,
-                                                           .position = {0, -650},
-                                                           .size = {880, 90}},
-                                                 .fontSize = 36,
-                                                 .color = look::kTextDim,
-                                                 .wrap = true});
-
-    const struct {
-        Object* what;
-        Place landscape;
-    } wide[] = {
-        {&title.object(), {.anchor = kMiddle, .position = {0, 400}, .size = {1600, 90}}},
-        {&picture.object(), {.anchor = kMiddle, .position = {-450, -30}, .size = {780, 640}}},
-        {&message.object(), {.anchor = kMiddle, .position = {400, 220}, .size = {860, 150}}},
-        {&copy.button->object(), {.anchor = kMiddle, .position = {190, 20}, .size = {400, 150}}},
-        {&save.button->object(), {.anchor = kMiddle, .position = {610, 20}, .size = {400, 150}}},
-        {&folder.button->object(), {.anchor = kMiddle, .position = {190, -160}, .size = {400, 150}}},
-        {&close.button->object(), {.anchor = kMiddle, .position = {610, -160}, .size = {400, 150}}},
-        {&status.object(), {.anchor = kMiddle, .position = {400, -320}, .size = {860, 90}}},
-    };
-    for (const auto& w : wide) kit::InLandscape(*w.what->Get<RectTransform>(), w.landscape);
+    kit::ButtonParts save = AddPanelButton(files,
+                                           {.name = "SaveButton",
+                                            .icon = Art(Pic::IconSave),
+                                            .caption = "SAVE",
+                                            .position = {220, -330},
+                                            .landscape = Place{.position = {610, 20}}},
+                                           kit::kPrimary);
+    kit::ButtonParts folder = AddPanelButton(files,
+                                             {.name = "FolderButton",
+                                              .icon = Art(Pic::IconFolder),
+                                              .caption = "FOLDER",
+                                              .position = {-220, -500},
+                                              .landscape = Place{.position = {190, -160}}},
+                                             kit::kCard);
+    Text& status = kit::AddLabel(card,
+                                 {.name = "ShareStatus",
+                                  .position = {0, -650},
+                                  .size = {880, 90},
+                                  .landscape = Place{.position = {400, -320}, .size = {860, 90}}},
+                                 kShareStatusText);
 
     panel->panel = Ref<Object>(&shade);
-    panel->picture = Ref<UiImage>(&picture);
-    panel->titleText = Ref<Text>(&title);
-    panel->messageText = Ref<Text>(&message);
+    panel->picture = Ref<UiImage>(texts.picture);
+    panel->titleText = Ref<Text>(texts.title);
+    panel->messageText = Ref<Text>(texts.message);
     panel->statusText = Ref<Text>(&status);
     panel->fileButtons = Ref<Object>(&files);
     copy.button->onClick.AddListener([panel] { panel->CopyText(); }, panel);
@@ -114,63 +143,75 @@ SharePanel& BuildSharePanel(World& world) {
     return *panel;
 }
 
+// Shown only in the shared picture: where it comes from.
+Object& AddShareCaption(Object& root) {
+    Object& caption = kit::AddRect(root, Span{.name = "ShareCaption"}).object();
+    kit::AddImage(caption,
+                  {.name = "Logo",
+                   .picture = Art(Pic::Logo),
+                   .anchor = kTop,
+                   .position = {0, -230},
+                   .size = {760, 300},
+                   .landscape = Place{
+                       .anchor = {kWordsColumn, 1}, .position = {0, -200}, .size = {700, 280}}});
+    kit::AddLabel(
+        caption,
+        {.name = "Hashtag",
+         .text = "#TwirlixPaintSet",
+         .anchor = kBottom,
+         .position = {0, 230},
+         .size = {900, 110},
+         .landscape = Place{.anchor = {kWordsColumn, 0}, .position = {0, 190}, .size = {760, 110}}},
+        {.fontSize = 76, .color = kit::kGold});
+    caption.SetActive(false);
+    return caption;
+}
+
 }  // namespace
 
 void BuildShowcaseScene(World& world) {
-    Camera& camera = kit::AddScreenCamera(world);
-    camera.background = BackgroundStart();
+    kit::AddCamera(world, {.background = BackgroundStart()});
     BuildBackground(world);
 
-    Object& root = kit::AddScreenRoot(world, "Canvas");
+    Object& root = kit::AddScreenCanvas(world, "Canvas");
     Object& showcaseObject = world.CreateObject("Showcase");
     auto* showcase = showcaseObject.Add<Showcase>();
-
-    // Shown only in the shared picture: where it comes from.
-    Object& caption = kit::AddRect(root, Span{.name = "ShareCaption"}).object();
-    UiImage& logo = kit::AddImage(caption, Place{.name = "Logo", .anchor = kTop,
-                                                 .position = {0, -230}, .size = {760, 300}},
-                                  content::Logo());
-    logo.preserveAspect = true;
-    kit::InLandscape(*logo.Get<RectTransform>(),
-                     Place{.anchor = {0.78f, 1}, .position = {0, -200}, .size = {700, 280}});
-    kit::AddLabel(caption, LabelSpec{.place = {.name = "Hashtag", .anchor = kBottom,
-                                               .position = {0, 230}, .size = {900, 110}},
-                                     .text = "#TwirlixPaintSet",
-                                     .fontSize = 76,
-                                     .color = look::kGold});
-    kit::InLandscape(*caption.FindChild("Hashtag")->Get<RectTransform>(),
-                     Place{.anchor = {0.78f, 0}, .position = {0, 190}, .size = {760, 110}});
-    caption.SetActive(false);
+    Object& caption = AddShareCaption(root);
 
     // The set itself, large and turning, with its rarity below.
-    RectTransform& stageRect = kit::AddRect(
-        root, Place{.name = "Stage", .anchor = kMiddle, .position = {0, 120}, .size = {880, 880}});
-    kit::InLandscape(stageRect,
-                     Place{.anchor = {0.36f, 0.5f}, .position = {0, -20}, .size = {880, 880}});
-    Object& stage = stageRect.object();
+    Object& stage =
+        kit::AddRect(
+            root,
+            {.name = "Stage",
+             .position = {0, 120},
+             .size = {880, 880},
+             .landscape = Place{.anchor = {0.36f, 0.5f}, .position = {0, -20}, .size = {880, 880}}})
+            .object();
     kit::AddImage(stage, Span{.name = "Glow", .min = {0.02f, 0.02f}, .max = {0.98f, 0.98f}},
-                  content::SoftGlowSquare(), Color(1, 1, 1, 0.08f));
+                  Art(Pic::SoftGlowSquare), Color(1, 1, 1, 0.08f));
     const std::shared_ptr<RodPaintSet> set =
         Showcase::current ? Showcase::current : TwirlixGame::GetCurrentSet();
     RodPicture picture = AddRodPicture(stage, Span{.name = "ShowedRod"}, *set, {6, -16});
-    Text& rarity = kit::AddLabel(root, LabelSpec{.place = {.name = "RarityText", .anchor = kMiddle,
-                                                           .position = {0, -420},
-                                                           .size = {900, 150}},
-                                                 .text = "COMMON",
-                                                 .fontSize = 120});
-
-    kit::InLandscape(*rarity.Get<RectTransform>(),
-                     Place{.anchor = {0.78f, 0.5f}, .position = {0, 130}, .size = {760, 150}});
-    look::ButtonParts back = kit::AddBackButton(root);
-    look::ButtonParts share = kit::AddButton(
-        root, ButtonSpec{.place = {.name = "ShareButton", .anchor = kBottom, .position = {0, 250},
-                                   .size = {600, 190}},
-                         .icon = content::IconShare(),
-                         .caption = "SHARE",
-                         .fontSize = 80});
-
-    kit::InLandscape(*share.button->Get<RectTransform>(),
-                     Place{.anchor = {0.78f, 0}, .position = {0, 330}, .size = {600, 190}});
+    Text& rarity = kit::AddLabel(
+        root,
+        {.name = "RarityText",
+         .text = "COMMON",
+         .position = {0, -420},
+         .size = {900, 150},
+         .landscape =
+             Place{.anchor = {kWordsColumn, 0.5f}, .position = {0, 130}, .size = {760, 150}}},
+        {.fontSize = 120});
+    kit::ButtonParts back = kit::AddBackButton(root);
+    kit::ButtonParts share = kit::AddButton(
+        root,
+        {.name = "ShareButton",
+         .icon = Art(Pic::IconShare),
+         .caption = "SHARE",
+         .anchor = kBottom,
+         .position = {0, 250},
+         .size = {600, 190},
+         .landscape = Place{.anchor = {kWordsColumn, 0}, .position = {0, 330}, .size = {600, 190}}},
+        kShareButton);
     SharePanel& panel = BuildSharePanel(world);
 
     showcase->showedRod = Ref<RectTransform>(picture.root);

@@ -6,84 +6,64 @@
 #include "platform/camera.h"
 #include "platform/ui.h"
 #include "scenes/game_wiring.h"
-#include "scenes/menu_look.h"
 #include "scenes/scene_parts.h"
+#include "scenes/screen_kit.h"
 #include "screens/screen_fader.h"
 
 using namespace engine;
+using content::Art;
+using content::Pic;
 
 namespace {
 
-// Deep teal-navy, the menu's backdrop, so the fade into the menu never flashes another colour.
-constexpr Color kBackground = look::kBackground;
 // The logo's lower and upper anchors as it fades in, before it grows into place.
 constexpr Vec2 kLogoStartY{0.40f, 0.46f};
+constexpr kit::TextStyle kLoadingText{.fontSize = 34,
+                                      .color = Color(0.62f, 0.80f, 0.84f, 0.55f),
+                                      .wrap = true,
+                                      .bestFit = false,
+                                      .shadow = std::nullopt};
+constexpr int kFaderOrder = 1000;  // over every other canvas
 
-Canvas& AddScreenCanvas(World& world, const char* name, int sortOrder, Object* parent = nullptr) {
-    Object& o = world.CreateObject(name, parent);
-    auto* canvas = o.Add<Canvas>();
-    canvas->sortOrder = sortOrder;
-    return *canvas;
-}
-
-RectTransform& AddRect(World& world, Object& parent, const char* name, Vec2 min, Vec2 max) {
-    Object& o = world.CreateObject(name, &parent);
-    auto* rt = o.Add<RectTransform>();
-    rt->anchorMin = min;
-    rt->anchorMax = max;
-    rt->sizeDelta = {0, 0};
-    return *rt;
+/// The fader's cover, in the menu's backdrop colour so the fade into the menu never flashes
+/// another colour. Its canvas is active as placed: FadeOutScene into the menu relies on it.
+void BuildFader(World& world) {
+    Object& faderObject = world.CreateObject("ScreenFader");
+    Object& faderCanvas = kit::AddScreenCanvas(world, "FaderCanvas", kFaderOrder, &faderObject);
+    kit::AddImage(faderCanvas, kit::Span{.name = "Cover"}, Art(Pic::Pixel), kit::kBackground, true);
+    faderObject.Add<ScreenFader>();
 }
 
 }  // namespace
 
 void BuildStartupScene(World& world) {
-    Object& cameraObject = world.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    cameraObject.SetLocalPosition({0, 0, -10});
-    auto* camera = cameraObject.Add<Camera>();
-    camera->background = kBackground;
-
-    Canvas& canvas = AddScreenCanvas(world, "Canvas", 0);
+    kit::AddCamera(world);
+    Object& canvas = kit::AddScreenCanvas(world, "Canvas");
     // The logo starts small and low in the middle and grows up into the place the menu keeps
     // for it. Its rect already spans the final width: the aspect-kept picture is sized by the
     // rect's height, so it stays centred while the lower edge trails the upper one.
-    RectTransform& logoRect =
-        AddRect(world, canvas.object(), "Logo", {0.08f, 0.40f}, {0.92f, 0.46f});
-    auto* logo = logoRect.object().Add<UiImage>();
-    logo->sprite = Sprite{content::Logo(), "Logo"};
-    logo->preserveAspect = true;
-    logo->raycastTarget = false;
-
-    RectTransform& hintRect = AddRect(world, canvas.object(), "Loading", {0, 0.07f}, {1, 0.1f});
-    auto* hint = hintRect.object().Add<Text>();
-    hint->text = "loading";
-    hint->settings.fontSize = 34;
-    hint->color = Color(0.62f, 0.80f, 0.84f, 0.55f);
-    hint->raycastTarget = false;
-
-    // The fader's canvas is active as placed: FadeOutScene into the menu relies on it.
-    Object& faderObject = world.CreateObject("ScreenFader");
-    Canvas& faderCanvas = AddScreenCanvas(world, "FaderCanvas", 1000, &faderObject);
-    RectTransform& coverRect = AddRect(world, faderCanvas.object(), "Cover", {0, 0}, {1, 1});
-    auto* cover = coverRect.object().Add<UiImage>();
-    cover->sprite = Sprite{content::Pixel(), "Pixel"};
-    cover->color = kBackground;
-    faderObject.Add<ScreenFader>();
+    UiImage& logo = kit::AddImage(
+        canvas,
+        kit::Span{.name = "Logo", .min = {0.08f, kLogoStartY.x}, .max = {0.92f, kLogoStartY.y}},
+        Art(Pic::Logo));
+    logo.preserveAspect = true;
+    RectTransform& logoRect = *logo.Get<RectTransform>();
+    kit::AddLabel(canvas, kit::Span{.name = "Loading", .min = {0, 0.07f}, .max = {1, 0.1f}},
+                  "loading", kLoadingText);
+    BuildFader(world);
 
     world.CreateObject("Records").Add<Records>();
 
     Object& startObject = world.CreateObject("Initialization");
     auto* init = startObject.Add<Initialization>();
-    init->logo = Ref<UiImage>(logo);
+    init->logo = Ref<UiImage>(&logo);
     WireStartup(*init);
     // The logo grows into the menu's wordmark, which stands elsewhere on a landscape screen; it
     // starts in the middle either way, as wide as where it is going.
     const Ref<Initialization> initRef(init);
     const Ref<RectTransform> logoRef(&logoRect);
-    look::OnShape(startObject, [initRef, logoRef, first = true](bool landscape) mutable {
-        const look::AnchorBox& box =
-            landscape ? look::kMenuLogoLandscape : look::kMenuLogoPortrait;
+    kit::OnShape(startObject, [initRef, logoRef, first = true](bool landscape) mutable {
+        const kit::AnchorBox& box = landscape ? kit::kMenuLogoLandscape : kit::kMenuLogoPortrait;
         if (Initialization* i = initRef.get()) {
             i->targetMin = box.min;
             i->targetMax = box.max;

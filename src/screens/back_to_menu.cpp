@@ -1,15 +1,14 @@
 #include "screens/back_to_menu.h"
 
+#include "core/scene_numbers.h"
 #include "platform/input.h"
 #include "screens/screen_fader.h"
 
 namespace {
-constexpr int kMenuScene = 1;
-constexpr float kFadeSeconds = 0.25f;
 }  // namespace
 
 void BackToMenu::OnFrame() {
     if (engine::Input::KeyDown(engine::Key::Escape)) Back();
 }
 
-void BackToMenu::Back() { ScreenFader::LoadScene(kMenuScene, kFadeSeconds); }
+void BackToMenu::Back() { ScreenFader::LoadScene(scene::kMenu, scene::kFade); }

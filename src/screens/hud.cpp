@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/scene_numbers.h"
 #include "core/twirlix_game.h"
 #include "platform/animator.h"
 #include "platform/rewarded_video.h"
@@ -15,7 +16,10 @@ namespace {
 
 constexpr float kTick = 0.05f;       // real seconds between display steps
 constexpr int kMaxScoreLag = 5;      // the shown score never trails the real one by more
-constexpr float kSceneFade = 0.25f;  // seconds of the fade when leaving the scene
+constexpr float kBlinkOut = 0.02f;   // seconds a counter dims for before showing a new value
+// The level banner: the label fades out, "New Level" fades in and holds, then the new label.
+constexpr float kBannerOut = 0.25f;
+constexpr float kBannerIn = 1;
 const char* const kPlacement = "rewardedVideo";
 
 std::string LevelLabel(int level) {
@@ -56,19 +60,19 @@ Routine HUD::Display() {
     while (TwirlixGame::GameState() == 0) {
         const int score = TwirlixGame::Score();
         if (scoreInt < score && scoreText) {
-            scoreText->CrossFadeAlpha(0, 0.02f);
+            scoreText->CrossFadeAlpha(0, kBlinkOut);
             scoreInt = std::clamp(scoreInt + 1, score - kMaxScoreLag, score);
             scoreText->text = std::to_string(scoreInt);
             scoreText->CrossFadeAlpha(1, 0.15f);
         }
         if (travelled < TwirlixGame::Travelled() && travelledText) {
-            travelledText->CrossFadeAlpha(0, 0.02f);
+            travelledText->CrossFadeAlpha(0, kBlinkOut);
             ++travelled;
             travelledText->text = std::to_string(travelled) + "m";
             travelledText->CrossFadeAlpha(1, 0.2f);
         }
         if (crystals < TwirlixGame::Crystals() && crystalsText) {
-            crystalsText->CrossFadeAlpha(0, 0.02f);
+            crystalsText->CrossFadeAlpha(0, kBlinkOut);
             ++crystals;
             crystalsText->text = std::to_string(crystals);
             crystalsText->CrossFadeAlpha(1, 0.5f);
@@ -93,18 +97,18 @@ void HUD::NewLevel(int level) {
 Routine HUD::LevelBanner(int level) {
     const std::string label = LevelLabel(level);
     if (!levelText || levelText->text == label) co_return;
-    levelText->CrossFadeAlpha(0, 0.25f);
-    co_await RealSeconds{0.25f};
+    levelText->CrossFadeAlpha(0, kBannerOut);
+    co_await RealSeconds{kBannerOut};
     if (!levelText) co_return;
     levelText->text = "New Level";
-    levelText->CrossFadeAlpha(1, 1);
-    co_await RealSeconds{1};
+    levelText->CrossFadeAlpha(1, kBannerIn);
+    co_await RealSeconds{kBannerIn};
     if (!levelText) co_return;
-    levelText->CrossFadeAlpha(0, 0.25f);
-    co_await RealSeconds{0.25f};
+    levelText->CrossFadeAlpha(0, kBannerOut);
+    co_await RealSeconds{kBannerOut};
     if (!levelText) co_return;
     levelText->text = label;
-    levelText->CrossFadeAlpha(1, 1);
+    levelText->CrossFadeAlpha(1, kBannerIn);
 }
 
 void HUD::GameOver(bool newHS) {
@@ -151,9 +155,10 @@ void HUD::OnRewardDouble() {
 }
 
 void HUD::Restart() {
-    ScreenFader::LoadScene(2, kSceneFade);
+    ScreenFader::LoadScene(scene::kGame, scene::kFade);
 }
 
 void HUD::GoToShop() {
-    ScreenFader::LoadScene(TwirlixGame::FreeSetsAvailable() > 0 ? 5 : 3, kSceneFade);
+    ScreenFader::LoadScene(TwirlixGame::FreeSetsAvailable() > 0 ? scene::kFreeSets : scene::kShop,
+                           scene::kFade);
 }

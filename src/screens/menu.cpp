@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/scene_numbers.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/input.h"
@@ -14,10 +15,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kGameScene = 2;
-constexpr int kShopScene = 3;
-constexpr int kFreeSetsScene = 5;
-constexpr float kFadeSeconds = 0.25f;
 
 void SetText(const Ref<Text>& label, const std::string& value) {
     if (Text* t = label.get()) t->text = value;
@@ -50,10 +47,10 @@ void Menu::OnFrame() {
 }
 
 void Menu::Play() {
-    ScreenFader::LoadScene(kGameScene, kFadeSeconds);
+    ScreenFader::LoadScene(scene::kGame, scene::kFade);
 }
 
 void Menu::GoToShop() {
-    const int scene = TwirlixGame::FreeSetsAvailable() > 0 ? kFreeSetsScene : kShopScene;
-    ScreenFader::LoadScene(scene, kFadeSeconds);
+    const int next = TwirlixGame::FreeSetsAvailable() > 0 ? scene::kFreeSets : scene::kShop;
+    ScreenFader::LoadScene(next, scene::kFade);
 }

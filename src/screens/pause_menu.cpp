@@ -1,5 +1,6 @@
 #include "screens/pause_menu.h"
 
+#include "core/scene_numbers.h"
 #include "core/twirlix_game.h"
 #include "platform/input.h"
 #include "platform/world.h"
@@ -8,8 +9,6 @@
 using namespace engine;
 
 namespace {
-constexpr int kMenuScene = 1;
-constexpr float kFadeSeconds = 0.25f;
 }  // namespace
 
 void PauseMenu::Pause() {
@@ -31,7 +30,7 @@ void PauseMenu::GoToMenu() {
     Resume();
     // Leaving a run counts as its end: the highscore, the free sets it earned and a save.
     if (TwirlixGame::GameState() == 0) TwirlixGame::GameOver();
-    ScreenFader::LoadScene(kMenuScene, kFadeSeconds);
+    ScreenFader::LoadScene(scene::kMenu, scene::kFade);
 }
 
 void PauseMenu::OnFrame() {
@@ -41,7 +40,7 @@ void PauseMenu::OnFrame() {
     else if (TwirlixGame::GameState() == 0)
         Pause();
     else
-        ScreenFader::LoadScene(kMenuScene, kFadeSeconds);
+        ScreenFader::LoadScene(scene::kMenu, scene::kFade);
 }
 
 void PauseMenu::OnAppPaused(bool paused) {

@@ -9,6 +9,7 @@
 
 namespace {
 
+using content::Pic;
 using content::Picture;
 using engine::Image;
 
@@ -16,91 +17,42 @@ int Alpha(const Image& img, int x, int y) {
     return img.Pixel(x, y)[3];
 }
 
-struct Spot {
-    int x, y;
-};
-
-struct PictureCase {
-    const char* name;
-    Picture (*draw)();
-    int width, height;
-    Spot solid;  // a point that must be (nearly) fully covered
-    Spot clear;  // a point that must be fully transparent
-    int solidAlpha = 250;
-};
-
-const PictureCase kPictures[] = {
-    {"Circle", content::Circle, 256, 256, {128, 128}, {2, 2}},
-    {"CircleOutline", content::CircleOutline, 256, 256, {128, 10}, {128, 128}},
-    {"SoftShadowCircle", content::SoftShadowCircle, 256, 256, {128, 128}, {0, 128}},
-    {"RoundedSquare", content::RoundedSquare, 256, 256, {128, 128}, {3, 3}},
-    {"RoundedSquareOutline", content::RoundedSquareOutline, 256, 256, {128, 8}, {128, 128}},
-    {"SoftShadowSquare", content::SoftShadowSquare, 256, 256, {128, 128}, {0, 0}},
-    {"SoftGlowSquare", content::SoftGlowSquare, 256, 256, {128, 128}, {0, 0}},
-    {"Bar", content::Bar, 64, 256, {32, 128}, {2, 2}},
-    {"BarOutline", content::BarOutline, 64, 256, {5, 128}, {32, 128}},
-    {"Highlight", content::Highlight, 128, 128, {64, 64}, {0, 0}, 200},
-    {"Triangle", content::Triangle, 256, 256, {128, 150}, {10, 10}},
-    {"Crystal", content::Crystal, 192, 192, {96, 96}, {10, 10}},
-    {"Sparkle", content::Sparkle, 128, 128, {64, 22}, {108, 108}},
-    {"TileSquare", content::TileSquare, 256, 256, {128, 128}, {1, 1}},
-    // Narrow piece: solid down the middle from edge to edge, empty at the sides.
-    {"TileTight", content::TileTight, 256, 256, {128, 0}, {30, 128}},
-    // Only the top-left corner is rounded wide.
-    {"TileCorner", content::TileCorner, 256, 256, {240, 16}, {30, 30}},
-    {"TileTightCorner", content::TileTightCorner, 256, 256, {128, 255}, {30, 30}},
-    {"PerfectLine", content::PerfectLine, 256, 32, {128, 16}, {128, 0}},
-    {"TileGap", content::TileGap, 256, 256, {60, 200}, {128, 8}},
-    {"TileShadow", content::TileShadow, 256, 256, {128, 128}, {0, 0}},
-    {"Logo", content::Logo, 900, 360, {450, 240}, {5, 5}},
-    {"IconPlay", content::IconPlay, 128, 128, {64, 64}, {100, 24}},
-    {"IconShop", content::IconShop, 128, 128, {40, 100}, {64, 40}},
-    {"IconSoundOn", content::IconSoundOn, 128, 128, {50, 64}, {72, 64}},
-    {"IconSoundOff", content::IconSoundOff, 128, 128, {95, 64}, {95, 48}},
-    {"IconRestart", content::IconRestart, 128, 128, {27, 66}, {64, 66}},
-    {"IconVideo", content::IconVideo, 128, 128, {24, 64}, {46, 64}},
-    {"IconBack", content::IconBack, 128, 128, {70, 64}, {90, 40}},
-    {"IconCrystal", content::IconCrystal, 128, 128, {64, 64}, {4, 4}},
-    {"IconStar", content::IconStar, 128, 128, {64, 68}, {64, 118}},
-    {"IconLock", content::IconLock, 128, 128, {40, 100}, {64, 80}},
-    {"IconShare", content::IconShare, 128, 128, {36, 64}, {64, 120}},
-    // The ribbon is cut out of the middle of the box.
-    {"IconGift", content::IconGift, 128, 128, {40, 90}, {64, 90}},
-    {"IconCheck", content::IconCheck, 128, 128, {52, 96}, {100, 100}},
-    {"IconDice", content::IconDice, 128, 128, {64, 24}, {64, 64}},
-    {"IconCopy", content::IconCopy, 128, 128, {78, 80}, {24, 110}},
-    {"IconFolder", content::IconFolder, 128, 128, {64, 80}, {100, 20}},
-    {"IconSave", content::IconSave, 128, 128, {64, 40}, {64, 96}},
-    {"IconClose", content::IconClose, 128, 128, {64, 64}, {64, 20}},
-    {"IconEye", content::IconEye, 128, 128, {64, 64}, {64, 110}},
-    {"Button", content::Button, 512, 160, {256, 70}, {2, 2}},
-    {"Panel", content::Panel, 512, 512, {256, 256}, {1, 1}},
-    {"RadialRing", content::RadialRing, 256, 256, {128, 12}, {128, 128}},
-};
-
+// Every picture of the catalogue: the size it is listed with, a covered and a clear point where
+// the catalogue says, antialiased edges, and drawn only once.
 TEST(Art, EachPictureHasItsSizeShapeAndSmoothEdges) {
-    for (const PictureCase& c : kPictures) {
+    std::set<std::string> names;
+    std::set<std::uint64_t> ids;
+    for (const content::PictureEntry& c : content::Catalogue()) {
         SCOPED_TRACE(c.name);
-        Picture p = c.draw();
+        Picture p = content::Art(c.pic);
         ASSERT_TRUE(p);
         ASSERT_EQ(p->width, c.width);
         ASSERT_EQ(p->height, c.height);
         ASSERT_EQ(p->rgba.size(), static_cast<size_t>(c.width) * c.height * 4);
         EXPECT_GE(Alpha(*p, c.solid.x, c.solid.y), c.solidAlpha);
-        EXPECT_EQ(Alpha(*p, c.clear.x, c.clear.y), 0);
+        if (c.clear) {
+            EXPECT_EQ(Alpha(*p, c.clear->x, c.clear->y), 0);
+        }
         int partial = 0;
         for (size_t i = 3; i < p->rgba.size(); i += 4)
             partial += p->rgba[i] > 0 && p->rgba[i] < 255;
         // A one-pixel antialiased rim around the shape, at the very least.
-        EXPECT_GT(partial, c.width / 4);
-        EXPECT_EQ(c.draw(), p) << "drawn again instead of cached";
+        if (c.softEdges) {
+            EXPECT_GT(partial, c.width / 4);
+        }
+        EXPECT_EQ(content::Art(c.pic), p) << "drawn again instead of cached";
+        EXPECT_EQ(&content::EntryOf(c.pic), &c);
+        names.insert(c.name);
+        ids.insert(p->id);
     }
+    EXPECT_EQ(names.size(), content::Catalogue().size()) << "two pictures share a name";
+    EXPECT_EQ(ids.size(), content::Catalogue().size()) << "two entries share a picture";
 }
 
 TEST(Art, TintablePicturesAreWhiteWithoutDarkFringes) {
-    for (auto draw : {content::Circle, content::RoundedSquare, content::Bar, content::IconPlay,
-                      content::Panel, content::RadialRing}) {
-        const Image& img = *draw();
+    for (Pic pic :
+         {Pic::Circle, Pic::RoundedSquare, Pic::Bar, Pic::IconPlay, Pic::Panel, Pic::RadialRing}) {
+        const Image& img = *content::Art(pic);
         for (size_t i = 0; i < img.rgba.size(); i += 4) {
             // Transparent texels too: a bilinear sample next to the edge must stay white.
             ASSERT_EQ(img.rgba[i], 255);
@@ -108,7 +60,7 @@ TEST(Art, TintablePicturesAreWhiteWithoutDarkFringes) {
             ASSERT_EQ(img.rgba[i + 2], 255);
         }
     }
-    const Image& shadow = *content::SoftShadowCircle();
+    const Image& shadow = *content::Art(Pic::SoftShadowCircle);
     EXPECT_EQ(shadow.Pixel(128, 128)[0], 0);
     EXPECT_EQ(shadow.Pixel(128, 128)[3], 255);
 }
@@ -119,10 +71,11 @@ TEST(Art, TightTilesAreVisiblyNarrowerThanSquareTiles) {
         for (int x = 0; x < img.width; ++x) n += Alpha(img, x, 128) > 127;
         return n;
     };
-    int square = width(*content::TileSquare()), tight = width(*content::TileTight());
+    int square = width(*content::Art(Pic::TileSquare)),
+        tight = width(*content::Art(Pic::TileTight));
     EXPECT_NEAR(tight, square * 0.45, 10);
     // The narrow corner joins tight tiles at the bottom and right edges, centred.
-    const Image& corner = *content::TileTightCorner();
+    const Image& corner = *content::Art(Pic::TileTightCorner);
     EXPECT_EQ(Alpha(corner, 255, 128), 255);
     EXPECT_EQ(Alpha(corner, 128, 255), 255);
     EXPECT_EQ(Alpha(corner, 255, 30), 0);
@@ -130,7 +83,7 @@ TEST(Art, TightTilesAreVisiblyNarrowerThanSquareTiles) {
 }
 
 TEST(Art, LogoIsTwoToneAndTheButtonCarriesItsShadow) {
-    const Image& logo = *content::Logo();
+    const Image& logo = *content::Art(Pic::Logo);
     bool warm = false, cool = false;
     for (size_t i = 0; i < logo.rgba.size(); i += 4) {
         const std::uint8_t* p = &logo.rgba[i];
@@ -141,7 +94,7 @@ TEST(Art, LogoIsTwoToneAndTheButtonCarriesItsShadow) {
     EXPECT_TRUE(warm);
     EXPECT_TRUE(cool);
 
-    const Image& button = *content::Button();
+    const Image& button = *content::Art(Pic::Button);
     const std::uint8_t* below = button.Pixel(256, 144);
     EXPECT_GT(below[3], 0);
     EXPECT_LT(below[3], 128);
@@ -167,22 +120,11 @@ TEST(Art, FragmentsAreDistinctAndOutOfRangeIndicesWrap) {
     EXPECT_EQ(log.diagnostics.size(), 2u);
 }
 
-TEST(Art, PixelIsFlatOpaqueWhiteAndEveryPictureIsListedOnce) {
-    const Image& px = *content::Pixel();
+TEST(Art, PixelIsFlatOpaqueWhite) {
+    const Image& px = *content::Art(Pic::Pixel);
     ASSERT_EQ(px.width, 4);
     ASSERT_EQ(px.height, 4);
     for (std::uint8_t v : px.rgba) EXPECT_EQ(v, 255);
-
-    std::set<std::string> names;
-    std::set<std::uint64_t> ids;
-    for (const engine::Sprite& s : content::AllPictures()) {
-        ASSERT_TRUE(s.image) << s.name;
-        names.insert(s.name);
-        ids.insert(s.image->id);
-    }
-    std::size_t expected = std::size(kPictures) + content::kFragmentCount + 1;
-    EXPECT_EQ(names.size(), expected);
-    EXPECT_EQ(ids.size(), expected);
 }
 
 // ---- the rasteriser ---------------------------------------------------------------------

@@ -33,7 +33,7 @@ class SmallEffectsTest : public testing_support::HeadlessTest {
         o.SetLocalEuler({0, 0, 30});
         o.SetLocalScale({2, 2, 2});
         auto* renderer = o.Add<SpriteRenderer>();
-        renderer->sprite = Sprite{content::Circle(), "circle"};
+        renderer->sprite = Sprite{content::Art(content::Pic::Circle), "circle"};
         renderer->size = {0.5f, 0.5f};
         renderer->color = Color(1, 0, 0, 1);
         auto* shadow = o.Add<SpriteShadow>();
@@ -65,7 +65,7 @@ TEST_F(SmallEffectsTest, ShadowSitsAtTheCasterPlusWorldOffsetAndTurnsWithIt) {
 TEST_F(SmallEffectsTest, ShadowKeepsTheSpriteItStartedWith) {
     SpriteShadow& caster = MakeCaster();
     const Sprite first = caster.shadowSprite->sprite;
-    caster.Get<SpriteRenderer>()->sprite = Sprite{content::Pixel(), "pixel"};
+    caster.Get<SpriteRenderer>()->sprite = Sprite{content::Art(content::Pic::Pixel), "pixel"};
     caster.Get<SpriteRenderer>()->color = Color(0, 1, 0, 1);
     Step();
     EXPECT_EQ(caster.shadowSprite->sprite, first);

@@ -46,7 +46,7 @@ class RodSeekerTest : public testing_support::HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        Object& root = kit::AddScreenRoot(world(), "Canvas");
+        Object& root = kit::AddScreenCanvas(world(), "Canvas");
         // A 1080-unit ring filling the width of the 1080x1920 screen, centred.
         PaintWheel built = AddPaintWheel(
             root, WheelSpec{.span = {.min = {0, 0.2f}, .max = {1, 0.8f}}});

@@ -250,9 +250,11 @@ TEST(AppData, MemoryStaysFlatHoweverManyFramesARunHas) {
         EXPECT_NE(at, std::string::npos) << out;
         return at == std::string::npos ? 0L : std::stol(out.substr(at + 16));
     };
-    const long shortRun = peakKiB(20000);
+    // Both runs are long enough to fill the summary's one-minute windows (60,000 frames of game
+    // time here, at most 65,536 kept), so all they may differ by is the noise of the heap;
+    // 160,000 more frames at 16 bytes each would be 2.5 MB.
+    const long shortRun = peakKiB(140000);
     const long longRun = peakKiB(300000);
-    // 280,000 more frames at 16 bytes each would be 4.4 MB.
     EXPECT_LT(longRun - shortRun, 1500) << shortRun << " KiB, then " << longRun << " KiB";
 }
 

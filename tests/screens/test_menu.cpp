@@ -166,8 +166,8 @@ TEST_P(SoundButtonTest, ShowsAndSwitchesTheGlobalVolume) {
     o.Add<UiImage>();
     o.Add<SoundSource>();
     auto* button = o.Add<SoundButton>();
-    button->spriteEnabled = Sprite{content::IconSoundOn(), "on"};
-    button->spriteDisabled = Sprite{content::IconSoundOff(), "off"};
+    button->spriteEnabled = Sprite{content::Art(content::Pic::IconSoundOn), "on"};
+    button->spriteDisabled = Sprite{content::Art(content::Pic::IconSoundOff), "off"};
     Step();
     ASSERT_TRUE(button->image);
     ASSERT_TRUE(button->audioSource);

@@ -296,12 +296,12 @@ Text& AddWallet(Object& parent, const ImageSpec& icon) {
 }
 
 Text& AddWallet(Object& parent) {
+    // The same picture as the crystals on the route and in the menu.
     return AddWallet(parent, {.name = "CrystalIcon",
-                              .picture = Art(Pic::IconCrystal),
-                              .color = kCrystal,
+                              .picture = Art(Pic::RouteGem),
                               .anchor = kLeft,
-                              .position = {62, 6},
-                              .size = {74, 74}});
+                              .position = {62, 4},
+                              .size = {80, 80}});
 }
 
 ButtonParts AddBackButton(Object& parent) {

@@ -271,11 +271,10 @@ void BuildRolledPanel(Object& rolled, Shop& shop) {
                         .object();
     kit::AddImage(price, Span{.name = "Pill"}, Art(Pic::Button), kit::kCard);
     kit::AddImage(price, {.name = "Gem",
-                          .picture = Art(Pic::IconCrystal),
-                          .color = kit::kCrystal,
+                          .picture = Art(Pic::RouteGem),
                           .anchor = kit::kLeft,
-                          .position = {64, 6},
-                          .size = {70, 70}});
+                          .position = {64, 4},
+                          .size = {76, 76}});
     Text& cost = kit::AddLabel(
         price, {.name = "RollCostText", .text = "40", .position = {38, 6}, .size = {150, 80}},
         kPriceText);

@@ -20,8 +20,8 @@
 #include "platform/audio.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
+#include "platform/event_pump.h"
 #include "platform/frame_stats.h"
-#include "platform/input.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/player_data.h"
@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
 
     Autoplay autoplay(opt.autoplayMiss);
     engine::FrameStats frameStats;
-    bool unfocused = false, minimized = false, wasPaused = false, quit = false;
+    engine::EventPump pump(*device, eng.ui);
+    bool wasPaused = false, quit = false;
     int exitCode = 0;
     long long frame = 0;
     long long scriptFedFrame = -1;
@@ -194,26 +195,25 @@ int main(int argc, char** argv) {
     const double pace = 1.0 / 60.0;
 
     while (!quit) {
-        engine::Input::NewFrame();
         // A paused window polls again without running a frame; the script feeds each frame once.
         const engine::InputScript* due = script && frame != scriptFedFrame ? &*script : nullptr;
         scriptFedFrame = frame;
-        FeedEvents(*device, due, frame, eng.ui, unfocused, minimized, quit);
-        if (gSignalQuit || engine::AppControl::QuitRequested()) quit = true;
+        pump.Pump(due, frame);
+        if (pump.QuitRequested() || gSignalQuit || engine::AppControl::QuitRequested()) quit = true;
         if (quit) break;
-        const bool paused = unfocused || minimized;
+        const bool paused = pump.Unfocused() || pump.Minimized();
         if (paused != wasPaused) {
             eng.world.NotifyAppPaused(paused);
             wasPaused = paused;
         }
         // A window behind another keeps drawing (the pause panel, the menu), gently; a
         // minimised one has nothing to show.
-        if (minimized) {
+        if (pump.Minimized()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = std::chrono::steady_clock::now();
             continue;
         }
-        if (unfocused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (pump.Unfocused()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
         auto now = std::chrono::steady_clock::now();
         double delta = opt.fixedDelta > 0 ? opt.fixedDelta
                                           : std::chrono::duration<double>(now - last).count();

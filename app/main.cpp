@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "command_line.h"
 #include "dev_options.h"
 #include "frame_loop.h"
+#include "content/app_identity.h"
 #include "core/autoplay.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
@@ -26,6 +28,7 @@
 #include "platform/log.h"
 #include "platform/player_data.h"
 #include "platform/preferences.h"
+#include "platform/quiet_stderr.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
 #include "scenes/scenes.h"
@@ -34,6 +37,11 @@ namespace {
 
 std::atomic<bool> gSignalQuit{false};
 void OnSignal(int) { gSignalQuit = true; }
+
+bool EnvironmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
 
 long PeakMemoryKiB() {
     rusage usage{};
@@ -64,6 +72,9 @@ struct TemporaryDataFolder {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::SetAppIdentity(content::Identity());
+    // For developers: what the sound and display libraries say while they probe for devices.
+    engine::ShowLibraryLogs(EnvironmentSet("TWIRLIX_LIBRARY_LOGS"));
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = ParseCommandLine(args, error);
@@ -159,6 +170,11 @@ int main(int argc, char** argv) {
     eo.audio = engine::AudioDevice::Open(!opt.headless);
     engine::Engine eng(std::move(eo));
 
+    // For developers and the window tests: a line for every scene that is loaded.
+    if (EnvironmentSet("TWIRLIX_TRACE_SCENES"))
+        eng.world.onSceneLoaded.AddListener([](int scene) {
+            engine::Diagnostic("scene " + std::to_string(scene) + " loaded");
+        });
     RegisterScenes(eng.world);
     int startScene = 0;
     if (opt.editor) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/app_identity.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
@@ -140,6 +141,7 @@ WebApp& App() {
 }
 
 int main(int argc, char** argv) {
+    engine::SetAppIdentity(content::Identity());
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = ParseCommandLine(args, error);

@@ -1,9 +1,10 @@
 #pragma once
-// What every benchmark that runs game scenes sets up first: quiet diagnostics, a fresh data
-// folder and preference store, the game's class-wide state as at process start, then the
-// progress loaded as the start-up scene would.
+// What every benchmark that runs game scenes sets up first: the game's name (its shipped data is
+// found by it), quiet diagnostics, a fresh data folder and preference store, the game's
+// class-wide state as at process start, then the progress loaded as the start-up scene would.
 #include <cstdlib>
 
+#include "content/app_identity.h"
 #include "core/reset_statics.h"
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
@@ -11,6 +12,7 @@
 #include "platform/preferences.h"
 
 inline void StartGameSession() {
+    engine::SetAppIdentity(content::Identity());
     engine::SetDiagnosticsQuiet(true);
     char folder[] = "/tmp/twirlix-bench-XXXXXX";
     if (const char* made = mkdtemp(folder)) engine::SetPersistentDataFolderOverride(made);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/app_identity.h"
+
 namespace engine {
 namespace {
 LogSink& DebugSink() {
@@ -40,7 +42,8 @@ void Diagnostic(std::string_view line) {
         return;
     }
     if (gQuiet) return;
-    std::fprintf(stderr, "twirlix: %.*s\n", static_cast<int>(line.size()), line.data());
+    std::fprintf(stderr, "%s: %.*s\n", ThisApp().name.c_str(), static_cast<int>(line.size()),
+                 line.data());
 }
 
 void Notice(std::string_view line) {

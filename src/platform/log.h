@@ -10,7 +10,8 @@ namespace engine {
 
 /// The game's debug log. Lines go to stderr prefixed "[log] " unless a sink is installed.
 void DebugLog(std::string_view line);
-/// Engine diagnostics: problems the engine handled (a torn file, no sound device, ...).
+/// Engine diagnostics: problems the engine handled (a torn file, no sound device, ...). By
+/// default they go to stderr as "<name>: <line>", named after the app (app_identity.h).
 void Diagnostic(std::string_view line);
 /// A diagnostic the player must see as well: it is also shown in the window, over everything,
 /// for a few seconds (progress that cannot be read or saved, a data folder in use).

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_identity.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
@@ -708,20 +709,24 @@ TEST(DataFolders, ResolveFollowsTheEnvironmentRules) {
     const struct {
         const char* xdg;
         const char* home;
+        const char* name;
         const char* expected;
     } cases[] = {
-        {"/x/data", "/home/p", "/x/data/twirlix"},
-        {"/x/data/", "/home/p", "/x/data/twirlix"},
-        {"/", nullptr, "/twirlix"},
-        {"", "/home/p", "/home/p/.local/share/twirlix"},
-        {nullptr, "/home/p", "/home/p/.local/share/twirlix"},
-        {nullptr, "/home/p/", "/home/p/.local/share/twirlix"},
-        {"", "", "./twirlix-data"},
-        {nullptr, nullptr, "./twirlix-data"},
+        {"/x/data", "/home/p", "twirlix", "/x/data/twirlix"},
+        {"/x/data/", "/home/p", "twirlix", "/x/data/twirlix"},
+        {"/", nullptr, "twirlix", "/twirlix"},
+        {"", "/home/p", "twirlix", "/home/p/.local/share/twirlix"},
+        {nullptr, "/home/p", "twirlix", "/home/p/.local/share/twirlix"},
+        {nullptr, "/home/p/", "twirlix", "/home/p/.local/share/twirlix"},
+        {"", "", "twirlix", "./twirlix-data"},
+        {nullptr, nullptr, "twirlix", "./twirlix-data"},
+        {"/x/data", "/home/p", "other", "/x/data/other"},
+        {nullptr, "/home/p", "other", "/home/p/.local/share/other"},
+        {nullptr, nullptr, "other", "./other-data"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ResolveDataFolder(c.xdg, c.home), c.expected)
-            << (c.xdg ? c.xdg : "(null)") << " " << (c.home ? c.home : "(null)");
+        EXPECT_EQ(ResolveDataFolder(c.xdg, c.home, c.name), c.expected)
+            << (c.xdg ? c.xdg : "(null)") << " " << (c.home ? c.home : "(null)") << " " << c.name;
     }
 }
 
@@ -732,9 +737,10 @@ TEST_F(PersistenceTest, OverridesReplaceTheDefaultFolders) {
     EXPECT_FALSE(FolderExists(data));
     EXPECT_TRUE(EnsurePersistentDataFolder());
     EXPECT_TRUE(FolderExists(data));
+    SetAppIdentity({.name = "twirlix"});
     SetPersistentDataFolderOverride("");
     EXPECT_EQ(PersistentDataFolder(),
-              ResolveDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+              ResolveDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), "twirlix"));
 
     WriteRaw(dir_ + "/blocker", "x");
     SetPersistentDataFolderOverride(dir_ + "/blocker/data");
@@ -743,6 +749,7 @@ TEST_F(PersistenceTest, OverridesReplaceTheDefaultFolders) {
     EXPECT_TRUE(FolderExists(AppDataFolder()));  // the build tree's share/twirlix, above tests/
     SetAppDataFolderOverride("/opt/twirlix/data");
     EXPECT_EQ(AppDataFolder(), "/opt/twirlix/data");
+    SetAppIdentity({});
 }
 
 // ---- local time -----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app_identity.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/soft/image_levels.h"
 #include "platform/backend/soft/rasteriser.h"
@@ -508,7 +509,8 @@ std::unique_ptr<RenderDevice> CreateSdlWindowDevice(const WindowOptions& options
     ChooseWindowSize(options, &w, &h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+    const std::string& title = options.title.empty() ? ThisApp().title : options.title;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
         SetError(error, std::string("cannot create a window: ") + SDL_GetError());

@@ -17,6 +17,7 @@
 #include "frame_loop.h"
 #include "content/app_identity.h"
 #include "core/autoplay.h"
+#include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
@@ -31,6 +32,7 @@
 #include "platform/quiet_stderr.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
+#include "platform/rewarded_video.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -169,6 +171,9 @@ int main(int argc, char** argv) {
     eo.device = device.get();
     eo.audio = engine::AudioDevice::Open(!opt.headless);
     engine::Engine eng(std::move(eo));
+    engine::RewardedVideoService::Install(engine::MakeLocalRewardedVideo(
+        {.placements = {Initialization::kRewardedPlacement},
+         .caption = Initialization::kRewardCaption}));
 
     // For developers and the window tests: a line for every scene that is loaded.
     if (EnvironmentSet("TWIRLIX_TRACE_SCENES"))

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/app_identity.h"
+#include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
@@ -105,7 +106,8 @@ void Start(bool kept) {
     app.pump = std::make_unique<engine::EventPump>(*app.device, app.engine->ui);
     engine::web::UnlockAudioOnFirstInput();
     engine::ShareSheet::Install(engine::web::MakeBrowserShareSheet());
-    engine::RewardedVideoService::Install(engine::web::MakeBrowserRewardedVideo());
+    engine::RewardedVideoService::Install(
+        engine::web::MakeBrowserRewardedVideo({Initialization::kRewardedPlacement}));
 
     RegisterScenes(app.engine->world);
     int startScene = 0;

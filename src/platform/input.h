@@ -27,7 +27,10 @@ class Input {
     /// What was typed this frame, in order.
     static const std::string& TypedText();
 
-    /// Named buttons: "Jump" is Key::J. Unknown names are never down.
+    /// Names `key` as the button `name`; binding a name again moves it to the new key. Bindings
+    /// outlast Reset().
+    static void BindButton(std::string_view name, Key key);
+    /// Named buttons, as bound: names never bound are never down.
     static bool ButtonDown(std::string_view name);
     static bool ButtonHeld(std::string_view name);
 };

@@ -13,8 +13,8 @@
 #include "platform/world.h"
 
 extern "C" {
-// Implemented in web_page.js: shows the clip; its end comes back through twirlix_video_ended.
-void twirlix_show_video(const char* placement);
+// Implemented in web_page.js: shows the clip; its end comes back through page_video_ended.
+void page_show_video(const char* placement);
 }
 
 namespace engine::web {
@@ -79,7 +79,7 @@ class BrowserRewardedVideo final : public RewardedVideoService {
         gShowing = this;
         showing_ = placementId;
         Post([this, placementId] { NotifyStarted(placementId); });
-        twirlix_show_video(placementId.c_str());
+        page_show_video(placementId.c_str());
     }
 
     void Ended(ShowResult result) {
@@ -123,7 +123,7 @@ std::unique_ptr<RewardedVideoService> MakeBrowserRewardedVideo(
 }  // namespace engine::web
 
 // result: 0 watched to the end, 1 skipped, anything else failed.
-extern "C" EMSCRIPTEN_KEEPALIVE void twirlix_video_ended(int result) {
+extern "C" EMSCRIPTEN_KEEPALIVE void page_video_ended(int result) {
     using engine::ShowResult;
     if (engine::web::gShowing)
         engine::web::gShowing->Ended(result == 0   ? ShowResult::Finished

@@ -10,13 +10,15 @@
 #include "platform/data_folders.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "support/engine_doubles.h"
+#include "support/log_capture.h"
 
 inline void StartGameSession() {
     engine::SetAppIdentity(content::Identity());
-    engine::SetDiagnosticsQuiet(true);
+    testing_support::QuietDiagnostics();
     char folder[] = "/tmp/twirlix-bench-XXXXXX";
     if (const char* made = mkdtemp(folder)) engine::SetPersistentDataFolderOverride(made);
-    engine::Prefs().Clear();
+    testing_support::FreshPreferences();
     ResetAllGameStatics();
     TwirlixGame::LoadData();
 }

@@ -14,7 +14,8 @@ class Input {
     static void KeyEvent(Key key, bool down);
     /// Starts a new frame: clears the went-down and went-up edges.
     static void NewFrame();
-    /// Forgets everything (tests, focus loss).
+    /// Forgets every key held and every edge and character of the frame (a new engine starts
+    /// so).
     static void Reset();
 
     static bool KeyDown(Key key);  ///< went down this frame

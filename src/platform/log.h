@@ -25,23 +25,5 @@ LogSink SetDebugLogSink(LogSink sink);
 LogSink SetDiagnosticSink(LogSink sink);
 /// Also sees every notice (which still goes to the diagnostics and to the window).
 LogSink SetNoticeSink(LogSink sink);
-/// Mutes the default diagnostic output (tests keep it quiet unless they capture it).
-void SetDiagnosticsQuiet(bool quiet);
-
-/// Captures the channels for the lifetime of the object (used by tests).
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> debug;
-    std::vector<std::string> diagnostics;  ///< notices included
-    std::vector<std::string> notices;
-    int CountDebug(std::string_view line) const;
-
-private:
-  LogSink oldDebug_, oldDiag_, oldNotice_;
-};
 
 }  // namespace engine

@@ -79,32 +79,4 @@ struct LocalVideoOptions {
 /// The desktop service described above.
 std::unique_ptr<RewardedVideoService> MakeLocalRewardedVideo(LocalVideoOptions options);
 
-/// A service whose every report is triggered by the test.
-class FakeRewardedVideo : public RewardedVideoService {
-  public:
-    void Initialize(const std::string& gameId) override;
-    bool IsReady(const std::string& placementId) override;
-    /// Records the request and reports OnStarted; the test ends it with Finish.
-    void Show(const std::string& placementId) override;
-
-    /// Makes IsReady answer `ready` for the placement and, when ready, reports OnReady.
-    void SetReady(const std::string& placementId, bool ready);
-    /// Reports OnFinished with the result for the placement shown last.
-    void Finish(ShowResult result);
-    /// Reports OnFinished for any placement, shown or not.
-    void ReportFinished(const std::string& placementId, ShowResult result);
-    void ReportError(const std::string& message);
-
-    int InitializeCount() const { return initializeCount_; }
-    const std::string& GameId() const { return gameId_; }
-    /// Placements asked for by Show, in order.
-    const std::vector<std::string>& Shown() const { return shown_; }
-
-  private:
-    int initializeCount_ = 0;
-    std::string gameId_;
-    std::vector<std::string> ready_;
-    std::vector<std::string> shown_;
-};
-
 }  // namespace engine

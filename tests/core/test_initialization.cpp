@@ -19,9 +19,13 @@
 #include "platform/ui.h"
 #include "scenes/scene_parts.h"
 #include "screens/screen_fader.h"
+#include "support/fake_rewarded_video.h"
 #include "support/headless_test.h"
+#include "support/log_capture.h"
 
 using namespace engine;
+using testing_support::FakeRewardedVideo;
+using testing_support::LogCapture;
 
 namespace {
 

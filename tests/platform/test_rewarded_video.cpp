@@ -10,9 +10,13 @@
 #include "platform/rewarded_video.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "support/fake_rewarded_video.h"
 #include "support/headless_test.h"
+#include "support/log_capture.h"
 
 using namespace engine;
+using testing_support::FakeRewardedVideo;
+using testing_support::LogCapture;
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "route/route_platform.h"
 #include "scenes/scenes.h"
 #include "screens/hud.h"
+#include "support/engine_doubles.h"
 #include "support/headless_test.h"
 #include "support/processes.h"
 
@@ -232,7 +233,7 @@ TEST(KeyboardTap, SpaceKeyPinsTheFreeBall) {
         eng.world.DestroyEverything();
     }
     testing_support::ResetGameStatics();
-    Prefs().Clear();
+    testing_support::FreshPreferences();
     SetPersistentDataFolderOverride("");
     testing_support::RemoveFolder(folder);
     testing_support::RemoveFolder(xvfbFolder);

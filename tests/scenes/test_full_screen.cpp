@@ -24,6 +24,7 @@
 #include "platform/render_device.h"
 #include "platform/ui.h"
 #include "scenes/scenes.h"
+#include "support/engine_doubles.h"
 #include "support/headless_test.h"
 #include "support/processes.h"
 
@@ -60,7 +61,7 @@ class FullScreen : public ::testing::TestWithParam<ScreenCase> {
     }
     void TearDown() override {
         testing_support::ResetGameStatics();
-        Prefs().Clear();
+        testing_support::FreshPreferences();
         SetPersistentDataFolderOverride("");
         wm.Stop(SIGTERM, 2);
         xvfb.Stop(SIGTERM, 2);

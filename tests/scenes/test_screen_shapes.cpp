@@ -36,9 +36,11 @@
 #include "scenes/scenes.h"
 #include "screens/pause_menu.h"
 #include "support/case_names.h"
+#include "support/fake_rewarded_video.h"
 #include "support/headless_test.h"
 
 using namespace engine;
+using testing_support::FakeRewardedVideo;
 
 namespace {
 

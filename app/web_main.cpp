@@ -14,8 +14,6 @@
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
-#include "platform/backend/web/web_page.h"
-#include "platform/backend/web/web_rewarded_video.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/event_pump.h"
@@ -26,6 +24,7 @@
 #include "platform/render_device.h"
 #include "platform/rewarded_video.h"
 #include "platform/share_sheet.h"
+#include "platform/web_page.h"
 #include "scenes/scenes.h"
 #include "web_app.h"
 

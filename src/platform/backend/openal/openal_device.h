@@ -1,5 +1,7 @@
 #pragma once
 // The OpenAL Soft implementation of AudioDevice.
+#include "platform/backend/engine_only.h"
+
 #include <memory>
 #include <string>
 

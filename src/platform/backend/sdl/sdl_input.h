@@ -3,6 +3,8 @@
 // fingers as pointers in drawable pixels, keys, typed text, and what happens to the window
 // (closed, focus, minimised). The device polls SDL and keeps for itself what concerns drawing
 // (a new size, lost textures).
+#include "platform/backend/engine_only.h"
+
 #include <SDL.h>
 
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 // PNG files through stb_image_write, for screenshots.
+#include "platform/backend/engine_only.h"
+
 #include <cstdint>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/backend/web/web_rewarded_video.h"
+#include "platform/web_page.h"
 
 #include <emscripten.h>
 

@@ -25,14 +25,29 @@ void EventPump::Pump(const InputScript* script, long long frame) {
                 if (e.key == fullScreenKey && e.key != Key::Unknown) device_.ToggleFullscreen();
                 Input::KeyEvent(e.key, true);
                 break;
-            case InputEvent::Type::KeyUp: Input::KeyEvent(e.key, false); break;
-            case InputEvent::Type::Text: Input::TextEvent(e.text); break;
-            case InputEvent::Type::Quit: quit_ = true; break;
-            case InputEvent::Type::FocusLost: unfocused_ = true; break;
-            case InputEvent::Type::FocusGained: unfocused_ = false; break;
-            case InputEvent::Type::Minimized: minimized_ = true; break;
-            case InputEvent::Type::Restored: minimized_ = false; break;
-            default: break;
+            case InputEvent::Type::KeyUp:
+                Input::KeyEvent(e.key, false);
+                break;
+            case InputEvent::Type::Text:
+                Input::TextEvent(e.text);
+                break;
+            case InputEvent::Type::Quit:
+                quit_ = true;
+                break;
+            case InputEvent::Type::FocusLost:
+                unfocused_ = true;
+                break;
+            case InputEvent::Type::FocusGained:
+                unfocused_ = false;
+                break;
+            case InputEvent::Type::Minimized:
+                minimized_ = true;
+                break;
+            case InputEvent::Type::Restored:
+                minimized_ = false;
+                break;
+            default:
+                break;
         }
     }
 }

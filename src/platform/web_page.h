@@ -47,7 +47,6 @@ std::unique_ptr<ShareSheet> MakeBrowserShareSheet();
 /// would, for five seconds with a SKIP button. Ready for `placements` once initialised with a
 /// game identifier of digits, like the desktop's local service; every report reaches the
 /// listeners inside a frame.
-std::unique_ptr<RewardedVideoService> MakeBrowserRewardedVideo(
-    std::vector<std::string> placements);
+std::unique_ptr<RewardedVideoService> MakeBrowserRewardedVideo(std::vector<std::string> placements);
 
 }  // namespace engine::web

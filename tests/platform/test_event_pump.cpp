@@ -54,11 +54,16 @@ InputEvent KeyDown(Key key, bool repeat = false) {
 
 using T = InputEvent::Type;
 
+/// What the pump knows after the frames: nothing, unless the case says.
+struct WindowState {
+    bool unfocused = false, minimized = false, quit = false;
+    int toggles = 0;  ///< full-screen switches asked of the device
+};
+
 struct WindowCase {
     const char* name;
     std::vector<std::vector<InputEvent>> frames;  ///< the device's events, frame by frame
-    bool unfocused, minimized, quit;
-    int toggles;
+    WindowState expected;
 };
 
 class WindowReports : public testing_support::HeadlessTest,
@@ -72,29 +77,27 @@ TEST_P(WindowReports, LastWordOfTheWindowHoldsAndTheFullScreenKeyTogglesOncePerP
         device.next = events;
         pump.Pump();
     }
-    EXPECT_EQ(pump.Unfocused(), c.unfocused);
-    EXPECT_EQ(pump.Minimized(), c.minimized);
-    EXPECT_EQ(pump.QuitRequested(), c.quit);
-    EXPECT_EQ(device.toggles, c.toggles);
+    EXPECT_EQ(pump.Unfocused(), c.expected.unfocused);
+    EXPECT_EQ(pump.Minimized(), c.expected.minimized);
+    EXPECT_EQ(pump.QuitRequested(), c.expected.quit);
+    EXPECT_EQ(device.toggles, c.expected.toggles);
 }
+
+const InputEvent kF11 = KeyDown(Key::F11);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowReports,
     ::testing::Values(
-        WindowCase{"NothingHappened", {{}}, false, false, false, 0},
-        WindowCase{"FocusLost", {{Of(T::FocusLost)}}, true, false, false, 0},
-        WindowCase{"FocusBackInALaterFrame", {{Of(T::FocusLost)}, {}, {Of(T::FocusGained)}},
-                   false, false, false, 0},
-        WindowCase{"MinimisedStaysSoUntilRestored", {{Of(T::Minimized)}, {}}, false, true, false,
-                   0},
-        WindowCase{"Restored", {{Of(T::Minimized), Of(T::Restored)}}, false, false, false, 0},
-        WindowCase{"Closed", {{Of(T::Quit)}}, false, false, true, 0},
-        WindowCase{"F11HeldDownRepeats", {{KeyDown(Key::F11), KeyDown(Key::F11, true)}}, false,
-                   false, false, 1},
-        WindowCase{"F11PressedTwice", {{KeyDown(Key::F11)}, {KeyDown(Key::F11)}}, false, false,
-                   false, 2},
-        WindowCase{"OtherKeysLeaveTheWindowAlone", {{KeyDown(Key::Space), KeyDown(Key::Escape)}},
-                   false, false, false, 0}),
+        WindowCase{"NothingHappened", {{}}, {}},
+        WindowCase{"FocusLost", {{Of(T::FocusLost)}}, {.unfocused = true}},
+        WindowCase{"FocusBackInALaterFrame", {{Of(T::FocusLost)}, {}, {Of(T::FocusGained)}}, {}},
+        WindowCase{"MinimisedStaysSoUntilRestored", {{Of(T::Minimized)}, {}}, {.minimized = true}},
+        WindowCase{"Restored", {{Of(T::Minimized), Of(T::Restored)}}, {}},
+        WindowCase{"Closed", {{Of(T::Quit)}}, {.quit = true}},
+        WindowCase{"F11HeldDownRepeats", {{kF11, KeyDown(Key::F11, true)}}, {.toggles = 1}},
+        WindowCase{"F11PressedTwice", {{kF11}, {kF11}}, {.toggles = 2}},
+        WindowCase{
+            "OtherKeysLeaveTheWindowAlone", {{KeyDown(Key::Space), KeyDown(Key::Escape)}}, {}}),
     [](const auto& p) { return testing_support::CaseName(p.param.name); });
 
 TEST_F(WindowReports, NoFullScreenKeyMeansNoSwitch) {

@@ -1,5 +1,5 @@
 #pragma once
-// Every header under platform/backend/ includes this first. The backends are the engine's own
+// Every header under platform/backend/ includes this. The backends are the engine's own
 // business: their headers follow the libraries under them and promise nothing to anyone else.
 // Only the engine's own sources are compiled with ENGINE_INTERNAL_HEADERS (the engine target
 // defines it for itself alone), so game code, the apps, tools and tests that include a backend

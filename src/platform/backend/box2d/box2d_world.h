@@ -1,9 +1,8 @@
 #pragma once
 // The physics world implemented on Box2D; PhysicsWorld::Create() hands this one out.
-#include "platform/backend/engine_only.h"
-
 #include <memory>
 
+#include "platform/backend/engine_only.h"
 #include "platform/physics_world.h"
 
 namespace engine {

@@ -1,11 +1,10 @@
 #pragma once
 // The OpenAL Soft implementation of AudioDevice.
-#include "platform/backend/engine_only.h"
-
 #include <memory>
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/backend/engine_only.h"
 
 namespace engine {
 

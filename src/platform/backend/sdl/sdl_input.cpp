@@ -1,8 +1,16 @@
 #include "platform/backend/sdl/sdl_input.h"
 
+#include <SDL.h>
+
+#include <type_traits>
+
+static_assert(std::is_same_v<SDL_TouchID, std::int64_t> &&
+              std::is_same_v<SDL_FingerID, std::int64_t>);
+static_assert(std::is_same_v<SDL_Keycode, std::int32_t>);
+
 namespace engine {
 
-Key KeyOf(SDL_Keycode code) {
+Key KeyOf(std::int32_t code) {
     switch (code) {
         case SDLK_SPACE:
             return Key::Space;
@@ -34,18 +42,17 @@ Key KeyOf(SDL_Keycode code) {
     }
 }
 
-int SdlInput::FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool claim) {
+int SdlInput::FingerSlot(Finger finger, bool claim) {
     for (size_t i = 0; i < fingers_.size(); ++i)
-        if (fingers_[i] && fingers_[i]->first == touch && fingers_[i]->second == finger)
-            return static_cast<int>(i);
+        if (fingers_[i] == finger) return static_cast<int>(i);
     if (!claim) return -1;
     for (size_t i = 0; i < fingers_.size(); ++i) {
         if (!fingers_[i]) {
-            fingers_[i] = std::make_pair(touch, finger);
+            fingers_[i] = finger;
             return static_cast<int>(i);
         }
     }
-    fingers_.emplace_back(std::make_pair(touch, finger));
+    fingers_.emplace_back(finger);
     return static_cast<int>(fingers_.size() - 1);
 }
 
@@ -74,14 +81,15 @@ std::optional<InputEvent> SdlInput::Translate(const SDL_Event& e, const Window& 
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            int slot = FingerSlot(e.tfinger.touchId, e.tfinger.fingerId, e.type != SDL_FINGERUP);
+            int slot = FingerSlot({e.tfinger.touchId, e.tfinger.fingerId}, e.type != SDL_FINGERUP);
             if (slot < 0) return std::nullopt;
             if (e.type == SDL_FINGERUP) fingers_[static_cast<size_t>(slot)].reset();
             ev.type = e.type == SDL_FINGERDOWN ? InputEvent::Type::PointerDown
                       : e.type == SDL_FINGERUP ? InputEvent::Type::PointerUp
                                                : InputEvent::Type::PointerMove;
             ev.pointerId = 1 + slot;
-            ev.position = {e.tfinger.x * window.drawableSize.x, e.tfinger.y * window.drawableSize.y};
+            ev.position = {e.tfinger.x * window.drawableSize.x,
+                           e.tfinger.y * window.drawableSize.y};
             break;
         }
         case SDL_KEYDOWN:

@@ -3,27 +3,27 @@
 // fingers as pointers in drawable pixels, keys, typed text, and what happens to the window
 // (closed, focus, minimised). The device polls SDL and keeps for itself what concerns drawing
 // (a new size, lost textures).
-#include "platform/backend/engine_only.h"
-
-#include <SDL.h>
-
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/backend/engine_only.h"
 #include "platform/render_device.h"
+
+union SDL_Event;
 
 namespace engine {
 
-/// The engine's key for an SDL key code; Key::Unknown for keys the engine does not name.
-Key KeyOf(SDL_Keycode code);
+/// The engine's key for an SDL key code (SDL_Keycode); Key::Unknown for keys it does not name.
+Key KeyOf(std::int32_t code);
 
 class SdlInput {
   public:
     /// The window the events are for: its SDL id, drawable pixels per window point, and its
     /// drawable size (touch positions come as fractions of it).
     struct Window {
-        Uint32 id = 0;
+        std::uint32_t id = 0;  ///< SDL_GetWindowID
         Vec2 pointScale{1, 1};
         Vec2 drawableSize;
     };
@@ -33,10 +33,12 @@ class SdlInput {
     std::optional<InputEvent> Translate(const SDL_Event& e, const Window& window);
 
   private:
+    // SDL_TouchID and SDL_FingerID, which SDL defines as 64-bit integers.
+    using Finger = std::pair<std::int64_t, std::int64_t>;
     // Touch fingers get the lowest free index while they are down, so ids stay small.
-    int FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool claim);
+    int FingerSlot(Finger finger, bool claim);
 
-    std::vector<std::optional<std::pair<SDL_TouchID, SDL_FingerID>>> fingers_;
+    std::vector<std::optional<Finger>> fingers_;
 };
 
 }  // namespace engine

@@ -1,11 +1,10 @@
 #pragma once
 // SDL2 renderer behind RenderDevice: an accelerated window (software when the GPU path is
 // missing) or a software renderer drawing into a surface in memory.
-#include "platform/backend/engine_only.h"
-
 #include <memory>
 #include <string>
 
+#include "platform/backend/engine_only.h"
 #include "platform/render_device.h"
 
 namespace engine {

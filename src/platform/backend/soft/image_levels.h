@@ -2,11 +2,10 @@
 // Smaller copies of an image for drawing it small: bilinear filtering that shrinks by two or
 // more skips texels and shows jaggies, so a copy halved across and down as often as the drawn
 // size allows takes over. Both drawing paths of the SDL device use them. Needs no library.
-#include "platform/backend/engine_only.h"
-
 #include <cstdint>
 #include <vector>
 
+#include "platform/backend/engine_only.h"
 #include "platform/image.h"
 
 namespace engine::soft {

@@ -3,12 +3,11 @@
 // pixels, one pass for filtering, tint, blending and antialiased edges. SDL's software renderer
 // turns pictures slowly and loses their last row and column, so the SDL device hands it every
 // image it draws into a surface. Needs no library.
-#include "platform/backend/engine_only.h"
-
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "platform/backend/engine_only.h"
 #include "platform/math.h"
 
 namespace engine::soft {

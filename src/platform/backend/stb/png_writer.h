@@ -1,9 +1,9 @@
 #pragma once
 // PNG files through stb_image_write, for screenshots.
-#include "platform/backend/engine_only.h"
-
 #include <cstdint>
 #include <string>
+
+#include "platform/backend/engine_only.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 #pragma once
 // A TrueType/OpenType face read by stb_truetype. The rasteriser trusts its input, so the file's
 // table directory is checked here first and a torn or foreign file is refused instead of read.
-#include "platform/backend/engine_only.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/backend/engine_only.h"
 
 namespace engine {
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,25 +16,34 @@
 #include "dev_options.h"
 #include "frame_loop.h"
 #include "bot/autoplay.h"
+#include "content/app_identity.h"
+#include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
+#include "platform/event_pump.h"
 #include "platform/frame_stats.h"
-#include "platform/input.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/player_data.h"
 #include "platform/preferences.h"
+#include "platform/quiet_stderr.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
+#include "platform/rewarded_video.h"
 #include "scenes/scenes.h"
 
 namespace {
 
 std::atomic<bool> gSignalQuit{false};
 void OnSignal(int) { gSignalQuit = true; }
+
+bool EnvironmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
 
 long PeakMemoryKiB() {
     rusage usage{};
@@ -64,6 +74,9 @@ struct TemporaryDataFolder {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::SetAppIdentity(content::Identity());
+    // For developers: what the sound and display libraries say while they probe for devices.
+    engine::ShowLibraryLogs(EnvironmentSet("TWIRLIX_LIBRARY_LOGS"));
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = ParseCommandLine(args, error);
@@ -158,7 +171,15 @@ int main(int argc, char** argv) {
     eo.device = device.get();
     eo.audio = engine::AudioDevice::Open(!opt.headless);
     engine::Engine eng(std::move(eo));
+    engine::RewardedVideoService::Install(engine::MakeLocalRewardedVideo(
+        {.placements = {Initialization::kRewardedPlacement},
+         .caption = Initialization::kRewardCaption}));
 
+    // For developers and the window tests: a line for every scene that is loaded.
+    if (EnvironmentSet("TWIRLIX_TRACE_SCENES"))
+        eng.world.onSceneLoaded.AddListener([](int scene) {
+            engine::Diagnostic("scene " + std::to_string(scene) + " loaded");
+        });
     RegisterScenes(eng.world);
     int startScene = 0;
     if (opt.editor) {
@@ -186,7 +207,8 @@ int main(int argc, char** argv) {
 
     Autoplay autoplay(opt.autoplayMiss);
     engine::FrameStats frameStats;
-    bool unfocused = false, minimized = false, wasPaused = false, quit = false;
+    engine::EventPump pump(*device, eng.ui);
+    bool wasPaused = false, quit = false;
     int exitCode = 0;
     long long frame = 0;
     long long scriptFedFrame = -1;
@@ -194,26 +216,25 @@ int main(int argc, char** argv) {
     const double pace = 1.0 / 60.0;
 
     while (!quit) {
-        engine::Input::NewFrame();
         // A paused window polls again without running a frame; the script feeds each frame once.
         const engine::InputScript* due = script && frame != scriptFedFrame ? &*script : nullptr;
         scriptFedFrame = frame;
-        FeedEvents(*device, due, frame, eng.ui, unfocused, minimized, quit);
-        if (gSignalQuit || engine::AppControl::QuitRequested()) quit = true;
+        pump.Pump(due, frame);
+        if (pump.QuitRequested() || gSignalQuit || engine::AppControl::QuitRequested()) quit = true;
         if (quit) break;
-        const bool paused = unfocused || minimized;
+        const bool paused = pump.Unfocused() || pump.Minimized();
         if (paused != wasPaused) {
             eng.world.NotifyAppPaused(paused);
             wasPaused = paused;
         }
         // A window behind another keeps drawing (the pause panel, the menu), gently; a
         // minimised one has nothing to show.
-        if (minimized) {
+        if (pump.Minimized()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = std::chrono::steady_clock::now();
             continue;
         }
-        if (unfocused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (pump.Unfocused()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
         auto now = std::chrono::steady_clock::now();
         double delta = opt.fixedDelta > 0 ? opt.fixedDelta
                                           : std::chrono::duration<double>(now - last).count();

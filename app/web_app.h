@@ -8,6 +8,7 @@
 #include "bot/autoplay.h"
 #include "frame_loop.h"
 #include "platform/engine.h"
+#include "platform/event_pump.h"
 #include "platform/math.h"
 #include "platform/render_device.h"
 
@@ -15,10 +16,11 @@ struct WebApp {
     Options options;
     std::unique_ptr<engine::RenderDevice> device;
     std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::EventPump> pump;  ///< a page is hidden, never minimised or closed
     std::unique_ptr<Autoplay> autoplay;
     engine::FrameStats frameStats;  ///< each frame's work and its game delta, in fixed memory
     long long frames = 0;
-    bool focusPaused = false, hidden = false, paused = false, quit = false;
+    bool hidden = false, paused = false;
     double last = 0;        ///< device clock at the last frame, seconds
     int reportedScene = -1;  ///< the scene last announced to the page
     // The rod as the page sees it: the pinned ball, pins so far and the frame of the last one,

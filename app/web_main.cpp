@@ -9,21 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "content/app_identity.h"
+#include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
-#include "platform/backend/web/web_page.h"
-#include "platform/backend/web/web_rewarded_video.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
+#include "platform/event_pump.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
 #include "platform/rewarded_video.h"
 #include "platform/share_sheet.h"
+#include "platform/web_page.h"
 #include "scenes/scenes.h"
 #include "web_app.h"
 
@@ -44,14 +45,12 @@ void SetPaused(bool paused) {
 void Frame() {
     WebApp& app = App();
     engine::Engine& eng = *app.engine;
-    engine::Input::NewFrame();
-    bool minimized = false;  // a page is hidden, never minimised
-    FeedEvents(*app.device, nullptr, app.frames, eng.ui, app.focusPaused, minimized, app.quit);
+    app.pump->Pump();
     // A page cannot close its own tab: a request to quit (Escape in the menu) is dropped.
     if (engine::AppControl::QuitRequested()) engine::AppControl::ClearQuitRequest();
     // Out of focus (another window in front) the game pauses and goes on drawing, as the
     // desktop's does; a hidden tab gets no animation frames at all.
-    SetPaused(app.focusPaused || app.hidden);
+    SetPaused(app.pump->Unfocused() || app.hidden);
     if (app.hidden) return;
 
     const double now = app.device->Seconds();
@@ -103,9 +102,11 @@ void Start(bool kept) {
     eo.device = app.device.get();
     eo.audio = engine::AudioDevice::Open(true);
     app.engine = std::make_unique<engine::Engine>(std::move(eo));
+    app.pump = std::make_unique<engine::EventPump>(*app.device, app.engine->ui);
     engine::web::UnlockAudioOnFirstInput();
     engine::ShareSheet::Install(engine::web::MakeBrowserShareSheet());
-    engine::RewardedVideoService::Install(engine::web::MakeBrowserRewardedVideo());
+    engine::RewardedVideoService::Install(
+        engine::web::MakeBrowserRewardedVideo({Initialization::kRewardedPlacement}));
 
     RegisterScenes(app.engine->world);
     int startScene = 0;
@@ -126,7 +127,7 @@ void Start(bool kept) {
 
     engine::web::OnVisibilityChange([](bool hidden) {
         App().hidden = hidden;
-        SetPaused(App().focusPaused || hidden);
+        SetPaused(App().pump->Unfocused() || hidden);
     });
     app.last = app.device->Seconds();
     // 0 frames per second: the page's animation frames set the pace.
@@ -141,6 +142,7 @@ WebApp& App() {
 }
 
 int main(int argc, char** argv) {
+    engine::SetAppIdentity(content::Identity());
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = ParseCommandLine(args, error);

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/render_device.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void Fill(Scene& scene, int sprites, Turns turns) {
 }
 
 void RunFrames(benchmark::State& state, Turns turns) {
-    engine::SetDiagnosticsQuiet(true);
+    testing_support::QuietDiagnostics();
     std::unique_ptr<engine::RenderDevice> device =
         engine::RenderDevice::CreateOffscreen(kScreenW, kScreenH);
     if (!device) {
@@ -178,7 +179,7 @@ BENCHMARK(BM_DrawDeviceTurned)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The frame's fixed cost: clearing the screen with nothing drawn.
 void BM_DrawDeviceClearOnly(benchmark::State& state) {
-    engine::SetDiagnosticsQuiet(true);
+    testing_support::QuietDiagnostics();
     auto device = engine::RenderDevice::CreateOffscreen(kScreenW, kScreenH);
     if (!device) {
         state.SkipWithError("no offscreen screen");

@@ -13,6 +13,8 @@
 #include "route/route_generator.h"
 #include "scenes/reset_statics.h"
 #include "scenes/route_templates.h"
+#include "support/engine_doubles.h"
+#include "support/log_capture.h"
 
 using namespace engine;
 
@@ -23,9 +25,9 @@ struct RouteBench {
     RouteGenerator* gen = nullptr;
 
     RouteBench() {
-        SetDiagnosticsQuiet(true);
+        testing_support::QuietDiagnostics();
         ResetAllGameStatics();
-        Prefs().Clear();
+        testing_support::FreshPreferences();
         eng = std::make_unique<Engine>();
         World::SetCurrent(&eng->world);
         World& w = eng->world;
@@ -45,7 +47,7 @@ struct RouteBench {
     ~RouteBench() {
         eng.reset();
         ResetAllGameStatics();
-        Prefs().Clear();
+        testing_support::FreshPreferences();
     }
 };
 

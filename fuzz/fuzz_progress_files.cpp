@@ -21,6 +21,8 @@
 #include "platform/log.h"
 #include "platform/player_data.h"
 #include "platform/preferences.h"
+#include "support/engine_doubles.h"
+#include "support/log_capture.h"
 #include "support/sim_disk.h"
 
 namespace {
@@ -35,7 +37,7 @@ struct Progress {
 
 void Launch(engine::FileSystem& disk) {
     engine::UseFileSystem(&disk);
-    engine::Prefs().Clear();
+    testing_support::FreshPreferences();
     TwirlixGame::ResetStateForTests();
     engine::OpenPlayerData();
     TwirlixGame::LoadData();
@@ -65,7 +67,7 @@ void Check(bool holds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::SetClockForTests([] { return std::time_t{1780000000}; });
+    static testing_support::TestClock clock(1780000000);
     engine::SetPersistentDataFolderOverride(kFolder);
     return 0;
 }
@@ -81,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  bytes.substr(presetEnd)};
     const char* names[] = {engine::kPreferencesFileName, "PresetPaints", "RandomPaints"};
 
-    engine::LogCapture log;
+    testing_support::LogCapture log;
     testing_support::SimDisk disk;
     disk.PutFolder(kFolder);
     for (int i = 0; i < 3; ++i)

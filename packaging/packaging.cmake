@@ -11,7 +11,7 @@ set(TWIRLIX_ICON_SIZES 16 24 32 48 64 128 256 512)
 
 # Icons drawn by the game's own picture code, at build time.
 add_executable(twirlix_icons tools/make_icons.cpp)
-target_link_libraries(twirlix_icons PRIVATE twirlix_game PkgConfig::STB)
+target_link_libraries(twirlix_icons PRIVATE twirlix_game)
 twirlix_warnings(twirlix_icons)
 set(icon_root ${CMAKE_BINARY_DIR}/icons)
 set(icon_files)

@@ -1,14 +1,13 @@
 // Draws the desktop icon at each size asked for, into the hicolor theme's layout:
 //   twirlix_icons OUT_FOLDER NAME SIZE...  ->  OUT_FOLDER/<SIZE>x<SIZE>/apps/NAME.png
 // The build runs it, so the installed icons always come from the game's own picture code.
-#include <stb_image_write.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "content/app_icon.h"
+#include "platform/image_file.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) {
@@ -28,8 +27,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder, ec);
         const engine::Image icon = content::AppIcon(size);
         const std::string path = folder + "/" + name + ".png";
-        if (!stbi_write_png(path.c_str(), icon.width, icon.height, 4, icon.rgba.data(),
-                            icon.width * 4)) {
+        if (!engine::WritePngFile(path, icon)) {
             std::fprintf(stderr, "twirlix_icons: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "content/app_icon.h"
-#include "platform/backend/stb/png_writer.h"
+#include "platform/image_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
                              Icon{"icon-180.png", 180, true}}) {
         const engine::Image image = content::AppIcon(icon.size, icon.fullBleed);
         const std::string path = folder + "/" + icon.name;
-        if (!engine::WritePngRgba(path, image.width, image.height, image.rgba.data(),
-                                  image.width * 4)) {
+        if (!engine::WritePngFile(path, image)) {
             std::fprintf(stderr, "twirlix_icons: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -18,6 +18,8 @@ class Initialization : public engine::Component, public engine::RewardedVideoLis
   public:
     /// The only placement the game shows.
     static constexpr const char* kRewardedPlacement = "rewardedVideo";
+    /// What watching it to the end gives, said under the desktop's stand-in clip.
+    static constexpr const char* kRewardCaption = "Watch to double your crystals";
     /// The advertising service's identifier of this app, fixed when the game is built.
     static std::string GameId();
 

@@ -16,6 +16,7 @@ std::string Screenshoter::FileName(int n) {
 }
 
 void Screenshoter::OnStart() {
+    Input::BindButton(kButton, kKey);
     current = 0;
     object().KeepAcrossLoads();
     Preferences& prefs = Prefs();
@@ -28,7 +29,7 @@ void Screenshoter::OnStart() {
 }
 
 void Screenshoter::OnFrame() {
-    if (!Input::ButtonDown("Jump")) return;
+    if (!Input::ButtonDown(kButton)) return;
     const std::string name = FileName(current);
     ++current;
 

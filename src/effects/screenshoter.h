@@ -1,10 +1,11 @@
 #pragma once
-// A developer aid: the input button "Jump" (J) saves a numbered screenshot, enlarged by the
-// factor stored under "ScreenshotSuperSize", as Screenshots/Screenshot_N.png in the player's
-// data folder. One object, kept across scene loads, serves every scene after the first.
+// A developer aid: the input button "Jump" (bound to J) saves a numbered screenshot, enlarged
+// by the factor stored under "ScreenshotSuperSize", as Screenshots/Screenshot_N.png in the
+// player's data folder. One object, kept across scene loads, serves every scene after the first.
 #include <string>
 
 #include "platform/object.h"
+#include "platform/render_device.h"
 
 class Screenshoter : public engine::Component {
   public:
@@ -12,6 +13,9 @@ class Screenshoter : public engine::Component {
     static constexpr const char* kSuperSizeKey = "ScreenshotSuperSize";
     /// Captures larger than this factor are refused by the screen capture, so it is clamped.
     static constexpr int kLargestFactor = 16;
+    /// The input button that takes a screenshot, and its key.
+    static constexpr const char* kButton = "Jump";
+    static constexpr engine::Key kKey = engine::Key::J;
 
     int current = 0;    ///< number of the next screenshot; 0 at every launch
     int supersize = 1;  ///< width and height of a capture are the screen's times this

@@ -36,16 +36,11 @@ Vec2 Camera::ScreenSize() {
 }
 
 float Camera::Aspect() const {
-    if (aspectOverride_ > 0) return aspectOverride_;
     if (DrawSystem* d = DrawSystem::Current())
         if (RenderDevice* dev = d->Device())
             if (dev->Width() > 0 && dev->Height() > 0)
                 return static_cast<float>(dev->Width()) / static_cast<float>(dev->Height());
     return 9.0f / 16.0f;
-}
-
-void Camera::SetAspectForTests(float aspect) {
-    aspectOverride_ = aspect > 0 ? aspect : 0;
 }
 
 Camera* Camera::Main() {

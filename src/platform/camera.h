@@ -28,10 +28,8 @@ class Camera : public Component {
 
     ~Camera() override;
 
-    /// Width / height of the current screen (9/16 with no screen), unless overridden for tests.
+    /// Width / height of the current screen (9/16 with no screen).
     float Aspect() const;
-    /// Pins Aspect() to a value regardless of the screen; <= 0 returns to the screen's aspect.
-    void SetAspectForTests(float aspect);
 
     /// The first active camera on an object tagged "MainCamera", else the first active camera.
     static Camera* Main();
@@ -53,9 +51,6 @@ class Camera : public Component {
 
     /// Drawable size of the current screen in pixels (1080x1920 when nothing draws).
     static Vec2 ScreenSize();
-
-  private:
-    float aspectOverride_ = 0;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app_identity.h"
 #include "platform/files.h"
 
 namespace engine {
@@ -23,8 +24,8 @@ std::string& AppOverride() {
     return folder;
 }
 
-// "/data/" + "/twirlix" would give a doubled slash; the root itself keeps its one slash.
-std::string Join(std::string base, const char* leaf) {
+// "/data/" + "/app" would give a doubled slash; the root itself keeps its one slash.
+std::string Join(std::string base, const std::string& leaf) {
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     if (base != "/") base += '/';
     return base + leaf;
@@ -39,15 +40,15 @@ std::string ParentOf(const std::string& path) {
 
 }  // namespace
 
-std::string ResolveDataFolder(const char* xdg, const char* home) {
-    if (xdg && *xdg) return Join(xdg, "twirlix");
-    if (home && *home) return Join(home, ".local/share/twirlix");
-    return "./twirlix-data";
+std::string ResolveDataFolder(const char* xdg, const char* home, const std::string& name) {
+    if (xdg && *xdg) return Join(xdg, name);
+    if (home && *home) return Join(home, ".local/share/" + name);
+    return "./" + name + "-data";
 }
 
 std::string PersistentDataFolder() {
     if (!PersistentOverride().empty()) return PersistentOverride();
-    return ResolveDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    return ResolveDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), ThisApp().name);
 }
 
 // Silent: the caller knows whether a missing folder matters and says so once.
@@ -60,12 +61,14 @@ void SetPersistentDataFolderOverride(std::string folder) {
 }
 
 namespace {
-constexpr const char* kTemporaryPrefix = "twirlix-headless-";
+std::string TemporaryPrefix() {
+    return ThisApp().name + "-headless-";
+}
 }  // namespace
 
 std::string MakeTemporaryDataFolder() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = Join(tmp && *tmp ? tmp : "/tmp", kTemporaryPrefix) + "XXXXXX";
+    std::string pattern = Join(tmp && *tmp ? tmp : "/tmp", TemporaryPrefix()) + "XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const char* made = ::mkdtemp(buffer.data());
@@ -75,17 +78,17 @@ std::string MakeTemporaryDataFolder() {
 bool RemoveTemporaryDataFolder(const std::string& folder) {
     // Only a folder this process could have made: a slip elsewhere must never delete progress.
     const std::filesystem::path path(folder);
-    if (folder.empty() || path.filename().string().rfind(kTemporaryPrefix, 0) != 0) return false;
+    if (folder.empty() || path.filename().string().rfind(TemporaryPrefix(), 0) != 0) return false;
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
     return !std::filesystem::exists(path, ec);
 }
 
-std::string ResolveAppDataFolder(const std::string& exePath) {
+std::string ResolveAppDataFolder(const std::string& exePath, const std::string& name) {
     const std::string exeFolder = ParentOf(exePath);
-    const std::string beside = Join(exeFolder, "share/twirlix");
+    const std::string beside = Join(exeFolder, "share/" + name);
     if (FolderExists(beside)) return beside;
-    return Join(ParentOf(exeFolder), "share/twirlix");
+    return Join(ParentOf(exeFolder), "share/" + name);
 }
 
 std::string AppDataFolder() {
@@ -93,7 +96,7 @@ std::string AppDataFolder() {
     char buf[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof buf - 1) return ".";  // none, or cut off
-    return ResolveAppDataFolder(std::string(buf, static_cast<size_t>(n)));
+    return ResolveAppDataFolder(std::string(buf, static_cast<size_t>(n)), ThisApp().name);
 }
 
 void SetAppDataFolderOverride(std::string folder) {

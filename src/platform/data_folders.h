@@ -1,12 +1,13 @@
 #pragma once
 // Where the game keeps the player's data (preferences, progress) and where its shipped data
-// lives. Both can be overridden: `--data-dir` and tests point them at their own folders.
+// lives, both named after the app (ThisApp().name, "<name>" below). Both can be overridden:
+// `--data-dir` and tests point them at their own folders.
 #include <string>
 
 namespace engine {
 
 /// The player's data folder: the override if set, else ResolveDataFolder() over the
-/// XDG_DATA_HOME and HOME environment variables. Not created by this call.
+/// XDG_DATA_HOME and HOME environment variables and the app's name. Not created by this call.
 std::string PersistentDataFolder();
 /// Creates PersistentDataFolder() and its parents if missing; true if it exists afterwards.
 /// Reports nothing itself.
@@ -14,7 +15,7 @@ bool EnsurePersistentDataFolder();
 /// Makes PersistentDataFolder() return `folder`; "" clears the override.
 void SetPersistentDataFolderOverride(std::string folder);
 
-/// A new empty folder "twirlix-headless-XXXXXX" under $TMPDIR (else /tmp), for a run whose
+/// A new empty folder "<name>-headless-XXXXXX" under $TMPDIR (else /tmp), for a run whose
 /// progress must not touch the player's own; "" when none can be made.
 std::string MakeTemporaryDataFolder();
 /// Removes a folder made by MakeTemporaryDataFolder() with everything in it; refuses any
@@ -22,20 +23,20 @@ std::string MakeTemporaryDataFolder();
 bool RemoveTemporaryDataFolder(const std::string& folder);
 
 /// The folder of the shipped data: the override if set, else ResolveAppDataFolder() of the
-/// running executable, else ".".
+/// running executable and the app's name, else ".".
 std::string AppDataFolder();
 /// Makes AppDataFolder() return `folder`; "" clears the override.
 void SetAppDataFolderOverride(std::string folder);
 
-/// The shipped-data rule for the executable at `exePath` (an absolute path):
-/// "<exe folder>/share/twirlix" when that folder exists (a build tree, where CMake links it to
-/// the source data/), else "<exe folder>/../share/twirlix" (an installed prefix, where
-/// <prefix>/bin/twirlix reads <prefix>/share/twirlix), whether that one exists or not.
-std::string ResolveAppDataFolder(const std::string& exePath);
+/// The shipped-data rule for the executable at `exePath` (an absolute path) of the app `name`:
+/// "<exe folder>/share/<name>" when that folder exists (a build tree, where CMake links it to
+/// the source data/), else "<exe folder>/../share/<name>" (an installed prefix, where
+/// <prefix>/bin/<name> reads <prefix>/share/<name>), whether that one exists or not.
+std::string ResolveAppDataFolder(const std::string& exePath, const std::string& name);
 
-/// The data-folder rule over raw environment values (either may be null):
-/// "<xdg>/twirlix" when xdg is non-empty, else "<home>/.local/share/twirlix" when home is
-/// non-empty, else "./twirlix-data".
-std::string ResolveDataFolder(const char* xdg, const char* home);
+/// The data-folder rule over raw environment values (either may be null) for the app `name`:
+/// "<xdg>/<name>" when xdg is non-empty, else "<home>/.local/share/<name>" when home is
+/// non-empty, else "./<name>-data".
+std::string ResolveDataFolder(const char* xdg, const char* home, const std::string& name);
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -22,10 +23,7 @@ namespace engine {
 
 namespace {
 
-std::function<bool(const std::string&)>& FolderOpener() {
-    static std::function<bool(const std::string&)> opener;
-    return opener;
-}
+FileManager* gFileManager = nullptr;  // nullptr: xdg-open
 
 std::string EnvOrEmpty(const char* name) {
     const char* v = std::getenv(name);
@@ -109,8 +107,12 @@ std::string SaveNumberedCopy(const std::string& source, const std::string& folde
     return fail("no free picture number left in " + folder);
 }
 
+FileManager* UseFileManager(FileManager* manager) {
+    return std::exchange(gFileManager, manager);
+}
+
 bool OpenInFileManager(const std::string& folder) {
-    if (FolderOpener()) return FolderOpener()(folder);
+    if (gFileManager) return gFileManager->Open(folder);
     if (!FolderExists(folder)) return false;
     // The folder goes to xdg-open as one argument, never through a shell.
     std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(folder.c_str()),
@@ -124,10 +126,6 @@ bool OpenInFileManager(const std::string& folder) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void SetFolderOpenerForTests(std::function<bool(const std::string&)> opener) {
-    FolderOpener() = std::move(opener);
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 // What a desktop offers a game beyond its window: the clipboard, the player's pictures folder,
 // saving a copy of a file there without ever overwriting one, and showing a folder in the
 // desktop's file manager.
-#include <functional>
 #include <string>
 
 namespace engine {
@@ -25,10 +24,20 @@ std::string SaveNumberedCopy(const std::string& source, const std::string& folde
                              const std::string& stem, const std::string& extension,
                              std::string* error = nullptr);
 
-/// Opens `folder` in the desktop's file manager (xdg-open, started without a shell, so the path
-/// is never read as a command). False when it could not be started.
+/// Shows folders to the player: the desktop's file manager unless another is installed.
+class FileManager {
+  public:
+    virtual ~FileManager() = default;
+    /// False when the folder could not be shown.
+    virtual bool Open(const std::string& folder) = 0;
+};
+
+/// Installs `manager` (not owned) for the calls that follow; nullptr restores the desktop's
+/// (xdg-open, started without a shell, so the path is never read as a command). Returns the
+/// one installed before.
+FileManager* UseFileManager(FileManager* manager);
+
+/// Opens `folder` in the installed file manager. False when it could not be shown.
 bool OpenInFileManager(const std::string& folder);
-/// Test-only: replaces what OpenInFileManager does; nullptr restores xdg-open.
-void SetFolderOpenerForTests(std::function<bool(const std::string&)> opener);
 
 }  // namespace engine

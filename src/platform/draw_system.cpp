@@ -86,9 +86,9 @@ void DrawSystem::DrawSprites(const Camera& camera) {
         if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
         return a.serial < b.serial;
     });
-    // World canvases (a tile's printed number) take their place among the sprites by depth, so
-    // what lies nearer, such as the rod over a tile, covers them. At equal depth the canvas
-    // comes after the sprites, as a label printed on its own tile.
+    // World canvases (a number printed on a floor sprite) take their place among the sprites by
+    // depth, so what lies nearer covers them. At equal depth the canvas comes after the sprites,
+    // as a label printed on its own sprite.
     size_t canvas = 0;
     auto drawCanvasesFartherThan = [&](float z) {
         for (; canvas < canvases_.size() && canvases_[canvas]->mode == Canvas::Mode::World &&

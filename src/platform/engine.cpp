@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include "platform/audio.h"
+#include "platform/input.h"
 #include "platform/preferences.h"
 
 namespace engine {
@@ -11,6 +12,8 @@ void PreferenceFlushSystem::OnFrameEnd() {
 
 Engine::Engine(EngineOptions options)
     : draw(options.device), audio(std::move(options.audio)) {
+    // Keys held for an engine before this one are not held for this one.
+    Input::Reset();
     World::SetCurrent(&world);
     world.AddSystem(&physics);
     world.AddSystem(&ui);

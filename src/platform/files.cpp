@@ -183,7 +183,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
     }
 
     // Until the folder is synced the rename itself may be lost in a power cut; callers that
-    // order their saves (paint files before the store that pays for them) must know.
+    // order their saves (one file before another that counts on it) must know.
     const int rc = files.SyncFolder(ParentFolder(path));
     if (rc != 0 && !FolderSyncUnsupported(rc)) return fail(StepError("sync folder", rc));
     if (gReplacedListener) gReplacedListener(path);

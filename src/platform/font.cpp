@@ -12,8 +12,8 @@
 #include "platform/backend/stb/truetype_font.h"
 #include "platform/log.h"
 
-#ifndef TWIRLIX_FONT_PATH
-#define TWIRLIX_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#ifndef UI_FONT_PATH
+#define UI_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 #endif
 
 namespace engine {
@@ -459,7 +459,7 @@ std::shared_ptr<Font> Font::Load(const std::string& ttfPath) {
 }
 
 std::shared_ptr<Font> Font::Default() {
-    static const std::shared_ptr<Font> font = Load(TWIRLIX_FONT_PATH);
+    static const std::shared_ptr<Font> font = Load(UI_FONT_PATH);
     return font;
 }
 

@@ -55,7 +55,8 @@ class Font {
   public:
     /// Reads a TTF/OTF file; nullptr and one diagnostic line if it is missing or unusable.
     static std::shared_ptr<Font> Load(const std::string& ttfPath);
-    /// The UI font (TWIRLIX_FONT_PATH), loaded on first use; nullptr if it cannot be read.
+    /// The UI font (UI_FONT_PATH, set by the build), loaded on first use; nullptr if it cannot
+    /// be read.
     static std::shared_ptr<Font> Default();
 
     ~Font();

@@ -2,6 +2,8 @@
 
 #include <bitset>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -24,8 +26,14 @@ bool Slot(Key key, size_t& slot) {
     return slot < kKeySlots && key != Key::Unknown;
 }
 
+std::vector<std::pair<std::string, Key>>& Buttons() {
+    static std::vector<std::pair<std::string, Key>> buttons;
+    return buttons;
+}
+
 Key ButtonKey(std::string_view name) {
-    if (name == "Jump") return Key::J;
+    for (const auto& [bound, key] : Buttons())
+        if (bound == name) return key;
     return Key::Unknown;
 }
 
@@ -75,6 +83,16 @@ void Input::TextEvent(std::string_view utf8) {
 
 const std::string& Input::TypedText() {
     return State().typed;
+}
+
+void Input::BindButton(std::string_view name, Key key) {
+    for (auto& [bound, boundKey] : Buttons()) {
+        if (bound == name) {
+            boundKey = key;
+            return;
+        }
+    }
+    Buttons().emplace_back(name, key);
 }
 
 bool Input::ButtonDown(std::string_view name) {

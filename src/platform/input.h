@@ -14,7 +14,8 @@ class Input {
     static void KeyEvent(Key key, bool down);
     /// Starts a new frame: clears the went-down and went-up edges.
     static void NewFrame();
-    /// Forgets everything (tests, focus loss).
+    /// Forgets every key held and every edge and character of the frame (a new engine starts
+    /// so).
     static void Reset();
 
     static bool KeyDown(Key key);  ///< went down this frame
@@ -27,7 +28,10 @@ class Input {
     /// What was typed this frame, in order.
     static const std::string& TypedText();
 
-    /// Named buttons: "Jump" is Key::J. Unknown names are never down.
+    /// Names `key` as the button `name`; binding a name again moves it to the new key. Bindings
+    /// outlast Reset().
+    static void BindButton(std::string_view name, Key key);
+    /// Named buttons, as bound: names never bound are never down.
     static bool ButtonDown(std::string_view name);
     static bool ButtonHeld(std::string_view name);
 };

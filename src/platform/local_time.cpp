@@ -7,10 +7,7 @@
 namespace engine {
 namespace {
 
-std::function<std::time_t()>& TestClock() {
-    static std::function<std::time_t()> clock;
-    return clock;
-}
+WallClock* gClock = nullptr;  // nullptr: the system's
 
 // Proleptic Gregorian day counts (days since 1970-01-01), pure arithmetic so day stepping never
 // depends on time zones or daylight-saving jumps.
@@ -38,7 +35,7 @@ void CivilFromDays(long long z, int& year, int& month, int& day) {
 }  // namespace
 
 LocalDateTime Now() {
-    const std::time_t now = TestClock() ? TestClock()() : std::time(nullptr);
+    const std::time_t now = gClock ? gClock->SecondsSinceEpoch() : std::time(nullptr);
     std::tm tm{};
     if (!localtime_r(&now, &tm)) return LocalDateTime{};
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
@@ -86,8 +83,8 @@ std::string FormatTimeSpan(double seconds) {
     return buf;
 }
 
-void SetClockForTests(std::function<std::time_t()> now) {
-    TestClock() = std::move(now);
+WallClock* UseWallClock(WallClock* clock) {
+    return std::exchange(gClock, clock);
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // Local calendar date and time for day-based features (daily rewards, streaks) and for naming
-// files. A replaceable clock keeps those features testable without the wall clock.
+// files. The clock they read can be replaced, so those features can be tried on any day without
+// waiting for it.
 #include <ctime>
-#include <functional>
 #include <string>
 
 namespace engine {
@@ -13,7 +13,19 @@ struct LocalDateTime {
     bool operator==(const LocalDateTime&) const = default;
 };
 
-/// The current local date and time (from the test clock when one is set).
+/// Where Now() reads the time: the system's clock unless another is installed.
+class WallClock {
+  public:
+    virtual ~WallClock() = default;
+    /// Seconds since the epoch; Now() converts them in the local time zone.
+    virtual std::time_t SecondsSinceEpoch() const = 0;
+};
+
+/// Installs `clock` (not owned) for the calls that follow; nullptr restores the system's clock.
+/// Returns the clock installed before.
+WallClock* UseWallClock(WallClock* clock);
+
+/// The current local date and time, by the installed clock.
 LocalDateTime Now();
 /// Today's local date at 00:00:00.
 LocalDateTime Today();
@@ -27,9 +39,5 @@ std::string FormatDateTime(const LocalDateTime& t);
 /// A duration in seconds as "HH:MM:SS" (whole seconds, truncated; hours may exceed 24;
 /// negative or NaN spans read as zero).
 std::string FormatTimeSpan(double seconds);
-
-/// Test-only: Now() reads seconds since the epoch from `now`, converted in the local time zone;
-/// nullptr restores the real clock.
-void SetClockForTests(std::function<std::time_t()> now);
 
 }  // namespace engine

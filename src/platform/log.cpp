@@ -1,8 +1,9 @@
 #include "platform/log.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
+
+#include "platform/app_identity.h"
 
 namespace engine {
 namespace {
@@ -22,7 +23,6 @@ std::vector<std::string>& Pending() {
     static std::vector<std::string> pending;
     return pending;
 }
-bool gQuiet = false;
 }  // namespace
 
 void DebugLog(std::string_view line) {
@@ -39,8 +39,8 @@ void Diagnostic(std::string_view line) {
         DiagSink()(line);
         return;
     }
-    if (gQuiet) return;
-    std::fprintf(stderr, "twirlix: %.*s\n", static_cast<int>(line.size()), line.data());
+    std::fprintf(stderr, "%s: %.*s\n", ThisApp().name.c_str(), static_cast<int>(line.size()),
+                 line.data());
 }
 
 void Notice(std::string_view line) {
@@ -58,21 +58,6 @@ LogSink SetDebugLogSink(LogSink sink) { return std::exchange(DebugSink(), std::m
 LogSink SetDiagnosticSink(LogSink sink) { return std::exchange(DiagSink(), std::move(sink)); }
 LogSink SetNoticeSink(LogSink sink) {
     return std::exchange(NoticeSink(), std::move(sink));
-}
-void SetDiagnosticsQuiet(bool quiet) { gQuiet = quiet; }
-
-LogCapture::LogCapture() {
-    oldDebug_ = SetDebugLogSink([this](std::string_view l) { debug.emplace_back(l); });
-    oldDiag_ = SetDiagnosticSink([this](std::string_view l) { diagnostics.emplace_back(l); });
-    oldNotice_ = SetNoticeSink([this](std::string_view l) { notices.emplace_back(l); });
-}
-LogCapture::~LogCapture() {
-    SetDebugLogSink(std::move(oldDebug_));
-    SetDiagnosticSink(std::move(oldDiag_));
-    SetNoticeSink(std::move(oldNotice_));
-}
-int LogCapture::CountDebug(std::string_view line) const {
-    return static_cast<int>(std::count(debug.begin(), debug.end(), std::string(line)));
 }
 
 }  // namespace engine

@@ -10,7 +10,8 @@ namespace engine {
 
 /// The game's debug log. Lines go to stderr prefixed "[log] " unless a sink is installed.
 void DebugLog(std::string_view line);
-/// Engine diagnostics: problems the engine handled (a torn file, no sound device, ...).
+/// Engine diagnostics: problems the engine handled (a torn file, no sound device, ...). By
+/// default they go to stderr as "<name>: <line>", named after the app (app_identity.h).
 void Diagnostic(std::string_view line);
 /// A diagnostic the player must see as well: it is also shown in the window, over everything,
 /// for a few seconds (progress that cannot be read or saved, a data folder in use).
@@ -24,23 +25,5 @@ LogSink SetDebugLogSink(LogSink sink);
 LogSink SetDiagnosticSink(LogSink sink);
 /// Also sees every notice (which still goes to the diagnostics and to the window).
 LogSink SetNoticeSink(LogSink sink);
-/// Mutes the default diagnostic output (tests keep it quiet unless they capture it).
-void SetDiagnosticsQuiet(bool quiet);
-
-/// Captures the channels for the lifetime of the object (used by tests).
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> debug;
-    std::vector<std::string> diagnostics;  ///< notices included
-    std::vector<std::string> notices;
-    int CountDebug(std::string_view line) const;
-
-private:
-  LogSink oldDebug_, oldDiag_, oldNotice_;
-};
 
 }  // namespace engine

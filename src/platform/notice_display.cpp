@@ -14,7 +14,7 @@ void NoticeDisplay::OnPointerPhase() {
         // Several at once (a start-up that found two damaged files) are read together.
         std::string text;
         for (std::string line : fresh) {
-            // Diagnostics run on after "twirlix: "; on their own they start a sentence.
+            // Diagnostics run on after the app's name; on their own they start a sentence.
             if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') line[0] -= 'a' - 'A';
             text += (text.empty() ? "" : "\n") + line;
         }

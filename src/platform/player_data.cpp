@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/app_identity.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
@@ -32,9 +33,10 @@ void OpenPlayerData() {
         // replaced whole.
         gLock = -1;
         Prefs().Open(prefsPath);
-        Prefs().SetReadOnly("the data folder " + folder + " is in use by another Twirlix");
-        Notice("the data folder " + folder +
-               " is in use by another Twirlix; this game plays on but saves nothing");
+        const std::string inUse = "the data folder " + folder + " is in use by another " +
+                                  ThisApp().title;
+        Prefs().SetReadOnly(inUse);
+        Notice(inUse + "; this game plays on but saves nothing");
         return;
     }
     if (rc != 0) {

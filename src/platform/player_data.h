@@ -11,8 +11,8 @@ inline constexpr char kPreferencesFileName[] = "preferences.json";
 
 /// Opens PersistentDataFolder() as above; call once, before anything is loaded.
 void OpenPlayerData();
-/// Flushes and closes the store and releases the folder lock (for tests that open several
-/// folders in one process).
+/// Flushes and closes the store and releases the folder lock, so that another folder can be
+/// opened (OpenPlayerData does so first).
 void ClosePlayerData();
 
 }  // namespace engine

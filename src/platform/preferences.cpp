@@ -180,15 +180,6 @@ bool Preferences::Flush(std::string* error) {
     return true;
 }
 
-void Preferences::Clear() {
-    entries_.clear();
-    path_.clear();
-    readOnlyReason_.clear();
-    dirty_ = false;
-    held_ = false;
-    failing_ = false;
-}
-
 void Preferences::Close() {
     Flush();
     path_.clear();
@@ -278,9 +269,17 @@ std::string Preferences::SaveText() const {
     return w.Text();
 }
 
+namespace {
+Preferences* gInstalled = nullptr;  // nullptr: the process's own
+}  // namespace
+
 Preferences& Prefs() {
-    static Preferences prefs;
-    return prefs;
+    static Preferences own;
+    return gInstalled ? *gInstalled : own;
+}
+
+Preferences* UsePreferences(Preferences* store) {
+    return std::exchange(gInstalled, store);
 }
 
 }  // namespace engine

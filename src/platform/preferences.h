@@ -59,8 +59,6 @@ class Preferences {
     const std::string& ReadOnlyReason() const { return readOnlyReason_; }
     /// The file this store reads and writes ("" when none is open).
     const std::string& Path() const { return path_; }
-    /// Test-only: back to a fresh store: no entries, no file, not dirty; writes nothing.
-    void Clear();
     /// Flushes, then detaches from the file; entries stay readable.
     void Close();
 
@@ -85,7 +83,10 @@ class Preferences {
     bool failing_ = false;  // inside a run of failed flushes, already reported
 };
 
-/// The process-wide preference store.
+/// The process-wide preference store: the process's own unless another is installed.
 Preferences& Prefs();
+/// Installs `store` (not owned) as Prefs() for the calls that follow; nullptr restores the
+/// process's own. Returns the one installed before (nullptr for the process's own).
+Preferences* UsePreferences(Preferences* store);
 
 }  // namespace engine

@@ -4,12 +4,18 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace engine {
+namespace {
+bool gShowLibraryLogs = false;
+}  // namespace
+
+void ShowLibraryLogs(bool show) {
+    gShowLibraryLogs = show;
+}
 
 QuietStderr::QuietStderr() {
-    if (const char* keep = std::getenv("TWIRLIX_LIBRARY_LOGS"); keep && *keep) return;
+    if (gShowLibraryLogs) return;
     std::fflush(stderr);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null < 0) return;

@@ -5,8 +5,12 @@
 
 namespace engine {
 
-/// Sends this process's stderr to /dev/null for the object's lifetime (restored at the end).
-/// Does nothing when TWIRLIX_LIBRARY_LOGS is set, for seeing what a library has to say.
+/// Lets the libraries' own lines through from now on (hidden by default), for seeing what a
+/// library has to say.
+void ShowLibraryLogs(bool show);
+
+/// Sends this process's stderr to /dev/null for the object's lifetime (restored at the end),
+/// unless ShowLibraryLogs(true) was called.
 class QuietStderr {
   public:
     QuietStderr();

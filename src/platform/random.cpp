@@ -1,6 +1,7 @@
 #include "platform/random.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/math.h"
 
@@ -38,15 +39,12 @@ Xoshiro128& Generator() {
     static Xoshiro128 gen(0x7A1C5EEDu);
     return gen;
 }
-std::function<float()>& Script() {
-    static std::function<float()> script;
-    return script;
-}
+RandomSource* gSource = nullptr;  // nullptr: the generator
 
 }  // namespace
 
 float Random::Value() {
-    if (Script()) return Clamp01(Script()());
+    if (gSource) return Clamp01(gSource->Next());
     // 2^24 + 1 equally likely values from 0 to 1 inclusive.
     std::uint32_t v = Generator().Next() % 16777217u;
     return static_cast<float>(v) / 16777216.0f;
@@ -63,6 +61,6 @@ int Random::Range(int a, int b) {
 }
 
 void Random::Seed(std::uint32_t seed) { Generator().Reseed(seed); }
-void Random::SetScript(std::function<float()> script) { Script() = std::move(script); }
+RandomSource* Random::UseSource(RandomSource* source) { return std::exchange(gSource, source); }
 
 }  // namespace engine

@@ -1,11 +1,18 @@
 #pragma once
 // The one shared uniform random source. Value() is in [0, 1] with both ends possible; float
 // ranges include both ends; integer ranges exclude the top. The game never seeds it; the app's
-// --seed and tests may. Tests can also script the values it gives.
+// --seed and tests may. Another source of values can take the generator's place (a test's
+// script of chosen values).
 #include <cstdint>
-#include <functional>
 
 namespace engine {
+
+/// Values in [0, 1] (clamped when outside) in place of the generator's.
+class RandomSource {
+  public:
+    virtual ~RandomSource() = default;
+    virtual float Next() = 0;
+};
 
 class Random {
 public:
@@ -16,8 +23,9 @@ public:
     /// Uniform integer in [a, b); gives a when b <= a.
     static int Range(int a, int b);
     static void Seed(std::uint32_t seed);
-    /// Replaces the source with a script of values in [0, 1] (nullptr restores the generator).
-    static void SetScript(std::function<float()> script);
+    /// Draws from `source` (not owned) instead of the generator; nullptr restores the generator.
+    /// Returns the source installed before.
+    static RandomSource* UseSource(RandomSource* source);
 };
 
 }  // namespace engine

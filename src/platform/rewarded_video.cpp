@@ -16,7 +16,6 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kLocalPlacement = "rewardedVideo";
 constexpr float kClipSeconds = 5.0f;
 
 std::unique_ptr<RewardedVideoService>& Slot() {
@@ -30,8 +29,8 @@ bool AllDigits(const std::string& s) {
 }
 
 // ---------------------------------------------------------------- pictures of the clip
-// The engine cannot borrow the game's art, so the clip draws its own: a faceted gem and a soft
-// halo, both white so a tint colours them. Each is 4x4 supersampled for smooth edges.
+// The engine has no art of the app's to borrow, so the clip draws its own: a faceted gem and a
+// soft halo, both white so a tint colours them. Each is 4x4 supersampled for smooth edges.
 
 void PutPixel(Image& img, int x, int y, float shade, float coverage) {
     std::uint8_t* p = img.Pixel(x, y);
@@ -152,6 +151,8 @@ class VideoHost : public Component {
 
 class LocalRewardedVideo : public RewardedVideoService {
   public:
+    explicit LocalRewardedVideo(LocalVideoOptions options) : options_(std::move(options)) {}
+
     ~LocalRewardedVideo() override {
         if (VideoHost* h = host_.get()) h->world().Destroy(&h->object());
     }
@@ -165,13 +166,19 @@ class LocalRewardedVideo : public RewardedVideoService {
             return;
         }
         initialized_ = true;
-        Post([this] { NotifyReady(kLocalPlacement); });
+        Post([this] {
+            for (const std::string& placement : options_.placements) NotifyReady(placement);
+        });
     }
 
     bool IsReady(const std::string& placementId) override {
         VideoHost* h = host_.get();
-        return initialized_ && placementId == kLocalPlacement && !(h && h->playing);
+        const auto& offered = options_.placements;
+        const bool offers = std::find(offered.begin(), offered.end(), placementId) != offered.end();
+        return initialized_ && offers && !(h && h->playing);
     }
+
+    const std::string& Caption() const { return options_.caption; }
 
     void Show(const std::string& placementId) override {
         if (!IsReady(placementId)) {
@@ -213,6 +220,7 @@ class LocalRewardedVideo : public RewardedVideoService {
         }
     }
 
+    LocalVideoOptions options_;
     bool initialized_ = false;
     Ref<VideoHost> host_;
 };
@@ -311,8 +319,7 @@ void VideoHost::BuildOverlay() {
     gemImage->raycastTarget = false;
     gem_ = Ref<RectTransform>(gem);
 
-    AddText(w, root, "Caption", {0, 0.27f}, {1, 0.33f}, "Watch to double your crystals", 56,
-            Color::White());
+    AddText(w, root, "Caption", {0, 0.27f}, {1, 0.33f}, service->Caption(), 56, Color::White());
 
     RectTransform* track = AddRect(w, root, "Track", {0.15f, 0.22f}, {0.85f, 0.22f}, {0, 24});
     auto* trackImage = track->object().Add<UiImage>();
@@ -352,7 +359,7 @@ void VideoHost::CloseOverlay() {
 
 RewardedVideoService& RewardedVideoService::Get() {
     auto& slot = Slot();
-    if (!slot) slot = MakeLocalRewardedVideo();
+    if (!slot) slot = MakeLocalRewardedVideo({});
     return *slot;
 }
 
@@ -404,44 +411,8 @@ void RewardedVideoService::NotifyFinished(const std::string& placementId, ShowRe
     Notify([&](RewardedVideoListener& l) { l.OnFinished(placementId, result); });
 }
 
-std::unique_ptr<RewardedVideoService> MakeLocalRewardedVideo() {
-    return std::make_unique<LocalRewardedVideo>();
-}
-
-// ---------------------------------------------------------------- fake
-
-void FakeRewardedVideo::Initialize(const std::string& gameId) {
-    ++initializeCount_;
-    gameId_ = gameId;
-}
-
-bool FakeRewardedVideo::IsReady(const std::string& placementId) {
-    return std::find(ready_.begin(), ready_.end(), placementId) != ready_.end();
-}
-
-void FakeRewardedVideo::Show(const std::string& placementId) {
-    shown_.push_back(placementId);
-    NotifyStarted(placementId);
-}
-
-void FakeRewardedVideo::SetReady(const std::string& placementId, bool ready) {
-    std::erase(ready_, placementId);
-    if (!ready) return;
-    ready_.push_back(placementId);
-    NotifyReady(placementId);
-}
-
-void FakeRewardedVideo::Finish(ShowResult result) {
-    if (shown_.empty()) return;
-    NotifyFinished(shown_.back(), result);
-}
-
-void FakeRewardedVideo::ReportFinished(const std::string& placementId, ShowResult result) {
-    NotifyFinished(placementId, result);
-}
-
-void FakeRewardedVideo::ReportError(const std::string& message) {
-    NotifyError(message);
+std::unique_ptr<RewardedVideoService> MakeLocalRewardedVideo(LocalVideoOptions options) {
+    return std::make_unique<LocalRewardedVideo>(std::move(options));
 }
 
 }  // namespace engine

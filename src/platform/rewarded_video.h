@@ -3,9 +3,10 @@
 // initialises the service once with the app's game identifier, adds listeners, asks whether a
 // placement is ready and shows it. Every callback arrives on the main thread, inside a frame.
 //
-// The default service is a local one for desktop players: it is ready for "rewardedVideo" once
-// initialised and plays a short in-game clip (five real seconds, with a SKIP button) in an
-// overlay drawn on top of everything. Tests install a `FakeRewardedVideo` and decide the outcome.
+// The desktop app installs a local service: ready for the placements the app names once
+// initialised, it plays a short in-game clip (five real seconds, with a SKIP button) in an
+// overlay drawn on top of everything, with the app's caption under it. Tests install a fake
+// and decide the outcome.
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +35,10 @@ class RewardedVideoService {
   public:
     virtual ~RewardedVideoService() = default;
 
-    /// The installed service; a local one is made on first use. The reference stays valid until
-    /// the next Install.
+    /// The installed service; with none, a local one offering no placement (never ready) is
+    /// made on first use. The reference stays valid until the next Install.
     static RewardedVideoService& Get();
-    /// Replaces the service (and drops its listeners); nullptr goes back to a fresh local one.
+    /// Replaces the service (and drops its listeners); nullptr goes back to none installed.
     static void Install(std::unique_ptr<RewardedVideoService> service);
 
     /// Starts the service for the app with this identifier (digits issued by the ad network).
@@ -67,35 +68,15 @@ class RewardedVideoService {
     std::vector<Entry> listeners_;
 };
 
-/// The desktop service: ready for "rewardedVideo" once initialised with a non-empty identifier.
-std::unique_ptr<RewardedVideoService> MakeLocalRewardedVideo();
-
-/// A service whose every report is triggered by the test.
-class FakeRewardedVideo : public RewardedVideoService {
-  public:
-    void Initialize(const std::string& gameId) override;
-    bool IsReady(const std::string& placementId) override;
-    /// Records the request and reports OnStarted; the test ends it with Finish.
-    void Show(const std::string& placementId) override;
-
-    /// Makes IsReady answer `ready` for the placement and, when ready, reports OnReady.
-    void SetReady(const std::string& placementId, bool ready);
-    /// Reports OnFinished with the result for the placement shown last.
-    void Finish(ShowResult result);
-    /// Reports OnFinished for any placement, shown or not.
-    void ReportFinished(const std::string& placementId, ShowResult result);
-    void ReportError(const std::string& message);
-
-    int InitializeCount() const { return initializeCount_; }
-    const std::string& GameId() const { return gameId_; }
-    /// Placements asked for by Show, in order.
-    const std::vector<std::string>& Shown() const { return shown_; }
-
-  private:
-    int initializeCount_ = 0;
-    std::string gameId_;
-    std::vector<std::string> ready_;
-    std::vector<std::string> shown_;
+/// What the local service offers.
+struct LocalVideoOptions {
+    /// Ready for these once initialised with an identifier of digits; OnReady comes for each.
+    std::vector<std::string> placements;
+    /// The line under the clip: what watching it to the end gives the player.
+    std::string caption;
 };
+
+/// The desktop service described above.
+std::unique_ptr<RewardedVideoService> MakeLocalRewardedVideo(LocalVideoOptions options);
 
 }  // namespace engine

@@ -7,10 +7,9 @@
 // `onPresent` with the request and leaves the showing to whoever listens (the game draws its
 // own panel with copy, save and open-folder buttons). Nobody listening: the picture is saved
 // into the player's pictures folder and the text copied to the clipboard, with one diagnostic
-// line saying where. Tests install a `RecordingShareSheet`.
+// line saying where. Tests install a sheet that records what it is given.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/event.h"
 
@@ -58,24 +57,6 @@ class DesktopShareSheet : public ShareSheet {
     std::string appFolderName = "Shared";
 
     void Share() override;
-};
-
-/// A sheet that only records: every call in order, as "file:<path>", "title:<title>",
-/// "text:<text>" and "share".
-class RecordingShareSheet : public ShareSheet {
-  public:
-    void AttachFile(const std::string& path) override;
-    void SetTitle(const std::string& title) override;
-    void SetText(const std::string& text) override;
-    void Share() override;
-
-    const std::vector<std::string>& Calls() const { return calls_; }
-    /// The requests shared so far, in order.
-    const std::vector<ShareRequest>& Shared() const { return shared_; }
-
-  private:
-    std::vector<std::string> calls_;
-    std::vector<ShareRequest> shared_;
 };
 
 }  // namespace engine

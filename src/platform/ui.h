@@ -1,6 +1,6 @@
 #pragma once
 // The UI toolkit: rectangles laid out against their parent's anchors, canvases that map them to
-// the screen (or into the world, for labels on route tiles), the graphics drawn in them (images
+// the screen (or into the world, for labels on things in it), the graphics drawn in them (images
 // and texts, with shadows and fades) and buttons. Canvas units are y up; screen pixels are y down.
 #include <array>
 #include <cstdint>
@@ -55,7 +55,7 @@ class RectTransform : public Component {
     Vec2 anchoredPosition;     ///< canvas units from the anchor reference point to the pivot
     Vec2 sizeDelta{100, 100};  ///< canvas units added to the span between the anchors
     /// Width / height to keep: when above 0 the rect shrinks to the largest rect of this aspect
-    /// inside the box its anchors and size give, about its pivot (a square wheel in any screen).
+    /// inside the box its anchors and size give, about its pivot (a square dial on any screen).
     float aspectFit = 0;
 
     /// Anchors to the parent's corners with no margin, so the rect fills the parent.
@@ -192,7 +192,7 @@ class UiImage : public Graphic {
     void Render(const RenderArgs& args) override;
 };
 
-/// Draws nothing and takes pointers over its whole rect: an invisible press area (a wheel that
+/// Draws nothing and takes pointers over its whole rect: an invisible press area (a dial that
 /// turns wherever it is dragged) that costs no pixels.
 class HitArea : public Graphic {};
 

@@ -4,7 +4,7 @@
 // a press goes to the receiver above the topmost graphic under it, moves (as drags) and the
 // release go to whatever took that pointer's press, and a release over the same receiver clicks
 // it. A pressed pointer counts as dragging once it has travelled past a small threshold, so the
-// wobble of a tap does not turn a wheel. A key that a receiver lists as a tap key is delivered
+// wobble of a tap does not turn a dial. A key that a receiver lists as a tap key is delivered
 // the same way, as a press and release at the middle of that receiver, before the frame's pointer
 // events.
 #include <vector>

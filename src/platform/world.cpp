@@ -1,7 +1,6 @@
 #include "platform/world.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/log.h"
 
@@ -439,8 +438,7 @@ void World::PerformSceneLoad(int index) {
     ++sceneLoads_;
     auto build = scenes_.at(index).build;  // copy: a builder may register scenes
     build(*this);
-    if (std::getenv("TWIRLIX_TRACE_SCENES"))
-        Diagnostic("scene " + std::to_string(index) + " loaded");
+    onSceneLoaded.Invoke(index);
 }
 
 // ---------------------------------------------------------------- templates

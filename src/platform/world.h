@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/object.h"
 
 namespace engine {
@@ -140,6 +141,8 @@ public:
     std::string CurrentSceneName() const;
     /// Counts scene loads, so code can tell that a load happened.
     int SceneLoadCount() const { return sceneLoads_; }
+    /// Raised with the scene's number once its builder has run.
+    IntEvent onSceneLoaded;
 
     // ---- routines ----
     RoutineId StartRoutine(Component& owner, Routine routine);

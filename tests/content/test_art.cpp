@@ -6,6 +6,7 @@
 #include "content/art.h"
 #include "content/raster.h"
 #include "platform/log.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST(Art, FragmentsAreDistinctAndOutOfRangeIndicesWrap) {
     EXPECT_EQ(seen.size(), static_cast<size_t>(content::kFragmentCount));
     EXPECT_NE(content::Fragment(0)->rgba, content::Fragment(1)->rgba);
 
-    engine::LogCapture log;
+    testing_support::LogCapture log;
     EXPECT_EQ(content::Fragment(content::kFragmentCount + 1), content::Fragment(1));
     EXPECT_EQ(content::Fragment(-1), content::Fragment(content::kFragmentCount - 1));
     EXPECT_EQ(log.diagnostics.size(), 2u);

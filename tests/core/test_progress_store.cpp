@@ -24,6 +24,8 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/world.h"
+#include "support/engine_doubles.h"
+#include "support/log_capture.h"
 #include "support/sim_disk.h"
 
 using engine::Color;
@@ -106,13 +108,12 @@ class ProgressStoreTest : public ::testing::Test {
         folder_ = pattern;
         engine::SetPersistentDataFolderOverride(folder_);
         Prefs().Open(PrefsPath());
-        engine::SetClockForTests([] { return LocalNoon(2026, 3, 10); });
+        clock_.Set(LocalNoon(2026, 3, 10));
         TwirlixGame::ResetStateForTests();
     }
     void TearDown() override {
         TwirlixGame::ResetStateForTests();
         Prefs().Close();
-        engine::SetClockForTests(nullptr);
         engine::SetPersistentDataFolderOverride("");
         fs::remove_all(folder_);
     }
@@ -138,7 +139,8 @@ class ProgressStoreTest : public ::testing::Test {
     }
 
     std::string folder_;
-    engine::LogCapture log_;
+    testing_support::TestClock clock_;
+    testing_support::LogCapture log_;
 };
 
 // A loaded game scene whose TwirlixGame has started.
@@ -240,7 +242,7 @@ TEST_F(ProgressStoreTest, TravelledIsEstimatedForOlderSaves) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Prefs().Clear();
+        testing_support::FreshPreferences();
         if (c.level) Prefs().SetInt("level", *c.level);
         if (c.stored) Prefs().SetInt("travelled", *c.stored);
         TwirlixGame::LoadData();
@@ -428,7 +430,7 @@ TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
-        Prefs().Clear();
+        testing_support::FreshPreferences();
         Prefs().Open(PrefsPath());
         TwirlixGame::ResetStateForTests();
         Prefs().SetString("lastsignin", today);
@@ -469,7 +471,7 @@ TEST_F(ProgressStoreTest, SumsOnStoredValuesHoldAtTheLimitInsteadOfOverflowing) 
 }
 
 TEST_F(ProgressStoreTest, DateCheckResetsRollsOnANewDay) {
-    engine::SetClockForTests([] { return LocalNoon(2026, 3, 10); });
+    clock_.Set(LocalNoon(2026, 3, 10));
     const std::string march10 = engine::FormatDateTime(engine::Today());
     struct Case {
         const char* name;
@@ -485,12 +487,11 @@ TEST_F(ProgressStoreTest, DateCheckResetsRollsOnANewDay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Prefs().Clear();
+        testing_support::FreshPreferences();
         TwirlixGame::ResetStateForTests();
         Prefs().SetInt("rollstoday", 3);
         if (c.lastSignIn) Prefs().SetString("lastsignin", *c.lastSignIn);
-        const int day = c.day;
-        engine::SetClockForTests([day] { return LocalNoon(2026, 3, day); });
+        clock_.Set(LocalNoon(2026, 3, c.day));
         TwirlixGame::CheckDate();
         EXPECT_EQ(TwirlixGame::RandomPaintCost(), 40 + 10 * c.expected);
         EXPECT_EQ(Prefs().GetInt("rollstoday"), c.expected);

@@ -6,6 +6,7 @@
 
 #include "core/records.h"
 #include "platform/preferences.h"
+#include "support/engine_doubles.h"
 #include "support/headless_test.h"
 
 using namespace engine;
@@ -126,7 +127,7 @@ TEST_F(RecordsTest, QuitStoresTheThreeKeysAndPauseStoresNothing) {
     EXPECT_EQ(Prefs().GetInt("records_maxmultiplier"), 9);
 
     // Reopening the store reads what the quit flushed to disk.
-    Prefs().Clear();
+    testing_support::FreshPreferences();
     Prefs().Open(dataFolder + "/preferences.json");
     EXPECT_EQ(Prefs().GetInt("records_maxdistance"), 77);
 }

@@ -19,6 +19,8 @@
 #include "platform/log.h"
 #include "platform/player_data.h"
 #include "platform/preferences.h"
+#include "support/engine_doubles.h"
+#include "support/log_capture.h"
 #include "support/sim_disk.h"
 
 using engine::Prefs;
@@ -48,7 +50,7 @@ std::shared_ptr<RodPaintSet> Uniform(float v, PaintSetRarity rarity) {
 // A game opened on `files` as a launch would: the folder locked, the progress loaded.
 void Launch(engine::FileSystem& files) {
     engine::UseFileSystem(&files);
-    Prefs().Clear();
+    testing_support::FreshPreferences();
     TwirlixGame::ResetStateForTests();
     engine::OpenPlayerData();
     TwirlixGame::LoadData();
@@ -56,7 +58,7 @@ void Launch(engine::FileSystem& files) {
 
 void Quit() {
     engine::ClosePlayerData();
-    Prefs().Clear();
+    testing_support::FreshPreferences();
     engine::UseFileSystem(nullptr);
 }
 
@@ -83,7 +85,6 @@ void PlayAndBuy(SimDisk& disk) {
 class SaveFaults : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::SetClockForTests([] { return std::time_t{1780000000}; });
         engine::SetPersistentDataFolderOverride(kFolder);
         // The versions every file may be in: before the save, and after it went through.
         SimDisk disk;
@@ -100,7 +101,6 @@ class SaveFaults : public ::testing::Test {
         Quit();
         TwirlixGame::ResetStateForTests();
         engine::SetPersistentDataFolderOverride("");
-        engine::SetClockForTests(nullptr);
     }
 
     // Each file old or new, never torn; the store new only when both paint files are.
@@ -117,7 +117,8 @@ class SaveFaults : public ::testing::Test {
     }
 
     Files old_, new_;
-    engine::LogCapture quiet_;  // the cases capture their own lines inside this one
+    testing_support::TestClock clock_{1780000000};
+    testing_support::LogCapture quiet_;  // the cases capture their own lines inside this one
 };
 
 TEST_F(SaveFaults, EveryOperationOfASaveFailedInTurn) {
@@ -129,7 +130,7 @@ TEST_F(SaveFaults, EveryOperationOfASaveFailedInTurn) {
             PlayAndBuy(disk);
             FaultyFiles files(disk);
             engine::UseFileSystem(&files);
-            engine::LogCapture log;
+            testing_support::LogCapture log;
             files.FailAt(k, error);
             const bool saved = TwirlixGame::SaveData();
             Prefs().Flush();  // what the end of the frame does
@@ -184,7 +185,7 @@ TEST_F(SaveFaults, TheGameStoppedAfterEveryOperationRecoversOldOrNewFiles) {
         const bool finished = !files.Stopped();
         SCOPED_TRACE(finished ? "" : files.Trace()[k - 1]);
         engine::UseFileSystem(nullptr);
-        Prefs().Clear();
+        testing_support::FreshPreferences();
 
         // Every way the unsynced changes may have reached the disk: each entry change lost or
         // kept, each unsynced file lost, kept or torn.
@@ -204,7 +205,7 @@ TEST_F(SaveFaults, TheGameStoppedAfterEveryOperationRecoversOldOrNewFiles) {
 
             SimDisk recovered = disk.Recovered(fates);
             ExpectConsistent(Snapshot(recovered));
-            engine::LogCapture log;
+            testing_support::LogCapture log;
             Launch(recovered);
             EXPECT_TRUE(log.diagnostics.empty()) << log.diagnostics[0];
             const int crystals = TwirlixGame::Crystals();

@@ -24,7 +24,9 @@
 #include "platform/log.h"
 #include "platform/player_data.h"
 #include "platform/preferences.h"
+#include "support/engine_doubles.h"
 #include "support/headless_test.h"
+#include "support/log_capture.h"
 #include "support/sim_disk.h"
 
 using engine::Prefs;
@@ -46,21 +48,19 @@ class StoredFiles : public ::testing::Test {
     void SetUp() override {
         folder_ = testing_support::MakeTempFolder() + "/data";
         engine::SetPersistentDataFolderOverride(folder_);
-        engine::SetClockForTests([] { return std::time_t{1780000000}; });
         engine::UseFileSystem(&files_);
     }
     void TearDown() override {
         engine::ClosePlayerData();
-        Prefs().Clear();
+        testing_support::FreshPreferences();
         TwirlixGame::ResetStateForTests();
         engine::UseFileSystem(nullptr);
-        engine::SetClockForTests(nullptr);
         engine::SetPersistentDataFolderOverride("");
         testing_support::RemoveFolder(fs::path(folder_).parent_path());
     }
 
     void Launch() {
-        Prefs().Clear();
+        testing_support::FreshPreferences();
         TwirlixGame::ResetStateForTests();
         engine::OpenPlayerData();
         TwirlixGame::LoadData();
@@ -86,7 +86,8 @@ class StoredFiles : public ::testing::Test {
 
     std::string folder_;
     FaultyFiles files_{engine::RealFileSystem()};
-    engine::LogCapture log_;
+    testing_support::TestClock clock_{1780000000};
+    testing_support::LogCapture log_;
 };
 
 // What a file holds that the game cannot use, and how the game must take it.

@@ -19,6 +19,8 @@
 #include "route/route_platform.h"
 #include "scenes/game_wiring.h"
 #include "scenes/scene_parts.h"
+#include "support/engine_doubles.h"
+#include "support/log_capture.h"
 
 using engine::Prefs;
 
@@ -43,13 +45,12 @@ class TwirlixGameTest : public ::testing::Test {
         folder_ = pattern;
         engine::SetPersistentDataFolderOverride(folder_);
         Prefs().Open(folder_ + "/prefs.json");
-        engine::SetClockForTests([] { return LocalNoon(2026, 3, 10); });
+        clock_.Set(LocalNoon(2026, 3, 10));
         TwirlixGame::ResetStateForTests();
     }
     void TearDown() override {
         TwirlixGame::ResetStateForTests();
         Prefs().Close();
-        engine::SetClockForTests(nullptr);
         engine::SetPersistentDataFolderOverride("");
         std::filesystem::remove_all(folder_);
     }
@@ -65,7 +66,8 @@ class TwirlixGameTest : public ::testing::Test {
     }
 
     std::string folder_;
-    engine::LogCapture log_;
+    testing_support::TestClock clock_;
+    testing_support::LogCapture log_;
 };
 
 // A game scene with one live TwirlixGame, wired to its first tile as the game scene is, that
@@ -144,7 +146,7 @@ TEST_F(TwirlixGameTest, RollPriceRisesWithTodaysRolls) {
     EXPECT_EQ(TwirlixGame::RollsToday(), 3);
     EXPECT_EQ(TwirlixGame::RandomPaintCost(), 70);
 
-    engine::SetClockForTests([] { return LocalNoon(2026, 3, 11); });
+    clock_.Set(LocalNoon(2026, 3, 11));
     EXPECT_EQ(TwirlixGame::RollsToday(), 0);
     EXPECT_EQ(TwirlixGame::RandomPaintCost(), 40);
 }

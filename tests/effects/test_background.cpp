@@ -7,10 +7,12 @@
 #include "platform/camera.h"
 #include "platform/random.h"
 #include "platform/sprite_renderer.h"
+#include "support/engine_doubles.h"
 #include "support/headless_test.h"
 #include "support/case_names.h"
 
 using namespace engine;
+using testing_support::RandomScript;
 
 namespace {
 
@@ -18,11 +20,11 @@ class BackgroundTest : public testing_support::HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
+        EnableDrawing(240, 480);  // a screen of aspect 0.5
         Object& camObject = world().CreateObject("Main Camera");
         camObject.tag = "MainCamera";
         camObject.SetPosition({1, 2, -10});
         cam = camObject.Add<Camera>();
-        cam->SetAspectForTests(0.5f);
         cam->background = Color(0, 0, 0, 1);
         bg = world().CreateObject("Background").Add<BackgroundScript>();
         bg->colors = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1),
@@ -45,9 +47,10 @@ class BackgroundTest : public testing_support::HeadlessTest {
 TEST_F(BackgroundTest, ThirtyBlendStepsThenTheExactColour) {
     BackgroundTriangle* tri = AddTriangle();
     Step(1);
-    Random::SetScript([] { return 0.75f; });  // scheme 1 of 2
-    BackgroundScript::NewColor();
-    Random::SetScript(nullptr);
+    {
+        RandomScript scheme1(0.75f);  // scheme 1 of 2
+        BackgroundScript::NewColor();
+    }
     EXPECT_EQ(bg->colorScheme, 1);
     EXPECT_EQ(BackgroundScript::TriangleColor(), Color(1, 1, 0, 0.5f));
     EXPECT_FLOAT_EQ(cam->background.b, 0.1f);  // the first step runs at once
@@ -73,10 +76,10 @@ class SchemeDraw : public BackgroundTest, public ::testing::WithParamInterface<S
 TEST_P(SchemeDraw, AnOddLastColourIsNeverAScheme) {
     bg->colors.resize(static_cast<size_t>(GetParam().colorCount), Color(0.5f, 0.5f, 0.5f, 1));
     Step(1);
-    const float v = GetParam().draw;
-    Random::SetScript([v] { return v; });
-    BackgroundScript::NewColor();
-    Random::SetScript(nullptr);
+    {
+        RandomScript draw(GetParam().draw);
+        BackgroundScript::NewColor();
+    }
     EXPECT_EQ(bg->colorScheme, GetParam().scheme);
 }
 
@@ -92,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, SchemeDraw,
 
 TEST_F(BackgroundTest, TrianglesLiveAroundTheViewAndGrowAlongTheirCurve) {
     // x, y, life length, turn speed: the upper ends of every range.
-    Random::SetScript([] { return 1.0f; });
+    RandomScript script(1.0f);
     BackgroundTriangle* tri = AddTriangle();
     Step(1, 1.0 / 60);
     Object& o = tri->object();
@@ -106,7 +109,7 @@ TEST_F(BackgroundTest, TrianglesLiveAroundTheViewAndGrowAlongTheirCurve) {
     Step(58, 0.25);
     EXPECT_NEAR(o.LocalScale().x, 2 * (1.0f / 60 + 58 * 0.25f) / 15, 1e-4f);
     EXPECT_FLOAT_EQ(o.Position().y, 12);
-    Random::SetScript([] { return 0.0f; });
+    script.Set(0.0f);
     Step(2, 0.25);  // t reaches 1 within these: a new life at once
     // Re-placed at the lower ends once t reached 1.
     EXPECT_FLOAT_EQ(o.Position().x, 1 - 3.75f);
@@ -115,7 +118,7 @@ TEST_F(BackgroundTest, TrianglesLiveAroundTheViewAndGrowAlongTheirCurve) {
 }
 
 TEST_F(BackgroundTest, ATriangleFarBelowTheViewIsPlacedAnewAtOnce) {
-    Random::SetScript([] { return 0.5f; });
+    RandomScript script(0.5f);
     BackgroundTriangle* tri = AddTriangle();
     Step(2);
     const float halfway = tri->object().LocalScale().x;

@@ -12,9 +12,11 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "support/headless_test.h"
+#include "support/log_capture.h"
 #include "support/processes.h"
 
 using namespace engine;
+using testing_support::LogCapture;
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "content/art.h"
@@ -10,6 +11,7 @@
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/sprite_renderer.h"
+#include "support/engine_doubles.h"
 #include "support/headless_test.h"
 
 using namespace engine;
@@ -124,10 +126,6 @@ class SimulateInFirstFrame : public Component {
 
 class RigidbodyRandomTest : public SmallEffectsTest {
   protected:
-    void TearDown() override {
-        Random::SetScript(nullptr);
-        SmallEffectsTest::TearDown();
-    }
     /// A body with a kick of `force`, added once the body has been through the physics step
     /// (as a cloned template's body has); the script answers the draws in order.
     Rigidbody2D& MakeBody(Vec2 force, bool simulated, std::vector<float> script,
@@ -144,12 +142,14 @@ class RigidbodyRandomTest : public SmallEffectsTest {
 
         auto values = std::make_shared<std::vector<float>>(std::move(script));
         auto next = std::make_shared<size_t>(0);
-        Random::SetScript(
-            [values, next] { return *next < values->size() ? (*values)[(*next)++] : 0.5f; });
+        random_.emplace([values, next] {
+            return *next < values->size() ? (*values)[(*next)++] : 0.5f;
+        });
         if (simulateInFirstFrame) o.Add<SimulateInFirstFrame>();
         o.Add<RigidbodyRandom>()->force = force;
         return *body;
     }
+    std::optional<testing_support::RandomScript> random_;
 };
 
 TEST_F(RigidbodyRandomTest, ABodyNotSimulatedAtTheEndOfItsFirstFrameIsNeverKicked) {

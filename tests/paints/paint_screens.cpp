@@ -15,7 +15,6 @@ void PaintScreensTest::SetUp() {
 
 void PaintScreensTest::TearDown() {
     Input::Reset();
-    SetClockForTests(nullptr);
     HeadlessTest::TearDown();
 }
 

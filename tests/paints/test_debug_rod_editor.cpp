@@ -23,9 +23,11 @@
 #include "platform/log.h"
 #include "scenes/editor_screen.h"
 #include "scenes/scenes.h"
+#include "support/log_capture.h"
 #include "support/sim_disk.h"
 
 using namespace engine;
+using testing_support::LogCapture;
 
 namespace {
 

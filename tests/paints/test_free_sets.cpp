@@ -13,8 +13,10 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "support/log_capture.h"
 
 using namespace engine;
+using testing_support::LogCapture;
 
 namespace {
 

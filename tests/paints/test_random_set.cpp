@@ -11,6 +11,7 @@
 #include "paints/rod_paint_set.h"
 #include "platform/math.h"
 #include "platform/random.h"
+#include "support/engine_doubles.h"
 
 using engine::Color;
 using engine::HsvColor;
@@ -21,19 +22,17 @@ namespace {
 /// Feeds the shared random source the given values in order, then 0.5 forever.
 class ScriptedRandom {
   public:
-    explicit ScriptedRandom(std::deque<float> values) : values_(std::move(values)) {
-        Random::SetScript([this] {
-            if (values_.empty()) return 0.5f;
-            const float v = values_.front();
-            values_.pop_front();
-            return v;
-        });
-    }
-    ~ScriptedRandom() { Random::SetScript(nullptr); }
+    explicit ScriptedRandom(std::deque<float> values) : values_(std::move(values)) {}
     size_t Left() const { return values_.size(); }
 
   private:
     std::deque<float> values_;
+    testing_support::RandomScript script_{[this] {
+        if (values_.empty()) return 0.5f;
+        const float v = values_.front();
+        values_.pop_front();
+        return v;
+    }};
 };
 
 void ExpectColor(const Color& actual, Color expected, const std::string& what) {

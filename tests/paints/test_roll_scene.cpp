@@ -14,8 +14,10 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "support/log_capture.h"
 
 using namespace engine;
+using testing_support::LogCapture;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "paints/showcase.h"
 #include "platform/local_time.h"
 #include "platform/preferences.h"
+#include "support/engine_doubles.h"
 
 using namespace engine;
 
@@ -158,6 +159,7 @@ TEST_F(ShopTest, TheCountdownRunsToTheNextLocalMidnight) {
     };
     OwnSets(Sets(1, 0.1f), {RodPaintSet::Locked()});
     Shop& shop = OpenShop();
+    testing_support::TestClock clock;
     for (const Case& c : cases) {
         std::tm local{};
         local.tm_year = 2026 - 1900;
@@ -167,8 +169,7 @@ TEST_F(ShopTest, TheCountdownRunsToTheNextLocalMidnight) {
         local.tm_min = c.minute;
         local.tm_sec = c.second;
         local.tm_isdst = -1;
-        const std::time_t at = std::mktime(&local);
-        SetClockForTests([at] { return at; });
+        clock.Set(std::mktime(&local));
         Step();
         EXPECT_EQ(shop.priceResetTimeText->text, c.text);
     }

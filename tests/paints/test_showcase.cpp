@@ -19,8 +19,13 @@
 #include "platform/random.h"
 #include "platform/share_sheet.h"
 #include "scenes/scene_parts.h"
+#include "support/engine_doubles.h"
+#include "support/log_capture.h"
+#include "support/recording_share_sheet.h"
 
 using namespace engine;
+using testing_support::RecordingShareSheet;
+using testing_support::LogCapture;
 
 namespace {
 
@@ -29,7 +34,6 @@ constexpr int kWidth = 270, kHeight = 480;
 class ShowcaseTest : public testing_support::PaintScreensTest {
   protected:
     void TearDown() override {
-        SetFolderOpenerForTests(nullptr);
         unsetenv("XDG_PICTURES_DIR");
         PaintScreensTest::TearDown();
     }
@@ -90,7 +94,7 @@ TEST_F(ShowcaseTest, TheBackgroundFirstChangesAfterThreeToFiveSeconds) {
     };
     for (const Case& c : {Case{0.0f, 3}, Case{0.5f, 4}, Case{0.9f, 5}}) {
         SCOPED_TRACE(c.seconds);
-        Random::SetScript([v = c.draw] { return v; });
+        testing_support::RandomScript random(c.draw);
         OpenShowcase(std::make_shared<RodPaintSet>());
         Camera* camera = Camera::Main();
         ASSERT_NE(camera, nullptr);
@@ -98,10 +102,9 @@ TEST_F(ShowcaseTest, TheBackgroundFirstChangesAfterThreeToFiveSeconds) {
         EXPECT_EQ(start, BackgroundStart());
         Step(c.seconds * 60 - 6);
         EXPECT_EQ(camera->background, start) << "not before the wait is over";
-        Random::SetScript([] { return 0.9f; });  // a scheme other than the first
+        random.Set(0.9f);  // a scheme other than the first
         Step(40);
         EXPECT_NE(camera->background, start);
-        Random::SetScript(nullptr);
     }
 }
 
@@ -165,11 +168,7 @@ TEST_F(ShowcaseTest, TheDesktopPanelSavesNumberedPicturesAndOpensTheirFolder) {
     LogCapture log;
     const std::string pictures = dataFolder + "/Pictures";
     setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
-    std::string opened;
-    SetFolderOpenerForTests([&](const std::string& folder) {
-        opened = folder;
-        return true;
-    });
+    testing_support::RecordingFileManager files;
     Showcase& showcase = OpenShowcase(Marked(0.4f));
     showcase.Share();
     Step(60);
@@ -194,7 +193,7 @@ TEST_F(ShowcaseTest, TheDesktopPanelSavesNumberedPicturesAndOpensTheirFolder) {
     EXPECT_EQ(panel.statusText->text, "Saved as " + folder + "/Twirlix_3.png");
 
     panel.OpenFolder();
-    EXPECT_EQ(opened, folder);
+    EXPECT_EQ(files.opened, std::vector<std::string>{folder});
 
     // Headless there is no clipboard, and the panel says so rather than claiming a copy.
     panel.CopyText();

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "content/app_identity.h"
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/files.h"
@@ -46,12 +47,12 @@ TEST(AppDataFolder, IsShareTwirlixBesideTheExecutableOrInItsParent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ResolveAppDataFolder(c.exe), c.expected);
+        EXPECT_EQ(ResolveAppDataFolder(c.exe, "twirlix"), c.expected);
     }
 }
 
 TEST(AppDataFolder, TheBuiltGameReadsTheSourceDataAndTheOverrideWins) {
-    const std::string found = ResolveAppDataFolder(TWIRLIX_BINARY);
+    const std::string found = ResolveAppDataFolder(TWIRLIX_BINARY, content::Identity().name);
     std::error_code ec;
     EXPECT_TRUE(fs::equivalent(found + "/Data/PresetPaints",
                                std::string(TWIRLIX_SOURCE_DIR) + "/data/Data/PresetPaints", ec))
@@ -71,7 +72,7 @@ TEST(AppDataFolder, TheGameReportsTheFolderItUsesFromTheBuildTreeOrFromAppData) 
     TempFolder tmp;
     const nlohmann::json built = Paths("--data-dir " + tmp.path + "/player");
     ASSERT_TRUE(built.is_object());
-    EXPECT_EQ(built["appData"], ResolveAppDataFolder(TWIRLIX_BINARY));
+    EXPECT_EQ(built["appData"], ResolveAppDataFolder(TWIRLIX_BINARY, content::Identity().name));
     EXPECT_EQ(built["persistentData"], tmp.path + "/player");
     EXPECT_EQ(built["fontFound"], true);
     EXPECT_GE(built["designerSets"].get<int>(), 12) << "the shipped sets are found";

@@ -10,6 +10,7 @@
 #include "content/sounds.h"
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(AudioClipTest, LengthIsSamplesOverRate) {
 }
 
 TEST_F(SilentDeviceTest, OpensSilentlyWithoutDiagnostic) {
-    engine::LogCapture log;
+    testing_support::LogCapture log;
     auto quiet = AudioDevice::Open(false);
     ASSERT_NE(quiet, nullptr);
     EXPECT_TRUE(quiet->IsSilent());
@@ -183,7 +184,7 @@ TEST_F(SilentDeviceTest, UnknownVoicesAreIgnored) {
 
 // CI machines have no sound hardware, developer machines usually do; both must work.
 TEST(AudioHardwareTest, OpenWithHardwareAlwaysGivesAWorkingDevice) {
-    engine::LogCapture log;
+    testing_support::LogCapture log;
     auto device = AudioDevice::Open(true);
     ASSERT_NE(device, nullptr);
     if (device->IsSilent()) {

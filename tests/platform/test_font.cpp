@@ -11,6 +11,7 @@
 
 #include "platform/font.h"
 #include "platform/log.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST(FontLoad, UnusableFilesGiveOneDiagnosticAndNoFont) {
         {"bad directory", WriteTempFile("font_bad_directory.ttf", zeroedDirectory)},
     };
     for (const Case& c : cases) {
-        engine::LogCapture capture;
+        testing_support::LogCapture capture;
         EXPECT_EQ(Font::Load(c.path), nullptr) << c.name;
         EXPECT_EQ(capture.diagnostics.size(), 1u) << c.name;
     }

@@ -6,9 +6,12 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
+#include "support/log_capture.h"
 
 namespace engine {
 namespace {
+
+using testing_support::LogCapture;
 
 TEST(NoticeDisplay, ShowsNoticesOverEverythingForAWhile) {
     LogCapture log;

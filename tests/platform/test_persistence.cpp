@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_identity.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
@@ -23,10 +24,14 @@
 #include "platform/local_time.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "support/engine_doubles.h"
+#include "support/log_capture.h"
 #include "support/sim_disk.h"
 
 namespace engine {
 namespace {
+
+using testing_support::LogCapture;
 
 namespace fs = std::filesystem;
 
@@ -61,13 +66,11 @@ class PersistenceTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         prefsPath_ = dir_ + "/prefs.json";
-        clock_ = LocalEpoch(2026, 12, 23, 14, 5, 9);
-        SetClockForTests([this] { return clock_; });
+        clock_.Set(LocalEpoch(2026, 12, 23, 14, 5, 9));
         UseFileSystem(&files_);
     }
     void TearDown() override {
         UseFileSystem(nullptr);
-        SetClockForTests(nullptr);
         SetPersistentDataFolderOverride("");
         SetAppDataFolderOverride("");
         fs::remove_all(dir_);
@@ -78,7 +81,7 @@ class PersistenceTest : public ::testing::Test {
 
     std::string dir_;
     std::string prefsPath_;
-    std::time_t clock_ = 0;
+    testing_support::TestClock clock_;
     LogCapture log_;
     // The real files, with failures injected where a test asks for them.
     testing_support::FaultyFiles files_{RealFileSystem()};
@@ -483,19 +486,22 @@ TEST_F(PersistenceTest, OnlyRealChangesMakeTheStoreDirty) {
     ASSERT_TRUE(p.Flush());
 }
 
-TEST_F(PersistenceTest, ClearForgetsEverythingWithoutWriting) {
-    Preferences p;
-    p.Open(prefsPath_);
-    p.SetInt("a", 1);
-    ASSERT_TRUE(p.Flush());
-    p.SetInt("a", 2);
-    p.Clear();
-    EXPECT_FALSE(p.IsDirty());
-    EXPECT_FALSE(p.HasKey("a"));
-    p.Open(dir_ + "/next.json");  // would flush a still-attached file
+TEST_F(PersistenceTest, AnInstalledStoreIsPrefsAndADroppedOneWritesNothing) {
+    Preferences& own = Prefs();
+    {
+        Preferences p;
+        EXPECT_EQ(UsePreferences(&p), nullptr);
+        EXPECT_EQ(&Prefs(), &p);
+        Prefs().Open(prefsPath_);
+        Prefs().SetInt("a", 1);
+        ASSERT_TRUE(Prefs().Flush());
+        Prefs().SetInt("a", 2);
+        EXPECT_EQ(UsePreferences(nullptr), &p);
+        EXPECT_EQ(&Prefs(), &own);
+    }  // dropped dirty, as a process that ends without a flush
     EXPECT_EQ(ReadWholeFile(prefsPath_),
               R"({"version":1,"ints":{"a":1},"floats":{},"strings":{}})");
-    EXPECT_FALSE(FileExists(dir_ + "/next.json"));
+    EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"prefs.json"});
 }
 
 TEST_F(PersistenceTest, NonFiniteFloatIsStoredAsZeroWithADiagnostic) {
@@ -708,20 +714,24 @@ TEST(DataFolders, ResolveFollowsTheEnvironmentRules) {
     const struct {
         const char* xdg;
         const char* home;
+        const char* name;
         const char* expected;
     } cases[] = {
-        {"/x/data", "/home/p", "/x/data/twirlix"},
-        {"/x/data/", "/home/p", "/x/data/twirlix"},
-        {"/", nullptr, "/twirlix"},
-        {"", "/home/p", "/home/p/.local/share/twirlix"},
-        {nullptr, "/home/p", "/home/p/.local/share/twirlix"},
-        {nullptr, "/home/p/", "/home/p/.local/share/twirlix"},
-        {"", "", "./twirlix-data"},
-        {nullptr, nullptr, "./twirlix-data"},
+        {"/x/data", "/home/p", "twirlix", "/x/data/twirlix"},
+        {"/x/data/", "/home/p", "twirlix", "/x/data/twirlix"},
+        {"/", nullptr, "twirlix", "/twirlix"},
+        {"", "/home/p", "twirlix", "/home/p/.local/share/twirlix"},
+        {nullptr, "/home/p", "twirlix", "/home/p/.local/share/twirlix"},
+        {nullptr, "/home/p/", "twirlix", "/home/p/.local/share/twirlix"},
+        {"", "", "twirlix", "./twirlix-data"},
+        {nullptr, nullptr, "twirlix", "./twirlix-data"},
+        {"/x/data", "/home/p", "other", "/x/data/other"},
+        {nullptr, "/home/p", "other", "/home/p/.local/share/other"},
+        {nullptr, nullptr, "other", "./other-data"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ResolveDataFolder(c.xdg, c.home), c.expected)
-            << (c.xdg ? c.xdg : "(null)") << " " << (c.home ? c.home : "(null)");
+        EXPECT_EQ(ResolveDataFolder(c.xdg, c.home, c.name), c.expected)
+            << (c.xdg ? c.xdg : "(null)") << " " << (c.home ? c.home : "(null)") << " " << c.name;
     }
 }
 
@@ -732,9 +742,10 @@ TEST_F(PersistenceTest, OverridesReplaceTheDefaultFolders) {
     EXPECT_FALSE(FolderExists(data));
     EXPECT_TRUE(EnsurePersistentDataFolder());
     EXPECT_TRUE(FolderExists(data));
+    SetAppIdentity({.name = "twirlix"});
     SetPersistentDataFolderOverride("");
     EXPECT_EQ(PersistentDataFolder(),
-              ResolveDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+              ResolveDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), "twirlix"));
 
     WriteRaw(dir_ + "/blocker", "x");
     SetPersistentDataFolderOverride(dir_ + "/blocker/data");
@@ -743,6 +754,7 @@ TEST_F(PersistenceTest, OverridesReplaceTheDefaultFolders) {
     EXPECT_TRUE(FolderExists(AppDataFolder()));  // the build tree's share/twirlix, above tests/
     SetAppDataFolderOverride("/opt/twirlix/data");
     EXPECT_EQ(AppDataFolder(), "/opt/twirlix/data");
+    SetAppIdentity({});
 }
 
 // ---- local time -----------------------------------------------------------------------
@@ -750,10 +762,10 @@ TEST_F(PersistenceTest, OverridesReplaceTheDefaultFolders) {
 TEST_F(PersistenceTest, ClockOverrideDrivesNowAndToday) {
     EXPECT_EQ(FormatDateTime(Now()), "12/23/2026 14:05:09");
     EXPECT_EQ(FormatDateTime(Today()), "12/23/2026 00:00:00");
-    clock_ = LocalEpoch(2026, 12, 31, 23, 59, 59);
+    clock_.Set(LocalEpoch(2026, 12, 31, 23, 59, 59));
     EXPECT_EQ(FormatDateTime(Now()), "12/31/2026 23:59:59");
     EXPECT_EQ(FormatDateTime(AddDays(Today(), 1)), "01/01/2027 00:00:00");
-    clock_ += 1;
+    clock_.Set(clock_.SecondsSinceEpoch() + 1);
     EXPECT_EQ(FormatDateTime(Today()), "01/01/2027 00:00:00");
 }
 

@@ -8,9 +8,12 @@
 #include "platform/log.h"
 #include "platform/physics_world.h"
 #include "support/case_names.h"
+#include "support/log_capture.h"
 
 namespace engine {
 namespace {
+
+using testing_support::LogCapture;
 
 constexpr float kDt = 1.0f / 60.0f;
 

@@ -17,8 +17,10 @@
 
 #include "platform/log.h"
 #include "platform/render_device.h"
+#include "support/log_capture.h"
 
 using namespace engine;
+using testing_support::LogCapture;
 
 namespace {
 
@@ -104,8 +106,9 @@ const Color kGrey = Color::Bytes(40, 60, 80);
 
 class OffscreenTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetDiagnosticsQuiet(true); }
-    void TearDown() override { SetDiagnosticsQuiet(false); }
+    void SetUp() override { old_ = SetDiagnosticSink([](std::string_view) {}); }
+    void TearDown() override { SetDiagnosticSink(std::move(old_)); }
+    LogSink old_;
     std::unique_ptr<RenderDevice> device = RenderDevice::CreateOffscreen(64, 64);
 };
 

@@ -573,17 +573,18 @@ TEST_F(RoutingTest, ButtonClicksFromPointerAndCodeAndShowsThePress) {
 
 // ---------------------------------------------------------------- keys
 
-TEST(InputTest, KeyEdgesLastOneFrameAndJumpIsJ) {
+TEST(InputTest, KeyEdgesLastOneFrameAndNamedButtonsReadTheirKeys) {
     Input::Reset();
+    Input::BindButton("Capture", Key::J);
     Input::NewFrame();
     Input::KeyEvent(Key::J, true);
     EXPECT_TRUE(Input::KeyDown(Key::J));
     EXPECT_TRUE(Input::KeyHeld(Key::J));
-    EXPECT_TRUE(Input::ButtonDown("Jump"));
+    EXPECT_TRUE(Input::ButtonDown("Capture"));
     EXPECT_FALSE(Input::KeyDown(Key::Space));
     Input::NewFrame();
     EXPECT_FALSE(Input::KeyDown(Key::J));
-    EXPECT_TRUE(Input::ButtonHeld("Jump"));
+    EXPECT_TRUE(Input::ButtonHeld("Capture"));
     Input::KeyEvent(Key::J, true);  // a repeat is not a new press
     EXPECT_FALSE(Input::KeyDown(Key::J));
     Input::KeyEvent(Key::J, false);
@@ -591,8 +592,16 @@ TEST(InputTest, KeyEdgesLastOneFrameAndJumpIsJ) {
     EXPECT_FALSE(Input::KeyHeld(Key::J));
     Input::NewFrame();
     Input::KeyEvent(Key::Space, true);
-    EXPECT_FALSE(Input::ButtonDown("Jump"));
-    EXPECT_FALSE(Input::ButtonDown("Fire"));
+    EXPECT_FALSE(Input::ButtonDown("Capture"));
+    EXPECT_FALSE(Input::ButtonDown("Fire")) << "a name never bound";
+    // Bound again, the name follows its new key; a reset forgets keys, not bindings.
+    Input::BindButton("Capture", Key::Space);
+    EXPECT_TRUE(Input::ButtonDown("Capture"));
+    Input::Reset();
+    EXPECT_FALSE(Input::ButtonHeld("Capture"));
+    Input::NewFrame();
+    Input::KeyEvent(Key::Space, true);
+    EXPECT_TRUE(Input::ButtonDown("Capture"));
     Input::Reset();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/random.h"
 #include "platform/world.h"
 #include "support/case_names.h"
+#include "support/engine_doubles.h"
 
 using namespace engine;
 
@@ -229,13 +230,16 @@ TEST_F(WorldTest, SearchesSeeOnlyActiveObjects) {
 
 TEST(Random, RangesFollowTheirEndRules) {
     int values[] = {0, 0, 0};
-    Random::SetScript([] { return 1.0f; });
-    EXPECT_EQ(Random::Range(-1, 2), 1) << "the top of an integer range is never drawn";
-    EXPECT_EQ(Random::Range(3.0f, 5.0f), 5.0f) << "float ranges include their top";
-    Random::SetScript([] { return 0.0f; });
-    EXPECT_EQ(Random::Range(-1, 2), -1);
-    EXPECT_EQ(Random::Range(4, 4), 4);
-    Random::SetScript(nullptr);
+    {
+        testing_support::RandomScript script(1.0f);
+        EXPECT_EQ(Random::Range(-1, 2), 1) << "the top of an integer range is never drawn";
+        EXPECT_EQ(Random::Range(3.0f, 5.0f), 5.0f) << "float ranges include their top";
+        script.Set(0.0f);
+        EXPECT_EQ(Random::Range(-1, 2), -1);
+        EXPECT_EQ(Random::Range(4, 4), 4);
+        script.Set(1.5f);
+        EXPECT_EQ(Random::Value(), 1.0f) << "a source's values are clamped to [0, 1]";
+    }
     Random::Seed(7);
     for (int i = 0; i < 3000; ++i) values[Random::Range(0, 3)]++;
     for (int v : values) EXPECT_GT(v, 850);
@@ -263,10 +267,11 @@ TEST(Funcs, IsBetweenAnglesTable) {
 TEST(Funcs, ShuffleSwapsWithDrawsFromTheRest) {
     std::vector<float> script{0.0f, 0.99f, 0.5f};
     size_t at = 0;
-    Random::SetScript([&] { return script[at++ % script.size()]; });
     std::vector<int> v{1, 2, 3, 4};
-    Funcs::Shuffle(v);  // i=0: j=0; i=1: j=1+floor(0.99*3)=3; i=2: j=2+floor(0.5*2)=3
-    Random::SetScript(nullptr);
+    {
+        testing_support::RandomScript draws([&] { return script[at++ % script.size()]; });
+        Funcs::Shuffle(v);  // i=0: j=0; i=1: j=1+floor(0.99*3)=3; i=2: j=2+floor(0.5*2)=3
+    }
     EXPECT_EQ(v, (std::vector<int>{1, 4, 2, 3}));
 }
 

@@ -39,7 +39,6 @@ class RodTest : public testing_support::HeadlessTest {
         cam.tag = "MainCamera";
         cam.SetPosition({0, 2, -10});
         camera = cam.Add<Camera>();
-        camera->SetAspectForTests(9.0f / 16.0f);
         follow = cam.Add<CameraFollow>();
 
         pad = &Tile({0, 0}, 0, Vec2{2.25f, 2.25f}, true);

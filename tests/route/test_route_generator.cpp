@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@
 #include "scenes/game_wiring.h"
 #include "scenes/route_templates.h"
 #include "scenes/scene_parts.h"
+#include "support/engine_doubles.h"
 #include "support/headless_test.h"
+#include "support/log_capture.h"
 
 using namespace engine;
+using testing_support::LogCapture;
 
 namespace {
 
@@ -36,7 +40,6 @@ class RouteGeneratorTest : public testing_support::HeadlessTest {
         camObject.tag = "MainCamera";
         camObject.SetPosition({0, 0, -10});
         cam = camObject.Add<Camera>();
-        cam->SetAspectForTests(9.0f / 16.0f);
         Object& padObject = w.CreateObject("pad");
         BuildRouteTile(padObject, PlatformType::newLevel);
         pad = padObject.Get<NewLevelPlatform>();
@@ -75,7 +78,7 @@ class RouteGeneratorTest : public testing_support::HeadlessTest {
     void Script(std::vector<float> values) {
         script = std::deque<float>(values.begin(), values.end());
         draws = 0;
-        Random::SetScript([this] {
+        random_.emplace([this] {
             ++draws;
             if (script.empty()) return 0.5f;
             float v = script.front();
@@ -91,6 +94,7 @@ class RouteGeneratorTest : public testing_support::HeadlessTest {
     RouteGenerator* gen = nullptr;
     std::deque<float> script;
     int draws = 0;
+    std::optional<testing_support::RandomScript> random_;
 };
 
 struct ExpectedTile {

@@ -16,8 +16,8 @@
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
+#include "platform/event_pump.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
@@ -30,6 +30,7 @@
 #include "route/route_platform.h"
 #include "scenes/scenes.h"
 #include "screens/hud.h"
+#include "support/engine_doubles.h"
 #include "support/headless_test.h"
 #include "support/processes.h"
 
@@ -205,16 +206,9 @@ TEST(KeyboardTap, SpaceKeyPinsTheFreeBall) {
         RegisterScenes(eng.world);
         TwirlixGame::LoadData();
         eng.world.LoadSceneNow(2);
-        std::vector<InputEvent> events;
+        EventPump pump(*device, eng.ui);
         auto frame = [&] {
-            Input::NewFrame();
-            events.clear();
-            device->PollEvents(events);
-            for (const InputEvent& e : events)
-                if (e.type == InputEvent::Type::KeyDown && !e.repeat)
-                    Input::KeyEvent(e.key, true);
-                else if (e.type == InputEvent::Type::KeyUp)
-                    Input::KeyEvent(e.key, false);
+            pump.Pump();
             eng.world.Frame(kFrame);
             eng.draw.Present();
         };
@@ -239,7 +233,7 @@ TEST(KeyboardTap, SpaceKeyPinsTheFreeBall) {
         eng.world.DestroyEverything();
     }
     testing_support::ResetGameStatics();
-    Prefs().Clear();
+    testing_support::FreshPreferences();
     SetPersistentDataFolderOverride("");
     testing_support::RemoveFolder(folder);
     testing_support::RemoveFolder(xvfbFolder);

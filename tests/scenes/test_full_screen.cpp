@@ -18,12 +18,13 @@
 #include "core/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
+#include "platform/event_pump.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "platform/preferences.h"
 #include "platform/render_device.h"
 #include "platform/ui.h"
 #include "scenes/scenes.h"
+#include "support/engine_doubles.h"
 #include "support/headless_test.h"
 #include "support/processes.h"
 
@@ -60,7 +61,7 @@ class FullScreen : public ::testing::TestWithParam<ScreenCase> {
     }
     void TearDown() override {
         testing_support::ResetGameStatics();
-        Prefs().Clear();
+        testing_support::FreshPreferences();
         SetPersistentDataFolderOverride("");
         wm.Stop(SIGTERM, 2);
         xvfb.Stop(SIGTERM, 2);
@@ -102,17 +103,12 @@ TEST_P(FullScreen, F11GoesInAndOutWithoutABlankFrame) {
     eng.world.LoadSceneNow(1);
 
     const std::string shot = folder + "/frame.png";
-    std::vector<InputEvent> events;
+    EventPump pump(*device, eng.ui);
     int frames = 0, blank = 0, blankRuns = 0;
     bool lastEmpty = false;
     // One frame as the app runs it: events (F11 toggles), the frame, a look at what it drew.
     auto frame = [&] {
-        Input::NewFrame();
-        events.clear();
-        device->PollEvents(events);
-        for (const InputEvent& e : events)
-            if (e.type == InputEvent::Type::KeyDown && e.key == Key::F11 && !e.repeat)
-                device->ToggleFullscreen();
+        pump.Pump();
         eng.world.Frame(1.0 / 60);
         ASSERT_TRUE(eng.draw.CapturePng(shot, 1));
         eng.draw.Present();

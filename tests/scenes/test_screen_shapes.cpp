@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bot/autoplay.h"
+#include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "paints/roll_scene.h"
 #include "paints/rod_paint_set.h"
@@ -35,9 +36,11 @@
 #include "scenes/scenes.h"
 #include "screens/pause_menu.h"
 #include "support/case_names.h"
+#include "support/fake_rewarded_video.h"
 #include "support/headless_test.h"
 
 using namespace engine;
+using testing_support::FakeRewardedVideo;
 
 namespace {
 
@@ -319,13 +322,15 @@ TEST_P(ScreenShapes, PausePanelFitsWithItsButtonsApart) {
 }
 
 TEST_P(ScreenShapes, RewardedVideoKeepsItsPartsApart) {
-    RewardedVideoService::Install(MakeLocalRewardedVideo());
+    RewardedVideoService::Install(
+        MakeLocalRewardedVideo({.placements = {Initialization::kRewardedPlacement},
+                                .caption = Initialization::kRewardCaption}));
     TwirlixGame::LoadData();
     world().LoadSceneNow(1);
     Step(2, kFrame);
     RewardedVideoService::Get().Initialize("1234");
     Step(2, kFrame);
-    RewardedVideoService::Get().Show("rewardedVideo");
+    RewardedVideoService::Get().Show(Initialization::kRewardedPlacement);
     Step(30, kFrame);
     Shoot("video");
     ExpectInsideAndApart("rewarded video",

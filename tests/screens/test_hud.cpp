@@ -23,9 +23,11 @@
 #include "scenes/scene_parts.h"
 #include "screens/hud.h"
 #include "screens/screen_fader.h"
+#include "support/fake_rewarded_video.h"
 #include "support/headless_test.h"
 
 using namespace engine;
+using testing_support::FakeRewardedVideo;
 
 namespace {
 

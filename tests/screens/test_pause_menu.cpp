@@ -15,8 +15,10 @@
 #include "screens/pause_menu.h"
 #include "screens/screen_button.h"
 #include "support/headless_test.h"
+#include "support/log_capture.h"
 
 using namespace engine;
+using testing_support::LogCapture;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "scenes/reset_statics.h"
+#include "support/engine_doubles.h"
+#include "support/log_capture.h"
 
 namespace testing_support {
 
@@ -25,14 +27,12 @@ void RemoveFolder(const std::string& path) {
 void ResetGameStatics() { ResetAllGameStatics(); }
 
 void HeadlessTest::SetUp() {
-    engine::SetDiagnosticsQuiet(true);
+    QuietDiagnostics();
     engine::TakePendingNotices();  // an earlier test's must not show in this one's pictures
     dataFolder = MakeTempFolder();
     engine::SetPersistentDataFolderOverride(dataFolder);
     engine::SetAppDataFolderOverride(dataFolder + "/app");
-    engine::Prefs().Clear();
-    engine::Prefs().Open(dataFolder + "/preferences.json");
-    engine::Random::SetScript(nullptr);
+    FreshPreferences().Open(dataFolder + "/preferences.json");
     engine::Random::Seed(12345);
     ResetGameStatics();
     engine_ = std::make_unique<engine::Engine>();
@@ -42,8 +42,7 @@ void HeadlessTest::TearDown() {
     engine_.reset();
     device_.reset();
     ResetGameStatics();
-    engine::Random::SetScript(nullptr);
-    engine::Prefs().Clear();
+    FreshPreferences();
     engine::SetPersistentDataFolderOverride("");
     engine::SetAppDataFolderOverride("");
     RemoveFolder(dataFolder);

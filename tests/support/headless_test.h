@@ -1,7 +1,7 @@
 #pragma once
 // The headless engine fixture: a whole engine without a window (no drawing unless asked for),
-// a fresh data folder and preference store per test, game statics reset, frames stepped with a
-// fixed delta.
+// a fresh data folder and preference store per test, game statics reset, diagnostics quiet,
+// frames stepped with a fixed delta.
 #include <gtest/gtest.h>
 
 #include <memory>

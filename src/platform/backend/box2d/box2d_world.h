@@ -2,6 +2,7 @@
 // The physics world implemented on Box2D; PhysicsWorld::Create() hands this one out.
 #include <memory>
 
+#include "platform/backend/engine_only.h"
 #include "platform/physics_world.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/backend/engine_only.h"
 
 namespace engine {
 

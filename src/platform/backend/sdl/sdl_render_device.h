@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/engine_only.h"
 #include "platform/render_device.h"
 
 namespace engine {

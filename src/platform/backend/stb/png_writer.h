@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/backend/engine_only.h"
+
 namespace engine {
 
 /// Writes width x height RGBA8 pixels (rows `strideBytes` apart, top row first) to `path`;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/engine_only.h"
+
 namespace engine {
 
 class TrueTypeFace {

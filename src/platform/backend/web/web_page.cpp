@@ -1,8 +1,10 @@
-#include "platform/backend/web/web_page.h"
+#include "platform/web_page.h"
 
 #include <emscripten.h>
 
 #include <utility>
+
+#include "platform/app_identity.h"
 
 namespace {
 
@@ -21,13 +23,18 @@ std::function<void(bool)>& VisibilityListener() {
 // The page's JavaScript (web_page.js) calls these back.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void twirlix_saved_data_ready(int kept) {
+// The start of every name the page sees: events, Module fields, element ids, stored keys.
+EMSCRIPTEN_KEEPALIVE const char* page_app_name() {
+    return engine::ThisApp().name.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void page_saved_data_ready(int kept) {
     // Taken out first: the listener may mount again or start the game, which sets new ones.
     auto listener = std::exchange(ReadyListener(), nullptr);
     if (listener) listener(kept != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void twirlix_page_visibility(int hidden) {
+EMSCRIPTEN_KEEPALIVE void page_visibility(int hidden) {
     static int last = 0;
     if (hidden == last) return;
     last = hidden;
@@ -35,12 +42,12 @@ EMSCRIPTEN_KEEPALIVE void twirlix_page_visibility(int hidden) {
 }
 
 // Implemented in web_page.js.
-void twirlix_mount_saved_data(const char* folder);
-void twirlix_persist_saved_data();
-void twirlix_watch_visibility();
-void twirlix_unlock_audio_on_first_input();
-void twirlix_notify_page(const char* what);
-void twirlix_share(const char* path, const char* title, const char* text);
+void page_mount_saved_data(const char* folder);
+void page_persist_saved_data();
+void page_watch_visibility();
+void page_unlock_audio_on_first_input();
+void page_notify(const char* what);
+void page_share(const char* path, const char* title, const char* text);
 
 }  // extern "C"
 
@@ -52,7 +59,7 @@ class BrowserShareSheet final : public ShareSheet {
   public:
     void Share() override {
         const ShareRequest r = TakeRequest();
-        twirlix_share(r.filePath.c_str(), r.title.c_str(), r.text.c_str());
+        page_share(r.filePath.c_str(), r.title.c_str(), r.text.c_str());
     }
 };
 
@@ -64,25 +71,25 @@ std::unique_ptr<ShareSheet> MakeBrowserShareSheet() {
 
 void MountSavedData(const std::string& folder, std::function<void(bool kept)> ready) {
     ReadyListener() = std::move(ready);
-    twirlix_mount_saved_data(folder.c_str());
+    page_mount_saved_data(folder.c_str());
 }
 
 void PersistSavedData() {
-    twirlix_persist_saved_data();
+    page_persist_saved_data();
 }
 
 void OnVisibilityChange(std::function<void(bool hidden)> listener) {
     const bool first = !VisibilityListener();
     VisibilityListener() = std::move(listener);
-    if (first) twirlix_watch_visibility();
+    if (first) page_watch_visibility();
 }
 
 void UnlockAudioOnFirstInput() {
-    twirlix_unlock_audio_on_first_input();
+    page_unlock_audio_on_first_input();
 }
 
 void NotifyPage(const std::string& what) {
-    twirlix_notify_page(what.c_str());
+    page_notify(what.c_str());
 }
 
 }  // namespace engine::web

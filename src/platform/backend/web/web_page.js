@@ -1,6 +1,12 @@
 // The browser side of web_page.cpp, linked with --js-library.
 mergeInto(LibraryManager.library, {
-  $TwirlixPage: {
+  $EnginePage: {
+    // The app's name (engine::ThisApp()), which starts everything this file shows the page: its
+    // window events, the fields it sets on Module, element ids, stored keys and console lines.
+    name: function() {
+      return UTF8ToString(_page_app_name());
+    },
+
     folder: null,       // the mounted saved-data folder, once its stored files are read
     // What IndexedDB holds, as far as this page knows: the folder's files and their times as of
     // the last copy issued, with the database; null until the first read.
@@ -15,12 +21,12 @@ mergeInto(LibraryManager.library, {
     // Saves arrive file by file; the copy waits for the end of the current task (a microtask),
     // so that all the files of one save go to IndexedDB in one transaction.
     persist: function() {
-      if (!TwirlixPage.folder || TwirlixPage.scheduled) return;
-      TwirlixPage.scheduled = true;
+      if (!EnginePage.folder || EnginePage.scheduled) return;
+      EnginePage.scheduled = true;
       queueMicrotask(function() {
-        TwirlixPage.scheduled = false;
-        if (TwirlixPage.stale) TwirlixPage.refreshThenCopy();
-        else TwirlixPage.copy();
+        EnginePage.scheduled = false;
+        if (EnginePage.stale) EnginePage.refreshThenCopy();
+        else EnginePage.copy();
       });
     },
 
@@ -29,20 +35,20 @@ mergeInto(LibraryManager.library, {
     // save made while the page is being left still gets its transaction in. Transactions on the
     // store run in the order they are made, so a copy need not wait for the one before.
     copy: function() {
-      var mount = FS.lookupPath(TwirlixPage.folder).node.mount;
+      var mount = FS.lookupPath(EnginePage.folder).node.mount;
       IDBFS.getLocalSet(mount, function(error, local) {
-        if (error) return TwirlixPage.failed(error);
-        var before = TwirlixPage.stored;
-        TwirlixPage.stored = { type: 'remote', db: before.db, entries: local.entries };
-        var journaled = TwirlixPage.journal(local, before);
-        TwirlixPage.running++;
+        if (error) return EnginePage.failed(error);
+        var before = EnginePage.stored;
+        EnginePage.stored = { type: 'remote', db: before.db, entries: local.entries };
+        var journaled = EnginePage.journal(local, before);
+        EnginePage.running++;
         try {
           IDBFS.reconcile(local, before, function(e) {
-            if (!e) TwirlixPage.forget(journaled);
-            TwirlixPage.copied(e);
+            if (!e) EnginePage.forget(journaled);
+            EnginePage.copied(e);
           });
         } catch (e) {
-          TwirlixPage.copied(e);
+          EnginePage.copied(e);
         }
       });
     },
@@ -50,7 +56,9 @@ mergeInto(LibraryManager.library, {
     // A page left while a copy runs loses that IndexedDB transaction. So each copy's small files
     // are also written at once to localStorage, which writes before returning, and taken out
     // again once the copy has landed; the next visit puts back what is newer there (replay).
-    JOURNAL: 'twirlix-journal:',
+    journalPrefix: function() {
+      return EnginePage.name() + '-journal:';
+    },
     JOURNAL_MAX_BYTES: 256 * 1024,
 
     journal: function(local, before) {
@@ -61,12 +69,12 @@ mergeInto(LibraryManager.library, {
           var old = before.entries[path];
           if (old && old['timestamp'].getTime() === time) return;
           var stat = FS.stat(path);
-          if (!FS.isFile(stat.mode) || stat.size > TwirlixPage.JOURNAL_MAX_BYTES) return;
+          if (!FS.isFile(stat.mode) || stat.size > EnginePage.JOURNAL_MAX_BYTES) return;
           var bytes = FS.readFile(path), text = '';
           for (var i = 0; i < bytes.length; i += 0x8000) {
             text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
           }
-          localStorage.setItem(TwirlixPage.JOURNAL + path,
+          localStorage.setItem(EnginePage.journalPrefix() + path,
                                JSON.stringify({ time: time, data: btoa(text) }));
           written[path] = time;
         });
@@ -79,7 +87,7 @@ mergeInto(LibraryManager.library, {
     forget: function(written) {
       try {
         Object.keys(written).forEach(function(path) {
-          var key = TwirlixPage.JOURNAL + path;
+          var key = EnginePage.journalPrefix() + path;
           var kept = JSON.parse(localStorage.getItem(key) || 'null');
           if (kept && kept.time === written[path]) localStorage.removeItem(key);
         });
@@ -91,12 +99,12 @@ mergeInto(LibraryManager.library, {
     // Puts back the files of the folder that localStorage holds newer than IndexedDB did;
     // true when there were any.
     replay: function(folder) {
-      var any = false;
+      var any = false, prefix = EnginePage.journalPrefix();
       try {
         for (var i = localStorage.length - 1; i >= 0; --i) {
           var key = localStorage.key(i);
-          if (!key || key.indexOf(TwirlixPage.JOURNAL + folder + '/') !== 0) continue;
-          var path = key.slice(TwirlixPage.JOURNAL.length);
+          if (!key || key.indexOf(prefix + folder + '/') !== 0) continue;
+          var path = key.slice(prefix.length);
           var kept = JSON.parse(localStorage.getItem(key));
           var have = null;
           try {
@@ -116,48 +124,48 @@ mergeInto(LibraryManager.library, {
           any = true;
         }
       } catch (e) {
-        console.warn('twirlix: the last moments of the previous visit could not be put back (' +
+        console.warn(EnginePage.name() + ': the last moments of the previous visit could not be put back (' +
                      e + ')');
       }
       return any;
     },
 
     refreshThenCopy: function() {
-      var mount = FS.lookupPath(TwirlixPage.folder).node.mount;
-      TwirlixPage.running++;
+      var mount = FS.lookupPath(EnginePage.folder).node.mount;
+      EnginePage.running++;
       IDBFS.getRemoteSet(mount, function(error, remote) {
-        TwirlixPage.running--;
-        if (error) return TwirlixPage.failed(error);
-        TwirlixPage.stale = false;
-        TwirlixPage.stored = remote;
-        TwirlixPage.copy();
+        EnginePage.running--;
+        if (error) return EnginePage.failed(error);
+        EnginePage.stale = false;
+        EnginePage.stored = remote;
+        EnginePage.copy();
       });
     },
 
     copied: function(error) {
-      TwirlixPage.running--;
-      if (error) TwirlixPage.failed(error);
-      else TwirlixPage.copies++;
-      if (TwirlixPage.running === 0 && !TwirlixPage.scheduled) {
-        var waiters = TwirlixPage.settledWaiters;
-        TwirlixPage.settledWaiters = [];
-        waiters.forEach(function(resolve) { resolve(TwirlixPage.copies); });
+      EnginePage.running--;
+      if (error) EnginePage.failed(error);
+      else EnginePage.copies++;
+      if (EnginePage.running === 0 && !EnginePage.scheduled) {
+        var waiters = EnginePage.settledWaiters;
+        EnginePage.settledWaiters = [];
+        waiters.forEach(function(resolve) { resolve(EnginePage.copies); });
       }
     },
 
     failed: function(error) {
-      TwirlixPage.stale = true;
-      if (TwirlixPage.warned) return;
-      TwirlixPage.warned = true;
-      console.warn('twirlix: progress could not be stored in this browser (' + error +
+      EnginePage.stale = true;
+      if (EnginePage.warned) return;
+      EnginePage.warned = true;
+      console.warn(EnginePage.name() + ': progress could not be stored in this browser (' + error +
                    '); it is kept for this visit and stored again at the next save');
     },
 
     // Resolves once every copy asked for so far has reached IndexedDB (or failed).
     settled: function() {
       return new Promise(function(resolve) {
-        if (TwirlixPage.running === 0 && !TwirlixPage.scheduled) resolve(TwirlixPage.copies);
-        else TwirlixPage.settledWaiters.push(resolve);
+        if (EnginePage.running === 0 && !EnginePage.scheduled) resolve(EnginePage.copies);
+        else EnginePage.settledWaiters.push(resolve);
       });
     },
 
@@ -190,7 +198,7 @@ mergeInto(LibraryManager.library, {
         saved = true;
       }
       var said = function(copied) {
-        TwirlixPage.note(saved && copied ? 'Picture downloaded, message copied'
+        EnginePage.note(saved && copied ? 'Picture downloaded, message copied'
                          : saved ? 'Picture downloaded'
                          : copied ? 'Message copied' : 'Nothing could be shared here');
       };
@@ -203,62 +211,62 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  twirlix_mount_saved_data__deps: ['$TwirlixPage', '$IDBFS'],
-  twirlix_mount_saved_data: function(folderPtr) {
+  page_mount_saved_data__deps: ['$EnginePage', '$IDBFS'],
+  page_mount_saved_data: function(folderPtr) {
     var folder = UTF8ToString(folderPtr);
-    Module['twirlixSavedDataSettled'] = TwirlixPage.settled;
+    Module[EnginePage.name() + 'SavedDataSettled'] = EnginePage.settled;
     try {
       FS.mkdirTree(folder);
       FS.mount(IDBFS, {}, folder);
     } catch (e) {
-      console.warn('twirlix: no storage for progress in this browser (' + e + ')');
-      _twirlix_saved_data_ready(0);
+      console.warn(EnginePage.name() + ': no storage for progress in this browser (' + e + ')');
+      _page_saved_data_ready(0);
       return;
     }
     // Asks the browser not to evict the data under storage pressure; a refusal changes nothing.
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
     FS.syncfs(true, function(error) {
       if (error) {
-        console.warn('twirlix: stored progress could not be read in this browser (' + error +
+        console.warn(EnginePage.name() + ': stored progress could not be read in this browser (' + error +
                      '); this visit starts afresh and keeps nothing');
-        _twirlix_saved_data_ready(0);
+        _page_saved_data_ready(0);
         return;
       }
       IDBFS.getLocalSet(FS.lookupPath(folder).node.mount, function(e, local) {
         if (e || !IDBFS.dbs[folder]) {
-          console.warn('twirlix: stored progress could not be listed (' + e + '); this visit ' +
+          console.warn(EnginePage.name() + ': stored progress could not be listed (' + e + '); this visit ' +
                        'keeps nothing');
-          _twirlix_saved_data_ready(0);
+          _page_saved_data_ready(0);
           return;
         }
-        TwirlixPage.stored = { type: 'remote', db: IDBFS.dbs[folder], entries: local.entries };
-        TwirlixPage.folder = folder;
-        if (TwirlixPage.replay(folder)) TwirlixPage.persist();
-        _twirlix_saved_data_ready(1);
+        EnginePage.stored = { type: 'remote', db: IDBFS.dbs[folder], entries: local.entries };
+        EnginePage.folder = folder;
+        if (EnginePage.replay(folder)) EnginePage.persist();
+        _page_saved_data_ready(1);
       });
     });
   },
 
-  twirlix_persist_saved_data__deps: ['$TwirlixPage'],
-  twirlix_persist_saved_data: function() {
-    TwirlixPage.persist();
+  page_persist_saved_data__deps: ['$EnginePage'],
+  page_persist_saved_data: function() {
+    EnginePage.persist();
   },
 
-  twirlix_watch_visibility: function() {
+  page_watch_visibility: function() {
     document.addEventListener('visibilitychange', function() {
-      _twirlix_page_visibility(document.visibilityState === 'hidden' ? 1 : 0);
+      _page_visibility(document.visibilityState === 'hidden' ? 1 : 0);
     });
     // Leaving the page (closing the tab, following a link) on browsers that skip the above.
-    window.addEventListener('pagehide', function() { _twirlix_page_visibility(1); });
+    window.addEventListener('pagehide', function() { _page_visibility(1); });
     window.addEventListener('pageshow', function() {
-      if (document.visibilityState !== 'hidden') _twirlix_page_visibility(0);
+      if (document.visibilityState !== 'hidden') _page_visibility(0);
     });
   },
 
   // Browsers start sound suspended and resume it only inside a player's gesture. A touch counts
   // when it ends (not when it starts), so the page listens for all of these until sound runs.
-  twirlix_unlock_audio_on_first_input__deps: ['$AL'],
-  twirlix_unlock_audio_on_first_input: function() {
+  page_unlock_audio_on_first_input__deps: ['$AL'],
+  page_unlock_audio_on_first_input: function() {
     var events = ['touchend', 'pointerup', 'mousedown', 'keydown', 'click'];
     function resume() {
       var suspended = false;
@@ -276,8 +284,8 @@ mergeInto(LibraryManager.library, {
     events.forEach(function(name) { document.addEventListener(name, resume, true); });
   },
 
-  twirlix_share__deps: ['$TwirlixPage'],
-  twirlix_share: function(pathPtr, titlePtr, textPtr) {
+  page_share__deps: ['$EnginePage'],
+  page_share: function(pathPtr, titlePtr, textPtr) {
     var path = UTF8ToString(pathPtr), title = UTF8ToString(titlePtr), text = UTF8ToString(textPtr);
     var file = null;
     if (path) {
@@ -286,30 +294,32 @@ mergeInto(LibraryManager.library, {
         var type = /\.png$/i.test(name) ? 'image/png' : 'application/octet-stream';
         file = new File([FS.readFile(path)], name, { type: type });
       } catch (e) {
-        console.warn('twirlix: share: the picture ' + path + ' cannot be read (' + e + ')');
+        console.warn(EnginePage.name() + ': share: the picture ' + path + ' cannot be read (' + e + ')');
       }
     }
     var data = { title: title, text: text };
     if (file) data.files = [file];
-    var record = Module['twirlixShares'] = Module['twirlixShares'] || [];
+    var shares = EnginePage.name() + 'Shares';
+    var record = Module[shares] = Module[shares] || [];
     record.push({ file: file ? file.name : null, bytes: file ? file.size : 0, title: title,
                   text: text });
     if (navigator.share && navigator.canShare && navigator.canShare(data)) {
       navigator.share(data).catch(function(e) {
         // The player closing the sheet is an answer, not a failure.
-        if (!e || e.name !== 'AbortError') TwirlixPage.shareByHand(file, text);
+        if (!e || e.name !== 'AbortError') EnginePage.shareByHand(file, text);
       });
     } else {
-      TwirlixPage.shareByHand(file, text);
+      EnginePage.shareByHand(file, text);
     }
   },
 
   // The rewarded-video stand-in: five seconds over the whole page, with a bar that fills and a
   // SKIP button; closing early is a skip. Its end goes back to web_rewarded_video.cpp.
-  twirlix_show_video: function(placementPtr) {
-    var seconds = 5;
+  page_show_video__deps: ['$EnginePage'],
+  page_show_video: function(placementPtr) {
+    var seconds = 5, name = EnginePage.name();
     var shade = document.createElement('div');
-    shade.id = 'twirlix-video';
+    shade.id = name + '-video';
     shade.setAttribute('role', 'dialog');
     shade.setAttribute('aria-label', 'Video');
     shade.style.cssText = 'position:fixed;inset:0;z-index:20;display:flex;flex-direction:column;' +
@@ -317,7 +327,8 @@ mergeInto(LibraryManager.library, {
       'color:#f2f5f7;font:700 18px system-ui,sans-serif;touch-action:none;user-select:none';
     var gem = document.createElement('div');
     gem.textContent = '\u25C6';
-    gem.style.cssText = 'font-size:96px;color:#4fd2ff;animation:twirlix-spin 1.6s linear infinite';
+    gem.style.cssText = 'font-size:96px;color:#4fd2ff;animation:' + name + '-video-spin 1.6s ' +
+      'linear infinite';
     var title = document.createElement('div');
     title.textContent = 'Your video is playing';
     var left = document.createElement('div');
@@ -328,13 +339,14 @@ mergeInto(LibraryManager.library, {
     fill.style.cssText = 'width:0;height:100%;border-radius:4px;background:#ffc94a';
     bar.appendChild(fill);
     var skip = document.createElement('button');
-    skip.id = 'twirlix-video-skip';
+    skip.id = name + '-video-skip';
     skip.textContent = 'SKIP';
     skip.style.cssText = 'position:absolute;top:max(20px,env(safe-area-inset-top));right:20px;' +
       'padding:10px 22px;border:0;border-radius:22px;background:rgba(255,255,255,.16);' +
       'color:#f2f5f7;font:700 16px system-ui,sans-serif';
     var style = document.createElement('style');
-    style.textContent = '@keyframes twirlix-spin{from{transform:rotateY(0)}to{transform:rotateY(360deg)}}';
+    style.textContent = '@keyframes ' + name + '-video-spin' +
+      '{from{transform:rotateY(0)}to{transform:rotateY(360deg)}}';
     shade.append(style, gem, title, bar, left, skip);
     document.body.appendChild(shade);
 
@@ -343,7 +355,7 @@ mergeInto(LibraryManager.library, {
       if (done) return;
       done = true;
       shade.remove();
-      _twirlix_video_ended(result);
+      _page_video_ended(result);
     }
     skip.addEventListener('click', function(event) {
       event.stopPropagation();
@@ -359,10 +371,11 @@ mergeInto(LibraryManager.library, {
     })();
   },
 
-  twirlix_notify_page: function(whatPtr) {
-    var what = UTF8ToString(whatPtr);
-    var marks = Module['twirlixMarks'] = Module['twirlixMarks'] || {};
+  page_notify__deps: ['$EnginePage'],
+  page_notify: function(whatPtr) {
+    var what = UTF8ToString(whatPtr), name = EnginePage.name();
+    var marks = Module[name + 'Marks'] = Module[name + 'Marks'] || {};
     if (!(what in marks)) marks[what] = performance.now();
-    window.dispatchEvent(new CustomEvent('twirlix:' + what));
+    window.dispatchEvent(new CustomEvent(name + ':' + what));
   },
 });

@@ -1,4 +1,4 @@
-#include "platform/backend/web/web_rewarded_video.h"
+#include "platform/web_page.h"
 
 #include <emscripten.h>
 
@@ -13,14 +13,12 @@
 #include "platform/world.h"
 
 extern "C" {
-// Implemented in web_page.js: shows the clip; its end comes back through twirlix_video_ended.
-void twirlix_show_video(const char* placement);
+// Implemented in web_page.js: shows the clip; its end comes back through page_video_ended.
+void page_show_video(const char* placement);
 }
 
 namespace engine::web {
 namespace {
-
-constexpr const char* kPlacement = "rewardedVideo";
 
 // Lives on a kept object, so that reports survive scene loads and leave inside a frame.
 class VideoReports : public Component {
@@ -39,6 +37,9 @@ BrowserRewardedVideo* gShowing = nullptr;  // the service whose clip is on the p
 
 class BrowserRewardedVideo final : public RewardedVideoService {
   public:
+    explicit BrowserRewardedVideo(std::vector<std::string> placements)
+        : placements_(std::move(placements)) {}
+
     ~BrowserRewardedVideo() override {
         if (gShowing == this) gShowing = nullptr;
         if (VideoReports* r = reports_.get()) r->world().Destroy(&r->object());
@@ -56,11 +57,15 @@ class BrowserRewardedVideo final : public RewardedVideoService {
             return;
         }
         initialized_ = true;
-        Post([this] { NotifyReady(kPlacement); });
+        Post([this] {
+            for (const std::string& placement : placements_) NotifyReady(placement);
+        });
     }
 
     bool IsReady(const std::string& placementId) override {
-        return initialized_ && placementId == kPlacement && gShowing == nullptr;
+        const bool offers = std::find(placements_.begin(), placements_.end(), placementId) !=
+                            placements_.end();
+        return initialized_ && offers && gShowing == nullptr;
     }
 
     void Show(const std::string& placementId) override {
@@ -74,7 +79,7 @@ class BrowserRewardedVideo final : public RewardedVideoService {
         gShowing = this;
         showing_ = placementId;
         Post([this, placementId] { NotifyStarted(placementId); });
-        twirlix_show_video(placementId.c_str());
+        page_show_video(placementId.c_str());
     }
 
     void Ended(ShowResult result) {
@@ -102,6 +107,7 @@ class BrowserRewardedVideo final : public RewardedVideoService {
         }
     }
 
+    std::vector<std::string> placements_;
     bool initialized_ = false;
     std::string showing_;
     Ref<VideoReports> reports_;
@@ -109,14 +115,15 @@ class BrowserRewardedVideo final : public RewardedVideoService {
 
 }  // namespace
 
-std::unique_ptr<RewardedVideoService> MakeBrowserRewardedVideo() {
-    return std::make_unique<BrowserRewardedVideo>();
+std::unique_ptr<RewardedVideoService> MakeBrowserRewardedVideo(
+    std::vector<std::string> placements) {
+    return std::make_unique<BrowserRewardedVideo>(std::move(placements));
 }
 
 }  // namespace engine::web
 
 // result: 0 watched to the end, 1 skipped, anything else failed.
-extern "C" EMSCRIPTEN_KEEPALIVE void twirlix_video_ended(int result) {
+extern "C" EMSCRIPTEN_KEEPALIVE void page_video_ended(int result) {
     using engine::ShowResult;
     if (engine::web::gShowing)
         engine::web::gShowing->Ended(result == 0   ? ShowResult::Finished

@@ -1,11 +1,14 @@
 #pragma once
 // The page around the game in a browser: the saved-data folder kept in the browser's IndexedDB,
 // the tab being hidden and shown, sound that browsers keep suspended until the player first
-// touches the page, the browser's share sheet, and a few facts about the page. Only the browser build compiles this folder.
+// touches the page, the browser's share sheet and rewarded-video stand-in, and a few facts about
+// the page. Only the browser build has these (backend/web/).
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/rewarded_video.h"
 #include "platform/share_sheet.h"
 
 namespace engine::web {
@@ -27,13 +30,23 @@ void OnVisibilityChange(std::function<void(bool hidden)> listener);
 void UnlockAudioOnFirstInput();
 
 /// Tells the page that something happened ("first-frame", "scene-1", ...): it raises the
-/// window event "twirlix:<what>" and notes the time of the first one of each in
-/// `Module.twirlixMarks` (milliseconds since navigation).
+/// window event "<name>:<what>" and notes the time of the first one of each in
+/// `Module.<name>Marks` (milliseconds since navigation), <name> being ThisApp().name. Every
+/// name the page sees starts so: `Module.<name>SavedDataSettled()` (a promise of the copies
+/// to IndexedDB asked for so far), `Module.<name>Shares` (what was shared), the video's
+/// element ids "<name>-video" and "<name>-video-skip", the localStorage keys
+/// "<name>-journal:<path>".
 void NotifyPage(const std::string& what);
 
 /// The browser's own share sheet (the Web Share API) with the attached picture and the text;
 /// where the browser cannot share files, the picture is downloaded and the text copied to the
 /// clipboard, and a short note on the page says so.
 std::unique_ptr<ShareSheet> MakeBrowserShareSheet();
+
+/// The rewarded-video stand-in: the page shows it over the game, as an ad network's web player
+/// would, for five seconds with a SKIP button. Ready for `placements` once initialised with a
+/// game identifier of digits, like the desktop's local service; every report reaches the
+/// listeners inside a frame.
+std::unique_ptr<RewardedVideoService> MakeBrowserRewardedVideo(std::vector<std::string> placements);
 
 }  // namespace engine::web

@@ -1,0 +1,24 @@
+#pragma once
+// The names the engine gives the running app wherever it has to name it: the window's title,
+// the folders that hold its data, the start of its lines on stderr. The engine has no name of
+// its own for these; the app states its identity once, first thing, before it opens a window or
+// a data folder.
+#include <string>
+
+namespace engine {
+
+struct AppIdentity {
+    /// Lower case, one word, as the program is called. Diagnostics start "<name>: "; the data
+    /// folders are "$XDG_DATA_HOME/<name>" and "<prefix>/share/<name>", a throwaway one
+    /// "<name>-headless-XXXXXX" (see data_folders.h).
+    std::string name = "app";
+    /// As the player reads it: the window's title, and "in use by another <title>".
+    std::string title = "App";
+};
+
+/// Names the running app from now on.
+void SetAppIdentity(AppIdentity identity);
+/// The identity set last; "app" and "App" until one is set.
+const AppIdentity& ThisApp();
+
+}  // namespace engine

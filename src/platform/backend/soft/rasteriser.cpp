@@ -1,0 +1,339 @@
+#include "platform/backend/soft/rasteriser.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::soft {
+namespace {
+
+// Blend of two packed texels, w in 0..256 towards b; two channels per multiply.
+inline std::uint32_t LerpTexel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    std::uint32_t iw = 256 - w;
+    std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Bilinear sample from the four texels around it; flat areas (most of the game's art) need no
+// filtering, and filtering a flat area would give the same texel back.
+inline std::uint32_t Sample(const std::uint32_t* p, int stride, std::uint32_t wx,
+                            std::uint32_t wy) {
+    const std::uint32_t t00 = p[0], t01 = p[1], t10 = p[stride], t11 = p[stride + 1];
+    if (((t00 ^ t01) | (t00 ^ t10) | (t00 ^ t11)) == 0) return t00;
+    return LerpTexel(LerpTexel(t00, t01, wx), LerpTexel(t10, t11, wx), wy);
+}
+
+// Each byte of a packed texel times its factor in 0..256, rounded down.
+inline std::uint32_t Modulate(std::uint32_t t, const std::uint32_t* f) {
+    return (((t & 0xFF) * f[0]) >> 8) | ((((t >> 8) & 0xFF) * f[1]) & 0xFF00u) |
+           ((((t >> 16) & 0xFF) * f[2] << 8) & 0xFF0000u) |
+           (((t >> 24) * f[3] << 16) & 0xFF000000u);
+}
+
+// Two 8-bit channels held 16 bits apart, each times keep / 255, rounded: the same as
+// ((c * keep + 128) * 257) >> 16 per channel.
+inline std::uint32_t ScalePair(std::uint32_t pair, std::uint32_t keep) {
+    std::uint32_t v = pair * keep + 0x00800080u;
+    return ((v + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Premultiplied "over". No byte carries into the next: a premultiplied channel never exceeds its
+// alpha, and what is kept of the destination never exceeds 255 minus that alpha.
+inline std::uint32_t Over(std::uint32_t src, std::uint32_t alpha, std::uint32_t dst) {
+    if (alpha >= 255) return src;
+    std::uint32_t keep = 255 - alpha;
+    return src + ScalePair(dst & 0x00FF00FFu, keep) +
+           (ScalePair((dst >> 8) & 0x00FF00FFu, keep) << 8);
+}
+
+#if defined(__SSE2__)
+// Whether the four-pixel path below can take a draw: alpha in the top byte, and texel rows and
+// columns that fit the 16-bit multiply that finds texel addresses.
+bool FourAtATime(const Target& t, const Texels& tex) {
+    return t.aShift == 24 && tex.stride <= 32767 && tex.height <= 32767;
+}
+
+// The inside of a row four pixels at a time, two pixels of 16-bit channels per register, with
+// the same integer steps as the one-pixel loop so both give the same bytes. Returns the pixels
+// done, a multiple of four; the rest are left to the one-pixel loop.
+int InteriorFour(std::uint32_t* row, int count, std::uint32_t fx, std::uint32_t fy,
+                 std::uint32_t dfx, std::uint32_t dfy, const std::uint32_t* origin, int stride,
+                 const std::uint32_t* factors, std::uint32_t colourBits, std::uint32_t opaque) {
+    auto i32 = [](std::uint32_t v) { return static_cast<int>(v); };
+    auto i16 = [](std::uint32_t v) { return static_cast<short>(v); };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lowByte = _mm_set1_epi32(0xFF);
+    const __m128i highHalf = _mm_set1_epi32(i32(0xFFFF0000u));
+    // Texel index = column + row * stride, from the 16-bit column and row of each lane.
+    const __m128i rowStep = _mm_set1_epi32(i32((static_cast<std::uint32_t>(stride) << 16) | 1u));
+    const __m128i tint =
+        _mm_setr_epi16(i16(factors[0]), i16(factors[1]), i16(factors[2]), i16(factors[3]),
+                       i16(factors[0]), i16(factors[1]), i16(factors[2]), i16(factors[3]));
+    const __m128i full = _mm_set1_epi16(256), c255 = _mm_set1_epi16(255);
+    const __m128i c128 = _mm_set1_epi16(128), c257 = _mm_set1_epi16(257);
+    const __m128i keepBits = _mm_set1_epi32(i32(colourBits)), setBits = _mm_set1_epi32(i32(opaque));
+    __m128i vfx = _mm_setr_epi32(i32(fx), i32(fx + dfx), i32(fx + 2 * dfx), i32(fx + 3 * dfx));
+    __m128i vfy = _mm_setr_epi32(i32(fy), i32(fy + dfy), i32(fy + 2 * dfy), i32(fy + 3 * dfy));
+    const __m128i stepX = _mm_set1_epi32(i32(4 * dfx)), stepY = _mm_set1_epi32(i32(4 * dfy));
+    auto load2 = [](const std::uint32_t* p) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    };
+    // Weights 0..255 of four lanes, each spread over its pixel's four channels: pixels a, b and
+    // c, d.
+    auto spread = [&](__m128i f, __m128i* ab, __m128i* cd) {
+        __m128i w = _mm_and_si128(_mm_srli_epi32(f, 8), lowByte);
+        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        *ab = _mm_unpacklo_epi32(w, w);
+        *cd = _mm_unpackhi_epi32(w, w);
+    };
+    auto lerp = [&](__m128i a, __m128i b, __m128i w) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(full, w)), _mm_mullo_epi16(b, w)), 8);
+    };
+    auto lo = [&](__m128i v) { return _mm_unpacklo_epi8(v, zero); };
+    auto hi = [&](__m128i v) { return _mm_unpackhi_epi8(v, zero); };
+
+    int n = 0;
+    for (; n + 4 <= count;
+         n += 4, vfx = _mm_add_epi32(vfx, stepX), vfy = _mm_add_epi32(vfy, stepY)) {
+        const __m128i at = _mm_madd_epi16(
+            _mm_or_si128(_mm_and_si128(vfy, highHalf), _mm_srli_epi32(vfx, 16)), rowStep);
+        alignas(16) std::int32_t idx[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(idx), at);
+        const std::uint32_t *p0 = origin + idx[0], *p1 = origin + idx[1];
+        const std::uint32_t *p2 = origin + idx[2], *p3 = origin + idx[3];
+        const __m128i topAB = _mm_unpacklo_epi32(load2(p0), load2(p1));
+        const __m128i topCD = _mm_unpacklo_epi32(load2(p2), load2(p3));
+        const __m128i botAB = _mm_unpacklo_epi32(load2(p0 + stride), load2(p1 + stride));
+        const __m128i botCD = _mm_unpacklo_epi32(load2(p2 + stride), load2(p3 + stride));
+        const __m128i t00 = _mm_unpacklo_epi64(topAB, topCD),
+                      t01 = _mm_unpackhi_epi64(topAB, topCD);
+        const __m128i t10 = _mm_unpacklo_epi64(botAB, botCD),
+                      t11 = _mm_unpackhi_epi64(botAB, botCD);
+        const __m128i any = _mm_or_si128(_mm_or_si128(t00, t01), _mm_or_si128(t10, t11));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) continue;
+
+        __m128i ab, cd;
+        const __m128i same =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(t00, t01), _mm_cmpeq_epi32(t00, t10)),
+                          _mm_cmpeq_epi32(t00, t11));
+        if (_mm_movemask_epi8(same) == 0xFFFF) {
+            ab = lo(t00);
+            cd = hi(t00);
+        } else {
+            __m128i wxAB, wxCD, wyAB, wyCD;
+            spread(vfx, &wxAB, &wxCD);
+            spread(vfy, &wyAB, &wyCD);
+            ab = lerp(lerp(lo(t00), lo(t01), wxAB), lerp(lo(t10), lo(t11), wxAB), wyAB);
+            cd = lerp(lerp(hi(t00), hi(t01), wxCD), lerp(hi(t10), hi(t11), wxCD), wyCD);
+        }
+        ab = _mm_srli_epi16(_mm_mullo_epi16(ab, tint), 8);
+        cd = _mm_srli_epi16(_mm_mullo_epi16(cd, tint), 8);
+        const __m128i alphaAB = _mm_shufflehi_epi16(_mm_shufflelo_epi16(ab, 0xFF), 0xFF);
+        const __m128i alphaCD = _mm_shufflehi_epi16(_mm_shufflelo_epi16(cd, 0xFF), 0xFF);
+        __m128i* dst = reinterpret_cast<__m128i*>(row + n);
+        __m128i out;
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(alphaAB, c255),
+                                            _mm_cmpeq_epi16(alphaCD, c255))) == 0xFFFF) {
+            out = _mm_packus_epi16(ab, cd);
+        } else {
+            const __m128i d = _mm_loadu_si128(dst);
+            auto keep = [&](__m128i dc, __m128i alpha) {
+                return _mm_mulhi_epu16(
+                    _mm_add_epi16(_mm_mullo_epi16(dc, _mm_sub_epi16(c255, alpha)), c128), c257);
+            };
+            out = _mm_packus_epi16(_mm_add_epi16(ab, keep(lo(d), alphaAB)),
+                                   _mm_add_epi16(cd, keep(hi(d), alphaCD)));
+        }
+        _mm_storeu_si128(dst, _mm_or_si128(_mm_and_si128(out, keepBits), setBits));
+    }
+    return n;
+}
+#endif
+
+// The pixels whose centres x + 0.5 satisfy |a * (x + 0.5 - c) + b| < limit, narrowing [lo, hi);
+// inverse is 1 / a, or 0 when a is too small to divide by. inner: only pixels that satisfy it
+// for certain, give or take float rounding; otherwise all that may.
+void NarrowSpan(float inverse, float b, float limit, float c, bool inner, int* lo, int* hi) {
+    if (limit <= 0) {
+        *hi = *lo;
+        return;
+    }
+    if (inverse == 0) {
+        if (std::fabs(b) >= limit) *hi = *lo;
+        return;
+    }
+    float e0 = (-limit - b) * inverse, e1 = (limit - b) * inverse;
+    if (e0 > e1) std::swap(e0, e1);
+    if (inner) {
+        constexpr float kSlack = 1e-3f;
+        *lo = std::max(*lo, static_cast<int>(std::ceil(e0 + c - 0.5f + kSlack)));
+        *hi = std::min(*hi, static_cast<int>(std::floor(e1 + c - 0.5f - kSlack)) + 1);
+    } else {
+        *lo = std::max(*lo, static_cast<int>(std::floor(e0 + c - 0.5f)));
+        *hi = std::min(*hi, static_cast<int>(std::ceil(e1 + c - 0.5f)) + 1);
+    }
+}
+
+}  // namespace
+
+void Premultiply(const std::uint8_t* rgba, int w, int h, const Target& t, Texels& out) {
+    out.width = w;
+    out.height = h;
+    out.stride = w + 2;
+    out.px.resize(static_cast<size_t>(out.stride) * (h + 2));
+    std::vector<std::uint32_t> row(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = rgba + (static_cast<size_t>(y) * w + x) * 4;
+            std::uint32_t a = p[3];
+            auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = (pm(p[0]) << t.rShift) | (pm(p[1]) << t.gShift) | (pm(p[2]) << t.bShift) |
+                     (a << t.aShift);
+        }
+        std::uint32_t* dst = &out.px[static_cast<size_t>(y + 1) * out.stride];
+        dst[0] = row[0];
+        std::copy(row.begin(), row.end(), dst + 1);
+        dst[w + 1] = row[w - 1];
+    }
+    std::copy_n(&out.px[out.stride], out.stride, out.px.begin());
+    std::copy_n(&out.px[static_cast<size_t>(h) * out.stride], out.stride,
+                &out.px[static_cast<size_t>(h + 1) * out.stride]);
+}
+
+// Each row splits into the pixels inside the quad by a pixel or more, which need no coverage and
+// whose samples stay within the texels' border, and the few at its edges, which get both.
+void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex, Vec2 centre,
+              Vec2 size, float angleCcwDeg, Color tint) {
+    float hw = std::fabs(size.x) * 0.5f, hh = std::fabs(size.y) * 0.5f;
+    float rad = angleCcwDeg * kDegToRad;
+    float c = std::cos(rad), s = std::sin(rad);
+    // Screen y points down, so a counter-clockwise turn takes the quad's x axis towards -y.
+    const Vec2 ax{c, -s}, ay{s, c};
+    const float texPerU = tex.width / (2 * hw), texPerV = tex.height / (2 * hh);
+    const bool flipX = size.x < 0, flipY = size.y < 0;
+    const float ex = hw * std::fabs(c) + hh * std::fabs(s) + 1;
+    const float ey = hw * std::fabs(s) + hh * std::fabs(c) + 1;
+    int y0 = std::max(clip[1], static_cast<int>(std::floor(centre.y - ey)));
+    int y1 = std::min(clip[3], static_cast<int>(std::ceil(centre.y + ey)));
+    int bx0 = std::max(clip[0], static_cast<int>(std::floor(centre.x - ex)));
+    int bx1 = std::min(clip[2], static_cast<int>(std::ceil(centre.x + ex)));
+    if (y0 >= y1 || bx0 >= bx1) return;
+
+    // Tint in 0..256 steps; colour factors carry the tint's alpha as the texels are premultiplied.
+    const float ta = Clamp01(tint.a);
+    const int ma = static_cast<int>(std::lround(ta * 256));
+    const int mr = static_cast<int>(std::lround(Clamp01(tint.r) * ta * 256));
+    const int mg = static_cast<int>(std::lround(Clamp01(tint.g) * ta * 256));
+    const int mb = static_cast<int>(std::lround(Clamp01(tint.b) * ta * 256));
+    // Factors by byte position of the packed texels.
+    std::uint32_t factors[4];
+    factors[t.rShift / 8] = static_cast<std::uint32_t>(mr);
+    factors[t.gShift / 8] = static_cast<std::uint32_t>(mg);
+    factors[t.bShift / 8] = static_cast<std::uint32_t>(mb);
+    factors[t.aShift / 8] = static_cast<std::uint32_t>(ma);
+    const int as = t.aShift;
+    const std::uint32_t colourBits = ~(0xFFu << as), opaque = t.alphaBits;
+    const int maxX = tex.width - 1, maxY = tex.height - 1, stride = tex.stride;
+    const std::uint32_t* origin = tex.Origin();
+#if defined(__SSE2__)
+    const bool four = FourAtATime(t, tex);
+#endif
+
+    const float invX = std::fabs(ax.x) < 1e-6f ? 0.0f : 1.0f / ax.x;
+    const float invY = std::fabs(ay.x) < 1e-6f ? 0.0f : 1.0f / ay.x;
+
+    for (int y = y0; y < y1; ++y) {
+        const float py = y + 0.5f - centre.y;
+        int x0 = bx0, x1 = bx1;
+        NarrowSpan(invX, py * ax.y, hw + 0.5f, centre.x, false, &x0, &x1);
+        NarrowSpan(invY, py * ay.y, hh + 0.5f, centre.x, false, &x0, &x1);
+        if (x0 >= x1) continue;
+        int i0 = x0, i1 = x1;
+        NarrowSpan(invX, py * ax.y, hw - 0.5f, centre.x, true, &i0, &i1);
+        NarrowSpan(invY, py * ay.y, hh - 0.5f, centre.x, true, &i0, &i1);
+        if (i0 >= i1) i0 = i1 = x1;
+
+        std::uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitchWords;
+        const float px = x0 + 0.5f - centre.x;
+        const float u0 = px * ax.x + py * ax.y, v0 = px * ay.x + py * ay.y;
+        // Texel coordinates walk in 16.16 fixed point along the row; no floor() per pixel.
+        float tx = (u0 + hw) * texPerU, ty = (v0 + hh) * texPerV;
+        float dtx = ax.x * texPerU, dty = ay.x * texPerV;
+        if (flipX) {
+            tx = tex.width - tx;
+            dtx = -dtx;
+        }
+        if (flipY) {
+            ty = tex.height - ty;
+            dty = -dty;
+        }
+        // Unsigned so that the walk wraps rather than overflows; read back as signed below.
+        const std::uint32_t fx0 = static_cast<std::uint32_t>(
+            static_cast<std::int32_t>(std::lround((tx - 0.5f) * 65536.0f)));
+        const std::uint32_t fy0 = static_cast<std::uint32_t>(
+            static_cast<std::int32_t>(std::lround((ty - 0.5f) * 65536.0f)));
+        const std::uint32_t dfx =
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(dtx * 65536.0f)));
+        const std::uint32_t dfy =
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(dty * 65536.0f)));
+
+        auto edgePixel = [&](int x) {
+            const float k = static_cast<float>(x - x0);
+            const float u = u0 + k * ax.x, v = v0 + k * ay.x;
+            float cu = hw + 0.5f - std::fabs(u), cv = hh + 0.5f - std::fabs(v);
+            if (cu <= 0 || cv <= 0) return;
+            int cover = 256;
+            if (cu < 1 || cv < 1)
+                cover = static_cast<int>((cu < 1 ? cu : 1.0f) * (cv < 1 ? cv : 1.0f) * 256);
+            if (cover <= 0) return;
+            const std::uint32_t step = static_cast<std::uint32_t>(x - x0);
+            const std::int32_t fx = static_cast<std::int32_t>(fx0 + step * dfx);
+            const std::int32_t fy = static_cast<std::int32_t>(fy0 + step * dfy);
+            // The border stands for the clamped texel one step beyond each edge.
+            int ix = std::clamp(fx >> 16, -1, maxX), iy = std::clamp(fy >> 16, -1, maxY);
+            std::uint32_t texel = Sample(origin + iy * stride + ix, stride,
+                                         (static_cast<std::uint32_t>(fx) >> 8) & 0xFF,
+                                         (static_cast<std::uint32_t>(fy) >> 8) & 0xFF);
+            if (texel == 0) return;
+            std::uint32_t f[4];
+            for (int i = 0; i < 4; ++i)
+                f[i] = cover < 256 ? (factors[i] * static_cast<std::uint32_t>(cover)) >> 8
+                                   : factors[i];
+            texel = Modulate(texel, f);
+            if (texel == 0) return;
+            row[x] = (Over(texel, (texel >> as) & 0xFF, row[x]) & colourBits) | opaque;
+        };
+
+        for (int x = x0; x < i0; ++x) edgePixel(x);
+        std::uint32_t fx = fx0 + static_cast<std::uint32_t>(i0 - x0) * dfx;
+        std::uint32_t fy = fy0 + static_cast<std::uint32_t>(i0 - x0) * dfy;
+        int x = i0;
+#if defined(__SSE2__)
+        if (four) {
+            const int done = InteriorFour(row + i0, i1 - i0, fx, fy, dfx, dfy, origin, stride,
+                                          factors, colourBits, opaque);
+            x += done;
+            fx += static_cast<std::uint32_t>(done) * dfx;
+            fy += static_cast<std::uint32_t>(done) * dfy;
+        }
+#endif
+        for (; x < i1; ++x, fx += dfx, fy += dfy) {
+            const int ix = static_cast<std::int32_t>(fx) >> 16;
+            const int iy = static_cast<std::int32_t>(fy) >> 16;
+            std::uint32_t texel =
+                Sample(origin + iy * stride + ix, stride, (fx >> 8) & 0xFF, (fy >> 8) & 0xFF);
+            if (texel == 0) continue;
+            texel = Modulate(texel, factors);
+            if (texel == 0) continue;
+            row[x] = (Over(texel, (texel >> as) & 0xFF, row[x]) & colourBits) | opaque;
+        }
+        for (; x < x1; ++x) edgePixel(x);
+    }
+}
+
+}  // namespace engine::soft

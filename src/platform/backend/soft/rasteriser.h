@@ -1,0 +1,46 @@
+#pragma once
+// The engine's own rasteriser for screens in memory: textured quads written straight into 32-bit
+// pixels, one pass for filtering, tint, blending and antialiased edges. SDL's software renderer
+// turns pictures slowly and loses their last row and column, so the SDL device hands it every
+// image it draws into a surface. Needs no library.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/backend/engine_only.h"
+#include "platform/math.h"
+
+namespace engine::soft {
+
+/// 32-bit pixels with 8-bit colour channels, written directly. aShift is the byte the colour
+/// channels leave free (the surface's alpha or unused bits); alphaBits are set in every pixel
+/// written.
+struct Target {
+    std::uint32_t* pixels = nullptr;
+    int pitchWords = 0, width = 0, height = 0;
+    int rShift = 16, gShift = 8, bShift = 0, aShift = 24;
+    std::uint32_t alphaBits = 0;
+};
+
+/// Texels premultiplied by alpha and packed in the target's channel order, so a blend works on
+/// whole words. A one-texel border repeats the edge texels all round: filtering that reaches past
+/// the edge reads the border instead of clamping every coordinate.
+struct Texels {
+    int width = 0, height = 0;  ///< without the border
+    int stride = 0;             ///< words per bordered row
+    std::vector<std::uint32_t> px;
+    const std::uint32_t* Origin() const { return px.data() + stride + 1; }  ///< texel (0, 0)
+};
+
+/// Packs w x h straight RGBA8 pixels (w, h >= 1) for drawing into `t`.
+void Premultiply(const std::uint8_t* rgba, int w, int h, const Target& t, Texels& out);
+
+/// Draws a textured quad over the target with bilinear filtering (edges clamped), tint and
+/// premultiplied "over" blending. The quad's own edges are antialiased over one screen pixel
+/// whatever the scale, which SDL's software renderer does not do. clip is x0, y0, x1, y1 in
+/// pixels; centre and size in pixels (a negative size mirrors that axis), the angle in degrees
+/// counter-clockwise as seen on screen.
+void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex, Vec2 centre,
+              Vec2 size, float angleCcwDeg, Color tint);
+
+}  // namespace engine::soft

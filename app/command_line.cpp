@@ -27,7 +27,8 @@ const char* UsageText() {
            "  --frames N          quit after N frames through the normal quit path\n"
            "  --screenshot FILE   save the last frame as a PNG picture\n"
            "  --scene N|NAME      start in another scene (developer aid)\n"
-           "  --data-dir DIR      keep progress in DIR instead of the user data folder (a headless\n"
+           "  --data-dir DIR      keep progress in DIR instead of the user data folder (a "
+           "headless\n"
            "                      run without it keeps progress in a temporary folder)\n"
            "  --seed N            seed the random source (repeatable runs)\n"
            "  --fixed-delta S     headless: advance S seconds per frame, as fast as possible\n"
@@ -35,7 +36,8 @@ const char* UsageText() {
            "  --autoplay-miss N   with --autoplay: make the N-th tap a deliberate miss\n"
            "  --input FILE        replay the timed taps, drags, keys and screenshots in FILE\n"
            "  --app-data DIR      read the shipped data (designer paint sets) from DIR\n"
-           "  --editor            open the paint-set editor over the designer sets (saved on quit)\n"
+           "  --editor            open the paint-set editor over the designer sets (saved on "
+           "quit)\n"
            "  --dev-tools         J saves a numbered screenshot in every scene\n"
            "  --paths             print where data is read and written, then exit\n";
 }

@@ -7,20 +7,20 @@
 struct Options {
     bool help = false;
     bool headless = false;
-    int width = 0, height = 0;          ///< --size; 0 = default
-    long long frames = -1;              ///< --frames; -1 = run until quit
-    std::string screenshot;             ///< --screenshot FILE (the last frame)
-    std::string scene;                  ///< --scene N|NAME
-    std::string dataDir;                ///< --data-dir DIR
-    std::optional<unsigned> seed;       ///< --seed N
-    double fixedDelta = 0;              ///< --fixed-delta S; 0 = real clock
-    bool autoplay = false;              ///< --autoplay
-    int autoplayMiss = 0;               ///< --autoplay-miss N; 0 = never
-    std::string inputScript;            ///< --input FILE: timed events to replay
-    std::string appDataDir;             ///< --app-data DIR: the shipped data elsewhere
-    bool editor = false;                ///< --editor: the designers' paint-set editor
-    bool devTools = false;              ///< --dev-tools: the screenshot key in every scene
-    bool paths = false;                 ///< --paths: print the data folders and exit
+    int width = 0, height = 0;     ///< --size; 0 = default
+    long long frames = -1;         ///< --frames; -1 = run until quit
+    std::string screenshot;        ///< --screenshot FILE (the last frame)
+    std::string scene;             ///< --scene N|NAME
+    std::string dataDir;           ///< --data-dir DIR
+    std::optional<unsigned> seed;  ///< --seed N
+    double fixedDelta = 0;         ///< --fixed-delta S; 0 = real clock
+    bool autoplay = false;         ///< --autoplay
+    int autoplayMiss = 0;          ///< --autoplay-miss N; 0 = never
+    std::string inputScript;       ///< --input FILE: timed events to replay
+    std::string appDataDir;        ///< --app-data DIR: the shipped data elsewhere
+    bool editor = false;           ///< --editor: the designers' paint-set editor
+    bool devTools = false;         ///< --dev-tools: the screenshot key in every scene
+    bool paths = false;            ///< --paths: print the data folders and exit
 };
 
 /// Parses argv; on an error returns nullopt and sets `error` to a one-line message.

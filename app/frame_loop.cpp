@@ -16,8 +16,8 @@ std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, do
         "\"medianFrameMicros\":%.1f,\"worstFrameMicros\":%.1f,\"firstMinuteMedianMicros\":%.1f,"
         "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}",
         TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
-        TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(),
-        frames, gameSeconds, stats.Median(), stats.Worst(), stats.FirstMinuteMedian(),
+        TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(), frames,
+        gameSeconds, stats.Median(), stats.Worst(), stats.FirstMinuteMedian(),
         stats.LastMinuteMedian(), peakMemoryKiB);
     return line;
 }

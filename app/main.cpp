@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "command_line.h"
-#include "dev_options.h"
-#include "frame_loop.h"
 #include "bot/autoplay.h"
+#include "command_line.h"
 #include "content/app_identity.h"
 #include "core/initialization.h"
 #include "core/twirlix_game.h"
+#include "dev_options.h"
+#include "frame_loop.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
 #include "platform/data_folders.h"
@@ -38,7 +38,9 @@
 namespace {
 
 std::atomic<bool> gSignalQuit{false};
-void OnSignal(int) { gSignalQuit = true; }
+void OnSignal(int) {
+    gSignalQuit = true;
+}
 
 bool EnvironmentSet(const char* name) {
     const char* value = std::getenv(name);
@@ -171,15 +173,14 @@ int main(int argc, char** argv) {
     eo.device = device.get();
     eo.audio = engine::AudioDevice::Open(!opt.headless);
     engine::Engine eng(std::move(eo));
-    engine::RewardedVideoService::Install(engine::MakeLocalRewardedVideo(
-        {.placements = {Initialization::kRewardedPlacement},
-         .caption = Initialization::kRewardCaption}));
+    engine::RewardedVideoService::Install(
+        engine::MakeLocalRewardedVideo({.placements = {Initialization::kRewardedPlacement},
+                                        .caption = Initialization::kRewardCaption}));
 
     // For developers and the window tests: a line for every scene that is loaded.
     if (EnvironmentSet("TWIRLIX_TRACE_SCENES"))
-        eng.world.onSceneLoaded.AddListener([](int scene) {
-            engine::Diagnostic("scene " + std::to_string(scene) + " loaded");
-        });
+        eng.world.onSceneLoaded.AddListener(
+            [](int scene) { engine::Diagnostic("scene " + std::to_string(scene) + " loaded"); });
     RegisterScenes(eng.world);
     int startScene = 0;
     if (opt.editor) {
@@ -187,8 +188,8 @@ int main(int argc, char** argv) {
         startScene = kEditorScene;
     } else if (!opt.scene.empty()) {
         long long n = 0;
-        bool numeric = !opt.scene.empty() &&
-                       opt.scene.find_first_not_of("0123456789") == std::string::npos;
+        bool numeric =
+            !opt.scene.empty() && opt.scene.find_first_not_of("0123456789") == std::string::npos;
         if (numeric) n = std::stoll(opt.scene);
         std::optional<int> byName = eng.world.SceneIndexByName(opt.scene);
         if (numeric && eng.world.HasScene(static_cast<int>(n))) {
@@ -236,8 +237,8 @@ int main(int argc, char** argv) {
         }
         if (pump.Unfocused()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
         auto now = std::chrono::steady_clock::now();
-        double delta = opt.fixedDelta > 0 ? opt.fixedDelta
-                                          : std::chrono::duration<double>(now - last).count();
+        double delta =
+            opt.fixedDelta > 0 ? opt.fixedDelta : std::chrono::duration<double>(now - last).count();
         last = now;
         if (opt.autoplay) autoplay.Tick(eng.ui);
 
@@ -275,8 +276,8 @@ int main(int argc, char** argv) {
     const bool progressKept = engine::Prefs().Flush() && !TwirlixGame::LastSaveFailed();
 
     if (opt.headless) {
-        std::printf("%s\n", RunSummaryJson(frameStats, frame, eng.world.Time().time,
-                                          autoplay, PeakMemoryKiB())
+        std::printf("%s\n", RunSummaryJson(frameStats, frame, eng.world.Time().time, autoplay,
+                                           PeakMemoryKiB())
                                 .c_str());
         // Scripts and tests must see that progress was not kept.
         if (!progressKept) exitCode = 1;

@@ -72,8 +72,7 @@ void Frame() {
     if (app.options.frames > 0 && app.frames >= app.options.frames) {
         emscripten_cancel_main_loop();
         const Autoplay none;
-        std::printf("%s\n", RunSummaryJson(app.frameStats, app.frames,
-                                           eng.world.Time().time,
+        std::printf("%s\n", RunSummaryJson(app.frameStats, app.frames, eng.world.Time().time,
                                            app.autoplay ? *app.autoplay : none,
                                            static_cast<long>(emscripten_get_heap_size() / 1024))
                                 .c_str());
@@ -88,7 +87,8 @@ void Start(bool kept) {
     engine::SetPersistentDataFolderOverride(kSavedDataFolder);
     // Packed into the page's data file by the build.
     engine::SetAppDataFolderOverride("/app-data");
-    if (!kept) engine::Diagnostic("this browser keeps no data for the page; progress lasts this visit");
+    if (!kept)
+        engine::Diagnostic("this browser keeps no data for the page; progress lasts this visit");
     engine::SetFileReplacedListener([](const std::string&) { engine::web::PersistSavedData(); });
     engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
 
@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
     App().options = *parsed;
     for (const char* unused : {"--headless", "--size", "--screenshot", "--data-dir"})
         for (const std::string& a : args)
-            if (a == unused) engine::Diagnostic(std::string(unused) + " has no effect in a browser");
+            if (a == unused)
+                engine::Diagnostic(std::string(unused) + " has no effect in a browser");
     if (App().options.seed) engine::Random::Seed(*App().options.seed);
     engine::web::MountSavedData(kSavedDataFolder, Start);
     return 0;

@@ -42,8 +42,8 @@ const RoutePlatform* NextTile(const WebApp& app) {
 }
 
 struct Outlook {
-    int overTile = 0;   ///< places over any tile
-    int overAhead = 0;  ///< places over a tile ahead
+    int overTile = 0;     ///< places over any tile
+    int overAhead = 0;    ///< places over a tile ahead
     bool closer = false;  ///< the free ball is nearer the next tile than the pinned one is
 };
 
@@ -59,18 +59,18 @@ Outlook LookAhead(const WebApp& app) {
     const engine::Vec2 centre = pinned->Position().xy();
     if (const RoutePlatform* next = NextTile(app)) {
         const engine::Vec2 goal = next->object().Position().xy();
-        o.closer = !app.freeBallTrail.empty() &&
-                   (app.freeBallTrail.back() - goal).Length() <
-                       (centre - goal).Length() - 0.3f * rod->Length();
+        o.closer =
+            !app.freeBallTrail.empty() && (app.freeBallTrail.back() - goal).Length() <
+                                              (centre - goal).Length() - 0.3f * rod->Length();
     }
     // The free ball turns about the pinned one: its places ahead follow its turn per frame over
     // the last frames (one frame alone may hold no physics step, or two).
     const std::vector<engine::Vec2>& trail = app.freeBallTrail;
     if (trail.size() < 2) return o;
     const engine::Vec2 now = trail.back() - centre, before = trail.front() - centre;
-    const float turn = std::atan2(before.x * now.y - before.y * now.x,
-                                  before.x * now.x + before.y * now.y) /
-                       static_cast<float>(trail.size() - 1);
+    const float turn =
+        std::atan2(before.x * now.y - before.y * now.x, before.x * now.x + before.y * now.y) /
+        static_cast<float>(trail.size() - 1);
     for (int k = 0; k < kFramesAhead; ++k) {
         const float a = turn * static_cast<float>(k);
         const engine::Vec2 at{now.x * std::cos(a) - now.y * std::sin(a),
@@ -115,24 +115,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_status() {
     const RoutePlatform* under =
         playing && !app.freeBallTrail.empty() ? TileAt(app.freeBallTrail.back()) : nullptr;
     char line[640];
-    std::snprintf(line, sizeof line,
-                  "{\"running\":true,\"frame\":%lld,\"scene\":%d,\"paused\":%s,\"gameState\":%d,"
-                  "\"level\":%d,\"score\":%d,\"highscore\":%d,\"crystals\":%d,\"distance\":%d,"
-                  "\"pinnedBall\":%d,\"pins\":%lld,\"lastPinFrame\":%lld,\"forward\":%s,\"overGap\":%s,"
-                  "\"tileUnderFreeBall\":%d,\"lastCounted\":%d,"
-                  "\"width\":%d,\"height\":%d}",
-                  app.frames, app.engine->world.CurrentScene(), app.paused ? "true" : "false",
-                  TwirlixGame::GameState(), TwirlixGame::CurrentLevel(), TwirlixGame::Score(),
-                  TwirlixGame::Highscore(), TwirlixGame::Crystals(), TwirlixGame::Travelled(),
-                  app.pinnedBall, app.pins, app.lastPinFrame,
-                  outlook.overTile == kFramesAhead &&
-                          (outlook.overAhead == kFramesAhead || outlook.closer)
-                      ? "true"
-                      : "false",
-                  outlook.overTile == 0 ? "true" : "false", under ? under->index : -1,
-                  RouteGenerator::LastCounted,
-                  app.device->Width(),
-                  app.device->Height());
+    std::snprintf(
+        line, sizeof line,
+        "{\"running\":true,\"frame\":%lld,\"scene\":%d,\"paused\":%s,\"gameState\":%d,"
+        "\"level\":%d,\"score\":%d,\"highscore\":%d,\"crystals\":%d,\"distance\":%d,"
+        "\"pinnedBall\":%d,\"pins\":%lld,\"lastPinFrame\":%lld,\"forward\":%s,\"overGap\":%s,"
+        "\"tileUnderFreeBall\":%d,\"lastCounted\":%d,"
+        "\"width\":%d,\"height\":%d}",
+        app.frames, app.engine->world.CurrentScene(), app.paused ? "true" : "false",
+        TwirlixGame::GameState(), TwirlixGame::CurrentLevel(), TwirlixGame::Score(),
+        TwirlixGame::Highscore(), TwirlixGame::Crystals(), TwirlixGame::Travelled(), app.pinnedBall,
+        app.pins, app.lastPinFrame,
+        outlook.overTile == kFramesAhead && (outlook.overAhead == kFramesAhead || outlook.closer)
+            ? "true"
+            : "false",
+        outlook.overTile == 0 ? "true" : "false", under ? under->index : -1,
+        RouteGenerator::LastCounted, app.device->Width(), app.device->Height());
     return Remember(line);
 }
 
@@ -147,7 +145,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_button(const char* name) {
     const engine::Vec2 a = (*corners)[0], b = (*corners)[2];
     const engine::Vec2 centre = (a + b) * 0.5f;
     char line[256];
-    std::snprintf(line, sizeof line, "{\"x\":%.1f,\"y\":%.1f,\"width\":%.1f,\"height\":%.1f,"
+    std::snprintf(line, sizeof line,
+                  "{\"x\":%.1f,\"y\":%.1f,\"width\":%.1f,\"height\":%.1f,"
                   "\"takesTaps\":%s}",
                   std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y),
                   app.engine->ui.ReceiverAt(centre) == object ? "true" : "false");

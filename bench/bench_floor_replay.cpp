@@ -50,8 +50,9 @@ struct Recording {
 
 /// Passes every call on to a real device and, while recording, keeps a copy of it.
 class RecordingDevice : public engine::RenderDevice {
-public:
-    explicit RecordingDevice(std::unique_ptr<engine::RenderDevice> inner) : inner_(std::move(inner)) {}
+  public:
+    explicit RecordingDevice(std::unique_ptr<engine::RenderDevice> inner)
+        : inner_(std::move(inner)) {}
     bool recording = false;
     Recording frame;
 
@@ -82,7 +83,7 @@ public:
     void ToggleFullscreen() override {}
     double Seconds() const override { return inner_->Seconds(); }
 
-private:
+  private:
     std::shared_ptr<Image> Copy(const Image& image) {
         auto& slot = copies_[&image];
         if (!slot || slot->id != image.id) slot = std::make_shared<Image>(image);
@@ -131,7 +132,9 @@ SDL_Texture* Upload(SDL_Renderer* r, const Image& image) {
     return t;
 }
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255)); }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255));
+}
 
 void BM_FloorReplayGameFrameDraw(benchmark::State& state) {
     const Recording& rec = GameFrame();
@@ -165,9 +168,10 @@ void BM_FloorReplayGameFrameDraw(benchmark::State& state) {
         for (const TriangleCall& c : rec.triangles) {
             verts.clear();
             for (const DrawVertex& v : c.vertices)
-                verts.push_back({{v.position.x, v.position.y},
-                                 {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
-                                 {v.uv.x, v.uv.y}});
+                verts.push_back(
+                    {{v.position.x, v.position.y},
+                     {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)},
+                     {v.uv.x, v.uv.y}});
             SDL_RenderGeometry(r, tex(c.image), verts.data(), static_cast<int>(verts.size()),
                                c.indices.empty() ? nullptr : c.indices.data(),
                                static_cast<int>(c.indices.size()));

@@ -47,15 +47,15 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     std::string bin = TWIRLIX_BINARY;
     for (auto _ : state) {
         std::system(("rm -rf " + folder).c_str());
-        const char* argv[] = {bin.c_str(), "--headless", "--frames", "1", "--data-dir",
-                              folder.c_str(), nullptr};
+        const char* argv[] = {bin.c_str(),  "--headless",   "--frames", "1",
+                              "--data-dir", folder.c_str(), nullptr};
         pid_t pid = 0;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
-        if (posix_spawn(&pid, bin.c_str(), &actions, nullptr, const_cast<char**>(argv),
-                        environ) != 0) {
+        if (posix_spawn(&pid, bin.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) !=
+            0) {
             state.SkipWithError("cannot start the game binary");
             break;
         }

@@ -110,7 +110,8 @@ void BM_RandomSetFloor(benchmark::State& state) {
         std::vector<engine::Color> colors;
         colors.reserve(11);
         for (int i = 0; i < 11; ++i)
-            colors.push_back(engine::HsvColor(draws[i % 6], draws[(i + 1) % 6], draws[(i + 2) % 6]));
+            colors.push_back(
+                engine::HsvColor(draws[i % 6], draws[(i + 1) % 6], draws[(i + 2) % 6]));
         benchmark::DoNotOptimize(colors.data());
     }
 }

@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
         int size;
         bool fullBleed;
     };
-    for (const Icon& icon : {Icon{"icon-192.png", 192, false}, Icon{"icon-512.png", 512, false},
-                             Icon{"icon-maskable-512.png", 512, true},
-                             Icon{"icon-180.png", 180, true}}) {
+    for (const Icon& icon :
+         {Icon{"icon-192.png", 192, false}, Icon{"icon-512.png", 512, false},
+          Icon{"icon-maskable-512.png", 512, true}, Icon{"icon-180.png", 180, true}}) {
         const engine::Image image = content::AppIcon(icon.size, icon.fullBleed);
         const std::string path = folder + "/" + icon.name;
         if (!engine::WritePngFile(path, image)) {

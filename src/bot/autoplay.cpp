@@ -47,9 +47,9 @@ constexpr float kGridCell = 0.02f;      // spacing of the grid of points kept fo
 // A point stands for the grid cell around it, so it keeps the margin plus the cell's size.
 constexpr float kGridMargin = kMargin + kGridCell;
 constexpr std::size_t kKeptPoints = 60000;  // grid points and landings kept, at most
-constexpr float kPivotUnit = 0.005f;  // a pin moved less than this is the same swing
-constexpr float kReachUnit = 0.005f;  // and so is a rod that changed less than this
-constexpr int kGapApproach = 14;      // tiles before a gap from which swings are followed across
+constexpr float kPivotUnit = 0.005f;        // a pin moved less than this is the same swing
+constexpr float kReachUnit = 0.005f;        // and so is a rod that changed less than this
+constexpr int kGapApproach = 14;     // tiles before a gap from which swings are followed across
 constexpr int kEaseFramesSeen = 60;  // frames of the rod's length easing foreseen, at most
 
 Vec2 Rotate(Vec2 v, float degrees) {
@@ -573,7 +573,8 @@ void Autoplay::Tick(UiSystem& ui) {
     if (missAt_ > 0 && taps_ + 1 == missAt_) {
         // A miss with the shield on would only crack it; the run must end on this one.
         // A short pause first lets the HUD's score catch up before the run ends.
-        tap = LandingIn(1).empty && PerfectMultiplier::Multiplier() <= PerfectMultiplier::kShieldAbove &&
+        tap = LandingIn(1).empty &&
+              PerfectMultiplier::Multiplier() <= PerfectMultiplier::kShieldAbove &&
               framesSinceTap_ >= kPauseBeforeMiss;
     } else {
         // Never a tap where no tile is, whatever the plan says.

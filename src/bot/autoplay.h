@@ -48,10 +48,10 @@ class Autoplay {
     /// A point of the look-ahead grid.
     struct Cell {
         const RoutePlatform* tile = nullptr;  ///< the tile there
-        bool inside = false;  ///< tiles all round within the margin
-        int lowest = 0;       ///< lowest index among those tiles
-        int index = 0;        ///< the tile's index then; another once it is laid anew
-        int laid = 0;         ///< tiles laid then
+        bool inside = false;                  ///< tiles all round within the margin
+        int lowest = 0;                       ///< lowest index among those tiles
+        int index = 0;  ///< the tile's index then; another once it is laid anew
+        int laid = 0;   ///< tiles laid then
     };
     /// What the planning worked out holds while these stay the same.
     struct SwingKey {

@@ -5,7 +5,7 @@
 #include "platform/ref.h"
 
 class Records : public engine::Component {
-public:
+  public:
     static engine::Ref<Records> instance;
 
     float maxLength = 0;

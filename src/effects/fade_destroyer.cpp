@@ -9,7 +9,9 @@ using namespace engine;
 
 Ref<FadeDestroyer> FadeDestroyer::instance;
 
-void FadeDestroyer::OnStart() { instance = Ref<FadeDestroyer>(this); }
+void FadeDestroyer::OnStart() {
+    instance = Ref<FadeDestroyer>(this);
+}
 
 void FadeDestroyer::DestroyObject(Object* o, float fadeTime, float scale, bool destroyColliders,
                                   bool setInactive) {

@@ -5,7 +5,7 @@
 #include "platform/ref.h"
 
 class FadeDestroyer : public engine::Component {
-public:
+  public:
     /// One request carried into the fade routine.
     struct Args {
         float time;
@@ -26,6 +26,6 @@ public:
 
     void OnStart() override;
 
-private:
+  private:
     engine::Routine Fade(Args args);
 };

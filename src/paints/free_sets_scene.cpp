@@ -34,8 +34,9 @@ void FreeSetsScene::OnStart() {
     const int waiting = TwirlixGame::FreeSetsAvailable();
     if (waiting <= 0) world().LoadScene(scene::kMenu);
     if (Text* t = setsText.get()) {
-        t->text = waiting <= 1 ? "YOU HAVE ONE MORE PAINT SET AVAILABLE!"
-                               : "YOU HAVE " + std::to_string(waiting) + " MORE PAINT SETS AVAILABLE!";
+        t->text = waiting <= 1
+                      ? "YOU HAVE ONE MORE PAINT SET AVAILABLE!"
+                      : "YOU HAVE " + std::to_string(waiting) + " MORE PAINT SETS AVAILABLE!";
     }
 }
 

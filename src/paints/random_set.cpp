@@ -137,11 +137,21 @@ std::shared_ptr<RodPaintSet> RodPaintSet::RandomSet(float minRarity) {
     colors.reserve(kSlotCount);
     const PaintSetRarity rarity = RollRarity(minRarity);
     switch (rarity) {
-        case PaintSetRarity::common: Common(colors); break;
-        case PaintSetRarity::uncommon: Uncommon(colors); break;
-        case PaintSetRarity::rare: Rare(colors); break;
-        case PaintSetRarity::ultrarare: Ultrarare(colors); break;
-        default: Legendary(colors); break;
+        case PaintSetRarity::common:
+            Common(colors);
+            break;
+        case PaintSetRarity::uncommon:
+            Uncommon(colors);
+            break;
+        case PaintSetRarity::rare:
+            Rare(colors);
+            break;
+        case PaintSetRarity::ultrarare:
+            Ultrarare(colors);
+            break;
+        default:
+            Legendary(colors);
+            break;
     }
     return std::make_shared<RodPaintSet>(std::move(colors), rarity);
 }

@@ -14,7 +14,7 @@
 namespace engine {
 class JsonWriter;
 class ReadProblems;
-}
+}  // namespace engine
 
 enum class PaintSetRarity : std::int32_t {
     common = 0,

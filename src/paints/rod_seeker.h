@@ -40,13 +40,13 @@ class RodSeeker : public engine::PointerReceiver {
     static constexpr float kMaxDragSpeed = 20;
 
     // Scene data (then the initialisers).
-    bool isRandom = false;      ///< random roll: every slot update makes a new random set
-    bool showRarities = true;   ///< slots show their rarity label
-    bool isStopped = false;     ///< onStop was raised since the wheel last moved fast
-    float minRarity = 0;        ///< lower bound of the rarity roll for random sets
-    bool interactable = true;   ///< pointer events are honoured
-    int selectedIndex = 0;      ///< into paintsList, wrapped when used
-    PaintSetList paintsList;    ///< the wheel's own list; records shared with the caller
+    bool isRandom = false;     ///< random roll: every slot update makes a new random set
+    bool showRarities = true;  ///< slots show their rarity label
+    bool isStopped = false;    ///< onStop was raised since the wheel last moved fast
+    float minRarity = 0;       ///< lower bound of the rarity roll for random sets
+    bool interactable = true;  ///< pointer events are honoured
+    int selectedIndex = 0;     ///< into paintsList, wrapped when used
+    PaintSetList paintsList;   ///< the wheel's own list; records shared with the caller
     /// The slot rects in ring order; each carries a RodSeekerItem.
     std::vector<engine::Ref<engine::RectTransform>> rodsRTsList;
     /// The tick, found on the wheel's own object before its first frame.
@@ -102,14 +102,14 @@ class RodSeekerItem : public engine::Component {
     /// Rod-picture images a slot paints: the eleven slot colours, then the rod shadow again.
     static constexpr int kPictureParts = 12;
 
-    int index = 0;                           ///< the list entry shown
-    engine::Ref<engine::Text> rarityText;    ///< scene data
-    bool isInitialized = false;              ///< reacts to rotation once the wheel set it up
-    float lastAngle = 0;                     ///< local angle in the previous frame, degrees
-    engine::Ref<engine::RectTransform> rt;   ///< own rect, found before the first frame
-    engine::Ref<RodSeeker> seeker;           ///< scene data
+    int index = 0;                          ///< the list entry shown
+    engine::Ref<engine::Text> rarityText;   ///< scene data
+    bool isInitialized = false;             ///< reacts to rotation once the wheel set it up
+    float lastAngle = 0;                    ///< local angle in the previous frame, degrees
+    engine::Ref<engine::RectTransform> rt;  ///< own rect, found before the first frame
+    engine::Ref<RodSeeker> seeker;          ///< scene data
     std::vector<engine::Ref<engine::UiImage>> rodParts;  ///< scene data: the twelve images
-    std::shared_ptr<RodPaintSet> set;        ///< the set shown
+    std::shared_ptr<RodPaintSet> set;                    ///< the set shown
 
     int Index() const { return index; }
     /// Shows entry `Index`, then reacts to rotation.

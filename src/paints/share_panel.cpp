@@ -55,7 +55,8 @@ void SharePanel::ShowCaptureFailed() {
     lastSaved_.clear();
     if (UiImage* image = picture.get()) image->object().SetActive(false);
     if (Text* t = titleText.get()) t->text = "Nothing to share";
-    if (Text* t = messageText.get()) t->text = "The screen could not be captured, so there is no picture.";
+    if (Text* t = messageText.get())
+        t->text = "The screen could not be captured, so there is no picture.";
     if (Object* buttons = fileButtons.get()) buttons->SetActive(false);
     if (Object* p = panel.get()) p->SetActive(true);
     SetStatus("");

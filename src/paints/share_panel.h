@@ -17,8 +17,8 @@ class SharePanel : public engine::Component {
     static constexpr const char* kPictureStem = "Twirlix";
 
     // Scene data.
-    engine::Ref<engine::Object> panel;        ///< shown while open; hidden at start
-    engine::Ref<engine::UiImage> picture;     ///< the picture to share
+    engine::Ref<engine::Object> panel;     ///< shown while open; hidden at start
+    engine::Ref<engine::UiImage> picture;  ///< the picture to share
     engine::Ref<engine::Text> titleText;
     engine::Ref<engine::Text> messageText;
     engine::Ref<engine::Text> statusText;     ///< what the last button did

@@ -16,7 +16,6 @@ using namespace engine;
 
 namespace {
 
-
 void SetText(const Ref<Text>& label, const std::string& value) {
     if (Text* t = label.get()) t->text = value;
 }
@@ -96,7 +95,8 @@ void Shop::Select(bool preset) {
         if (RodSeeker* wheel = levelsRodSeeker.get())
             TwirlixGame::SetCurrentPaintSet(wheel->SelectedIndex());
     } else if (RodSeeker* wheel = rollingRodSeeker.get()) {
-        if (!IsPlaceholder(wheel->SelectedSet())) TwirlixGame::SetCurrentPaintSet(~wheel->SelectedIndex());
+        if (!IsPlaceholder(wheel->SelectedSet()))
+            TwirlixGame::SetCurrentPaintSet(~wheel->SelectedIndex());
     }
     UpdateButtons(TwirlixGame::CurrentPaintSet());
 }
@@ -109,7 +109,8 @@ void Shop::RollRod() {
 }
 
 void Shop::RollFreeSets() {
-    if (TwirlixGame::FreeSetsAvailable() > 0) ScreenFader::LoadScene(scene::kFreeSets, scene::kFade);
+    if (TwirlixGame::FreeSetsAvailable() > 0)
+        ScreenFader::LoadScene(scene::kFreeSets, scene::kFade);
 }
 
 void Shop::Back() {

@@ -30,7 +30,7 @@ class Showcase : public engine::Component {
     static std::shared_ptr<RodPaintSet> current;
 
     // Scene data.
-    engine::Ref<engine::RectTransform> showedRod;    ///< the rod picture that turns
+    engine::Ref<engine::RectTransform> showedRod;     ///< the rod picture that turns
     std::vector<engine::Ref<engine::Object>> toHide;  ///< hidden while the picture is taken
     std::vector<engine::Ref<engine::Object>> toShow;  ///< shown only while it is taken
     engine::Ref<engine::Text> rarityText;

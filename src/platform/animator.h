@@ -11,7 +11,7 @@
 namespace engine {
 
 class Animator : public Component {
-public:
+  public:
     using TriggerLook = std::function<void(Animator&)>;
     using BoolLook = std::function<void(Animator&, bool)>;
 
@@ -25,7 +25,7 @@ public:
     /// Triggers set so far, in order (what tests look at).
     const std::vector<std::string>& TriggerHistory() const { return history_; }
 
-private:
+  private:
     std::map<std::string, bool> bools_;
     std::vector<std::string> history_;
 };

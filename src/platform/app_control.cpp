@@ -4,7 +4,13 @@ namespace engine {
 namespace {
 bool gQuit = false;
 }
-void AppControl::RequestQuit() { gQuit = true; }
-bool AppControl::QuitRequested() { return gQuit; }
-void AppControl::ClearQuitRequest() { gQuit = false; }
+void AppControl::RequestQuit() {
+    gQuit = true;
+}
+bool AppControl::QuitRequested() {
+    return gQuit;
+}
+void AppControl::ClearQuitRequest() {
+    gQuit = false;
+}
 }  // namespace engine

@@ -38,7 +38,9 @@ Curve Curve::Linear(std::initializer_list<std::pair<float, float>> points) {
     return Curve(std::move(keys));
 }
 
-Curve Curve::Constant(float value) { return Curve({{0, value, 0, 0}}); }
+Curve Curve::Constant(float value) {
+    return Curve({{0, value, 0, 0}});
+}
 
 float Curve::Evaluate(float t) const {
     if (keys_.empty()) return 0;
@@ -59,6 +61,8 @@ float Curve::Evaluate(float t) const {
     return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
 }
 
-float Curve::LastKeyTime() const { return keys_.empty() ? 0 : keys_.back().time; }
+float Curve::LastKeyTime() const {
+    return keys_.empty() ? 0 : keys_.back().time;
+}
 
 }  // namespace engine

@@ -14,7 +14,7 @@ struct CurveKey {
 };
 
 class Curve {
-public:
+  public:
     Curve() = default;
     explicit Curve(std::vector<CurveKey> keys);
     /// Keys given as (time, value) with smooth tangents worked out from the neighbours.
@@ -29,7 +29,7 @@ public:
     const std::vector<CurveKey>& Keys() const { return keys_; }
     bool Empty() const { return keys_.empty(); }
 
-private:
+  private:
     std::vector<CurveKey> keys_;
 };
 

@@ -118,8 +118,7 @@ bool OpenInFileManager(const std::string& folder) {
     std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(folder.c_str()),
                                nullptr};
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
+    if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) return false;
     // xdg-open hands the folder to the file manager and exits; reap it so no zombie is left.
     // It returns quickly, and only a click waits on it.
     int status = 0;

@@ -138,7 +138,8 @@ void DrawSystem::RunCaptures() {
         bool ok = false;
         if (device_) {
             const std::string part = c.path + ".part";
-            ok = device_->CapturePng(part, c.factor) && std::rename(part.c_str(), c.path.c_str()) == 0;
+            ok = device_->CapturePng(part, c.factor) &&
+                 std::rename(part.c_str(), c.path.c_str()) == 0;
             if (!ok) std::remove(part.c_str());
         }
         if (!ok) Diagnostic("could not capture the screen to " + c.path);

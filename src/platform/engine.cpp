@@ -10,8 +10,7 @@ void PreferenceFlushSystem::OnFrameEnd() {
     if (Prefs().IsDirty()) Prefs().Flush();
 }
 
-Engine::Engine(EngineOptions options)
-    : draw(options.device), audio(std::move(options.audio)) {
+Engine::Engine(EngineOptions options) : draw(options.device), audio(std::move(options.audio)) {
     // Keys held for an engine before this one are not held for this one.
     Input::Reset();
     World::SetCurrent(&world);

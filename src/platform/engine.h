@@ -20,17 +20,17 @@ class RenderDevice;
 /// Writes the preference store at the end of every frame in which something was written, and
 /// (through the world) at pause and quit.
 class PreferenceFlushSystem : public WorldSystem {
-public:
+  public:
     void OnFrameEnd() override;
 };
 
 struct EngineOptions {
-    RenderDevice* device = nullptr;        ///< drawing target; nullptr skips drawing
-    std::unique_ptr<AudioDevice> audio;    ///< nullptr: sources keep state, nothing is heard
+    RenderDevice* device = nullptr;      ///< drawing target; nullptr skips drawing
+    std::unique_ptr<AudioDevice> audio;  ///< nullptr: sources keep state, nothing is heard
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;

@@ -14,7 +14,7 @@ using ListenerId = std::uint64_t;
 
 template <class... Args>
 class EventOf {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     ListenerId AddListener(Listener fn, const Lifetime* owner = nullptr) {
@@ -49,7 +49,7 @@ public:
         return n;
     }
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         Listener fn;

@@ -120,8 +120,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         } else if (verb == "key") {
             const Key key = args == 1 ? KeyFromName(w[2]) : Key::Unknown;
             if (key == Key::Unknown)
-                return fail("key wants one of space, enter, up, down, left, right, escape, f11, "
-                            "j, s, p, backspace");
+                return fail(
+                    "key wants one of space, enter, up, down, left, right, escape, f11, "
+                    "j, s, p, backspace");
             InputEvent down;
             down.type = InputEvent::Type::KeyDown;
             down.key = key;

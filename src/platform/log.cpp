@@ -54,8 +54,12 @@ std::vector<std::string> TakePendingNotices() {
     return std::exchange(Pending(), {});
 }
 
-LogSink SetDebugLogSink(LogSink sink) { return std::exchange(DebugSink(), std::move(sink)); }
-LogSink SetDiagnosticSink(LogSink sink) { return std::exchange(DiagSink(), std::move(sink)); }
+LogSink SetDebugLogSink(LogSink sink) {
+    return std::exchange(DebugSink(), std::move(sink));
+}
+LogSink SetDiagnosticSink(LogSink sink) {
+    return std::exchange(DiagSink(), std::move(sink));
+}
 LogSink SetNoticeSink(LogSink sink) {
     return std::exchange(NoticeSink(), std::move(sink));
 }

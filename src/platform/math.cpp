@@ -109,12 +109,18 @@ Color HsvColor(float h, float s, float v) {
     if (i < -1 || i > 6) i = ((i % 6) + 6) % 6;
     switch (i) {
         case 0:
-        case 6: return {v, t, p, 1};
-        case 1: return {q, v, p, 1};
-        case 2: return {p, v, t, 1};
-        case 3: return {p, q, v, 1};
-        case 4: return {t, p, v, 1};
-        default: return {v, p, q, 1};  // 5 and -1
+        case 6:
+            return {v, t, p, 1};
+        case 1:
+            return {q, v, p, 1};
+        case 2:
+            return {p, v, t, 1};
+        case 3:
+            return {p, q, v, 1};
+        case 4:
+            return {t, p, v, 1};
+        default:
+            return {v, p, q, 1};  // 5 and -1
     }
 }
 

@@ -8,7 +8,9 @@ namespace engine {
 
 // ---------------------------------------------------------------- Component
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_ && object_->ActiveInHierarchy();
@@ -29,12 +31,17 @@ void Component::SetEnabled(bool on) {
 RoutineId Component::StartRoutine(Routine routine) {
     return world().StartRoutine(*this, std::move(routine));
 }
-void Component::StopRoutine(RoutineId id) { world().StopRoutine(id); }
-void Component::StopAllRoutines() { world().StopRoutines(*this); }
+void Component::StopRoutine(RoutineId id) {
+    world().StopRoutine(id);
+}
+void Component::StopAllRoutines() {
+    world().StopRoutines(*this);
+}
 
 // ---------------------------------------------------------------- Object
 
-Object::Object(World& world, std::string objectName) : name(std::move(objectName)), world_(&world) {}
+Object::Object(World& world, std::string objectName)
+    : name(std::move(objectName)), world_(&world) {}
 
 Object::~Object() = default;
 

@@ -20,7 +20,7 @@ class Collider2D;
 struct PointerEvent;
 
 class Component : public Lifetime {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -65,19 +65,19 @@ public:
     template <class T>
     T* GetInParent() const;
 
-private:
+  private:
     friend class Object;
     friend class World;
     Object* object_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;    // OnCreated has run
+    bool created_ = false;        // OnCreated has run
     bool enabledCalled_ = false;  // OnEnabled ran more recently than OnDisabled
     bool started_ = false;
     bool destroyed_ = false;  // destruction requested
 };
 
 class Object : public Lifetime {
-public:
+  public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
@@ -178,7 +178,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class Component;
     template <class T>

@@ -9,7 +9,7 @@
 namespace engine {
 
 class ParticleSystem : public Component {
-public:
+  public:
     Sprite sprite;
     Color startColor = Color::White();
     Color endColor{1, 1, 1, 0};
@@ -27,7 +27,7 @@ public:
     void OnEnabled() override;
     void OnFrame() override;
 
-private:
+  private:
     struct Particle {
         Vec3 position;
         Vec2 velocity;

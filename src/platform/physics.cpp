@@ -110,7 +110,8 @@ void Rigidbody2D::ApplySettings() {
 
 void Rigidbody2D::SetSimulated(bool on) {
     simulated_ = on;
-    if (body_ != kNone && gPhysics) gPhysics->backend_->SetSimulated(body_, on && IsActiveAndEnabled());
+    if (body_ != kNone && gPhysics)
+        gPhysics->backend_->SetSimulated(body_, on && IsActiveAndEnabled());
 }
 
 // A kick right after the body was made must see the type, mass and shapes set by scene code.
@@ -223,12 +224,14 @@ void Collider2D::Build() {
     switch (local.kind) {
         case ShapeDef::Kind::Box:
             shape.center = Apply(pose, local.center);
-            shape.size = {std::fabs(local.size.x * pose.scale.x), std::fabs(local.size.y * pose.scale.y)};
+            shape.size = {std::fabs(local.size.x * pose.scale.x),
+                          std::fabs(local.size.y * pose.scale.y)};
             shape.angleDeg = local.angleDeg + angle;
             break;
         case ShapeDef::Kind::Circle:
             shape.center = Apply(pose, local.center);
-            shape.radius = local.radius * std::max(std::fabs(pose.scale.x), std::fabs(pose.scale.y));
+            shape.radius =
+                local.radius * std::max(std::fabs(pose.scale.x), std::fabs(pose.scale.y));
             break;
         default:
             shape.points.clear();
@@ -275,7 +278,9 @@ void Collider2D::OnDisabled() {
     if (gPhysics && collider_ != kNone) gPhysics->backend_->SetColliderEnabled(collider_, false);
 }
 
-void Collider2D::OnDestroyed() { Release(); }
+void Collider2D::OnDestroyed() {
+    Release();
+}
 
 // ---------------------------------------------------------------- HingeJoint2D
 
@@ -321,10 +326,18 @@ void HingeJoint2D::Apply() {
 
 // Changes reach the physics world at the next sync (before every step and query), so several
 // changes in one call sequence rebuild the joint once.
-void HingeJoint2D::SetConnectedBody(Rigidbody2D* body) { connected_ = Ref<Rigidbody2D>(body); }
-void HingeJoint2D::SetConnectedAnchor(Vec2 a) { connectedAnchor = a; }
-void HingeJoint2D::SetAnchor(Vec2 a) { anchor = a; }
-void HingeJoint2D::SetMotorSpeed(float degreesPerSecond) { motorSpeed = degreesPerSecond; }
+void HingeJoint2D::SetConnectedBody(Rigidbody2D* body) {
+    connected_ = Ref<Rigidbody2D>(body);
+}
+void HingeJoint2D::SetConnectedAnchor(Vec2 a) {
+    connectedAnchor = a;
+}
+void HingeJoint2D::SetAnchor(Vec2 a) {
+    anchor = a;
+}
+void HingeJoint2D::SetMotorSpeed(float degreesPerSecond) {
+    motorSpeed = degreesPerSecond;
+}
 
 float HingeJoint2D::JointSpeed() const {
     if (joint_ == kNone || !gPhysics) return 0;
@@ -377,7 +390,9 @@ PhysicsSystem::~PhysicsSystem() {
     if (gPhysics == this) gPhysics = nullptr;
 }
 
-PhysicsSystem* PhysicsSystem::Current() { return gPhysics; }
+PhysicsSystem* PhysicsSystem::Current() {
+    return gPhysics;
+}
 
 Collider2D* PhysicsSystem::ColliderFor(ColliderId id) const {
     auto it = byId_.find(id);

@@ -22,7 +22,7 @@ std::string LayerName(int index);
 std::uint32_t LayerMaskOf(std::initializer_list<std::string_view> names);
 
 class Rigidbody2D : public Component {
-public:
+  public:
     BodyType type = BodyType::Dynamic;
     float mass = 1;
     float linearDamping = 0;
@@ -45,7 +45,7 @@ public:
     /// Makes the physics body now (colliders and joints call it; it happens on enable anyway).
     void EnsureBody();
 
-private:
+  private:
     friend class PhysicsSystem;
     /// Scene code sets fields after adding the component: bring the body up to date.
     void ApplySettings();
@@ -57,7 +57,7 @@ private:
 };
 
 class Collider2D : public Component {
-public:
+  public:
     bool isTrigger = false;
     Vec2 offset;
 
@@ -69,11 +69,11 @@ public:
     void OnDisabled() override;
     void OnDestroyed() override;
 
-protected:
+  protected:
     /// The shape in the collider object's own frame (before its scale).
     virtual ShapeDef LocalShape() const = 0;
 
-private:
+  private:
     friend class PhysicsSystem;
     void Build();
     void Release();
@@ -86,41 +86,41 @@ private:
 };
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vec2 size{1, 1};
 
-protected:
+  protected:
     ShapeDef LocalShape() const override;
 };
 
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius = 0.5f;
 
-protected:
+  protected:
     ShapeDef LocalShape() const override;
 };
 
 class PolygonCollider2D : public Collider2D {
-public:
+  public:
     std::vector<Vec2> points;
 
-protected:
+  protected:
     ShapeDef LocalShape() const override;
 };
 
 class EdgeCollider2D : public Collider2D {
-public:
+  public:
     std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
 
-protected:
+  protected:
     ShapeDef LocalShape() const override;
 };
 
 /// A hinge between this object's rigid body and a connected one. The component's enabled flag
 /// is the joint's: a disabled hinge holds nothing.
 class HingeJoint2D : public Component {
-public:
+  public:
     Vec2 anchor;           ///< on this body, local
     Vec2 connectedAnchor;  ///< on the connected body, local (world point without a body)
     bool useMotor = true;
@@ -139,7 +139,7 @@ public:
     void OnDisabled() override;
     void OnDestroyed() override;
 
-private:
+  private:
     friend class PhysicsSystem;
     void Apply();
     bool Changed() const;
@@ -167,7 +167,7 @@ struct Physics2D {
 };
 
 class PhysicsSystem : public WorldSystem {
-public:
+  public:
     explicit PhysicsSystem(World& world);
     ~PhysicsSystem() override;
     static PhysicsSystem* Current();
@@ -178,7 +178,7 @@ public:
     PhysicsWorld& Backend() { return *backend_; }
     Collider2D* ColliderFor(ColliderId id) const;
 
-private:
+  private:
     friend class Collider2D;
     friend class Rigidbody2D;
     friend class HingeJoint2D;

@@ -33,8 +33,8 @@ void OpenPlayerData() {
         // replaced whole.
         gLock = -1;
         Prefs().Open(prefsPath);
-        const std::string inUse = "the data folder " + folder + " is in use by another " +
-                                  ThisApp().title;
+        const std::string inUse =
+            "the data folder " + folder + " is in use by another " + ThisApp().title;
         Prefs().SetReadOnly(inUse);
         Notice(inUse + "; this game plays on but saves nothing");
         return;

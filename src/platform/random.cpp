@@ -50,7 +50,9 @@ float Random::Value() {
     return static_cast<float>(v) / 16777216.0f;
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * Value();
+}
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
@@ -60,7 +62,11 @@ int Random::Range(int a, int b) {
     return static_cast<int>(a + k);
 }
 
-void Random::Seed(std::uint32_t seed) { Generator().Reseed(seed); }
-RandomSource* Random::UseSource(RandomSource* source) { return std::exchange(gSource, source); }
+void Random::Seed(std::uint32_t seed) {
+    Generator().Reseed(seed);
+}
+RandomSource* Random::UseSource(RandomSource* source) {
+    return std::exchange(gSource, source);
+}
 
 }  // namespace engine

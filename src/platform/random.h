@@ -15,7 +15,7 @@ class RandomSource {
 };
 
 class Random {
-public:
+  public:
     /// Uniform in [0, 1], both ends included.
     static float Value();
     /// Uniform in [a, b], both ends included.

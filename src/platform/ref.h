@@ -14,7 +14,7 @@ struct LifeToken {
 
 /// Base of everything a `Ref` can point to.
 class Lifetime {
-public:
+  public:
     Lifetime() = default;
     Lifetime(const Lifetime&) : token_(std::make_shared<LifeToken>()) {}
     Lifetime& operator=(const Lifetime&) { return *this; }
@@ -22,17 +22,17 @@ public:
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
     bool IsAlive() const { return token_->alive; }
 
-protected:
+  protected:
     /// Marks the thing destroyed while its memory still exists (deferred destruction).
     void MarkDead() { token_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), token_(p ? p->Token() : nullptr) {}
@@ -54,7 +54,7 @@ public:
     T* Raw() const { return ptr_; }
     const std::shared_ptr<LifeToken>& RawToken() const { return token_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };

@@ -45,7 +45,7 @@ struct DrawVertex {
 };
 
 struct WindowOptions {
-    std::string title;  ///< empty: the app's title (app_identity.h)
+    std::string title;          ///< empty: the app's title (app_identity.h)
     int width = 0, height = 0;  ///< window size in screen points; 0 = fit a 9:16 portrait window
     bool vsync = true;
     bool fullscreen = false;  ///< desktop fullscreen

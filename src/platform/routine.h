@@ -27,11 +27,11 @@ struct RealSeconds {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;        ///< clock value at which a timed wait ends
-        float duration = 0;      ///< seconds asked for; the scheduler turns it into `until`
+        double until = 0;    ///< clock value at which a timed wait ends
+        float duration = 0;  ///< seconds asked for; the scheduler turns it into `until`
         std::uint64_t sinceFrame = 0;
 
         Routine get_return_object() {
@@ -56,9 +56,7 @@ public:
         Awaiter<WaitKind::NextFrame> await_transform(NextFrame) { return {*this, 0}; }
         Awaiter<WaitKind::EndOfFrame> await_transform(EndOfFrame) { return {*this, 0}; }
         Awaiter<WaitKind::GameSeconds> await_transform(Seconds s) { return {*this, s.seconds}; }
-        Awaiter<WaitKind::RealSeconds> await_transform(RealSeconds s) {
-            return {*this, s.seconds};
-        }
+        Awaiter<WaitKind::RealSeconds> await_transform(RealSeconds s) { return {*this, s.seconds}; }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 
@@ -79,7 +77,7 @@ public:
     }
     Handle Release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     Handle h_;
 };
 

@@ -46,7 +46,8 @@ void DesktopShareSheet::Share() {
         if (saved.empty()) Diagnostic("share: could not save the picture (" + why + ")");
     }
     const bool copied = !request.text.empty() && SetClipboardText(request.text);
-    Diagnostic("share: " + (saved.empty() ? std::string("no picture saved") : "picture saved to " + saved) +
+    Diagnostic("share: " +
+               (saved.empty() ? std::string("no picture saved") : "picture saved to " + saved) +
                (copied ? ", text copied to the clipboard" : ""));
 }
 

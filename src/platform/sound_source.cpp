@@ -9,7 +9,9 @@ AudioDevice* gDevice = nullptr;
 float gMasterVolume = 1;
 }  // namespace
 
-float MasterVolume() { return gDevice ? gDevice->MasterVolume() : gMasterVolume; }
+float MasterVolume() {
+    return gDevice ? gDevice->MasterVolume() : gMasterVolume;
+}
 void SetMasterVolume(float volume) {
     gMasterVolume = volume;
     if (gDevice) gDevice->SetMasterVolume(volume);
@@ -32,7 +34,9 @@ void AudioSystem::OnFrameEnd() {
     if (device_) device_->Update(World::Current().Time().unscaledDelta);
 }
 
-AudioDevice* AudioSystem::Device() { return gDevice; }
+AudioDevice* AudioSystem::Device() {
+    return gDevice;
+}
 
 SoundSource::~SoundSource() {
     if (voice_ && gDevice) gDevice->DestroyVoice(voice_);
@@ -90,7 +94,9 @@ void SoundSource::SetLoop(bool on) {
     if (gDevice && voice_) gDevice->SetLoop(voice_, on);
 }
 
-void SoundSource::OnDisabled() { Stop(); }
+void SoundSource::OnDisabled() {
+    Stop();
+}
 
 void SoundSource::OnDestroyed() {
     if (voice_ && gDevice) gDevice->DestroyVoice(voice_);

@@ -13,7 +13,7 @@ class AudioDevice;
 struct AudioClip;
 
 class SoundSource : public Component {
-public:
+  public:
     std::shared_ptr<const AudioClip> clip;
     bool loop = false;
     bool playOnStart = false;
@@ -38,7 +38,7 @@ public:
     void OnDisabled() override;
     void OnDestroyed() override;
 
-private:
+  private:
     void Sync();
     std::uint32_t voice_ = 0;
     float pitch_ = 1;
@@ -50,14 +50,14 @@ private:
 
 /// Owns the audio device and advances it once per frame.
 class AudioSystem : public WorldSystem {
-public:
+  public:
     explicit AudioSystem(std::unique_ptr<AudioDevice> device);
     ~AudioSystem() override;
     void OnFrameEnd() override;
     /// The live device, or nullptr when no audio system exists.
     static AudioDevice* Device();
 
-private:
+  private:
     std::unique_ptr<AudioDevice> device_;
 };
 

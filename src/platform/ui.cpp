@@ -331,8 +331,8 @@ void Canvas::Draw(RenderDevice& device, int& textQuads) {
             const Vec2 ways[2] = {{w, -w}, {-w, w}};
             if (oc.a > 0)
                 for (Vec2 way : ways)
-                    g.Render({device, *toScreen * Affine2D::Translate(way) * f.toCanvas, lo,
-                              f.size, oc, textQuads});
+                    g.Render({device, *toScreen * Affine2D::Translate(way) * f.toCanvas, lo, f.size,
+                              oc, textQuads});
         }
         float t = g.tint_;
         Color col{g.color.r * t, g.color.g * t, g.color.b * t, a};

@@ -234,7 +234,7 @@ class Shadow : public Component {
 /// as light as itself.
 class Outline : public Component {
   public:
-    float width = 4;                    ///< canvas units
+    float width = 4;                   ///< canvas units
     Color effectColor{0, 0, 0, 0.5f};  ///< alpha multiplies the graphic's drawn alpha
 };
 

@@ -22,9 +22,15 @@ struct World::RoutineSlot {
     bool dead = false;
 };
 
-World& World::Current() { return *gCurrent; }
-World* World::CurrentOrNull() { return gCurrent; }
-void World::SetCurrent(World* world) { gCurrent = world; }
+World& World::Current() {
+    return *gCurrent;
+}
+World* World::CurrentOrNull() {
+    return gCurrent;
+}
+void World::SetCurrent(World* world) {
+    gCurrent = world;
+}
 
 World::World() {
     if (!gCurrent) gCurrent = this;
@@ -108,7 +114,9 @@ void World::OnObjectActiveChanged(Object& o, bool nowActive) {
 
 // ---------------------------------------------------------------- frame
 
-void World::AddSystem(WorldSystem* system) { systems_.push_back(system); }
+void World::AddSystem(WorldSystem* system) {
+    systems_.push_back(system);
+}
 void World::RemoveSystem(WorldSystem* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
 }
@@ -284,10 +292,17 @@ void World::ResumeTimed() {
         if (p.sinceFrame >= time_.frame) continue;
         bool ready = false;
         switch (p.wait) {
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::GameSeconds: ready = time_.time + 1e-6 >= p.until; break;
-            case WaitKind::RealSeconds: ready = time_.realTime + 1e-6 >= p.until; break;
-            default: break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::GameSeconds:
+                ready = time_.time + 1e-6 >= p.until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = time_.realTime + 1e-6 >= p.until;
+                break;
+            default:
+                break;
         }
         if (ready) Resume(s);
     }
@@ -358,23 +373,21 @@ void World::ProcessDestroys() {
         for (auto& o : objects_) {
             if (o->IsAlive()) {
                 auto& comps = o->components_;
-                comps.erase(std::remove_if(comps.begin(), comps.end(),
-                                           [](const std::unique_ptr<Component>& c) {
-                                               return !c->IsAlive();
-                                           }),
+                comps.erase(std::remove_if(
+                                comps.begin(), comps.end(),
+                                [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); }),
                             comps.end());
                 auto& ch = o->children_;
-                ch.erase(std::remove_if(ch.begin(), ch.end(),
-                                        [](Object* x) { return !x->IsAlive(); }),
-                         ch.end());
+                ch.erase(
+                    std::remove_if(ch.begin(), ch.end(), [](Object* x) { return !x->IsAlive(); }),
+                    ch.end());
             }
         }
         CompactRoutines();
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<Object>& o) {
-                                          return !o->IsAlive();
-                                      }),
-                       objects_.end());
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(),
+                           [](const std::unique_ptr<Object>& o) { return !o->IsAlive(); }),
+            objects_.end());
     }
 }
 
@@ -392,7 +405,9 @@ void World::RegisterScene(int index, std::string name, SceneBuilder build) {
     scenes_[index] = SceneEntry{std::move(name), std::move(build)};
 }
 
-bool World::HasScene(int index) const { return scenes_.count(index) != 0; }
+bool World::HasScene(int index) const {
+    return scenes_.count(index) != 0;
+}
 
 std::optional<int> World::SceneIndexByName(std::string_view name) const {
     for (auto& [index, entry] : scenes_)

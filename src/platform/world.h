@@ -30,7 +30,7 @@ namespace engine {
 
 /// A service that takes part in the frame (physics, pointer input, drawing, audio, storage).
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     virtual void OnFixedStep(float /*dt*/) {}
     virtual void OnPointerPhase() {}
@@ -41,18 +41,18 @@ public:
 };
 
 struct FrameTime {
-    float delta = 0;            ///< game seconds of this frame (scaled, clamped)
-    float unscaledDelta = 0;    ///< real seconds of this frame
+    float delta = 0;          ///< game seconds of this frame (scaled, clamped)
+    float unscaledDelta = 0;  ///< real seconds of this frame
     float timeScale = 1;
-    float fixedDelta = 0.02f;   ///< game seconds per fixed step
-    double time = 0;            ///< game seconds since start
-    double realTime = 0;        ///< real seconds since start
-    std::uint64_t frame = 0;    ///< frames begun so far
+    float fixedDelta = 0.02f;  ///< game seconds per fixed step
+    double time = 0;           ///< game seconds since start
+    double realTime = 0;       ///< real seconds since start
+    std::uint64_t frame = 0;   ///< frames begun so far
 };
 
 /// A stored object with its components that is cloned into the scene: `build` fills a fresh root.
 class ObjectTemplate {
-public:
+  public:
     ObjectTemplate(std::string name, std::function<void(Object& root)> build)
         : name_(std::move(name)), build_(std::move(build)) {}
     const std::string& Name() const { return name_; }
@@ -61,7 +61,7 @@ public:
     /// Builds a copy as a child of `parent`; the template's own transform is relative to it.
     Object& CloneUnder(World& world, Object& parent) const;
 
-private:
+  private:
     std::string name_;
     std::function<void(Object&)> build_;
 };
@@ -75,7 +75,7 @@ struct TemplateOf {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -154,7 +154,7 @@ public:
     /// Destroys every object at once (end of the app or of a test).
     void DestroyEverything();
 
-private:
+  private:
     friend class Object;
     friend class Component;
     struct RoutineSlot;

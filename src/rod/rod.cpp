@@ -22,8 +22,8 @@ using namespace engine;
 
 namespace {
 
-constexpr float kGrowth = 0.01f;  // length added by a perfect tap while shielded
-constexpr float kDepth = -0.1f;   // balls sit just in front of the bar
+constexpr float kGrowth = 0.01f;    // length added by a perfect tap while shielded
+constexpr float kDepth = -0.1f;     // balls sit just in front of the bar
 constexpr float kFullZoomSize = 5;  // orthographic size the camera returns to
 
 std::uint8_t Other(std::uint8_t index) {

@@ -27,7 +27,7 @@ RodPicture AddRodPicture(engine::Object& parent, const kit::Span& span, const Ro
 
 struct WheelSpec {
     std::string name = "Wheel";
-    kit::Span span;           ///< the wheel's rect; the ring is the largest square inside it
+    kit::Span span;  ///< the wheel's rect; the ring is the largest square inside it
     /// Ring centre to card centre, fraction of the ring's side.
     float radius = 0.36f;
     /// Card side, fraction of the ring's side; at most 0.77 radius keeps neighbours apart.

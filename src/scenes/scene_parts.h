@@ -25,11 +25,11 @@ void BuildShowcaseScene(engine::World& world);  // "Showcase"
 void BuildEditorScene(engine::World& world);    // "Editor", the designers' paint-set editor
 
 struct GameSceneRefs {
-    engine::Ref<engine::Camera> camera;        ///< main camera (with CameraFollow)
+    engine::Ref<engine::Camera> camera;  ///< main camera (with CameraFollow)
     engine::Ref<CameraFollow> cameraFollow;
     engine::Ref<NewLevelPlatform> firstPlatform;  ///< the level-start tile the run begins on
     engine::Ref<RouteGenerator> generator;
-    engine::Ref<engine::Object> tapArea;       ///< full-screen tap area (ScreenButton)
+    engine::Ref<engine::Object> tapArea;  ///< full-screen tap area (ScreenButton)
     engine::Ref<Rod> rod;
     engine::Ref<HUD> hud;
     engine::Ref<TwirlixGame> game;

@@ -23,8 +23,8 @@ void BuildGameScene(World& world) {
     game->audioSource = Ref<SoundSource>(sound);
     // The total number of preset sets a player should own by a level, the default set counted;
     // from level 40 on no further free set is announced.
-    game->levelPaintSetsCurve = Curve::Linear({{1, 1}, {5, 2}, {10, 3}, {15, 4}, {20, 5},
-                                               {25, 6}, {30, 7}, {35, 8}, {40, 9}});
+    game->levelPaintSetsCurve = Curve::Linear(
+        {{1, 1}, {5, 2}, {10, 3}, {15, 4}, {20, 5}, {25, 6}, {30, 7}, {35, 8}, {40, 9}});
     refs.game = Ref<TwirlixGame>(game);
     WireGameScene(world, refs);
     if (Object* tap = refs.tapArea.get())

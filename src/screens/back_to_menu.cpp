@@ -4,11 +4,12 @@
 #include "platform/input.h"
 #include "screens/screen_fader.h"
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void BackToMenu::OnFrame() {
     if (engine::Input::KeyDown(engine::Key::Escape)) Back();
 }
 
-void BackToMenu::Back() { ScreenFader::LoadScene(scene::kMenu, scene::kFade); }
+void BackToMenu::Back() {
+    ScreenFader::LoadScene(scene::kMenu, scene::kFade);
+}

@@ -3,7 +3,7 @@
 #include "platform/object.h"
 
 class BackToMenu : public engine::Component {
-public:
+  public:
     void OnFrame() override;
     /// Also bound to back buttons.
     void Back();

@@ -14,9 +14,9 @@ using namespace engine;
 
 namespace {
 
-constexpr float kTick = 0.05f;       // real seconds between display steps
-constexpr int kMaxScoreLag = 5;      // the shown score never trails the real one by more
-constexpr float kBlinkOut = 0.02f;   // seconds a counter dims for before showing a new value
+constexpr float kTick = 0.05f;      // real seconds between display steps
+constexpr int kMaxScoreLag = 5;     // the shown score never trails the real one by more
+constexpr float kBlinkOut = 0.02f;  // seconds a counter dims for before showing a new value
 // The level banner: the label fades out, "New Level" fades in and holds, then the new label.
 constexpr float kBannerOut = 0.25f;
 constexpr float kBannerIn = 1;

@@ -15,7 +15,6 @@ using namespace engine;
 
 namespace {
 
-
 void SetText(const Ref<Text>& label, const std::string& value) {
     if (Text* t = label.get()) t->text = value;
 }

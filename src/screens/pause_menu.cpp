@@ -8,8 +8,7 @@
 
 using namespace engine;
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void PauseMenu::Pause() {
     if (paused_ || TwirlixGame::GameState() != 0) return;

@@ -6,4 +6,6 @@ ScreenButton::ScreenButton() {
     tapKeys = {Key::Space, Key::Enter, Key::Up};
 }
 
-void ScreenButton::OnPointerDown(const PointerEvent&) { onTap.Invoke(); }
+void ScreenButton::OnPointerDown(const PointerEvent&) {
+    onTap.Invoke();
+}

@@ -6,7 +6,7 @@
 #include "platform/ui.h"
 
 class ScreenButton : public engine::PointerReceiver {
-public:
+  public:
     engine::Event onTap;
 
     ScreenButton();

@@ -59,9 +59,9 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(HeadlessRun, StdoutIsOneJsonLineAndProgressStaysInATemporaryFolder) {
-    const Outcome run = Launch({"--headless", "--size", "270x480", "--scene", "2", "--autoplay",
-                            "--autoplay-miss", "6", "--fixed-delta", "0.0166667", "--frames",
-                            "900", "--seed", "3"});
+    const Outcome run =
+        Launch({"--headless", "--size", "270x480", "--scene", "2", "--autoplay", "--autoplay-miss",
+                "6", "--fixed-delta", "0.0166667", "--frames", "900", "--seed", "3"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 1u) << run.out;
@@ -83,9 +83,9 @@ TEST_F(HeadlessRun, StdoutIsOneJsonLineAndProgressStaysInATemporaryFolder) {
 }
 
 TEST_F(HeadlessRun, TheSameSeedPlaysTheSameRunTwice) {
-    const std::vector<std::string> args = {"--headless", "--size", "270x480", "--scene", "2",
-                                           "--autoplay", "--fixed-delta", "0.0166667",
-                                           "--frames", "2400", "--seed", "5"};
+    const std::vector<std::string> args = {"--headless", "--size",     "270x480",       "--scene",
+                                           "2",          "--autoplay", "--fixed-delta", "0.0166667",
+                                           "--frames",   "2400",       "--seed",        "5"};
     const Outcome first = Launch(args), second = Launch(args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(second.exitCode, 0) << second.err;
@@ -100,7 +100,7 @@ TEST_F(HeadlessRun, TheSameSeedPlaysTheSameRunTwice) {
 TEST_F(HeadlessRun, AGivenDataFolderKeepsTheProgress) {
     const std::string data = folder + "/kept";
     const Outcome run = Launch({"--headless", "--size", "270x480", "--frames", "150",
-                            "--fixed-delta", "0.0166667", "--data-dir", data});
+                                "--fixed-delta", "0.0166667", "--data-dir", data});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(engine::FileExists(data + "/preferences.json"));
     EXPECT_EQ(Count(run.err, "temporary"), 0) << run.err;
@@ -132,13 +132,17 @@ TEST_P(RefusedRun, ExitsWithItsCodeAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedRun,
     ::testing::Values(
-        RefusedCase{"screenshot into a missing folder", {"--screenshot", "$T/none/x.png"}, 1,
+        RefusedCase{"screenshot into a missing folder",
+                    {"--screenshot", "$T/none/x.png"},
+                    1,
                     "cannot write the screenshot"},
         // The folder is there, but the path names a folder: only the write itself can fail.
-        RefusedCase{"screenshot over a folder", {"--screenshot", "$T"}, 1,
+        RefusedCase{"screenshot over a folder",
+                    {"--screenshot", "$T"},
+                    1,
                     "could not write the screenshot"},
-        RefusedCase{"a planned miss without the player", {"--autoplay-miss", "4"}, 2,
-                    "add --autoplay"}),
+        RefusedCase{
+            "a planned miss without the player", {"--autoplay-miss", "4"}, 2, "add --autoplay"}),
     [](const auto& p) { return testing_support::CaseName(p.param.name); });
 
 }  // namespace

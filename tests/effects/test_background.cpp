@@ -7,9 +7,9 @@
 #include "platform/camera.h"
 #include "platform/random.h"
 #include "platform/sprite_renderer.h"
+#include "support/case_names.h"
 #include "support/engine_doubles.h"
 #include "support/headless_test.h"
-#include "support/case_names.h"
 
 using namespace engine;
 using testing_support::RandomScript;
@@ -89,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, SchemeDraw,
                          [](const auto& p) {
                              return testing_support::CaseName(
                                  std::to_string(p.param.colorCount) + " colours draw " +
-                                 std::to_string(static_cast<int>(p.param.draw * 100)) +
-                                 " percent");
+                                 std::to_string(static_cast<int>(p.param.draw * 100)) + " percent");
                          });
 
 TEST_F(BackgroundTest, TrianglesLiveAroundTheViewAndGrowAlongTheirCurve) {

@@ -7,15 +7,15 @@
 #include "platform/physics.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
-#include "support/headless_test.h"
 #include "support/case_names.h"
+#include "support/headless_test.h"
 
 using namespace engine;
 
 namespace {
 
 class FadeDestroyerTest : public testing_support::HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         world().CreateObject("Fade Service").Add<FadeDestroyer>();

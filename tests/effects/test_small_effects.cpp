@@ -142,9 +142,8 @@ class RigidbodyRandomTest : public SmallEffectsTest {
 
         auto values = std::make_shared<std::vector<float>>(std::move(script));
         auto next = std::make_shared<size_t>(0);
-        random_.emplace([values, next] {
-            return *next < values->size() ? (*values)[(*next)++] : 0.5f;
-        });
+        random_.emplace(
+            [values, next] { return *next < values->size() ? (*values)[(*next)++] : 0.5f; });
         if (simulateInFirstFrame) o.Add<SimulateInFirstFrame>();
         o.Add<RigidbodyRandom>()->force = force;
         return *body;

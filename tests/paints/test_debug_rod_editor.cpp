@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
 #include <cmath>
 #include <filesystem>
 #include <string>

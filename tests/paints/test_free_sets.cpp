@@ -86,7 +86,8 @@ TEST_F(FreeSetsTest, ThePoolHoldsTheDesignerSetsToppedUpToTwentyFour) {
         if (SameSet(set, a) || SameSet(set, b)) {
             ++designer;
         } else {
-            EXPECT_NE(set->Rarity(), PaintSetRarity::common) << "random candidates are at least uncommon";
+            EXPECT_NE(set->Rarity(), PaintSetRarity::common)
+                << "random candidates are at least uncommon";
         }
     }
     EXPECT_EQ(designer, 2);
@@ -134,7 +135,8 @@ TEST_F(FreeSetsTest, TheShippedDesignerSetsAreFoundAndOfferedFirstOverEveryRarit
         EXPECT_EQ(set->ColorsCount(), RodPaintSet::kSlotCount);
         rarities[static_cast<int>(set->Rarity())] = true;
     }
-    for (int r = 0; r <= static_cast<int>(PaintSetRarity::legendary); ++r) EXPECT_TRUE(rarities[r]) << r;
+    for (int r = 0; r <= static_cast<int>(PaintSetRarity::legendary); ++r)
+        EXPECT_TRUE(rarities[r]) << r;
 
     Random::Seed(5);
     OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
@@ -145,8 +147,9 @@ TEST_F(FreeSetsTest, TheShippedDesignerSetsAreFoundAndOfferedFirstOverEveryRarit
     ASSERT_TRUE(RollScene::list);
     ASSERT_EQ(RollScene::list->size(), 24u);
     for (const auto& set : shipped->sets) {
-        const bool offered = std::any_of(RollScene::list->begin(), RollScene::list->end(),
-                                         [&](const auto& candidate) { return SameSet(candidate, set); });
+        const bool offered =
+            std::any_of(RollScene::list->begin(), RollScene::list->end(),
+                        [&](const auto& candidate) { return SameSet(candidate, set); });
         EXPECT_TRUE(offered);
     }
 }

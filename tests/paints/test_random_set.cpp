@@ -77,12 +77,17 @@ TEST(RandomSetTest, RarityThresholdsGiveTheHigherRarityWhereTwoMeet) {
         PaintSetRarity expected;
     };
     const Case cases[] = {
-        {0.0f, PaintSetRarity::common},      {0.4999f, PaintSetRarity::common},
-        {0.5f, PaintSetRarity::uncommon},    {0.7999f, PaintSetRarity::uncommon},
-        {0.8f, PaintSetRarity::rare},        {0.95f, PaintSetRarity::rare},
+        {0.0f, PaintSetRarity::common},
+        {0.4999f, PaintSetRarity::common},
+        {0.5f, PaintSetRarity::uncommon},
+        {0.7999f, PaintSetRarity::uncommon},
+        {0.8f, PaintSetRarity::rare},
+        {0.95f, PaintSetRarity::rare},
         // The float nearest 0.96 lies just below it: still rare.
-        {0.96f, PaintSetRarity::rare},       {0.9601f, PaintSetRarity::ultrarare},
-        {0.9989f, PaintSetRarity::ultrarare}, {0.999f, PaintSetRarity::legendary},
+        {0.96f, PaintSetRarity::rare},
+        {0.9601f, PaintSetRarity::ultrarare},
+        {0.9989f, PaintSetRarity::ultrarare},
+        {0.999f, PaintSetRarity::legendary},
         {1.0f, PaintSetRarity::legendary},
     };
     for (const Case& c : cases) {
@@ -147,9 +152,9 @@ TEST(RandomSetTest, LegendaryHighlightsSwapHuesAtFullStrength) {
     EXPECT_NEAR(Hue(set->Ball_0_Highlight()), Hue(set->Ball_1_Main()), 1e-4f);
     EXPECT_NEAR(Hue(set->Ball_1_Highlight()), Hue(set->Ball_0_Main()), 1e-4f);
     // White-bright outlines.
-    EXPECT_NEAR(std::max({set->Ball_0_Outline().r, set->Ball_0_Outline().g,
-                          set->Ball_0_Outline().b}),
-                1.0f, 1e-6f);
+    EXPECT_NEAR(
+        std::max({set->Ball_0_Outline().r, set->Ball_0_Outline().g, set->Ball_0_Outline().b}), 1.0f,
+        1e-6f);
 }
 
 TEST(RandomSetTest, LegendaryHueOfExactlyOneConvertsLikeRed) {
@@ -171,15 +176,27 @@ TEST(RandomSetTest, EverySetHasElevenOpaqueColoursAndTheOddsFollowTheFloor) {
         std::map<PaintSetRarity, double> share;  // expected share of each rarity
     };
     const Case cases[] = {
-        {0, {{PaintSetRarity::common, 0.5}, {PaintSetRarity::uncommon, 0.3},
-             {PaintSetRarity::rare, 0.16}, {PaintSetRarity::ultrarare, 0.039}}},
-        {0.5f, {{PaintSetRarity::common, 0}, {PaintSetRarity::uncommon, 0.6},
-                {PaintSetRarity::rare, 0.32}, {PaintSetRarity::ultrarare, 0.078}}},
-        {0.75f, {{PaintSetRarity::common, 0}, {PaintSetRarity::uncommon, 0.2},
-                 {PaintSetRarity::rare, 0.64}, {PaintSetRarity::ultrarare, 0.156}}},
-        {0.999f, {{PaintSetRarity::common, 0}, {PaintSetRarity::uncommon, 0},
-                  {PaintSetRarity::rare, 0}, {PaintSetRarity::ultrarare, 0},
-                  {PaintSetRarity::legendary, 1}}},
+        {0,
+         {{PaintSetRarity::common, 0.5},
+          {PaintSetRarity::uncommon, 0.3},
+          {PaintSetRarity::rare, 0.16},
+          {PaintSetRarity::ultrarare, 0.039}}},
+        {0.5f,
+         {{PaintSetRarity::common, 0},
+          {PaintSetRarity::uncommon, 0.6},
+          {PaintSetRarity::rare, 0.32},
+          {PaintSetRarity::ultrarare, 0.078}}},
+        {0.75f,
+         {{PaintSetRarity::common, 0},
+          {PaintSetRarity::uncommon, 0.2},
+          {PaintSetRarity::rare, 0.64},
+          {PaintSetRarity::ultrarare, 0.156}}},
+        {0.999f,
+         {{PaintSetRarity::common, 0},
+          {PaintSetRarity::uncommon, 0},
+          {PaintSetRarity::rare, 0},
+          {PaintSetRarity::ultrarare, 0},
+          {PaintSetRarity::legendary, 1}}},
     };
     constexpr int kRolls = 20000;
     for (const Case& c : cases) {

@@ -48,8 +48,8 @@ class RodSeekerTest : public testing_support::HeadlessTest {
         HeadlessTest::SetUp();
         Object& root = kit::AddScreenCanvas(world(), "Canvas");
         // A 1080-unit ring filling the width of the 1080x1920 screen, centred.
-        PaintWheel built = AddPaintWheel(
-            root, WheelSpec{.span = {.min = {0, 0.2f}, .max = {1, 0.8f}}});
+        PaintWheel built =
+            AddPaintWheel(root, WheelSpec{.span = {.min = {0, 0.2f}, .max = {1, 0.8f}}});
         wheel = built.seeker;
         wheel->onStop.AddListener([this] { ++stops; });
         wheel->onNewSelected.AddListener([this] { ++newSelections; });
@@ -57,7 +57,8 @@ class RodSeekerTest : public testing_support::HeadlessTest {
 
     std::vector<RodSeekerItem*> Items() const {
         std::vector<RodSeekerItem*> items;
-        for (const Ref<RectTransform>& rt : wheel->rodsRTsList) items.push_back(rt->Get<RodSeekerItem>());
+        for (const Ref<RectTransform>& rt : wheel->rodsRTsList)
+            items.push_back(rt->Get<RodSeekerItem>());
         return items;
     }
     /// The item whose card rests at the selection position (within a hundredth of a degree).
@@ -273,7 +274,8 @@ TEST_F(RodSeekerTest, AMixedRollTakesPoolRecordsAtMostOnce) {
 TEST_F(RodSeekerTest, SlotsPaintTwelveImagesAndLabelTheirRarity) {
     auto custom = std::make_shared<RodPaintSet>(RodPaintSet().Colors(), PaintSetRarity::custom);
     custom->SetRod_Shadow(Color(0.9f, 0.1f, 0.4f, 1));
-    auto legendary = std::make_shared<RodPaintSet>(RodPaintSet().Colors(), PaintSetRarity::legendary);
+    auto legendary =
+        std::make_shared<RodPaintSet>(RodPaintSet().Colors(), PaintSetRarity::legendary);
     wheel->Initialize({custom, legendary, RodPaintSet::Locked()}, 0, true);
     const std::vector<RodSeekerItem*> items = Items();
 

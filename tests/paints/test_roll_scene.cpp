@@ -7,8 +7,8 @@
 
 #include "core/twirlix_game.h"
 #include "paints/paint_screens.h"
-#include "paints/roll_scene.h"
 #include "paints/rod_seeker.h"
+#include "paints/roll_scene.h"
 #include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -38,7 +38,8 @@ class RollSceneTest : public testing_support::PaintScreensTest {
         ASSERT_TRUE(StepUntil([&] { return Wheel().isStopped; }));
     }
     bool ButtonsShown() {
-        return Roll().selectButton->object().ActiveSelf() && Roll().proceedButton->object().ActiveSelf();
+        return Roll().selectButton->object().ActiveSelf() &&
+               Roll().proceedButton->object().ActiveSelf();
     }
 };
 
@@ -97,7 +98,8 @@ TEST_F(RollSceneTest, TheWinnerGrowsIntoTheSquareAndTurns) {
     Object* label = roll.root->object().FindChild("Rarity");
     ASSERT_NE(label, nullptr);
     Text* band = label->Get<Text>();
-    EXPECT_EQ(band->text, RodPaintSet::GetRarityLabelText(TwirlixGame::RandomPaints()[0]->Rarity()));
+    EXPECT_EQ(band->text,
+              RodPaintSet::GetRarityLabelText(TwirlixGame::RandomPaints()[0]->Rarity()));
     ASSERT_NE(band, nullptr) << "the rarity label moved under the screen's root";
     EXPECT_TRUE(band->settings.wrap);
 

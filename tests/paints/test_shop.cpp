@@ -8,8 +8,8 @@
 
 #include "core/twirlix_game.h"
 #include "paints/paint_screens.h"
-#include "paints/roll_scene.h"
 #include "paints/rod_seeker.h"
+#include "paints/roll_scene.h"
 #include "paints/shop.h"
 #include "paints/showcase.h"
 #include "platform/local_time.h"
@@ -186,7 +186,8 @@ TEST_F(ShopTest, TheRoadDecorationFadesNearTheEndsAndWraps) {
         float y;
         float opacity;
     };
-    const Case cases[] = {{0.25f, 3.5f}, {-0.2f, 1.25f}, {0.75f, 1}, {0.95f, 0}, {1.05f, -0.5f}, {1.25f, -1.5f}};
+    const Case cases[] = {{0.25f, 3.5f}, {-0.2f, 1.25f}, {0.75f, 1},
+                          {0.95f, 0},    {1.05f, -0.5f}, {1.25f, -1.5f}};
     for (const Case& c : cases) {
         const float height = rt.anchorMax.y - rt.anchorMin.y;
         rt.anchorMin.y = c.y;

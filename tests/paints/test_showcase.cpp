@@ -24,8 +24,8 @@
 #include "support/recording_share_sheet.h"
 
 using namespace engine;
-using testing_support::RecordingShareSheet;
 using testing_support::LogCapture;
+using testing_support::RecordingShareSheet;
 
 namespace {
 
@@ -78,7 +78,8 @@ TEST_F(ShowcaseTest, PaintsTheRodAndShowsTheRarityInItsColour) {
     for (int i = 0; i < 11; ++i) EXPECT_EQ(showcase.rodParts[i]->color, set->Colors()[i]) << i;
     EXPECT_EQ(showcase.rodParts[11]->color, showcase.rodParts[8]->color);
     EXPECT_EQ(showcase.rarityText->text, "LEGENDARY");
-    EXPECT_EQ(showcase.rarityText->color, RodPaintSet::GetRarityLabelColor(PaintSetRarity::legendary));
+    EXPECT_EQ(showcase.rarityText->color,
+              RodPaintSet::GetRarityLabelColor(PaintSetRarity::legendary));
 
     const float before = showcase.showedRod->object().LocalRotation().ZAngle();
     Step(30);
@@ -89,8 +90,8 @@ TEST_F(ShowcaseTest, PaintsTheRodAndShowsTheRarityInItsColour) {
 
 TEST_F(ShowcaseTest, TheBackgroundFirstChangesAfterThreeToFiveSeconds) {
     struct Case {
-        float draw;    // every value the random source gives
-        int seconds;   // the wait it picks from 3, 4 and 5
+        float draw;   // every value the random source gives
+        int seconds;  // the wait it picks from 3, 4 and 5
     };
     for (const Case& c : {Case{0.0f, 3}, Case{0.5f, 4}, Case{0.9f, 5}}) {
         SCOPED_TRACE(c.seconds);

@@ -1,8 +1,8 @@
 // Drawing: sprite order and placement through the camera, UI images, fills and texts, checked
 // on captured pixels of a small offscreen screen.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -66,8 +66,8 @@ class DrawTest : public ::testing::Test {
     // Runs a frame and returns its pixels.
     Pixels Shot(const std::string& name, int factor = 1) {
         world.Frame(1.0 / 60);
-        std::string path = ::testing::TempDir() + "twirlix_test_draw_" + std::to_string(::getpid()) +
-                           "_" + name + ".png";
+        std::string path = ::testing::TempDir() + "twirlix_test_draw_" +
+                           std::to_string(::getpid()) + "_" + name + ".png";
         Pixels px;
         EXPECT_TRUE(draw.CapturePng(path, factor));
         draw.Present();

@@ -79,10 +79,12 @@ TEST(InputScriptTest, AMistypedLineIsNamedWithItsNumber) {
         {"1 tap 1", "line 1: tap wants two pixel coordinates: <frame> tap <x> <y>"},
         {"1 tap 1 -2", "line 1: tap wants two pixel coordinates: <frame> tap <x> <y>"},
         {"\n\n2 jump", "line 3: unknown event \"jump\" (tap, drag, key or screenshot)"},
-        {"1 drag 0 0 1 1 0", "line 1: drag wants <frame> drag <x0> <y0> <x1> <y1> <frames>, "
-                             "frames from 1 to 6000"},
-        {"1 key hyper", "line 1: key wants one of space, enter, up, down, left, right, escape, "
-                        "f11, j, s, p, backspace"},
+        {"1 drag 0 0 1 1 0",
+         "line 1: drag wants <frame> drag <x0> <y0> <x1> <y1> <frames>, "
+         "frames from 1 to 6000"},
+        {"1 key hyper",
+         "line 1: key wants one of space, enter, up, down, left, right, escape, "
+         "f11, j, s, p, backspace"},
         {"1 screenshot", "line 1: screenshot wants one file name"},
         {"7", "line 1: an event is missing after the frame number"},
     };

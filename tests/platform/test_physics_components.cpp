@@ -20,8 +20,11 @@ struct TriggerLog : Component {
 };
 
 class PhysicsComponents : public ::testing::Test {
-protected:
-    PhysicsComponents() { World::SetCurrent(&world); world.AddSystem(&physics); }
+  protected:
+    PhysicsComponents() {
+        World::SetCurrent(&world);
+        world.AddSystem(&physics);
+    }
     ~PhysicsComponents() override {
         world.DestroyEverything();
         World::SetCurrent(nullptr);
@@ -70,7 +73,7 @@ TEST_F(PhysicsComponents, MotorHingeSwingsTheBarAroundThePinnedEnd) {
     Object& ball = world.CreateObject("ball", &rod);
     ball.SetLocalPosition({0, 0.5f, 0});
     ball.Add<CircleCollider2D>()->radius = 0.2f;  // gives the bar its inertia
-    Steps(26);  // about half a second
+    Steps(26);                                    // about half a second
     Vec3 p = ball.Position();
     EXPECT_NEAR(std::hypot(p.x, p.y), 1.0f, 0.05f) << "the far end stays on its circle";
     EXPECT_LT(p.x, -0.5f) << "positive motor speed turns counter-clockwise";

@@ -553,10 +553,9 @@ TEST_P(LayerMatrixChange, TurningCollisionOffLetsAContactGo) {
     EXPECT_GT(w->BodyPosition(ballBody).x, 4.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(MatrixOrLayer, LayerMatrixChange, ::testing::Bool(),
-                         [](const auto& p) {
-                             return std::string(p.param ? "ByMatrix" : "ByLayer");
-                         });
+INSTANTIATE_TEST_SUITE_P(MatrixOrLayer, LayerMatrixChange, ::testing::Bool(), [](const auto& p) {
+    return std::string(p.param ? "ByMatrix" : "ByLayer");
+});
 
 TEST(Layers, NamesMasksAndOverflow) {
     auto w = PhysicsWorld::Create();

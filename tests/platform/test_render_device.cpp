@@ -1,8 +1,8 @@
 // The drawing device: pixels of the offscreen screen read back through its PNG capture, the
 // texture cache, bad input, and the display probe.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -106,7 +106,9 @@ const Color kGrey = Color::Bytes(40, 60, 80);
 
 class OffscreenTest : public ::testing::Test {
   protected:
-    void SetUp() override { old_ = SetDiagnosticSink([](std::string_view) {}); }
+    void SetUp() override {
+        old_ = SetDiagnosticSink([](std::string_view) {});
+    }
     void TearDown() override { SetDiagnosticSink(std::move(old_)); }
     LogSink old_;
     std::unique_ptr<RenderDevice> device = RenderDevice::CreateOffscreen(64, 64);

@@ -176,8 +176,18 @@ TEST_F(UiTest, AspectFitKeepsTheShapeInsideAnyBox) {
         Vec2 lo, hi;
     };
     const Case cases[] = {
-        {"wide box: a square in the middle", {0, 0.25f}, {1, 0.75f}, {.5f, .5f}, {60, 480}, {1020, 1440}},
-        {"tall box: a square in the middle", {0.25f, 0}, {0.75f, 1}, {.5f, .5f}, {270, 690}, {810, 1230}},
+        {"wide box: a square in the middle",
+         {0, 0.25f},
+         {1, 0.75f},
+         {.5f, .5f},
+         {60, 480},
+         {1020, 1440}},
+        {"tall box: a square in the middle",
+         {0.25f, 0},
+         {0.75f, 1},
+         {.5f, .5f},
+         {270, 690},
+         {810, 1230}},
         {"pinned at the bottom by the pivot", {0, 0}, {1, 1}, {.5f, 0}, {0, 0}, {1080, 1080}},
     };
     Canvas& canvas = MakeCanvas("canvas");

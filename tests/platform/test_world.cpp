@@ -17,7 +17,9 @@ using namespace engine;
 namespace {
 
 std::vector<std::string>* gLog = nullptr;
-void Note(std::string s) { gLog->push_back(std::move(s) + "@" + std::to_string(World::Current().Time().frame)); }
+void Note(std::string s) {
+    gLog->push_back(std::move(s) + "@" + std::to_string(World::Current().Time().frame));
+}
 
 struct Recorder : Component {
     std::string id = "r";
@@ -41,10 +43,18 @@ struct Waiter : Component {
         Note("begin");
         for (int i = 0; i < 2; ++i) {
             switch (kind) {
-                case 0: co_await NextFrame{}; break;
-                case 1: co_await EndOfFrame{}; break;
-                case 2: co_await Seconds{seconds}; break;
-                default: co_await RealSeconds{seconds}; break;
+                case 0:
+                    co_await NextFrame{};
+                    break;
+                case 1:
+                    co_await EndOfFrame{};
+                    break;
+                case 2:
+                    co_await Seconds{seconds};
+                    break;
+                default:
+                    co_await RealSeconds{seconds};
+                    break;
             }
             ++resumed;
             Note("resume");
@@ -53,7 +63,7 @@ struct Waiter : Component {
 };
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         gLog = &log;
         World::SetCurrent(&world);
@@ -71,8 +81,8 @@ TEST_F(WorldTest, LifecycleCallsFollowTheFrameOrder) {
     auto& o = world.CreateObject("a");
     o.Add<Recorder>();
     world.Frame(0.02);
-    std::vector<std::string> expected{"r.created@0", "r.enabled@0", "r.start@1", "r.step@1",
-                                      "r.frame@1",   "r.after@1"};
+    std::vector<std::string> expected{"r.created@0", "r.enabled@0", "r.start@1",
+                                      "r.step@1",    "r.frame@1",   "r.after@1"};
     EXPECT_EQ(log, expected);
 }
 
@@ -115,15 +125,23 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RoutineWaits,
     ::testing::Values(
         WaitCase{"next frame", 0, 0, 0.1, 1, {"begin@1", "resume@2", "resume@3"}},
-        WaitCase{"end of frame resumes in the frame it started", 1, 0, 0.1, 1,
+        WaitCase{"end of frame resumes in the frame it started",
+                 1,
+                 0,
+                 0.1,
+                 1,
                  {"begin@1", "resume@1", "resume@2"}},
         WaitCase{"game seconds", 2, 0.25f, 0.1, 1, {"begin@1", "resume@4"}},
-        WaitCase{"game seconds slowed down", 2, 0.1f, 0.1, 0.5f,
+        WaitCase{
+            "game seconds slowed down", 2, 0.1f, 0.1, 0.5f, {"begin@1", "resume@3", "resume@5"}},
+        WaitCase{"real seconds ignore the time scale",
+                 3,
+                 0.2f,
+                 0.1,
+                 0.5f,
                  {"begin@1", "resume@3", "resume@5"}},
-        WaitCase{"real seconds ignore the time scale", 3, 0.2f, 0.1, 0.5f,
-                 {"begin@1", "resume@3", "resume@5"}},
-        WaitCase{"zero seconds still waits a frame", 2, 0, 0.1, 1,
-                 {"begin@1", "resume@2", "resume@3"}}),
+        WaitCase{
+            "zero seconds still waits a frame", 2, 0, 0.1, 1, {"begin@1", "resume@2", "resume@3"}}),
     [](const auto& param) { return "case" + std::to_string(param.index); });
 
 struct OwnerCase {
@@ -142,11 +160,21 @@ TEST_P(RoutineOwners, WhatTheOwnerDoesToItsRoutines) {
     w->kind = 0;
     world.Frame(0.1);  // starts, waits for the next frame
     switch (c.action) {
-        case 0: world.Destroy(&child); break;
-        case 1: child.SetActive(false); break;
-        case 2: parent.SetActive(false); break;
-        case 3: w->StopAllRoutines(); break;
-        case 4: w->SetEnabled(false); break;
+        case 0:
+            world.Destroy(&child);
+            break;
+        case 1:
+            child.SetActive(false);
+            break;
+        case 2:
+            parent.SetActive(false);
+            break;
+        case 3:
+            w->StopAllRoutines();
+            break;
+        case 4:
+            w->SetEnabled(false);
+            break;
     }
     if (c.action == 1) child.SetActive(true);  // showing again does not revive it
     if (c.action == 2) parent.SetActive(true);
@@ -157,14 +185,14 @@ TEST_P(RoutineOwners, WhatTheOwnerDoesToItsRoutines) {
     EXPECT_EQ(resumed, c.resumesAfter) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RoutineOwners,
-    ::testing::Values(OwnerCase{"destroyed owner: gone, no resume", 0, -1},
-                      OwnerCase{"hidden owner ends its routines", 1, 0},
-                      OwnerCase{"hidden ancestor ends them too", 2, 0},
-                      OwnerCase{"stopped routines", 3, 0},
-                      OwnerCase{"a disabled component keeps its routines", 4, 2}),
-    [](const auto& p) { return testing_support::CaseName(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RoutineOwners,
+                         ::testing::Values(OwnerCase{"destroyed owner: gone, no resume", 0, -1},
+                                           OwnerCase{"hidden owner ends its routines", 1, 0},
+                                           OwnerCase{"hidden ancestor ends them too", 2, 0},
+                                           OwnerCase{"stopped routines", 3, 0},
+                                           OwnerCase{"a disabled component keeps its routines", 4,
+                                                     2}),
+                         [](const auto& p) { return testing_support::CaseName(p.param.name); });
 
 TEST_F(WorldTest, RoutineThatStopsItsOwnersRoutinesEndsCleanly) {
     struct SelfStopper : Component {
@@ -184,7 +212,8 @@ TEST_F(WorldTest, RoutineThatStopsItsOwnersRoutinesEndsCleanly) {
 }
 
 TEST_F(WorldTest, RefsReadEmptyOnceDestroyedAndScenesKeepMarkedObjects) {
-    world.RegisterScene(0, "A", [](World& w) { w.CreateObject("fromA").Add<Recorder>()->id = "a"; });
+    world.RegisterScene(0, "A",
+                        [](World& w) { w.CreateObject("fromA").Add<Recorder>()->id = "a"; });
     world.RegisterScene(1, "B", [](World& w) { w.CreateObject("fromB"); });
     world.LoadSceneNow(0);
     auto& kept = world.CreateObject("kept");

@@ -8,12 +8,12 @@
 #include "content/sounds.h"
 #include "core/twirlix_game.h"
 #include "effects/fade_destroyer.h"
+#include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
-#include "platform/animator.h"
 #include "rod/camera_follow.h"
 #include "rod/fire_effect.h"
 #include "rod/perfect_multiplier.h"
@@ -23,8 +23,8 @@
 #include "route/route_platform.h"
 #include "scenes/rod_templates.h"
 #include "scenes/scene_parts.h"
-#include "support/headless_test.h"
 #include "support/case_names.h"
+#include "support/headless_test.h"
 
 using namespace engine;
 
@@ -213,14 +213,12 @@ TEST_P(RodMiss, ShieldDecidesBetweenBreakingAndCracking) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Multipliers, RodMiss,
-                         ::testing::Values(MissCase{0, true}, MissCase{2, true},
-                                           MissCase{3, false}),
-                         [](const auto& p) {
-                             return testing_support::CaseName(
-                                 "multiplier " + std::to_string(p.param.multiplier) +
-                                 (p.param.breaks ? " breaks" : " cracks the shield"));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Multipliers, RodMiss,
+    ::testing::Values(MissCase{0, true}, MissCase{2, true}, MissCase{3, false}), [](const auto& p) {
+        return testing_support::CaseName("multiplier " + std::to_string(p.param.multiplier) +
+                                         (p.param.breaks ? " breaks" : " cracks the shield"));
+    });
 
 TEST_F(RodTest, DecayBelowThreeCracksTheShieldWithoutATap) {
     RaiseMultiplierTo(3);
@@ -284,9 +282,8 @@ TEST_P(RodBreak, FreeBallShardsFlyThePinnedOnesStay) {
 INSTANTIATE_TEST_SUITE_P(PinnedBall, RodBreak,
                          ::testing::Values(BreakCase{0, true}, BreakCase{1, false}),
                          [](const auto& p) {
-                             return testing_support::CaseName("ball " +
-                                                              std::to_string(p.param.pinned) +
-                                                              " pinned");
+                             return testing_support::CaseName(
+                                 "ball " + std::to_string(p.param.pinned) + " pinned");
                          });
 
 TEST_F(RodTest, LengthEasesATenthOfTheGapPerFrameAndSnaps) {

@@ -77,9 +77,8 @@ class GameProcess {
 
     /// Polls until the preference file holds `text`; false after `seconds`.
     bool WaitForPreference(const std::string& text, double seconds) {
-        return WaitUntil(seconds, [&] {
-            return ReadAll(PreferencePath()).find(text) != std::string::npos;
-        });
+        return WaitUntil(seconds,
+                         [&] { return ReadAll(PreferencePath()).find(text) != std::string::npos; });
     }
 
     /// Launches the game with an input script that saves a picture of its first frame, and

@@ -44,8 +44,7 @@ class FullScreen : public ::testing::TestWithParam<ScreenCase> {
         folder = testing_support::MakeTempFolder();
         const std::string screen =
             std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + "x24";
-        const std::optional<std::string> display =
-            testing_support::StartXvfb(xvfb, folder, screen);
+        const std::optional<std::string> display = testing_support::StartXvfb(xvfb, folder, screen);
         ASSERT_TRUE(display) << "Xvfb did not come up";
         setenv("DISPLAY", display->c_str(), 1);
         ASSERT_TRUE(wm.Start({"evilwm"}, {}, folder + "/wm.out", folder + "/wm.err"));
@@ -152,8 +151,8 @@ TEST_P(FullScreen, F11GoesInAndOutWithoutABlankFrame) {
         EXPECT_NEAR(playCentreX(), 0.5f, 0.02f);
 
     pressF11();
-    EXPECT_TRUE(framesUntil(
-        [&] { return device->Width() == windowW && device->Height() == windowH; }, 600))
+    EXPECT_TRUE(
+        framesUntil([&] { return device->Width() == windowW && device->Height() == windowH; }, 600))
         << "back to " << device->Width() << "x" << device->Height();
     framesUntil([] { return false; }, 10);
     EXPECT_NEAR(playCentreX(), 0.5f, 0.02f);

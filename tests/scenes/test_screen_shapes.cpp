@@ -16,9 +16,9 @@
 #include "bot/autoplay.h"
 #include "core/initialization.h"
 #include "core/twirlix_game.h"
-#include "paints/roll_scene.h"
 #include "paints/rod_paint_set.h"
 #include "paints/rod_seeker.h"
+#include "paints/roll_scene.h"
 #include "paints/share_panel.h"
 #include "paints/showcase.h"
 #include "platform/camera.h"
@@ -123,7 +123,7 @@ Box InkOfElement(const Object& element) {
 
 struct Element {
     std::string name;
-    Box box;  ///< what it covers; with a radius, the bounds of that circle
+    Box box;           ///< what it covers; with a radius, the bounds of that circle
     float radius = 0;  ///< above 0: a round element (a swing), centred in `box`
     int group = 0;     ///< elements of one group above 0 belong together and may overlap
 };
@@ -201,8 +201,8 @@ class ScreenShapes : public testing_support::HeadlessTest,
     }
     /// The HUD's counters and the multiplier's place.
     std::vector<Element> HudCounters() {
-        std::vector<Element> counters = Elements(
-            "HUD", {"score", "level", "distance", "crystal icon", "crystals"});
+        std::vector<Element> counters =
+            Elements("HUD", {"score", "level", "distance", "crystal icon", "crystals"});
         if (Object* holder = world().Find("multiplier holder"))
             counters.push_back(
                 {"multiplier holder", BoxOf(*holder->Get<RectTransform>()->ScreenCorners())});
@@ -238,12 +238,14 @@ TEST_P(ScreenShapes, MenuKeepsItsStandingButtonsAndTileApart) {
     const float ppu = cam->PixelsPerUnit();
     const Vec2 t = cam->WorldToScreen(tile->Position());
     elements.push_back(
-        {"tile", {t.x - 0.65f * ppu, t.y - 0.65f * ppu, t.x + 0.65f * ppu, t.y + 0.65f * ppu},
-         0, 1});
+        {"tile",
+         {t.x - 0.65f * ppu, t.y - 0.65f * ppu, t.x + 0.65f * ppu, t.y + 0.65f * ppu},
+         0,
+         1});
     const Vec2 p = cam->WorldToScreen(rod->Position());
     const float reach = (0.75f + 0.18f) * ppu;  // the far ball's centre and its radius
-    elements.push_back({"rod's swing", {p.x - reach, p.y - reach, p.x + reach, p.y + reach},
-                        reach, 1});
+    elements.push_back(
+        {"rod's swing", {p.x - reach, p.y - reach, p.x + reach, p.y + reach}, reach, 1});
     ExpectInsideAndApart("menu", elements);
 }
 
@@ -268,8 +270,8 @@ TEST_P(ScreenShapes, TheRunKeepsTheRodAndTheNextTilesClearOfTheCounters) {
         const Rod* rod = world().FindFirst<Rod>();
         ASSERT_NE(rod, nullptr);
         for (int i = 0; i < 2; ++i)
-            watched.push_back({"ball " + std::to_string(i),
-                               cam->WorldToScreen(rod->edges[i]->Position())});
+            watched.push_back(
+                {"ball " + std::to_string(i), cam->WorldToScreen(rod->edges[i]->Position())});
         for (const RoutePlatform* tile : world().FindAll<RoutePlatform>())
             if (tile->IsIitialized() && tile->Index() > RouteGenerator::LastCounted &&
                 tile->Index() <= RouteGenerator::LastCounted + 2)
@@ -374,8 +376,9 @@ TEST_P(ScreenShapes, ShopKeepsItsWheelTabsAndButtonsApartOnBothTabs) {
         world().LoadSceneNow(3);
         Step(40, kFrame);
         Shoot(rolledTab ? "shop-rolled" : "shop");
-        std::vector<Element> elements = Elements(
-            "Canvas", {"BackButton", "Title", "Wallet", "PresetTab", "RolledTab", "ShowcaseHolder"});
+        std::vector<Element> elements =
+            Elements("Canvas",
+                     {"BackButton", "Title", "Wallet", "PresetTab", "RolledTab", "ShowcaseHolder"});
         const char* panel = rolledTab ? "RolledPanel" : "PresetPanel";
         const std::vector<std::string> parts =
             rolledTab ? std::vector<std::string>{"SelectRolledButton", "SelectRolledButtonInUse",
@@ -443,22 +446,25 @@ TEST_P(ScreenShapes, ShowcaseAndItsSharePanelFit) {
     Shoot("share-panel");
     elements = Elements("Card", {"ShareTitle", "SharedPicture", "ShareText", "CopyButton",
                                  "CloseButton", "ShareStatus"});
-    for (Element& e : Elements("FileButtons", {"SaveButton", "FolderButton"})) elements.push_back(e);
+    for (Element& e : Elements("FileButtons", {"SaveButton", "FolderButton"}))
+        elements.push_back(e);
     EXPECT_GE(elements.size(), 7u);
     ExpectInsideAndApart("share panel", elements);
     ShareSheet::Install(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ScreenShapes,
-    ::testing::Values(ShapeCase{480, 480}, ShapeCase{480, 800}, ShapeCase{720, 1280},
-                      ShapeCase{1080, 1920}, ShapeCase{1080, 2400}, ShapeCase{768, 1024},
-                      ShapeCase{800, 480}, ShapeCase{1280, 1024}, ShapeCase{1920, 1080},
-                      ShapeCase{2560, 1080}, ShapeCase{3840, 2160}),
-    [](const auto& p) {
-        return (p.param.w > p.param.h ? "Landscape" : p.param.w < p.param.h ? "Portrait"
-                                                                              : "Square") +
-               std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
-    });
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenShapes,
+                         ::testing::Values(ShapeCase{480, 480}, ShapeCase{480, 800},
+                                           ShapeCase{720, 1280}, ShapeCase{1080, 1920},
+                                           ShapeCase{1080, 2400}, ShapeCase{768, 1024},
+                                           ShapeCase{800, 480}, ShapeCase{1280, 1024},
+                                           ShapeCase{1920, 1080}, ShapeCase{2560, 1080},
+                                           ShapeCase{3840, 2160}),
+                         [](const auto& p) {
+                             return (p.param.w > p.param.h   ? "Landscape"
+                                     : p.param.w < p.param.h ? "Portrait"
+                                                             : "Square") +
+                                    std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
+                         });
 
 }  // namespace

@@ -34,8 +34,9 @@ class ShopFlowTest : public ::testing::Test {
     int Play(const std::string& script, int frames) {
         const std::string command = "cd " + folder + " && " + TWIRLIX_BINARY +
                                     " --headless --size 540x960 --fixed-delta 0.0166667 --seed 5"
-                                    " --frames " + std::to_string(frames) + " --data-dir " + data +
-                                    " --input " + script + " >out.txt 2>err.txt";
+                                    " --frames " +
+                                    std::to_string(frames) + " --data-dir " + data + " --input " +
+                                    script + " >out.txt 2>err.txt";
         return std::system(command.c_str());
     }
     json ReadJson(const std::string& name) {
@@ -77,7 +78,8 @@ TEST_F(ShopFlowTest, BuyingARollThroughTheScreensStoresTheSetAndMakesItCurrent) 
     for (int y = 0; y < menu->height; ++y)
         for (int x = 0; x < menu->width; ++x) {
             const auto* p = menu->Pixel(x, y);
-            matching += std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3;
+            matching +=
+                std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3;
         }
     EXPECT_GT(matching, 100);
 
@@ -86,8 +88,8 @@ TEST_F(ShopFlowTest, BuyingARollThroughTheScreensStoresTheSetAndMakesItCurrent) 
     ASSERT_TRUE(engine::WriteFileAtomic(again, "30 tap 382 147\n70 tap 205 660\n"));
     const std::string command = "cd " + folder + " && " + TWIRLIX_BINARY +
                                 " --headless --size 540x960 --fixed-delta 0.0166667 --scene 3"
-                                " --frames 700 --data-dir " + data + " --input " + again +
-                                " >out2.txt 2>err2.txt";
+                                " --frames 700 --data-dir " +
+                                data + " --input " + again + " >out2.txt 2>err2.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const json after = ReadJson("preferences.json");
     EXPECT_EQ(after["ints"]["crystals"], 110);
@@ -99,8 +101,9 @@ TEST_F(ShopFlowTest, AMistypedScriptStopsTheGameWithTheLineThatIsWrong) {
     const std::string script = folder + "/bad.txt";
     ASSERT_TRUE(engine::WriteFileAtomic(script, "10 tap 1 2\n20 tapp 3 4\n"));
     EXPECT_EQ(Play(script, 10), 2 << 8);
-    EXPECT_EQ(engine::ReadWholeFile(folder + "/err.txt").value_or(""),
-              "twirlix: " + script + ", line 2: unknown event \"tapp\" (tap, drag, key or screenshot)\n");
+    EXPECT_EQ(
+        engine::ReadWholeFile(folder + "/err.txt").value_or(""),
+        "twirlix: " + script + ", line 2: unknown event \"tapp\" (tap, drag, key or screenshot)\n");
 }
 
 }  // namespace

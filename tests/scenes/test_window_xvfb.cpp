@@ -40,7 +40,6 @@ std::string ReadAll(const std::string& path) {
     return engine::ReadWholeFile(path).value_or("");
 }
 
-
 /// The stored "sound" value, or nullopt while the file does not hold one.
 std::optional<float> StoredSound(const std::string& prefsPath) {
     const nlohmann::json prefs = nlohmann::json::parse(ReadAll(prefsPath), nullptr, false);
@@ -160,15 +159,13 @@ TEST(WindowXvfb, AMouseDragTurnsTheShopWheelOntoAnotherSet) {
     ASSERT_GT(gameWindow.width, 0);
     const std::string& window = gameWindow.id;
     const int width = gameWindow.width, height = gameWindow.height;
-    const float scale =
-        engine::ShapeScale({static_cast<float>(width), static_cast<float>(height)}, {kLayoutWidth, kLayoutHeight});
+    const float scale = engine::ShapeScale({static_cast<float>(width), static_cast<float>(height)},
+                                           {kLayoutWidth, kLayoutHeight});
     auto at = [&](float x, float y) {
         return std::to_string(std::lround(width / 2.0f + (x - kLayoutWidth / 2) * scale)) + " " +
                std::to_string(std::lround(height - y * scale));
     };
-    auto xdo = [&](const std::string& what) {
-        RunShell(env + "xdotool " + what);
-    };
+    auto xdo = [&](const std::string& what) { RunShell(env + "xdotool " + what); };
 
     std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the cover fades off the menu
     xdo("mousemove --window " + window + " " + at(540, 170) + " click 1");  // the menu's SHOP
@@ -181,7 +178,7 @@ TEST(WindowXvfb, AMouseDragTurnsTheShopWheelOntoAnotherSet) {
     xdo("mousemove --window " + window + " " + at(540, 1240) + " mousedown 1");
     for (int i = 0; i < 14; ++i) xdo("mousemove_relative --sync -- -9 0 sleep 0.02");
     xdo("mouseup 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // coasting and the snap
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));           // coasting and the snap
     xdo("mousemove --window " + window + " " + at(470, 820) + " click 1");  // SELECT
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 

@@ -13,7 +13,8 @@ inline std::string CaseName(const std::string& text) {
     bool upper = true;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '-' && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+        if (c == '-' && i + 1 < text.size() &&
+            std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
             out += "Minus";
             upper = false;
         } else if (std::isalnum(c)) {

@@ -24,7 +24,9 @@ void RemoveFolder(const std::string& path) {
     if (path.rfind("/tmp/twirlix-test-", 0) == 0) std::filesystem::remove_all(path, ec);
 }
 
-void ResetGameStatics() { ResetAllGameStatics(); }
+void ResetGameStatics() {
+    ResetAllGameStatics();
+}
 
 void HeadlessTest::SetUp() {
     QuietDiagnostics();

@@ -20,7 +20,7 @@ void RemoveFolder(const std::string& path);
 void ResetGameStatics();
 
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     /// Runs n frames of dt seconds each.

@@ -18,7 +18,7 @@ std::string RunShell(const std::string& command);
 
 /// A child process with its output in files; killed and reaped when it goes out of scope.
 class Child {
-public:
+  public:
     Child() = default;
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -33,7 +33,7 @@ public:
     /// Sends `sig`, waits up to `seconds` for the end, then kills outright.
     void Stop(int sig, double seconds);
 
-private:
+  private:
     pid_t pid_ = -1;
     int status_ = 0;
 };

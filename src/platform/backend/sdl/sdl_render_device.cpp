@@ -295,7 +295,8 @@ class SdlRenderDevice final : public RenderDevice {
                 out.push_back(ResizedEvent());
                 continue;
             }
-            const SdlInput::Window view{SDL_GetWindowID(window_), {pointScaleX_, pointScaleY_},
+            const SdlInput::Window view{SDL_GetWindowID(window_),
+                                        {pointScaleX_, pointScaleY_},
                                         {static_cast<float>(width_), static_cast<float>(height_)}};
             if (std::optional<InputEvent> ev = input_.Translate(e, view)) out.push_back(*ev);
         }

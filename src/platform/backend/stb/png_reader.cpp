@@ -25,7 +25,8 @@ std::shared_ptr<Image> ReadPngFile(const std::string& path, std::string* error) 
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
     const int length = static_cast<int>(std::min<size_t>(bytes->size(), 0x7fffffff));
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) return fail(path + " is not a picture");
+    if (!stbi_info_from_memory(data, length, &w, &h, &channels))
+        return fail(path + " is not a picture");
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return fail(path + " is too large");
     stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
     if (!pixels) return fail(path + " could not be decoded");

@@ -1,5 +1,3 @@
-#include "platform/web_page.h"
-
 #include <emscripten.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/web_page.h"
 #include "platform/world.h"
 
 extern "C" {
@@ -47,9 +46,9 @@ class BrowserRewardedVideo final : public RewardedVideoService {
 
     void Initialize(const std::string& gameId) override {
         if (initialized_) return;
-        const bool digits = !gameId.empty() && std::all_of(gameId.begin(), gameId.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        });
+        const bool digits =
+            !gameId.empty() &&
+            std::all_of(gameId.begin(), gameId.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (!digits) {
             Diagnostic("rewarded video: the game identifier \"" + gameId +
                        "\" is not a number; videos are unavailable");
@@ -63,8 +62,8 @@ class BrowserRewardedVideo final : public RewardedVideoService {
     }
 
     bool IsReady(const std::string& placementId) override {
-        const bool offers = std::find(placements_.begin(), placements_.end(), placementId) !=
-                            placements_.end();
+        const bool offers =
+            std::find(placements_.begin(), placements_.end(), placementId) != placements_.end();
         return initialized_ && offers && gShowing == nullptr;
     }
 

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libbox2d-dev libopenal-dev
           nlohmann-json3-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev
           libbenchmark-dev python3 xvfb xdotool dpkg-dev desktop-file-utils appstream
-          clang-14 libclang-rt-14-dev)
+          clang-14 libclang-rt-14-dev clang-format clang-tidy)
 # A small window manager, so the window tests under Xvfb see a real full screen (and xprop to
 # see that it is up).
 packages+=(evilwm x11-utils)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the suite, then the suite
-# again under the address and undefined-behaviour sanitizers with two minutes of autoplay, each
-# fuzz target for 30 seconds, and, where emscripten is installed (install-deps.sh installs it),
+# Installs what is missing, builds everything and runs every test: the suite, the format and
+# fault checks (clang-format, clang-tidy), then the suite again under the address and
+# undefined-behaviour sanitizers with two minutes of autoplay, each fuzz target for 30 seconds,
+# and, where emscripten is installed (install-deps.sh installs it),
 # the browser build's test in headless Chromium. With --quick, only the suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +10,7 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
 [ "${1:-}" = "--quick" ] && exit 0
+./scripts/lint.sh
 ./scripts/sanitize.sh
 ./scripts/fuzz.sh 30
 if command -v emcc >/dev/null; then

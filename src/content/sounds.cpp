@@ -75,7 +75,7 @@ void Edges(Wave& w, double attack, double release) {
     }
 }
 
-std::shared_ptr<const engine::AudioClip> Finish(const char* name, Wave w, double peak) {
+std::shared_ptr<const engine::AudioClip> Finish(const char* name, const Wave& w, double peak) {
     double top = 0;
     for (double s : w) top = std::max(top, std::abs(s));
     double gain = top > 0 ? peak / top : 0;
@@ -107,7 +107,7 @@ std::shared_ptr<const engine::AudioClip> Click() {
         w[i] = body + grit;
     }
     Edges(w, 0.001, 0.008);
-    return Finish("click", std::move(w), 0.35);
+    return Finish("click", w, 0.35);
 }
 
 std::shared_ptr<const engine::AudioClip> Tap() {
@@ -127,7 +127,7 @@ std::shared_ptr<const engine::AudioClip> Tap() {
         w[i] = body + ring + hit;
     }
     Edges(w, 0.0015, 0.015);
-    return Finish("tap", std::move(w), 0.6);
+    return Finish("tap", w, 0.6);
 }
 
 std::shared_ptr<const engine::AudioClip> Perfect() {
@@ -141,7 +141,7 @@ std::shared_ptr<const engine::AudioClip> Perfect() {
         w[i] = low + high;
     }
     Edges(w, 0.002, 0.03);
-    return Finish("perfect", std::move(w), 0.55);
+    return Finish("perfect", w, 0.55);
 }
 
 std::shared_ptr<const engine::AudioClip> ShieldCrack() {
@@ -161,7 +161,7 @@ std::shared_ptr<const engine::AudioClip> ShieldCrack() {
         w[i] = 0.7 * bright * burst + glass;
     }
     Edges(w, 0.001, 0.04);
-    return Finish("shieldCrack", std::move(w), 0.6);
+    return Finish("shieldCrack", w, 0.6);
 }
 
 std::shared_ptr<const engine::AudioClip> BreakRod() {
@@ -184,7 +184,7 @@ std::shared_ptr<const engine::AudioClip> BreakRod() {
         w[i] = 3.0 * crunch + thump;
     }
     Edges(w, 0.002, 0.06);
-    return Finish("breakRod", std::move(w), 0.65);
+    return Finish("breakRod", w, 0.65);
 }
 
 std::shared_ptr<const engine::AudioClip> Crystal() {
@@ -201,7 +201,7 @@ std::shared_ptr<const engine::AudioClip> Crystal() {
                shimmer * env;
     }
     Edges(w, 0.002, 0.02);
-    return Finish("crystal", std::move(w), 0.5);
+    return Finish("crystal", w, 0.5);
 }
 
 // Notes on a shared timeline: each {start s, frequency Hz, decay s, level}.
@@ -225,14 +225,14 @@ std::shared_ptr<const engine::AudioClip> LevelUp() {
     Wave w = Notes(
         0.600, {{0.00, 1046.5, 0.10, 1.0}, {0.14, 1318.5, 0.10, 1.0}, {0.28, 1568.0, 0.14, 1.1}});
     Edges(w, 0.002, 0.06);
-    return Finish("levelUp", std::move(w), 0.55);
+    return Finish("levelUp", w, 0.55);
 }
 
 std::shared_ptr<const engine::AudioClip> GameOver() {
     // G4 down to E-flat 4: soft and a little sad, never harsh.
     Wave w = Notes(0.700, {{0.00, 392.0, 0.16, 1.0}, {0.28, 311.1, 0.20, 1.0}});
     Edges(w, 0.003, 0.08);
-    return Finish("gameOver", std::move(w), 0.5);
+    return Finish("gameOver", w, 0.5);
 }
 
 std::shared_ptr<const engine::AudioClip> WheelTick() {
@@ -242,7 +242,7 @@ std::shared_ptr<const engine::AudioClip> WheelTick() {
         w[i] = std::sin(kTau * 3200 * t) * Decay(t, 0.004);
     }
     Edges(w, 0.0008, 0.006);
-    return Finish("wheelTick", std::move(w), 0.3);
+    return Finish("wheelTick", w, 0.3);
 }
 
 std::shared_ptr<const engine::AudioClip> Win() {
@@ -253,7 +253,7 @@ std::shared_ptr<const engine::AudioClip> Win() {
                            {0.075, 1046.5, 0.28, 0.75},
                            {0.120, 1568.0, 0.15, 0.35}});
     Edges(w, 0.003, 0.09);
-    return Finish("win", std::move(w), 0.6);
+    return Finish("win", w, 0.6);
 }
 
 // Filtered noise generated circularly: every filter runs twice round the buffer and keeps the
@@ -315,7 +315,7 @@ std::shared_ptr<const engine::AudioClip> Fire() {
         }
     }
     std::rotate(w.begin(), w.begin() + best, w.end());
-    return Finish("fire", std::move(w), 0.45);
+    return Finish("fire", w, 0.45);
 }
 
 }  // namespace

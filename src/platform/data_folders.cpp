@@ -86,7 +86,7 @@ bool RemoveTemporaryDataFolder(const std::string& folder) {
 
 std::string ResolveAppDataFolder(const std::string& exePath, const std::string& name) {
     const std::string exeFolder = ParentOf(exePath);
-    const std::string beside = Join(exeFolder, "share/" + name);
+    std::string beside = Join(exeFolder, "share/" + name);
     if (FolderExists(beside)) return beside;
     return Join(ParentOf(exeFolder), "share/" + name);
 }

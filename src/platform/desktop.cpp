@@ -64,7 +64,7 @@ bool WriteAllTo(int fd, const std::string& data) {
 }  // namespace
 
 std::string PicturesFolder() {
-    const std::string fromEnv = EnvOrEmpty("XDG_PICTURES_DIR");
+    std::string fromEnv = EnvOrEmpty("XDG_PICTURES_DIR");
     if (!fromEnv.empty() && fromEnv.front() == '/') return fromEnv;
     const std::string home = EnvOrEmpty("HOME");
     if (home.empty()) return "";
@@ -89,7 +89,7 @@ std::string SaveNumberedCopy(const std::string& source, const std::string& folde
     // picture is ever replaced.
     constexpr int kMaxNumber = 100000;
     for (int n = 1; n <= kMaxNumber; ++n) {
-        const std::string path = folder + "/" + stem + "_" + std::to_string(n) + extension;
+        std::string path = folder + "/" + stem + "_" + std::to_string(n) + extension;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) continue;

@@ -205,7 +205,7 @@ std::string MoveAside(const std::string& path, const std::string& why) {
                   t.minute, t.second);
     const std::string base = path + "." + why + "-" + stamp;
     for (int n = 1; n <= 1000; ++n) {
-        const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+        std::string target = n == 1 ? base : base + "-" + std::to_string(n);
         if (PathTaken(target)) continue;
         if (Files().Rename(path, target) == 0) return target;
         return "";

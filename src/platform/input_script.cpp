@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -69,7 +70,7 @@ Key KeyFromName(std::string_view name) {
 }
 
 void InputScript::Add(long long frame, InputEvent event) {
-    events_.push_back({frame, event});
+    events_.push_back({frame, std::move(event)});
     lastFrame_ = std::max(lastFrame_, frame);
 }
 

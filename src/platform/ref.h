@@ -17,7 +17,10 @@ class Lifetime {
   public:
     Lifetime() = default;
     Lifetime(const Lifetime&) : token_(std::make_shared<LifeToken>()) {}
-    Lifetime& operator=(const Lifetime&) { return *this; }
+    // Assigning keeps this thing's own token: handles follow the thing, not its value.
+    Lifetime& operator=(const Lifetime&) {  // NOLINT(bugprone-unhandled-self-assignment)
+        return *this;
+    }
     virtual ~Lifetime() { token_->alive = false; }
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
     bool IsAlive() const { return token_->alive; }

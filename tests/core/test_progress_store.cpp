@@ -390,7 +390,7 @@ TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
         int loaded;
         std::function<int()> read;
     };
-    const auto loaded = [](std::function<int()> get) {
+    const auto loaded = [](const std::function<int()>& get) {
         return [get] {
             TwirlixGame::LoadData();
             return get();

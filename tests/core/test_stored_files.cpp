@@ -105,12 +105,14 @@ void PutBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::vector<Damage> Damages(bool preferences) {
-    const auto bytes = [](std::function<std::string(const std::string& good)> make) {
+    const auto bytes = [](const std::function<std::string(const std::string& good)>& make) {
         return [make](const std::string& path, const std::string& good, FaultyFiles&) {
             PutBytes(path, make(good));
         };
     };
-    const auto text = [&](std::string t) { return bytes([t](const std::string&) { return t; }); };
+    const auto text = [&](const std::string& t) {
+        return bytes([t](const std::string&) { return t; });
+    };
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     std::vector<Damage> out = {
         {"empty", Expect::SetAside, text("")},

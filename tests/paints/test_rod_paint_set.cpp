@@ -219,7 +219,7 @@ TEST(RodPaintSetTest, JsonRoundTripKeepsEveryValue) {
 TEST(RodPaintSetTest, JsonReaderFindsMembersByNameAndKeepsDefaultsForTheRest) {
     using engine::Color;
     const RodPaintSet defaults;
-    const std::vector<Color> grey = defaults.Colors();
+    const std::vector<Color>& grey = defaults.Colors();
     const Color white;
     const Color half{0.5f, 0.5f, 0.5f, 0.5f};
     const struct {

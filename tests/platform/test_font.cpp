@@ -66,7 +66,7 @@ std::vector<int> CoverageUnder(const TextLayout& layout, const GlyphQuad& q) {
 }
 
 std::string WriteTempFile(const std::string& name, const std::vector<char>& bytes) {
-    const std::string path = ::testing::TempDir() + name;
+    std::string path = ::testing::TempDir() + name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
@@ -311,7 +311,7 @@ TEST(FontLayout, InvalidUtf8IsReplacedNotFatal) {
         "\xF4\x90\x80\x80",
         "\x80\x80\x80\x80",
         std::string("A\0B", 3),
-        "A\xE2\x82"
+        "A\xE2\x82"  // NOLINT(bugprone-suspicious-missing-comma): a cut sequence before a B
         "B",
         "\xC3\xA9\xC3",
         "\t\x01\x7f",

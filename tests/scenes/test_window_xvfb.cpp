@@ -66,7 +66,7 @@ TEST(WindowXvfb, MouseClicksOnTheMenuSwitchSoundAndStartTheGame) {
     Child xvfb;
     const std::optional<std::string> display = StartXvfb(xvfb, folder);
     ASSERT_TRUE(display) << "Xvfb did not come up: " << ReadAll(folder + "/xvfb.err");
-    const std::string displayName = *display;
+    const std::string& displayName = *display;
 
     const std::string err = folder + "/game.err";
     const std::string prefsPath = folder + "/data/preferences.json";

@@ -2,12 +2,8 @@
 // Each picture appears twice: as drawn on a dark card, and tinted on a light card (how the game
 // shows most of them). With a picture name and a factor it writes that one picture magnified.
 //
-//   g++ -std=c++20 -O2 -Isrc -I/usr/include/stb tools/art_sheet.cpp src/content/{art,raster}.cpp
-//       src/platform/{math,log}.cpp -lstb -o /tmp/art/art_sheet
-//   /tmp/art/art_sheet sheet.png            # every picture
-//   /tmp/art/art_sheet zoom.png Logo 3      # one picture, 3x, nearest pixel
-#include <stb_image_write.h>
-
+//   build/tools/twirlix_art_sheet sheet.png            # every picture
+//   build/tools/twirlix_art_sheet zoom.png Logo 3      # one picture, 3x, nearest pixel
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +11,7 @@
 #include <vector>
 
 #include "content/art.h"
+#include "platform/image_file.h"
 
 namespace {
 
@@ -66,6 +63,18 @@ int Usage() {
     return 2;
 }
 
+/// Writes the sheet as an opaque PNG; the exit status of the tool.
+int Save(const Sheet& sheet, const char* path) {
+    engine::Image image(sheet.width, sheet.height);
+    for (size_t i = 0, n = static_cast<size_t>(sheet.width) * sheet.height; i < n; ++i) {
+        for (size_t c = 0; c < 3; ++c) image.rgba[i * 4 + c] = sheet.rgb[i * 3 + c];
+        image.rgba[i * 4 + 3] = 255;
+    }
+    if (engine::WritePngFile(path, image)) return 0;
+    std::fprintf(stderr, "art_sheet: cannot write %s\n", path);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,10 +91,7 @@ int main(int argc, char** argv) {
             sheet.Rect(sheet.width / 2, 0, sheet.width / 2 + 1, sheet.height, kLight);
             sheet.Draw(img, 0, 0, kWhite, zoom);
             sheet.Draw(img, img.width * zoom + 16, 0, kTint, zoom);
-            return stbi_write_png(argv[1], sheet.width, sheet.height, 3, sheet.rgb.data(),
-                                  sheet.width * 3)
-                       ? 0
-                       : 1;
+            return Save(sheet, argv[1]);
         }
         std::fprintf(stderr, "art_sheet: no picture named %s\n", argv[2]);
         return 1;
@@ -121,7 +127,5 @@ int main(int argc, char** argv) {
         sheet.Draw(img, p.x + cardW, p.y + pad, kTint);
         std::printf("%-22s %4dx%-4d at %d,%d\n", p.entry->name, img.width, img.height, p.x, p.y);
     }
-    return stbi_write_png(argv[1], sheet.width, sheet.height, 3, sheet.rgb.data(), sheet.width * 3)
-               ? 0
-               : 1;
+    return Save(sheet, argv[1]);
 }

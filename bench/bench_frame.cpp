@@ -5,7 +5,8 @@
 // - HeadlessFrame/game: the engine drawing the state the run reached, the same frame every
 //   iteration, into the headless screen; HeadlessFrame/floor: the memory traffic of that frame,
 //   each covered pixel read and written once (memcpy over the same rows, after a clear of the
-//   whole screen), the physical limit of any software path; HeadlessFrame/sdl_software_peer:
+//   whole screen), the physical limit of any software path (HeadlessFrame/floor_from_memory: the
+//   same with the screen out of the cache, for context); HeadlessFrame/sdl_software_peer:
 //   the same calls through SDL's own software renderer, a peer to compare with, not a floor.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -175,6 +176,35 @@ void BM_HeadlessFrame_floor(benchmark::State& state) {
                             static_cast<std::int64_t>(pixels + 2 * covered) * 4);
 }
 BENCHMARK(BM_HeadlessFrame_floor)->Unit(benchmark::kMillisecond);
+
+// The same traffic when the screen is not in the processor's cache: each frame writes another of
+// several screens, together larger than the last-level cache. A peer for context: the game's
+// screen stays in the cache from frame to frame, as the floor's does.
+void BM_HeadlessFrame_floor_from_memory(benchmark::State& state) {
+    const RecordedFrame& frame = HeadlessRecording();
+    const std::vector<Span> spans = CoveredSpans(frame);
+    const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
+    constexpr int kScreens = 8;  // 2 x 8 x 8.3 MB at 1080x1920
+    std::vector<std::vector<std::uint32_t>> screens(kScreens), sources(kScreens);
+    for (int i = 0; i < kScreens; ++i) {
+        screens[i].assign(pixels, 0);
+        sources[i].assign(pixels, 0x80808080u);
+    }
+    int at = 0;
+    for (auto _ : state) {
+        std::uint32_t* screen = screens[at].data();
+        const std::uint32_t* source = sources[at].data();
+        at = (at + 1) % kScreens;
+        std::memset(screen, 0x20, pixels * 4);
+        for (const Span& s : spans) {
+            size_t i = static_cast<size_t>(s.y) * frame.width + s.x;
+            std::memcpy(screen + i, source + i, static_cast<size_t>(s.n) * 4);
+        }
+        benchmark::DoNotOptimize(screen);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_HeadlessFrame_floor_from_memory)->Unit(benchmark::kMillisecond);
 
 Uint8 Byte(float v) {
     return static_cast<Uint8>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255));

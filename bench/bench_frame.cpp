@@ -31,9 +31,12 @@ using engine::Vec2;
 constexpr int kScreenW = 1080, kScreenH = 1920;
 constexpr int kMeasuredFrames = 120;  // two seconds of play after the first ten
 
+// What the world holds at the end: the same in both benchmarks when they ran the same frames.
 void Counters(benchmark::State& state, PlayedScene& scene) {
     state.counters["bodies"] = scene.eng->physics.Backend().BodyCount();
     state.counters["colliders"] = scene.eng->physics.Backend().ColliderCount();
+    state.counters["spriteRenderers"] =
+        static_cast<double>(engine::SpriteRenderer::Enabled().size());
 }
 
 void BM_GameFrame(benchmark::State& state) {
@@ -49,7 +52,7 @@ void BM_GameFrame(benchmark::State& state) {
     }
     if (!scene.StillPlaying()) state.SkipWithError("the run ended during the benchmark");
     Counters(state, scene);
-    state.counters["sprites"] = static_cast<double>(sprites) / kMeasuredFrames;
+    state.counters["spritesDrawn"] = static_cast<double>(sprites) / kMeasuredFrames;
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 
@@ -66,7 +69,6 @@ void BM_GameFrameNoDraw(benchmark::State& state) {
     }
     if (!scene.StillPlaying()) state.SkipWithError("the run ended during the benchmark");
     Counters(state, scene);
-    state.counters["sprites"] = static_cast<double>(engine::SpriteRenderer::Enabled().size());
 }
 BENCHMARK(BM_GameFrameNoDraw)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
 

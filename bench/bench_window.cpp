@@ -49,6 +49,7 @@ struct TexturePixels {
 
 struct SdlRecording {
     bool on = false;
+    bool keepTextures = false;  // copies every upload, from before a recording on
     SDL_Renderer* renderer = nullptr;
     std::vector<SdlCall> calls;
     std::map<SDL_Texture*, TexturePixels> textures;  // every live texture's last upload
@@ -158,6 +159,7 @@ int SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int
 int SDL_UpdateTexture(SDL_Texture* t, const SDL_Rect* rect, const void* pixels, int pitch) {
     static auto real =
         Real<int (*)(SDL_Texture*, const SDL_Rect*, const void*, int)>("SDL_UpdateTexture");
+    if (!Rec().keepTextures) return real(t, rect, pixels, pitch);
     TexturePixels& kept = Rec().textures[t];
     int access = 0;
     if (kept.bytes.empty() && SDL_QueryTexture(t, &kept.format, &access, &kept.w, &kept.h) == 0)
@@ -222,6 +224,7 @@ const WindowRecording* RecordWindowFrame(benchmark::State& state) {
     if (recorded) return recorded.get();
     auto device = GameWindow(state);
     if (!device) return nullptr;
+    Rec().keepTextures = true;
     {
         PlayedScene scene(device.get());
         Rec().calls.clear();
@@ -241,6 +244,8 @@ const WindowRecording* RecordWindowFrame(benchmark::State& state) {
         recorded->renderer = RendererName(Rec().renderer);
         SDL_GetRendererOutputSize(Rec().renderer, &recorded->w, &recorded->h);
     }
+    Rec().keepTextures = false;
+    Rec().textures.clear();
     return recorded.get();
 }
 

@@ -262,7 +262,7 @@ void BM_WindowFrame_game(benchmark::State& state) {
     state.counters["sprites"] = scene.eng->draw.SpritesDrawn();
     state.counters["textQuads"] = scene.eng->draw.TextQuadsDrawn();
 }
-BENCHMARK(BM_WindowFrame_game)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowFrame_game)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void BM_WindowFrame_floor(benchmark::State& state) {
     const WindowRecording* rec = RecordWindowFrame(state);
@@ -333,6 +333,6 @@ void BM_WindowFrame_floor(benchmark::State& state) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_WindowFrame_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowFrame_floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace

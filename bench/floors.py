@@ -25,9 +25,14 @@ def times(benchmarks):
     for b in benchmarks:
         if b.get("run_type") == "aggregate" or b.get("error_occurred"):
             continue
-        name = b["run_name"].replace("/real_time", "")
+        name = b["run_name"].split("/")[0]  # without /min_time:..., /real_time and the like
         out.setdefault(name, []).append(b["real_time"] * scale[b["time_unit"]])
     return out
+
+
+def shown(ms):
+    """A time in ms as text, in microseconds below a tenth of a millisecond."""
+    return f"{ms * 1000:.3f} us" if ms < 0.1 else f"{ms:.3f} ms"
 
 
 def main():
@@ -37,7 +42,7 @@ def main():
     paths = sorted({n[3:-5] for n in median if n.startswith("BM_") and n.endswith("_game")})
     if not paths:
         sys.exit("no BM_<path>_game benchmarks in the input")
-    print(f"{'path':<15} {'against':<18} {'game ms':>9} {'yardstick ms':>13} {'ratio':>7}  limit")
+    print(f"{'path':<15} {'against':<18} {'game':>11} {'yardstick':>11} {'ratio':>7}  limit")
     failed = False
     for path in paths:
         game = median[f"BM_{path}_game"]
@@ -50,9 +55,9 @@ def main():
                 ok = ratio <= limit
                 failed |= not ok
                 verdict = f"{limit}x {'holds' if ok else 'MISSED'}"
-            print(f"{path:<15} {kind:<18} {game:>9.4f} {median[name]:>13.4f} {ratio:>6.2f}x  {verdict}")
+            print(f"{path:<15} {kind:<18} {shown(game):>11} {shown(median[name]):>11} {ratio:>6.2f}x  {verdict}")
         if f"BM_{path}_floor" not in median:
-            print(f"{path:<15} {'floor':<18} {game:>9.4f} {'(not run)':>13}")
+            print(f"{path:<15} {'floor':<18} {shown(game):>11} {'(not run)':>11}")
     n = max(len(t) for t in runs.values())
     print(f"(median of {n} repetitions each, real time)")
     sys.exit(1 if failed else 0)

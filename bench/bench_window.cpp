@@ -216,7 +216,20 @@ struct WindowRecording {
     std::map<SDL_Texture*, TexturePixels> textures;
     std::string renderer;
     int w = 0, h = 0;
+    int texturesWithoutPixels = 0;
+    std::vector<std::uint32_t> pixels;  // the frame as the game drew it
 };
+
+// What the renderer has drawn so far, before it is presented.
+std::vector<std::uint32_t> ReadBack(SDL_Renderer* r) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0) return pixels;
+    pixels.resize(static_cast<size_t>(w) * h);
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), w * 4) != 0)
+        pixels.clear();
+    return pixels;
+}
 
 // The SDL calls of the frame the played run ends on, drawn into the game's window.
 const WindowRecording* RecordWindowFrame(benchmark::State& state) {
@@ -229,13 +242,24 @@ const WindowRecording* RecordWindowFrame(benchmark::State& state) {
         PlayedScene scene(device.get());
         Rec().calls.clear();
         Rec().on = true;
-        scene.Redraw();
+        scene.eng->draw.OnDraw();
         Rec().on = false;
         recorded = std::make_unique<WindowRecording>();
+        recorded->pixels = ReadBack(Rec().renderer);
+        scene.eng->draw.Present();
         recorded->calls = std::move(Rec().calls);
         for (const SdlCall& c : recorded->calls) {
             if (c.texture && !recorded->textures.count(c.texture)) {
                 auto& kept = Rec().textures[c.texture];
+                if (kept.bytes.empty()) {
+                    // Filled some other way than SDL_UpdateTexture: the same size, grey.
+                    int access = 0;
+                    SDL_QueryTexture(c.texture, &kept.format, &access, &kept.w, &kept.h);
+                    kept.bytes.assign(
+                        static_cast<size_t>(kept.w) * kept.h * SDL_BYTESPERPIXEL(kept.format),
+                        0x80);
+                    ++recorded->texturesWithoutPixels;
+                }
                 SDL_GetTextureBlendMode(c.texture, &kept.blend);
                 SDL_GetTextureScaleMode(c.texture, &kept.scale);
                 recorded->textures[c.texture] = kept;
@@ -292,7 +316,7 @@ void BM_WindowFrame_floor(benchmark::State& state) {
         auto found = textures.find(original);
         return found == textures.end() ? nullptr : found->second;
     };
-    for (auto _ : state) {
+    auto drawFrame = [&] {
         for (const SdlCall& c : rec->calls) {
             SDL_Texture* t = texture(c.texture);
             if (t && c.kind != SdlCall::Kind::Clear && c.kind != SdlCall::Kind::Clip) {
@@ -323,11 +347,27 @@ void BM_WindowFrame_floor(benchmark::State& state) {
                     break;
             }
         }
+    };
+    for (auto _ : state) {
+        drawFrame();
         SDL_RenderPresent(r);
+    }
+    // The floor drew what the game drew: the same pixels, or the figure means nothing.
+    drawFrame();
+    const std::vector<std::uint32_t> pixels = ReadBack(r);
+    SDL_RenderPresent(r);
+    if (pixels.size() != rec->pixels.size()) {
+        state.SkipWithError("the bare window's frame has another size than the game's");
+    } else {
+        size_t differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != rec->pixels[i];
+        state.counters["pixelsDiffering"] = static_cast<double>(differing);
     }
     state.SetLabel(RendererName(r));
     state.counters["sdlCalls"] = static_cast<double>(rec->calls.size());
     state.counters["textures"] = static_cast<double>(textures.size());
+    if (rec->texturesWithoutPixels)
+        state.counters["texturesWithoutPixels"] = rec->texturesWithoutPixels;
     for (auto& [_, t] : textures) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(window);

@@ -205,12 +205,26 @@ TWIRLIX_AVX2 inline __m256i Keep(__m256i dc, __m256i alpha) {
         _mm256_set1_epi16(257));
 }
 
+// The texels at offsets `at` (0..15) from p, for eight pixels.
+TWIRLIX_AVX2 inline __m256i Pick(const std::uint32_t* p, __m256i at) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8));
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at),
+                              _mm256_permutevar8x32_epi32(high, at),
+                              _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
+}
+
 // InteriorFour's steps on eight pixels: each 128-bit half of a register holds what one of its
 // registers holds (pixels 0-3 in the low half, 4-7 in the high one), so the bytes are the same.
+// end: the end of the texels. A row that walks along one pair of texel rows (dfy == 0) less
+// than two texels a pixel reads the sixteen texels from its first pixel's on at once.
 TWIRLIX_AVX2 int InteriorEight(std::uint32_t* row, int count, std::uint32_t fx, std::uint32_t fy,
                                std::uint32_t dfx, std::uint32_t dfy, const std::uint32_t* origin,
-                               int stride, const std::uint32_t* factors, std::uint32_t colourBits,
-                               std::uint32_t opaque) {
+                               int stride, const std::uint32_t* end, const std::uint32_t* factors,
+                               std::uint32_t colourBits, std::uint32_t opaque) {
+    const bool along = dfy == 0 && dfx < 2 * 65536;
+    const std::uint32_t* texelRow = origin + (static_cast<std::int32_t>(fy) >> 16) * stride;
+    const __m256i one = _mm256_set1_epi32(1);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i highHalf = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
     const __m256i rowStep =
@@ -232,22 +246,36 @@ TWIRLIX_AVX2 int InteriorEight(std::uint32_t* row, int count, std::uint32_t fx, 
     int n = 0;
     for (; n + 8 <= count;
          n += 8, vfx = _mm256_add_epi32(vfx, stepX), vfy = _mm256_add_epi32(vfy, stepY)) {
-        const __m256i at = _mm256_madd_epi16(
-            _mm256_or_si256(_mm256_and_si256(vfy, highHalf), _mm256_srli_epi32(vfx, 16)), rowStep);
-        alignas(32) std::int32_t idx[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(idx), at);
-        const std::uint32_t* p[8];
-        for (int k = 0; k < 8; ++k) p[k] = origin + idx[k];
-        const __m256i topAB = Halves(Pair(p[0], p[1]), Pair(p[4], p[5]));
-        const __m256i topCD = Halves(Pair(p[2], p[3]), Pair(p[6], p[7]));
-        const __m256i botAB =
-            Halves(Pair(p[0] + stride, p[1] + stride), Pair(p[4] + stride, p[5] + stride));
-        const __m256i botCD =
-            Halves(Pair(p[2] + stride, p[3] + stride), Pair(p[6] + stride, p[7] + stride));
-        const __m256i t00 = _mm256_unpacklo_epi64(topAB, topCD),
-                      t01 = _mm256_unpackhi_epi64(topAB, topCD);
-        const __m256i t10 = _mm256_unpacklo_epi64(botAB, botCD),
-                      t11 = _mm256_unpackhi_epi64(botAB, botCD);
+        __m256i t00, t01, t10, t11;
+        const __m256i column = _mm256_srai_epi32(vfx, 16);
+        const int first = _mm256_cvtsi256_si32(column);
+        const std::uint32_t* top = texelRow + first;
+        if (along && top + stride + 16 <= end) {
+            const __m256i at = _mm256_sub_epi32(column, _mm256_set1_epi32(first));
+            const __m256i next = _mm256_add_epi32(at, one);
+            t00 = Pick(top, at);
+            t01 = Pick(top, next);
+            t10 = Pick(top + stride, at);
+            t11 = Pick(top + stride, next);
+        } else {
+            const __m256i at = _mm256_madd_epi16(
+                _mm256_or_si256(_mm256_and_si256(vfy, highHalf), _mm256_srli_epi32(vfx, 16)),
+                rowStep);
+            alignas(32) std::int32_t idx[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(idx), at);
+            const std::uint32_t* p[8];
+            for (int k = 0; k < 8; ++k) p[k] = origin + idx[k];
+            const __m256i topAB = Halves(Pair(p[0], p[1]), Pair(p[4], p[5]));
+            const __m256i topCD = Halves(Pair(p[2], p[3]), Pair(p[6], p[7]));
+            const __m256i botAB =
+                Halves(Pair(p[0] + stride, p[1] + stride), Pair(p[4] + stride, p[5] + stride));
+            const __m256i botCD =
+                Halves(Pair(p[2] + stride, p[3] + stride), Pair(p[6] + stride, p[7] + stride));
+            t00 = _mm256_unpacklo_epi64(topAB, topCD);
+            t01 = _mm256_unpackhi_epi64(topAB, topCD);
+            t10 = _mm256_unpacklo_epi64(botAB, botCD);
+            t11 = _mm256_unpackhi_epi64(botAB, botCD);
+        }
         const __m256i any = _mm256_or_si256(_mm256_or_si256(t00, t01), _mm256_or_si256(t10, t11));
         // Four pixels with nothing to draw are left as they are, as InteriorFour leaves them.
         const auto empty =
@@ -459,8 +487,8 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
             int done = 0;
 #if defined(TWIRLIX_SOFT_AVX2)
             if (eight)
-                done = InteriorEight(row + i0, i1 - i0, fx, fy, dfx, dfy, origin, stride, factors,
-                                     colourBits, opaque);
+                done = InteriorEight(row + i0, i1 - i0, fx, fy, dfx, dfy, origin, stride,
+                                     tex.px.data() + tex.px.size(), factors, colourBits, opaque);
 #endif
             done += InteriorFour(row + i0 + done, i1 - i0 - done,
                                  fx + static_cast<std::uint32_t>(done) * dfx,

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -564,7 +564,9 @@ class Box2DWorld final : public PhysicsWorld {
     std::vector<TriggerEvent> TakeTriggerEvents() override { return std::exchange(events_, {}); }
 
     void UpdateTriggers() override {
-        std::set<Pair> now;
+        // Sorted vectors kept from step to step: no allocation once they have grown.
+        std::vector<Pair>& now = scratchNow_;
+        now.clear();
         for (auto& entry : colliders_) {
             // Named, not a structured binding: the lambda below captures them, which clang 14
             // (the fuzzing and web compilers) refuses for bindings.
@@ -582,21 +584,26 @@ class Box2DWorld final : public PhysicsWorld {
                         return;
                     // Two triggers make one pair, named the same from either side.
                     if (o->shape.trigger)
-                        now.emplace(std::min(tid, o->id), std::max(tid, o->id));
+                        now.emplace_back(std::min(tid, o->id), std::max(tid, o->id));
                     else
-                        now.emplace(tid, o->id);
+                        now.emplace_back(tid, o->id);
                 });
                 world_->QueryAABB(&query, f->GetAABB(0));
             }
         }
-        std::vector<Pair> ended, begun;
+        std::sort(now.begin(), now.end());
+        now.erase(std::unique(now.begin(), now.end()), now.end());
+        if (now == pairs_) return;
+        std::vector<Pair>& changed = scratchChanged_;
+        changed.clear();
         std::set_difference(pairs_.begin(), pairs_.end(), now.begin(), now.end(),
-                            std::back_inserter(ended));
+                            std::back_inserter(changed));
+        for (const Pair& p : changed) Emit(false, p);
+        changed.clear();
         std::set_difference(now.begin(), now.end(), pairs_.begin(), pairs_.end(),
-                            std::back_inserter(begun));
-        for (const Pair& p : ended) Emit(false, p);
-        for (const Pair& p : begun) Emit(true, p);
-        pairs_ = std::move(now);
+                            std::back_inserter(changed));
+        for (const Pair& p : changed) Emit(true, p);
+        std::swap(pairs_, now);
     }
 
     std::optional<ColliderId> OverlapPoint(Vec2 p, std::uint32_t layerMask) const override {
@@ -774,7 +781,8 @@ class Box2DWorld final : public PhysicsWorld {
     BodyId nextBody_ = 1;
     ColliderId nextCollider_ = 1;
     JointId nextJoint_ = 1;
-    std::set<Pair> pairs_;
+    std::vector<Pair> pairs_;  // overlapping now, sorted
+    std::vector<Pair> scratchNow_, scratchChanged_;
     std::vector<TriggerEvent> events_;
 };
 

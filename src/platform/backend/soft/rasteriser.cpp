@@ -3,6 +3,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight pixels at a time where the processor has AVX2, chosen when the program runs.
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TWIRLIX_SOFT_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +160,167 @@ int InteriorFour(std::uint32_t* row, int count, std::uint32_t fx, std::uint32_t 
 }
 #endif
 
+#if defined(TWIRLIX_SOFT_AVX2)
+#define TWIRLIX_AVX2 __attribute__((target("avx2")))
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Two texels side by side at each of two places a, b: a0 b0 a1 b1.
+TWIRLIX_AVX2 inline __m128i Pair(const std::uint32_t* a, const std::uint32_t* b) {
+    return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+}
+TWIRLIX_AVX2 inline __m256i Halves(__m128i low, __m128i high) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+// Weights 0..255 of the eight lanes, each spread over its pixel's four channels.
+TWIRLIX_AVX2 inline void Spread(__m256i f, __m256i* ab, __m256i* cd) {
+    __m256i w = _mm256_and_si256(_mm256_srli_epi32(f, 8), _mm256_set1_epi32(0xFF));
+    w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    *ab = _mm256_unpacklo_epi32(w, w);
+    *cd = _mm256_unpackhi_epi32(w, w);
+}
+TWIRLIX_AVX2 inline __m256i Lerp(__m256i a, __m256i b, __m256i w) {
+    const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, iw), _mm256_mullo_epi16(b, w)),
+                             8);
+}
+TWIRLIX_AVX2 inline __m256i Lo(__m256i v) {
+    return _mm256_unpacklo_epi8(v, _mm256_setzero_si256());
+}
+TWIRLIX_AVX2 inline __m256i Hi(__m256i v) {
+    return _mm256_unpackhi_epi8(v, _mm256_setzero_si256());
+}
+TWIRLIX_AVX2 inline __m256i Alphas(__m256i v) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+// What is kept of destination channels dc under alpha: dc * (255 - alpha) / 255, rounded.
+TWIRLIX_AVX2 inline __m256i Keep(__m256i dc, __m256i alpha) {
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    return _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_mullo_epi16(dc, inverse), _mm256_set1_epi16(128)),
+        _mm256_set1_epi16(257));
+}
+
+// The texels at offsets `at` (0..15) from p, for eight pixels.
+TWIRLIX_AVX2 inline __m256i Pick(const std::uint32_t* p, __m256i at) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8));
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at),
+                              _mm256_permutevar8x32_epi32(high, at),
+                              _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
+}
+
+// InteriorFour's steps on eight pixels: each 128-bit half of a register holds what one of its
+// registers holds (pixels 0-3 in the low half, 4-7 in the high one), so the bytes are the same.
+// end: the end of the texels. A row that walks along one pair of texel rows (dfy == 0) less
+// than two texels a pixel reads the sixteen texels from its first pixel's on at once.
+TWIRLIX_AVX2 int InteriorEight(std::uint32_t* row, int count, std::uint32_t fx, std::uint32_t fy,
+                               std::uint32_t dfx, std::uint32_t dfy, const std::uint32_t* origin,
+                               int stride, const std::uint32_t* end, const std::uint32_t* factors,
+                               std::uint32_t colourBits, std::uint32_t opaque) {
+    const bool along = dfy == 0 && dfx < 2 * 65536;
+    const std::uint32_t* texelRow = origin + (static_cast<std::int32_t>(fy) >> 16) * stride;
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i highHalf = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+    const __m256i rowStep =
+        _mm256_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(stride) << 16) | 1u));
+    const short f0 = static_cast<short>(factors[0]), f1 = static_cast<short>(factors[1]);
+    const short f2 = static_cast<short>(factors[2]), f3 = static_cast<short>(factors[3]);
+    const __m256i tint =
+        _mm256_setr_epi16(f0, f1, f2, f3, f0, f1, f2, f3, f0, f1, f2, f3, f0, f1, f2, f3);
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i keepBits = _mm256_set1_epi32(static_cast<int>(colourBits));
+    const __m256i setBits = _mm256_set1_epi32(static_cast<int>(opaque));
+    alignas(32) std::uint32_t startX[8], startY[8];
+    for (std::uint32_t k = 0; k < 8; ++k) startX[k] = fx + k * dfx, startY[k] = fy + k * dfy;
+    __m256i vfx = _mm256_load_si256(reinterpret_cast<const __m256i*>(startX));
+    __m256i vfy = _mm256_load_si256(reinterpret_cast<const __m256i*>(startY));
+    const __m256i stepX = _mm256_set1_epi32(static_cast<int>(8 * dfx));
+    const __m256i stepY = _mm256_set1_epi32(static_cast<int>(8 * dfy));
+
+    int n = 0;
+    for (; n + 8 <= count;
+         n += 8, vfx = _mm256_add_epi32(vfx, stepX), vfy = _mm256_add_epi32(vfy, stepY)) {
+        __m256i t00, t01, t10, t11;
+        const __m256i column = _mm256_srai_epi32(vfx, 16);
+        const int first = _mm256_cvtsi256_si32(column);
+        const std::uint32_t* top = texelRow + first;
+        if (along && top + stride + 16 <= end) {
+            const __m256i at = _mm256_sub_epi32(column, _mm256_set1_epi32(first));
+            const __m256i next = _mm256_add_epi32(at, one);
+            t00 = Pick(top, at);
+            t01 = Pick(top, next);
+            t10 = Pick(top + stride, at);
+            t11 = Pick(top + stride, next);
+        } else {
+            const __m256i at = _mm256_madd_epi16(
+                _mm256_or_si256(_mm256_and_si256(vfy, highHalf), _mm256_srli_epi32(vfx, 16)),
+                rowStep);
+            alignas(32) std::int32_t idx[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(idx), at);
+            const std::uint32_t* p[8];
+            for (int k = 0; k < 8; ++k) p[k] = origin + idx[k];
+            const __m256i topAB = Halves(Pair(p[0], p[1]), Pair(p[4], p[5]));
+            const __m256i topCD = Halves(Pair(p[2], p[3]), Pair(p[6], p[7]));
+            const __m256i botAB =
+                Halves(Pair(p[0] + stride, p[1] + stride), Pair(p[4] + stride, p[5] + stride));
+            const __m256i botCD =
+                Halves(Pair(p[2] + stride, p[3] + stride), Pair(p[6] + stride, p[7] + stride));
+            t00 = _mm256_unpacklo_epi64(topAB, topCD);
+            t01 = _mm256_unpackhi_epi64(topAB, topCD);
+            t10 = _mm256_unpacklo_epi64(botAB, botCD);
+            t11 = _mm256_unpackhi_epi64(botAB, botCD);
+        }
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(t00, t01), _mm256_or_si256(t10, t11));
+        // Four pixels with nothing to draw are left as they are, as InteriorFour leaves them.
+        const auto empty =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(any, zero)));
+        if (empty == 0xFFFFFFFFu) continue;
+        const bool emptyLow = (empty & 0xFFFFu) == 0xFFFFu, emptyHigh = (empty >> 16) == 0xFFFFu;
+
+        __m256i ab, cd;
+        const __m256i same = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpeq_epi32(t00, t01), _mm256_cmpeq_epi32(t00, t10)),
+            _mm256_cmpeq_epi32(t00, t11));
+        if (_mm256_movemask_epi8(same) == -1) {
+            ab = Lo(t00);
+            cd = Hi(t00);
+        } else {
+            __m256i wxAB, wxCD, wyAB, wyCD;
+            Spread(vfx, &wxAB, &wxCD);
+            Spread(vfy, &wyAB, &wyCD);
+            ab = Lerp(Lerp(Lo(t00), Lo(t01), wxAB), Lerp(Lo(t10), Lo(t11), wxAB), wyAB);
+            cd = Lerp(Lerp(Hi(t00), Hi(t01), wxCD), Lerp(Hi(t10), Hi(t11), wxCD), wyCD);
+        }
+        ab = _mm256_srli_epi16(_mm256_mullo_epi16(ab, tint), 8);
+        cd = _mm256_srli_epi16(_mm256_mullo_epi16(cd, tint), 8);
+        const __m256i alphaAB = Alphas(ab), alphaCD = Alphas(cd);
+        __m256i* dst = reinterpret_cast<__m256i*>(row + n);
+        __m256i out;
+        if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi16(alphaAB, c255),
+                                                  _mm256_cmpeq_epi16(alphaCD, c255))) == -1) {
+            out = _mm256_packus_epi16(ab, cd);
+        } else {
+            const __m256i d = _mm256_loadu_si256(dst);
+            out = _mm256_packus_epi16(_mm256_add_epi16(ab, Keep(Lo(d), alphaAB)),
+                                      _mm256_add_epi16(cd, Keep(Hi(d), alphaCD)));
+        }
+        out = _mm256_or_si256(_mm256_and_si256(out, keepBits), setBits);
+        if (emptyLow || emptyHigh) {
+            const __m256i d = _mm256_loadu_si256(dst);
+            out = emptyLow ? _mm256_blend_epi32(out, d, 0x0F) : _mm256_blend_epi32(out, d, 0xF0);
+        }
+        _mm256_storeu_si256(dst, out);
+    }
+    return n;
+}
+#endif
+
 // The pixels whose centres x + 0.5 satisfy |a * (x + 0.5 - c) + b| < limit, narrowing [lo, hi);
 // inverse is 1 / a, or 0 when a is too small to divide by. inner: only pixels that satisfy it
 // for certain, give or take float rounding; otherwise all that may.
@@ -243,6 +409,9 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
 #if defined(__SSE2__)
     const bool four = FourAtATime(t, tex);
 #endif
+#if defined(TWIRLIX_SOFT_AVX2)
+    const bool eight = HasAvx2();
+#endif
 
     const float invX = std::fabs(ax.x) < 1e-6f ? 0.0f : 1.0f / ax.x;
     const float invY = std::fabs(ay.x) < 1e-6f ? 0.0f : 1.0f / ay.x;
@@ -315,8 +484,16 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
         int x = i0;
 #if defined(__SSE2__)
         if (four) {
-            const int done = InteriorFour(row + i0, i1 - i0, fx, fy, dfx, dfy, origin, stride,
-                                          factors, colourBits, opaque);
+            int done = 0;
+#if defined(TWIRLIX_SOFT_AVX2)
+            if (eight)
+                done = InteriorEight(row + i0, i1 - i0, fx, fy, dfx, dfy, origin, stride,
+                                     tex.px.data() + tex.px.size(), factors, colourBits, opaque);
+#endif
+            done += InteriorFour(row + i0 + done, i1 - i0 - done,
+                                 fx + static_cast<std::uint32_t>(done) * dfx,
+                                 fy + static_cast<std::uint32_t>(done) * dfy, dfx, dfy, origin,
+                                 stride, factors, colourBits, opaque);
             x += done;
             fx += static_cast<std::uint32_t>(done) * dfx;
             fy += static_cast<std::uint32_t>(done) * dfy;

@@ -15,6 +15,7 @@
 #include "bot/autoplay.h"
 #include "command_line.h"
 #include "content/app_identity.h"
+#include "content/art.h"
 #include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "dev_options.h"
@@ -168,6 +169,9 @@ int main(int argc, char** argv) {
         }
     }
     engine::OpenPlayerData();
+    // The pictures at the screen's scale, from the atlases the build baked.
+    content::UsePictures(engine::AppDataFolder() + "/Pictures",
+                         content::PictureScaleFor(device->Width(), device->Height()));
 
     engine::EngineOptions eo;
     eo.device = device.get();

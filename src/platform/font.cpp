@@ -22,6 +22,12 @@ namespace {
 // Sizes past this make single glyphs so large that an atlas holds only a handful of them.
 constexpr int kMaxFontSize = 512;
 constexpr int kMaxAtlasSide = 4096;
+// A size's atlas starts this small and doubles as its glyphs need, so a big score number of
+// ten digits does not hold a megapixel of blank space.
+constexpr int kFirstAtlasSide = 64;
+// Sizes kept at once. A text that eases its scale passes through many ladder sizes; the ones
+// not laid out or drawn for the longest are let go first (their texts keep their own images).
+constexpr std::size_t kMaxSizeAtlases = 16;
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kNoBreakSpace = 0xA0;
 // Widths are compared with a little slack so a rect sized from MeasureWidth holds its text.
@@ -123,6 +129,7 @@ struct SizeAtlas {
     std::vector<Shelf> shelves;
     std::unordered_map<int, Slot> slots;  // by glyph index, blank glyphs included
     bool warnedFull = false;
+    std::uint64_t lastUse = 0;
 };
 
 std::shared_ptr<Image> BlankAtlas(int w, int h) {
@@ -290,6 +297,7 @@ struct Font::Impl {
     std::unordered_map<char32_t, Metric> metrics;
     std::unordered_map<std::uint64_t, int> kerning;
     std::unordered_map<int, SizeAtlas> atlases;
+    std::uint64_t uses = 0;
 
     const Metric& MetricOf(char32_t c) {
         auto it = metrics.find(c);
@@ -347,13 +355,21 @@ struct Font::Impl {
 
     SizeAtlas& AtlasFor(int size) {
         auto it = atlases.find(size);
-        if (it != atlases.end()) return it->second;
-        int side = 64;
-        while (side < size * 4 && side < 1024) side *= 2;
-        SizeAtlas atlas;
-        atlas.scale = Scale(size);
-        atlas.image = BlankAtlas(side, side);
-        return atlases.emplace(size, std::move(atlas)).first->second;
+        if (it == atlases.end()) {
+            if (atlases.size() >= kMaxSizeAtlases) {
+                auto oldest = std::min_element(atlases.begin(), atlases.end(),
+                                               [](const auto& a, const auto& b) {
+                                                   return a.second.lastUse < b.second.lastUse;
+                                               });
+                atlases.erase(oldest);
+            }
+            SizeAtlas atlas;
+            atlas.scale = Scale(size);
+            atlas.image = BlankAtlas(kFirstAtlasSide, kFirstAtlasSide);
+            it = atlases.emplace(size, std::move(atlas)).first;
+        }
+        it->second.lastUse = ++uses;
+        return it->second;
     }
 
     // Rasterises the glyphs the atlas lacks and places them: in the free space when they fit
@@ -456,6 +472,21 @@ std::shared_ptr<Font> Font::Load(const std::string& ttfPath) {
     impl->face = std::move(face);
     impl->path = ttfPath;
     return std::shared_ptr<Font>(new Font(std::move(impl)));
+}
+
+bool Font::Current(const TextLayout& layout) const {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->atlases.find(layout.fontSize);
+    if (it == impl_->atlases.end() || it->second.image != layout.atlas) return false;
+    it->second.lastUse = ++impl_->uses;
+    return true;
+}
+
+std::size_t Font::AtlasBytes() const {
+    std::lock_guard lock(impl_->mutex);
+    std::size_t bytes = 0;
+    for (const auto& [size, atlas] : impl_->atlases) bytes += atlas.image->rgba.size();
+    return bytes;
 }
 
 std::shared_ptr<Font> Font::Default() {

@@ -11,6 +11,7 @@
 
 #include "content/picture_atlas.h"
 #include "content/raster.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace content {
@@ -607,6 +608,10 @@ Pictures& State() {
 // Reads the atlas holding `pic` once; on any fault one line says so and its pictures are drawn.
 void ReadPageOf(Pictures& s, Pic pic) {
     const std::span<const AtlasPage> pages = AtlasPages();
+    if (s.pageTried.empty() && !engine::FolderExists(s.folder)) {
+        engine::Diagnostic("pictures: no baked atlases in " + s.folder + "; drawing them instead");
+        s.pageTried.assign(pages.size(), true);
+    }
     s.pageTried.resize(pages.size(), false);
     for (size_t i = 0; i < pages.size(); ++i) {
         const AtlasPage& page = pages[i];

@@ -409,22 +409,26 @@ struct Font::Impl {
         Repack(atlas);
     }
 
+    // Packs every glyph of the size into a fresh image just large enough for them and an
+    // eighth more, so a few new glyphs still fit in place.
     void Repack(SizeAtlas& atlas) {
         std::vector<Slot*> all;
+        std::size_t area = 0;
+        int widest = 1;
         for (auto& [glyph, slot] : atlas.slots) {
-            if (slot.w > 0) all.push_back(&slot);
+            if (slot.w <= 0) continue;
+            all.push_back(&slot);
+            area += static_cast<std::size_t>(slot.w + 1) * static_cast<std::size_t>(slot.h + 1);
+            widest = std::max(widest, slot.w + 2);
         }
         std::sort(all.begin(), all.end(), TallerFirst);
-        int w = atlas.image->width, h = atlas.image->height;
+        auto roundUp = [](double v) {
+            return std::min(kMaxAtlasSide, (static_cast<int>(std::ceil(v)) + 15) / 16 * 16);
+        };
+        int w = roundUp(std::max<double>(widest, std::sqrt(static_cast<double>(area) * 1.125)));
+        int h = roundUp(static_cast<double>(area) * 1.125 / w);
         std::vector<Shelf> shelves;
         for (;;) {
-            if (w < kMaxAtlasSide || h < kMaxAtlasSide) {
-                if ((w <= h && w < kMaxAtlasSide) || h >= kMaxAtlasSide)
-                    w *= 2;
-                else
-                    h *= 2;
-            }
-            const bool atMax = w >= kMaxAtlasSide && h >= kMaxAtlasSide;
             shelves.clear();
             bool fitted = true;
             for (Slot* s : all) {
@@ -432,7 +436,7 @@ struct Font::Impl {
                 fitted = fitted && s->placed;
             }
             if (fitted) break;
-            if (atMax) {
+            if (w >= kMaxAtlasSide && h >= kMaxAtlasSide) {
                 if (!atlas.warnedFull) {
                     Diagnostic("font: glyph atlas full for " + path +
                                ", some characters not shown");
@@ -440,6 +444,11 @@ struct Font::Impl {
                 }
                 break;
             }
+            // Shelves waste the ends of their rows: a little taller each time until all fit.
+            if (h < kMaxAtlasSide)
+                h = roundUp(h * 1.125 + 16);
+            else
+                w = roundUp(w * 1.125 + 16);
         }
         auto image = BlankAtlas(w, h);
         for (const Slot* s : all) {

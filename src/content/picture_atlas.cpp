@@ -21,10 +21,24 @@ constexpr int kGap = 1;            // clear pixels between pictures, for anyone 
 std::vector<AtlasPage> MakePages() {
     // What the start-up screen shows comes first and alone, so the first frame reads only that.
     const std::vector<Pic> start = {Pic::Logo, Pic::Pixel};
-    std::vector<Pic> rest;
+    // What only the shop, the roll, the free sets, the showcase and the editor show, read when
+    // one of them first opens; the menu and the game need none of it.
+    const std::vector<Pic> screens = {Pic::RoundedSquare,    Pic::RoundedSquareOutline,
+                                      Pic::SoftShadowCircle, Pic::SoftShadowSquare,
+                                      Pic::SoftGlowSquare,   Pic::BarOutline,
+                                      Pic::Crystal,          Pic::IconCrystal,
+                                      Pic::IconLock,         Pic::IconShare,
+                                      Pic::IconGift,         Pic::IconCheck,
+                                      Pic::IconDice,         Pic::IconCopy,
+                                      Pic::IconFolder,       Pic::IconSave,
+                                      Pic::IconClose,        Pic::IconEye};
+    auto listed = [](const std::vector<Pic>& list, Pic pic) {
+        return std::find(list.begin(), list.end(), pic) != list.end();
+    };
+    std::vector<Pic> play;
     for (const PictureEntry& e : Catalogue())
-        if (std::find(start.begin(), start.end(), e.pic) == start.end()) rest.push_back(e.pic);
-    return {{"pictures-start", start}, {"pictures", rest}};
+        if (!listed(start, e.pic) && !listed(screens, e.pic)) play.push_back(e.pic);
+    return {{"pictures-start", start}, {"pictures", play}, {"pictures-screens", screens}};
 }
 
 struct Place {

@@ -7,8 +7,9 @@
 //                          "pictures":[{"name":N,"x":X,"y":Y,"w":W,"h":H},...]}
 //
 // "pixels" is a hash of the PNG's decoded pixels, so a torn or edited atlas is refused whole
-// and its pictures are drawn by code instead. There are two atlases a scale: the pictures the
-// start-up screen shows, read at once, and all the others, read at their first use.
+// and its pictures are drawn by code instead. There are three atlases a scale, each read at the
+// first use of one of its pictures: what the start-up screen shows, what the menu and the game
+// show, and what only the other screens show.
 #include <cstdint>
 #include <optional>
 #include <span>

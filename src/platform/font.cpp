@@ -116,7 +116,9 @@ bool BreaksAfter(char32_t c) {
 struct Slot {
     int x = 0, y = 0, w = 0, h = 0, left = 0, top = 0;
     bool placed = false;
-    std::vector<std::uint8_t> coverage;  // kept so a re-pack never rasterises again
+    // Until the glyph is in an atlas; a re-pack then copies it from the old image, so it is
+    // never rasterised twice nor held twice.
+    std::vector<std::uint8_t> coverage;
 };
 
 struct Shelf {
@@ -402,6 +404,7 @@ struct Font::Impl {
             for (Slot* s : fresh) {
                 s->placed = true;
                 Blit(image, *s);
+                s->coverage = {};
             }
             image.Touch();
             return;
@@ -422,6 +425,12 @@ struct Font::Impl {
             widest = std::max(widest, slot.w + 2);
         }
         std::sort(all.begin(), all.end(), TallerFirst);
+        struct Was {
+            int x, y;
+        };
+        std::vector<Was> was;
+        was.reserve(all.size());
+        for (const Slot* s : all) was.push_back({s->x, s->y});
         auto roundUp = [](double v) {
             return std::min(kMaxAtlasSide, (static_cast<int>(std::ceil(v)) + 15) / 16 * 16);
         };
@@ -450,9 +459,28 @@ struct Font::Impl {
             else
                 w = roundUp(w * 1.125 + 16);
         }
+        const Image& old = *atlas.image;
         auto image = BlankAtlas(w, h);
-        for (const Slot* s : all) {
-            if (s->placed) Blit(*image, *s);
+        for (size_t i = 0; i < all.size(); ++i) {
+            Slot& s = *all[i];
+            if (s.coverage.empty()) {
+                // In the old image: copied from there, or kept aside when it no longer fits.
+                if (s.placed) {
+                    for (int row = 0; row < s.h; ++row)
+                        for (int col = 0; col < s.w; ++col)
+                            image->Pixel(s.x + col, s.y + row)[3] =
+                                old.Pixel(was[i].x + col, was[i].y + row)[3];
+                } else {
+                    s.coverage.resize(static_cast<std::size_t>(s.w) * s.h);
+                    for (int row = 0; row < s.h; ++row)
+                        for (int col = 0; col < s.w; ++col)
+                            s.coverage[static_cast<std::size_t>(row) * s.w + col] =
+                                old.Pixel(was[i].x + col, was[i].y + row)[3];
+                }
+            } else if (s.placed) {
+                Blit(*image, s);
+                s.coverage = {};
+            }
         }
         atlas.image = std::move(image);
         atlas.shelves = std::move(shelves);

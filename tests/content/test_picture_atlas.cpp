@@ -107,6 +107,7 @@ TEST_F(BakedPictures, SoundAtlasesAreReadInsteadOfDrawn) {
     EXPECT_TRUE(SamePixels(*logo, *content::DrawPicture(Pic::Logo)));
     EXPECT_EQ(content::HeldPictures().baked, 2) << "the start-up page alone is read first";
     content::Art(Pic::Circle);
+    content::Art(Pic::IconEye);
     EXPECT_EQ(content::HeldPictures().baked, static_cast<int>(content::Catalogue().size()));
     EXPECT_EQ(content::HeldPictures().drawn, 0);
     EXPECT_TRUE(log.diagnostics.empty());

@@ -1,7 +1,9 @@
 #pragma once
-// The game's pictures, drawn by code on first use and shared for the life of the program. Most are
-// white or light grey so a sprite tint colours them; the logo, the gems and the halo bake in their
-// tones. Sizes are in pixels at the size they appear on a 1080x1920 screen.
+// The game's pictures, drawn by code, and shared for the life of the program. The build bakes them
+// into atlases (picture_atlas.h) that the game reads at a picture's first use; the code stays
+// their source. Most are white or light grey so a sprite tint colours them; the logo, the gems
+// and the halo bake in their tones. Sizes are in pixels at the size they appear on a 1080x1920
+// screen; a larger screen class gets them drawn at twice that (PictureScaleFor).
 //
 // The catalogue is one table (art.cpp): each picture's name, size and drawing, and a point its
 // shape covers and one it leaves clear. The game draws from it, the checks of the art and the art

@@ -29,8 +29,8 @@ constexpr int kFirstAtlasSide = 64;
 // many, the one not laid out or drawn for the longest is let go (its texts keep their own
 // images), unless it was in use a moment ago: letting go of a size still on screen would lay
 // its texts out again every frame.
-constexpr std::size_t kMaxSizeAtlases = 8;
-constexpr std::uint64_t kRecentUses = 4096;
+constexpr std::size_t kMaxSizeAtlases = 16;
+constexpr std::uint64_t kRecentUses = 512;  // a few frames of every text on screen
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kNoBreakSpace = 0xA0;
 // Widths are compared with a little slack so a rect sized from MeasureWidth holds its text.

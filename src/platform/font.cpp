@@ -499,8 +499,12 @@ std::shared_ptr<Font> Font::Load(const std::string& ttfPath) {
         Diagnostic("font: cannot open " + ttfPath);
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    // Read at its size: the face keeps these bytes for the life of the program.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)));
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
     std::string why;
     auto face = TrueTypeFace::Parse(std::move(bytes), &why);
     if (!face) {

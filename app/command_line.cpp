@@ -39,7 +39,8 @@ const char* UsageText() {
            "  --editor            open the paint-set editor over the designer sets (saved on "
            "quit)\n"
            "  --dev-tools         J saves a numbered screenshot in every scene\n"
-           "  --paths             print where data is read and written, then exit\n";
+           "  --paths             print where data is read and written, then exit\n"
+           "  --memory-report     headless: add where the memory goes to the summary line\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -66,6 +67,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.editor = true;
         } else if (a == "--dev-tools") {
             o.devTools = true;
+        } else if (a == "--memory-report") {
+            o.memoryReport = true;
         } else if (a == "--paths") {
             o.paths = true;
         } else if (a == "--app-data") {

@@ -1,4 +1,5 @@
 // twirlix: the game in a window, or headless for tests, benchmarks and demos.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,10 +16,12 @@
 #include "bot/autoplay.h"
 #include "command_line.h"
 #include "content/app_identity.h"
+#include "content/art.h"
 #include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "dev_options.h"
 #include "frame_loop.h"
+#include "memory_report.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
 #include "platform/data_folders.h"
@@ -76,6 +79,12 @@ struct TemporaryDataFolder {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef M_MMAP_THRESHOLD
+    // Pictures, atlases and textures are large and come and go with the scenes: each gets its
+    // own mapping, given back to the system when freed, instead of holes in the heap that keep
+    // the process's memory at its highest.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     engine::SetAppIdentity(content::Identity());
     // For developers: what the sound and display libraries say while they probe for devices.
     engine::ShowLibraryLogs(EnvironmentSet("TWIRLIX_LIBRARY_LOGS"));
@@ -168,6 +177,9 @@ int main(int argc, char** argv) {
         }
     }
     engine::OpenPlayerData();
+    // The pictures at the screen's scale, from the atlases the build baked.
+    content::UsePictures(engine::AppDataFolder() + "/Pictures",
+                         content::PictureScaleFor(device->Width(), device->Height()));
 
     engine::EngineOptions eo;
     eo.device = device.get();
@@ -208,6 +220,7 @@ int main(int argc, char** argv) {
 
     Autoplay autoplay(opt.autoplayMiss);
     engine::FrameStats frameStats;
+    MemoryReport memory(*device);
     engine::EventPump pump(*device, eng.ui);
     bool wasPaused = false, quit = false;
     int exitCode = 0;
@@ -260,6 +273,7 @@ int main(int argc, char** argv) {
         }
         eng.draw.Present();
         auto t1 = std::chrono::steady_clock::now();
+        if (opt.memoryReport) memory.Sample();
         frameStats.Add(std::chrono::duration<double, std::micro>(t1 - t0).count(),
                        eng.world.Time().delta);
         if (lastFrame) break;
@@ -276,9 +290,11 @@ int main(int argc, char** argv) {
     const bool progressKept = engine::Prefs().Flush() && !TwirlixGame::LastSaveFailed();
 
     if (opt.headless) {
-        std::printf("%s\n", RunSummaryJson(frameStats, frame, eng.world.Time().time, autoplay,
-                                           PeakMemoryKiB())
-                                .c_str());
+        std::string summary =
+            RunSummaryJson(frameStats, frame, eng.world.Time().time, autoplay, PeakMemoryKiB());
+        if (opt.memoryReport)
+            summary.insert(summary.size() - 1, ",\"memory\":" + memory.Json(PeakMemoryKiB()));
+        std::printf("%s\n", summary.c_str());
         // Scripts and tests must see that progress was not kept.
         if (!progressKept) exitCode = 1;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/app_identity.h"
+#include "content/art.h"
 #include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
@@ -98,6 +99,9 @@ void Start(bool kept) {
         engine::Diagnostic("cannot draw in this page: " + why);
         return;
     }
+    // The pictures at the screen's scale, from the atlases the build baked.
+    content::UsePictures(engine::AppDataFolder() + "/Pictures",
+                         content::PictureScaleFor(app.device->Width(), app.device->Height()));
     engine::EngineOptions eo;
     eo.device = app.device.get();
     eo.audio = engine::AudioDevice::Open(true);

@@ -44,6 +44,28 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 function(twirlix_web_app)
   set(page "${CMAKE_BINARY_DIR}/page")
+  find_program(TWIRLIX_NODE node REQUIRED)
+
+  # The pictures baked by the game's own picture code, run under node at build time like the
+  # icons below.
+  set(pictures "${CMAKE_BINARY_DIR}/pictures")
+  add_executable(twirlix_bake_pictures tools/bake_pictures.cpp)
+  target_link_libraries(twirlix_bake_pictures PRIVATE twirlix_game)
+  target_link_options(twirlix_bake_pictures PRIVATE -O2 -sENVIRONMENT=node -sNODERAWFS=1
+    -sALLOW_MEMORY_GROWTH=1)
+  set(picture_files)
+  foreach(scale 1 2)
+    foreach(name pictures-start pictures pictures-screens)
+      list(APPEND picture_files "${pictures}/${name}@${scale}x.png" "${pictures}/${name}@${scale}x.json")
+    endforeach()
+  endforeach()
+  add_custom_command(OUTPUT ${picture_files}
+    COMMAND "${TWIRLIX_NODE}" --no-experimental-fetch "$<TARGET_FILE:twirlix_bake_pictures>"
+            "${pictures}" 1 2
+    DEPENDS twirlix_bake_pictures
+    COMMENT "Baking the pictures")
+  add_custom_target(twirlix_pictures DEPENDS ${picture_files})
+
   add_executable(twirlix_web app/web_main.cpp app/web_status.cpp app/frame_loop.cpp
     app/command_line.cpp)
   target_link_libraries(twirlix_web PRIVATE twirlix_bot)
@@ -61,10 +83,13 @@ function(twirlix_web_app)
     -lidbfs.js
     "--js-library=${library}"
     "--preload-file=${TWIRLIX_FONT}@${TWIRLIX_FONT}"
-    # The shipped data (the designers' paint sets) at the app data folder the page names.
-    "--preload-file=${PROJECT_SOURCE_DIR}/data@/app-data")
+    # The shipped data (the designers' paint sets) at the app data folder the page names, and
+    # the pictures baked below.
+    "--preload-file=${PROJECT_SOURCE_DIR}/data@/app-data"
+    "--preload-file=${pictures}@/app-data/Pictures")
   set_property(TARGET twirlix_web APPEND PROPERTY LINK_DEPENDS "${library}"
-    "${PROJECT_SOURCE_DIR}/data/Data/PresetPaints")
+    "${PROJECT_SOURCE_DIR}/data/Data/PresetPaints" ${picture_files})
+  add_dependencies(twirlix_web twirlix_pictures)
 
   # The icons are drawn by the game's own picture code, run under node at build time (the
   # loader of this emscripten tries fetch() when node has it, which cannot read local files).
@@ -72,7 +97,6 @@ function(twirlix_web_app)
   target_link_libraries(twirlix_icons PRIVATE twirlix_game)
   target_link_options(twirlix_icons PRIVATE -O2 -sENVIRONMENT=node -sNODERAWFS=1
     -sALLOW_MEMORY_GROWTH=1)
-  find_program(TWIRLIX_NODE node REQUIRED)
   set(icons icon-192.png icon-512.png icon-maskable-512.png icon-180.png)
   list(TRANSFORM icons PREPEND "${page}/" OUTPUT_VARIABLE icon_files)
   add_custom_command(OUTPUT ${icon_files}

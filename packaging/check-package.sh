@@ -34,7 +34,10 @@ deb=$(ls "$scratch"/package/twirlix_*.deb)
 listing=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/twirlix ./usr/share/twirlix/Data/PresetPaints \
             ./usr/share/applications/$app.desktop ./usr/share/metainfo/$app.metainfo.xml \
-            ./usr/share/twirlix/screenshots/menu.png; do
+            ./usr/share/twirlix/screenshots/menu.png \
+            ./usr/share/twirlix/Pictures/pictures-start@1x.png \
+            ./usr/share/twirlix/Pictures/pictures@1x.json \
+            ./usr/share/twirlix/Pictures/pictures@2x.png; do
   grep -q " $path\$" <<<"$listing" || fail "$path is not in the package"
 done
 for size in 16 24 32 48 64 128 256 512; do
@@ -59,4 +62,5 @@ report=$("$root/usr/bin/twirlix" --paths --data-dir "$scratch/player")
   fail "the unpacked game did not run: $(cat "$scratch/run.err")"
 [ -s "$scratch/menu.png" ] || fail "no screenshot"
 if grep -qi "font" "$scratch/run.err"; then fail "font trouble: $(cat "$scratch/run.err")"; fi
+if grep -qi "pictures" "$scratch/run.err"; then fail "baked pictures unused: $(cat "$scratch/run.err")"; fi
 echo "ok: $(basename "$deb")"

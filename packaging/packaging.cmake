@@ -41,6 +41,7 @@ configure_file(packaging/${TWIRLIX_APP_ID}.metainfo.xml.in
 
 install(TARGETS twirlix RUNTIME DESTINATION bin)
 install(DIRECTORY data/ DESTINATION share/twirlix)
+install(DIRECTORY ${TWIRLIX_PICTURES} DESTINATION share/twirlix)
 install(FILES ${screenshot} DESTINATION share/twirlix/screenshots)
 install(FILES packaging/${TWIRLIX_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${TWIRLIX_APP_ID}.metainfo.xml

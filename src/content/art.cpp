@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "content/picture_atlas.h"
 #include "content/raster.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace content {
@@ -585,17 +588,95 @@ const PictureEntry& EntryOf(Pic pic) {
     return kCatalogue[static_cast<size_t>(pic)];
 }
 
-Picture Art(Pic pic) {
-    // Drawn on the main thread, like everything the game does.
-    static std::array<Picture, std::size(kCatalogue)> drawn;
-    Picture& picture = drawn[static_cast<size_t>(pic)];
-    if (!picture) {
-        const PictureEntry& entry = EntryOf(pic);
-        Canvas canvas(entry.width, entry.height);
-        entry.draw(canvas);
-        picture = std::make_shared<const engine::Image>(canvas.ToImage());
+namespace {
+
+// The pictures handed out, their scale and where their atlases are. Everything runs on the main
+// thread, like the rest of the game.
+struct Pictures {
+    std::array<Picture, std::size(kCatalogue)> held;
+    std::array<bool, std::size(kCatalogue)> baked{};
+    int scale = 1;
+    std::string folder;  // empty: draw every picture by code
+    std::vector<bool> pageTried;
+};
+
+Pictures& State() {
+    static Pictures state;
+    return state;
+}
+
+// Reads the atlas holding `pic` once; on any fault one line says so and its pictures are drawn.
+void ReadPageOf(Pictures& s, Pic pic) {
+    const std::span<const AtlasPage> pages = AtlasPages();
+    if (s.pageTried.empty() && !engine::FolderExists(s.folder)) {
+        engine::Diagnostic("pictures: no baked atlases in " + s.folder + "; drawing them instead");
+        s.pageTried.assign(pages.size(), true);
     }
-    return picture;
+    s.pageTried.resize(pages.size(), false);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const AtlasPage& page = pages[i];
+        if (std::find(page.pictures.begin(), page.pictures.end(), pic) == page.pictures.end())
+            continue;
+        if (s.pageTried[i]) return;
+        s.pageTried[i] = true;
+        std::string why;
+        std::optional<std::vector<Picture>> read = ReadAtlas(s.folder, page, s.scale, &why);
+        if (!read) {
+            engine::Diagnostic("pictures: cannot use the baked atlas (" + why +
+                               "); drawing its pictures instead");
+            return;
+        }
+        for (size_t k = 0; k < page.pictures.size(); ++k) {
+            const auto at = static_cast<size_t>(page.pictures[k]);
+            if (s.held[at]) continue;
+            s.held[at] = std::move((*read)[k]);
+            s.baked[at] = true;
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+int PictureScaleFor(int width, int height) {
+    return std::min(width, height) >= kLargeScreenSide ? 2 : 1;
+}
+
+void UsePictures(const std::string& folder, int scale) {
+    Pictures& s = State();
+    s = Pictures{};
+    s.scale = std::clamp(scale, 1, kMaxPictureScale);
+    s.folder = folder;
+}
+
+int PictureScale() {
+    return State().scale;
+}
+
+Picture DrawPicture(Pic pic, int scale) {
+    const PictureEntry& entry = EntryOf(pic);
+    Canvas canvas(entry.width, entry.height, std::clamp(scale, 1, kMaxPictureScale));
+    entry.draw(canvas);
+    return std::make_shared<const engine::Image>(canvas.ToImage());
+}
+
+Picture Art(Pic pic) {
+    Pictures& s = State();
+    const auto at = static_cast<size_t>(pic);
+    if (!s.held[at] && !s.folder.empty()) ReadPageOf(s, pic);
+    if (!s.held[at]) s.held[at] = DrawPicture(pic, s.scale);
+    return s.held[at];
+}
+
+PictureCounts HeldPictures() {
+    const Pictures& s = State();
+    PictureCounts counts;
+    for (size_t i = 0; i < s.held.size(); ++i) {
+        if (!s.held[i]) continue;
+        counts.bytes += s.held[i]->rgba.size();
+        ++(s.baked[i] ? counts.baked : counts.drawn);
+    }
+    return counts;
 }
 
 Picture Fragment(int i) {

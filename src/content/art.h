@@ -1,14 +1,18 @@
 #pragma once
-// The game's pictures, drawn by code on first use and shared for the life of the program. Most are
-// white or light grey so a sprite tint colours them; the logo, the gems and the halo bake in their
-// tones. Sizes are in pixels at the size they appear on a 1080x1920 screen.
+// The game's pictures, drawn by code, and shared for the life of the program. The build bakes them
+// into atlases (picture_atlas.h) that the game reads at a picture's first use; the code stays
+// their source. Most are white or light grey so a sprite tint colours them; the logo, the gems
+// and the halo bake in their tones. Sizes are in pixels at the size they appear on a 1080x1920
+// screen; a larger screen class gets them drawn at twice that (PictureScaleFor).
 //
 // The catalogue is one table (art.cpp): each picture's name, size and drawing, and a point its
 // shape covers and one it leaves clear. The game draws from it, the checks of the art and the art
 // sheet (tools/art_sheet.cpp) walk it.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/image.h"
 
@@ -106,8 +110,32 @@ struct PictureEntry {
 std::span<const PictureEntry> Catalogue();
 /// The catalogue's entry for `pic`.
 const PictureEntry& EntryOf(Pic pic);
-/// The picture, drawn at its first use.
+/// Screens whose shorter side has at least this many pixels (the 2160x3840 class) show the
+/// pictures at about twice their listed size, and get them drawn twice as large.
+inline constexpr int kLargeScreenSide = 1620;
+inline constexpr int kMaxPictureScale = 2;
+
+/// The scale of the pictures for a screen of `width` x `height` pixels: 1 or 2.
+int PictureScaleFor(int width, int height);
+/// From now on Art() gives pictures `scale` times their listed size (1 or 2 a side), read from
+/// the atlases baked into `folder` (picture_atlas.h) or, where an atlas is missing or damaged,
+/// drawn by code after one diagnostic line. An empty folder draws them all. Call it at start,
+/// before the first picture is asked for: pictures handed out earlier are let go.
+void UsePictures(const std::string& folder, int scale);
+/// The scale Art() draws or reads at.
+int PictureScale();
+/// The picture drawn by code at `scale`, the source the atlases are baked from.
+Picture DrawPicture(Pic pic, int scale = 1);
+/// The picture, at its first use read from its atlas or drawn.
 Picture Art(Pic pic);
+
+/// The pictures Art() holds now.
+struct PictureCounts {
+    size_t bytes = 0;  ///< their pixels
+    int baked = 0;     ///< read from an atlas
+    int drawn = 0;     ///< drawn by code
+};
+PictureCounts HeldPictures();
 /// Break shard `i` in [0, kFragmentCount); other values wrap, with a diagnostic.
 Picture Fragment(int i);
 

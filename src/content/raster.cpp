@@ -226,23 +226,29 @@ Color Paint::At(Vec2 p) const {
     return engine::Lerp(from, to, Dot(p - start, axis) / len2);
 }
 
-Canvas::Canvas(int width, int height)
-    : width_(std::max(width, 1)),
-      height_(std::max(height, 1)),
+Canvas::Canvas(int width, int height, int scale)
+    : width_(std::max(width, 1) * std::max(scale, 1)),
+      height_(std::max(height, 1) * std::max(scale, 1)),
+      scale_(static_cast<float>(std::max(scale, 1))),
       px_(static_cast<size_t>(width_) * height_ * 4, 0.0f) {}
 
 template <typename Blend>
 void Canvas::Cover(const Shape& shape, float softness, Blend blend) {
     // An erfc edge is below 1/512 beyond three sigma, so the box only needs that much room.
+    // Distances are measured in the canvas's px and the edge is smoothed over one image pixel,
+    // so a larger scale draws the same picture with a finer edge.
     Box b = Grow(shape.Bounds(), softness > 0 ? softness * 3.2f + 1 : 1.0f);
-    int x0 = std::max(0, static_cast<int>(std::floor(b.min.x)));
-    int y0 = std::max(0, static_cast<int>(std::floor(b.min.y)));
-    int x1 = std::min(width_, static_cast<int>(std::ceil(b.max.x)) + 1);
-    int y1 = std::min(height_, static_cast<int>(std::ceil(b.max.y)) + 1);
+    const float s = scale_, inv = 1.0f / scale_;
+    int x0 = std::max(0, static_cast<int>(std::floor(b.min.x * s)));
+    int y0 = std::max(0, static_cast<int>(std::floor(b.min.y * s)));
+    int x1 = std::min(width_, static_cast<int>(std::ceil(b.max.x * s)) + 1);
+    int y1 = std::min(height_, static_cast<int>(std::ceil(b.max.y * s)) + 1);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             Vec2 p{x + 0.5f, y + 0.5f};
-            float cov = Coverage(shape(p), softness);
+            if (s != 1.0f) p = p * inv;
+            float cov =
+                s == 1.0f ? Coverage(shape(p), softness) : Coverage(shape(p) * s, softness * s);
             if (cov <= 0.0f) continue;
             blend(&px_[(static_cast<size_t>(y) * width_ + x) * 4], p, cov);
         }

@@ -82,11 +82,13 @@ struct Paint {
 /// A float RGBA surface (premultiplied inside) that shapes are composited onto.
 class Canvas {
   public:
-    /// Transparent canvas of `width` x `height` px (non-positive sizes become 1).
-    Canvas(int width, int height);
+    /// Transparent canvas of `width` x `height` px (non-positive sizes become 1), drawn with
+    /// `scale` pixels to each of those: shapes, softness and gradients stay in the canvas's own
+    /// px, the image comes out `scale` times as large on each side (at least one pixel).
+    Canvas(int width, int height, int scale = 1);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    int Width() const { return width_; }    ///< image pixels across
+    int Height() const { return height_; }  ///< image pixels down
     /// Paints `shape` over what is there. `softness` > 0 is a gaussian sigma in px for the
     /// edge (blurred shadows, glows); 0 gives a crisp one-pixel antialiased edge.
     void Fill(const Shape& shape, const Paint& paint, float softness = 0);
@@ -98,6 +100,7 @@ class Canvas {
 
   private:
     int width_, height_;
+    float scale_;
     std::vector<float> px_;  // premultiplied r, g, b, a per pixel
     template <typename Blend>
     void Cover(const Shape& shape, float softness, Blend blend);

@@ -320,6 +320,15 @@ std::shared_ptr<const engine::AudioClip> Fire() {
 
 }  // namespace
 
+std::size_t SoundBytes() {
+    const SoundBank& b = Sounds();
+    std::size_t bytes = 0;
+    for (const auto* clip : {&b.click, &b.tap, &b.perfect, &b.shieldCrack, &b.breakRod, &b.crystal,
+                             &b.levelUp, &b.gameOver, &b.fire, &b.wheelTick, &b.win})
+        if (*clip) bytes += (*clip)->samples.size() * sizeof((*clip)->samples[0]);
+    return bytes;
+}
+
 const SoundBank& Sounds() {
     static const SoundBank bank{Click(),    Tap(),       Perfect(), ShieldCrack(),
                                 BreakRod(), Crystal(),   LevelUp(), GameOver(),

@@ -1,6 +1,7 @@
 #pragma once
 // The game's sound effects, synthesised in code at start-up (44.1 kHz mono, identical on every
 // run) so the game ships no audio files.
+#include <cstddef>
 #include <memory>
 
 #include "platform/audio.h"
@@ -23,5 +24,7 @@ struct SoundBank {
 
 /// The bank, built on first use and shared for the rest of the run.
 const SoundBank& Sounds();
+/// Bytes of the bank's samples.
+std::size_t SoundBytes();
 
 }  // namespace content

@@ -22,6 +22,15 @@ namespace {
 // Sizes past this make single glyphs so large that an atlas holds only a handful of them.
 constexpr int kMaxFontSize = 512;
 constexpr int kMaxAtlasSide = 4096;
+// A size's atlas starts this small and doubles as its glyphs need, so a big score number of
+// ten digits does not hold a megapixel of blank space.
+constexpr int kFirstAtlasSide = 64;
+// Sizes kept at once. A text that eases its scale passes through many ladder sizes; past this
+// many, the one not laid out or drawn for the longest is let go (its texts keep their own
+// images), unless it was in use a moment ago: letting go of a size still on screen would lay
+// its texts out again every frame.
+constexpr std::size_t kMaxSizeAtlases = 16;
+constexpr std::uint64_t kRecentUses = 512;  // a few frames of every text on screen
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kNoBreakSpace = 0xA0;
 // Widths are compared with a little slack so a rect sized from MeasureWidth holds its text.
@@ -110,7 +119,9 @@ bool BreaksAfter(char32_t c) {
 struct Slot {
     int x = 0, y = 0, w = 0, h = 0, left = 0, top = 0;
     bool placed = false;
-    std::vector<std::uint8_t> coverage;  // kept so a re-pack never rasterises again
+    // Until the glyph is in an atlas; a re-pack then copies it from the old image, so it is
+    // never rasterised twice nor held twice.
+    std::vector<std::uint8_t> coverage;
 };
 
 struct Shelf {
@@ -123,6 +134,7 @@ struct SizeAtlas {
     std::vector<Shelf> shelves;
     std::unordered_map<int, Slot> slots;  // by glyph index, blank glyphs included
     bool warnedFull = false;
+    std::uint64_t lastUse = 0;
 };
 
 std::shared_ptr<Image> BlankAtlas(int w, int h) {
@@ -290,6 +302,7 @@ struct Font::Impl {
     std::unordered_map<char32_t, Metric> metrics;
     std::unordered_map<std::uint64_t, int> kerning;
     std::unordered_map<int, SizeAtlas> atlases;
+    std::uint64_t uses = 0;
 
     const Metric& MetricOf(char32_t c) {
         auto it = metrics.find(c);
@@ -347,13 +360,21 @@ struct Font::Impl {
 
     SizeAtlas& AtlasFor(int size) {
         auto it = atlases.find(size);
-        if (it != atlases.end()) return it->second;
-        int side = 64;
-        while (side < size * 4 && side < 1024) side *= 2;
-        SizeAtlas atlas;
-        atlas.scale = Scale(size);
-        atlas.image = BlankAtlas(side, side);
-        return atlases.emplace(size, std::move(atlas)).first->second;
+        if (it == atlases.end()) {
+            if (atlases.size() >= kMaxSizeAtlases) {
+                auto oldest = std::min_element(atlases.begin(), atlases.end(),
+                                               [](const auto& a, const auto& b) {
+                                                   return a.second.lastUse < b.second.lastUse;
+                                               });
+                if (oldest->second.lastUse + kRecentUses < uses) atlases.erase(oldest);
+            }
+            SizeAtlas atlas;
+            atlas.scale = Scale(size);
+            atlas.image = BlankAtlas(kFirstAtlasSide, kFirstAtlasSide);
+            it = atlases.emplace(size, std::move(atlas)).first;
+        }
+        it->second.lastUse = ++uses;
+        return it->second;
     }
 
     // Rasterises the glyphs the atlas lacks and places them: in the free space when they fit
@@ -386,6 +407,7 @@ struct Font::Impl {
             for (Slot* s : fresh) {
                 s->placed = true;
                 Blit(image, *s);
+                s->coverage = {};
             }
             image.Touch();
             return;
@@ -393,22 +415,32 @@ struct Font::Impl {
         Repack(atlas);
     }
 
+    // Packs every glyph of the size into a fresh image just large enough for them and an
+    // eighth more, so a few new glyphs still fit in place.
     void Repack(SizeAtlas& atlas) {
         std::vector<Slot*> all;
+        std::size_t area = 0;
+        int widest = 1;
         for (auto& [glyph, slot] : atlas.slots) {
-            if (slot.w > 0) all.push_back(&slot);
+            if (slot.w <= 0) continue;
+            all.push_back(&slot);
+            area += static_cast<std::size_t>(slot.w + 1) * static_cast<std::size_t>(slot.h + 1);
+            widest = std::max(widest, slot.w + 2);
         }
         std::sort(all.begin(), all.end(), TallerFirst);
-        int w = atlas.image->width, h = atlas.image->height;
+        struct Was {
+            int x, y;
+        };
+        std::vector<Was> was;
+        was.reserve(all.size());
+        for (const Slot* s : all) was.push_back({s->x, s->y});
+        auto roundUp = [](double v) {
+            return std::min(kMaxAtlasSide, (static_cast<int>(std::ceil(v)) + 15) / 16 * 16);
+        };
+        int w = roundUp(std::max<double>(widest, std::sqrt(static_cast<double>(area) * 1.125)));
+        int h = roundUp(static_cast<double>(area) * 1.125 / w);
         std::vector<Shelf> shelves;
         for (;;) {
-            if (w < kMaxAtlasSide || h < kMaxAtlasSide) {
-                if ((w <= h && w < kMaxAtlasSide) || h >= kMaxAtlasSide)
-                    w *= 2;
-                else
-                    h *= 2;
-            }
-            const bool atMax = w >= kMaxAtlasSide && h >= kMaxAtlasSide;
             shelves.clear();
             bool fitted = true;
             for (Slot* s : all) {
@@ -416,7 +448,7 @@ struct Font::Impl {
                 fitted = fitted && s->placed;
             }
             if (fitted) break;
-            if (atMax) {
+            if (w >= kMaxAtlasSide && h >= kMaxAtlasSide) {
                 if (!atlas.warnedFull) {
                     Diagnostic("font: glyph atlas full for " + path +
                                ", some characters not shown");
@@ -424,10 +456,34 @@ struct Font::Impl {
                 }
                 break;
             }
+            // Shelves waste the ends of their rows: a little taller each time until all fit.
+            if (h < kMaxAtlasSide)
+                h = roundUp(h * 1.125 + 16);
+            else
+                w = roundUp(w * 1.125 + 16);
         }
+        const Image& old = *atlas.image;
         auto image = BlankAtlas(w, h);
-        for (const Slot* s : all) {
-            if (s->placed) Blit(*image, *s);
+        for (size_t i = 0; i < all.size(); ++i) {
+            Slot& s = *all[i];
+            if (s.coverage.empty()) {
+                // In the old image: copied from there, or kept aside when it no longer fits.
+                if (s.placed) {
+                    for (int row = 0; row < s.h; ++row)
+                        for (int col = 0; col < s.w; ++col)
+                            image->Pixel(s.x + col, s.y + row)[3] =
+                                old.Pixel(was[i].x + col, was[i].y + row)[3];
+                } else {
+                    s.coverage.resize(static_cast<std::size_t>(s.w) * s.h);
+                    for (int row = 0; row < s.h; ++row)
+                        for (int col = 0; col < s.w; ++col)
+                            s.coverage[static_cast<std::size_t>(row) * s.w + col] =
+                                old.Pixel(was[i].x + col, was[i].y + row)[3];
+                }
+            } else if (s.placed) {
+                Blit(*image, s);
+                s.coverage = {};
+            }
         }
         atlas.image = std::move(image);
         atlas.shelves = std::move(shelves);
@@ -443,8 +499,12 @@ std::shared_ptr<Font> Font::Load(const std::string& ttfPath) {
         Diagnostic("font: cannot open " + ttfPath);
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    // Read at its size: the face keeps these bytes for the life of the program.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)));
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
     std::string why;
     auto face = TrueTypeFace::Parse(std::move(bytes), &why);
     if (!face) {
@@ -456,6 +516,21 @@ std::shared_ptr<Font> Font::Load(const std::string& ttfPath) {
     impl->face = std::move(face);
     impl->path = ttfPath;
     return std::shared_ptr<Font>(new Font(std::move(impl)));
+}
+
+bool Font::Current(const TextLayout& layout) const {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->atlases.find(layout.fontSize);
+    if (it == impl_->atlases.end() || it->second.image != layout.atlas) return false;
+    it->second.lastUse = ++impl_->uses;
+    return true;
+}
+
+std::size_t Font::AtlasBytes() const {
+    std::lock_guard lock(impl_->mutex);
+    std::size_t bytes = 0;
+    for (const auto& [size, atlas] : impl_->atlases) bytes += atlas.image->rgba.size();
+    return bytes;
 }
 
 std::shared_ptr<Font> Font::Default() {

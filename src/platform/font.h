@@ -1,6 +1,7 @@
 #pragma once
 // Fonts for UI text: a TrueType face, its glyphs rasterised into one atlas image per pixel size,
 // and the layout of UTF-8 text inside a rectangle (alignment, wrapping, best-fit sizing).
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +72,12 @@ class Font {
     float MeasureWidth(std::string_view utf8, int fontSize) const;
     /// Distance in px between baselines at `fontSize` px and line spacing 1.
     float LineHeight(int fontSize) const;
+    /// Whether `layout` still draws from its size's atlas. A size's atlas moves to a larger
+    /// image when it runs out of room, and a size not used for long is let go; a layout made
+    /// before either keeps its old image alive and should be laid out again.
+    bool Current(const TextLayout& layout) const;
+    /// Bytes of the glyph atlases the font holds now.
+    std::size_t AtlasBytes() const;
 
   private:
     struct Impl;

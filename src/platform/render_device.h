@@ -2,6 +2,7 @@
 // The drawing target and input source of the game: a desktop window, or an offscreen screen of
 // a fixed size that needs no display at all (tests, headless runs). Both draw the same pixels.
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,12 @@ class RenderDevice {
     virtual double Seconds() const = 0;
     /// Images currently held as textures (unused ones are dropped after about 300 frames).
     virtual int CachedTextureCount() const { return 0; }
+    /// Bytes the device holds to draw: copies of images at their own size, their halved copies
+    /// for drawing small, and the offscreen screen's pixels.
+    struct HeldBytes {
+        std::size_t textures = 0, halvings = 0, screen = 0;
+    };
+    virtual HeldBytes Held() const { return {}; }
 };
 
 /// True when a real display can be opened (any video driver but "offscreen" and "dummy").

@@ -485,10 +485,11 @@ void UiImage::Render(const RenderArgs& args) {
 // ---------------------------------------------------------------- Text
 
 const TextLayout* Text::LayoutFor(Cached& cache, const TextSettings& s, float w, float h) const {
-    if (cache.w == w && cache.h == h && cache.text == text && cache.settings == s)
-        return &cache.layout;
     std::shared_ptr<Font> font = Font::Default();
     if (!font) return nullptr;
+    if (cache.w == w && cache.h == h && cache.text == text && cache.settings == s &&
+        (!cache.layout.atlas || font->Current(cache.layout)))
+        return &cache.layout;
     cache.layout = font->Layout(text, w, h, s);
     cache.text = text;
     cache.settings = s;

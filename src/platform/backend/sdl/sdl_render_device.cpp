@@ -323,10 +323,25 @@ class SdlRenderDevice final : public RenderDevice {
 
     int CachedTextureCount() const override { return static_cast<int>(textures_.size()); }
 
+    HeldBytes Held() const override {
+        HeldBytes held;
+        for (const auto& [image, cached] : textures_) {
+            for (const Level& level : cached.levels) {
+                std::size_t bytes = level.texels.px.size() * sizeof(std::uint32_t);
+                if (level.texture) bytes += static_cast<std::size_t>(level.w) * level.h * 4;
+                (level.kx == 0 && level.ky == 0 ? held.textures : held.halvings) += bytes;
+            }
+        }
+        if (surface_ && !window_)
+            held.screen = static_cast<std::size_t>(surface_->pitch) * surface_->h;
+        return held;
+    }
+
   private:
     // One size of an image: an SDL texture and/or premultiplied texels, each made on first use.
     struct Level {
         int kx = 0, ky = 0;
+        int w = 0, h = 0;  // of the texture, once made
         SDL_Texture* texture = nullptr;
         soft::Texels texels;
     };
@@ -418,7 +433,7 @@ class SdlRenderDevice final : public RenderDevice {
         entry.lastUsed = frame_;
         for (Level& level : entry.levels)
             if (level.kx == kx && level.ky == ky) return &level;
-        entry.levels.push_back(Level{kx, ky, nullptr, {}});
+        entry.levels.push_back(Level{kx, ky, 0, 0, nullptr, {}});
         return &entry.levels.back();
     }
 
@@ -459,6 +474,8 @@ class SdlRenderDevice final : public RenderDevice {
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         SDL_UpdateTexture(texture, nullptr, rgba, w * 4);
         level->texture = texture;
+        level->w = w;
+        level->h = h;
         return texture;
     }
 

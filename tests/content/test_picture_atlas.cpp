@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/art.h"
+#include "content/picture_atlas.h"
+#include "platform/files.h"
+#include "platform/image_file.h"
+#include "support/case_names.h"
+#include "support/log_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content::AtlasPage;
+using content::Pic;
+
+const AtlasPage& StartPage() {
+    return content::AtlasPages().front();
+}
+
+bool SamePixels(const engine::Image& a, const engine::Image& b) {
+    return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
+}
+
+// The atlases the build baked hold exactly what the picture code draws now, at every scale, so
+// a change to a drawing that is not baked again fails here.
+TEST(PictureAtlas, BakedAtlasesHoldWhatTheCodeDraws) {
+    for (int scale = 1; scale <= content::kMaxPictureScale; ++scale) {
+        for (const AtlasPage& page : content::AtlasPages()) {
+            SCOPED_TRACE(content::AtlasFileStem(page, scale));
+            std::string why;
+            auto read = content::ReadAtlas(TWIRLIX_BAKED_PICTURES, page, scale, &why);
+            ASSERT_TRUE(read) << why;
+            ASSERT_EQ(read->size(), page.pictures.size());
+            for (size_t i = 0; i < page.pictures.size(); ++i) {
+                const content::Picture drawn = content::DrawPicture(page.pictures[i], scale);
+                EXPECT_TRUE(SamePixels(*(*read)[i], *drawn))
+                    << content::EntryOf(page.pictures[i]).name << " differs from its drawing";
+            }
+        }
+    }
+}
+
+TEST(PictureAtlas, EveryPictureIsOnExactlyOnePage) {
+    std::vector<int> seen(content::Catalogue().size(), 0);
+    for (const AtlasPage& page : content::AtlasPages())
+        for (Pic pic : page.pictures) ++seen[static_cast<size_t>(pic)];
+    for (const content::PictureEntry& e : content::Catalogue())
+        EXPECT_EQ(seen[static_cast<size_t>(e.pic)], 1) << e.name;
+}
+
+// Drawn twice as large, a picture keeps its shape: halved again, it is close to the plain one.
+TEST(PictureAtlas, DoubleScaleDrawsTheSamePictureWithFinerEdges) {
+    for (Pic pic : {Pic::Circle, Pic::Logo, Pic::TileTightCorner, Pic::SoftShadowSquare}) {
+        const content::PictureEntry& e = content::EntryOf(pic);
+        SCOPED_TRACE(e.name);
+        const content::Picture one = content::DrawPicture(pic, 1);
+        const content::Picture two = content::DrawPicture(pic, 2);
+        ASSERT_EQ(two->width, e.width * 2);
+        ASSERT_EQ(two->height, e.height * 2);
+        long long off = 0;
+        for (int y = 0; y < e.height; ++y) {
+            for (int x = 0; x < e.width; ++x) {
+                int sum = 0;
+                for (int k = 0; k < 4; ++k) sum += two->Pixel(2 * x + k % 2, 2 * y + k / 2)[3];
+                off += std::abs(sum / 4 - one->Pixel(x, y)[3]);
+            }
+        }
+        // Edges move by under a pixel; the average alpha error stays a fraction of a step.
+        EXPECT_LT(static_cast<double>(off) / (e.width * e.height), 2.0);
+    }
+}
+
+class BakedPictures : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "twirlix-pictures-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        // The build's own atlases, which the test above holds to the code.
+        for (const AtlasPage& page : content::AtlasPages()) {
+            for (const char* extension : {".png", ".json"}) {
+                const std::string name = content::AtlasFileStem(page, 1) + extension;
+                fs::copy_file(fs::path(TWIRLIX_BAKED_PICTURES) / name, fs::path(folder_) / name);
+            }
+        }
+    }
+    void TearDown() override {
+        content::UsePictures("", 1);
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    std::string Stem() const { return folder_ + "/" + content::AtlasFileStem(StartPage(), 1); }
+    std::string folder_;
+};
+
+TEST_F(BakedPictures, SoundAtlasesAreReadInsteadOfDrawn) {
+    testing_support::LogCapture log;
+    content::UsePictures(folder_, 1);
+    const content::Picture logo = content::Art(Pic::Logo);
+    EXPECT_TRUE(SamePixels(*logo, *content::DrawPicture(Pic::Logo)));
+    EXPECT_EQ(content::HeldPictures().baked, 2) << "the start-up page alone is read first";
+    content::Art(Pic::Circle);
+    content::Art(Pic::IconEye);
+    EXPECT_EQ(content::HeldPictures().baked, static_cast<int>(content::Catalogue().size()));
+    EXPECT_EQ(content::HeldPictures().drawn, 0);
+    EXPECT_TRUE(log.diagnostics.empty());
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const std::string& stem)> apply;
+    const char* reason;  ///< words of the diagnostic line
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string ReadText(const std::string& path) {
+    return engine::ReadWholeFile(path).value_or("");
+}
+
+void ReplaceInFile(const std::string& path, const std::string& from, const std::string& to) {
+    std::string text = ReadText(path);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    WriteText(path, text);
+}
+
+class DamagedAtlas : public BakedPictures, public ::testing::WithParamInterface<Damage> {};
+
+// Whatever is wrong with an atlas, its pictures are drawn by code, the same pixels as ever,
+// after one line that says which atlas and why; the other atlas is still read.
+TEST_P(DamagedAtlas, FallsBackToDrawingWithOneLine) {
+    GetParam().apply(Stem());
+    testing_support::LogCapture log;
+    content::UsePictures(folder_, 1);
+    const content::Picture logo = content::Art(Pic::Logo);
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(SamePixels(*logo, *content::DrawPicture(Pic::Logo)));
+    content::Art(Pic::Pixel);
+    content::Art(Pic::Circle);
+    ASSERT_EQ(log.diagnostics.size(), 1u);
+    EXPECT_NE(log.diagnostics[0].find(GetParam().reason), std::string::npos) << log.diagnostics[0];
+    EXPECT_NE(log.diagnostics[0].find("drawing its pictures instead"), std::string::npos);
+    EXPECT_EQ(content::HeldPictures().drawn, 2);
+    EXPECT_EQ(content::HeldPictures().baked,
+              static_cast<int>(content::AtlasPages()[1].pictures.size()));
+}
+
+TEST_F(BakedPictures, NoFolderOfAtlasesIsOneLineForAll) {
+    testing_support::LogCapture log;
+    content::UsePictures(folder_ + "/nowhere", 1);
+    for (const content::PictureEntry& e : content::Catalogue()) content::Art(e.pic);
+    ASSERT_EQ(log.diagnostics.size(), 1u);
+    EXPECT_NE(log.diagnostics[0].find("no baked atlases"), std::string::npos);
+    EXPECT_EQ(content::HeldPictures().baked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedAtlas,
+    ::testing::Values(
+        Damage{"missing picture", [](const std::string& s) { fs::remove(s + ".png"); },
+               "cannot read"},
+        Damage{"missing index", [](const std::string& s) { fs::remove(s + ".json"); }, "no index"},
+        Damage{"torn picture",
+               [](const std::string& s) {
+                   const std::string png = ReadText(s + ".png");
+                   WriteText(s + ".png", png.substr(0, png.size() / 2));
+               },
+               "could not be decoded"},
+        Damage{"picture painted over",
+               [](const std::string& s) {
+                   auto image = engine::ReadPngFile(s + ".png");
+                   ASSERT_TRUE(image);
+                   image->Pixel(10, 10)[0] ^= 0x40;
+                   ASSERT_TRUE(engine::WritePngFile(s + ".png", *image));
+               },
+               "does not hold the pixels"},
+        Damage{"index not json", [](const std::string& s) { WriteText(s + ".json", "{\"for"); },
+               "is not an atlas index"},
+        Damage{
+            "index of another scale",
+            [](const std::string& s) { ReplaceInFile(s + ".json", "\"scale\":1", "\"scale\":2"); },
+            "at 1x"},
+        Damage{"index names another picture",
+               [](const std::string& s) { ReplaceInFile(s + ".json", "\"Logo\"", "\"Lugo\""); },
+               "does not list Logo"},
+        Damage{"index gives another size",
+               [](const std::string& s) { ReplaceInFile(s + ".json", "\"w\":900", "\"w\":901"); },
+               "at another size"},
+        Damage{"index places it outside",
+               [](const std::string& s) { ReplaceInFile(s + ".json", "\"x\":901", "\"x\":1021"); },
+               "outside the atlas"}),
+    [](const auto& test) { return testing_support::CaseName(test.param.name); });
+
+}  // namespace

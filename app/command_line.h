@@ -16,6 +16,7 @@ struct Options {
     double fixedDelta = 0;         ///< --fixed-delta S; 0 = real clock
     bool autoplay = false;         ///< --autoplay
     int autoplayMiss = 0;          ///< --autoplay-miss N; 0 = never
+    bool autoplayAgain = false;    ///< --autoplay-again: play run after run
     std::string inputScript;       ///< --input FILE: timed events to replay
     std::string appDataDir;        ///< --app-data DIR: the shipped data elsewhere
     bool editor = false;           ///< --editor: the designers' paint-set editor

@@ -206,8 +206,9 @@ int main(int argc, char** argv) {
     eng.world.LoadSceneNow(startScene);
     if (opt.devTools) AddScreenshoterOnce(eng.world);
 
-    Autoplay autoplay(opt.autoplayMiss);
+    Autoplay autoplay(opt.autoplayMiss, opt.autoplayAgain);
     engine::FrameStats frameStats;
+    engine::WorstFrames slowest;  // after the first frame, which builds the first scene
     engine::EventPump pump(*device, eng.ui);
     bool wasPaused = false, quit = false;
     int exitCode = 0;
@@ -243,7 +244,9 @@ int main(int argc, char** argv) {
         if (opt.autoplay) autoplay.Tick(eng.ui);
 
         auto t0 = std::chrono::steady_clock::now();
+        const int sceneRun = eng.world.CurrentScene();
         eng.world.Frame(delta);
+        const auto drawn = std::chrono::steady_clock::now();
         ++frame;
         bool lastFrame = opt.frames > 0 && frame >= opt.frames;
         if (script) {
@@ -260,8 +263,18 @@ int main(int argc, char** argv) {
         }
         eng.draw.Present();
         auto t1 = std::chrono::steady_clock::now();
-        frameStats.Add(std::chrono::duration<double, std::micro>(t1 - t0).count(),
-                       eng.world.Time().delta);
+        const double micros = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        frameStats.Add(micros, eng.world.Time().delta);
+        if (frame > 1 && slowest.Worth(micros)) {
+            const engine::FrameCosts& costs = eng.world.LastFrameCosts();
+            slowest.Add({.frame = frame - 1,
+                         .micros = micros,
+                         .scene = eng.world.SceneName(sceneRun),
+                         .loaded = costs.loadedScene >= 0 ? eng.world.SceneName(costs.loadedScene)
+                                                          : std::string(),
+                         .costs = costs,
+                         .present = std::chrono::duration<double, std::micro>(t1 - drawn).count()});
+        }
         if (lastFrame) break;
         if (opt.headless && opt.fixedDelta <= 0) {
             // Pace a headless run like a window would be paced by vsync.
@@ -277,7 +290,7 @@ int main(int argc, char** argv) {
 
     if (opt.headless) {
         std::printf("%s\n", RunSummaryJson(frameStats, frame, eng.world.Time().time, autoplay,
-                                           PeakMemoryKiB())
+                                           PeakMemoryKiB(), &slowest)
                                 .c_str());
         // Scripts and tests must see that progress was not kept.
         if (!progressKept) exitCode = 1;

@@ -23,5 +23,8 @@ struct SoundBank {
 
 /// The bank, built on first use and shared for the rest of the run.
 const SoundBank& Sounds();
+/// Makes the bank's clip number i ahead of its use, so the bank can be built a clip at a time;
+/// false once i is past the last clip. Sounds() makes whatever is left.
+bool PrepareSound(int i);
 
 }  // namespace content

@@ -349,7 +349,7 @@ struct Font::Impl {
         auto it = atlases.find(size);
         if (it != atlases.end()) return it->second;
         int side = 64;
-        while (side < size * 4 && side < 1024) side *= 2;
+        while (side < size * 2 && side < 1024) side *= 2;
         SizeAtlas atlas;
         atlas.scale = Scale(size);
         atlas.image = BlankAtlas(side, side);

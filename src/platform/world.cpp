@@ -196,10 +196,11 @@ void World::Frame(double realDeltaSeconds) {
     costs_.update = clock.Lap();
 
     for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->OnDraw();
+    costs_.draw = clock.Lap();
 
     ResumeEndOfFrame();
     CompactRoutines();
-    costs_.draw = clock.Lap();
+    costs_.endOfFrame = clock.Lap();
 
     if (pendingDestroys_) ProcessDestroys();
     costs_.cleanup = clock.Lap();

@@ -53,14 +53,15 @@ struct FrameTime {
 /// Where the last frame's time went, in microseconds of the steady clock, for finding the
 /// frames that take too long.
 struct FrameCosts {
-    double starts = 0;     ///< before-first-frame calls
-    double steps = 0;      ///< fixed steps and their systems
-    int stepCount = 0;     ///< fixed steps run
-    double update = 0;     ///< pointer phase, frame calls, routines, after-frame calls
-    double draw = 0;       ///< drawing systems and end-of-frame routines
-    double cleanup = 0;    ///< deferred destruction and end-of-frame housekeeping
-    double load = 0;       ///< a scene load at the end of the frame: teardown and build
-    int loadedScene = -1;  ///< the scene that load built; -1 = none
+    double starts = 0;      ///< before-first-frame calls
+    double steps = 0;       ///< fixed steps and their systems
+    int stepCount = 0;      ///< fixed steps run
+    double update = 0;      ///< pointer phase, frame calls, routines, after-frame calls
+    double draw = 0;        ///< drawing systems
+    double endOfFrame = 0;  ///< routines waiting for the end of the frame
+    double cleanup = 0;     ///< deferred destruction and end-of-frame housekeeping
+    double load = 0;        ///< a scene load at the end of the frame: teardown and build
+    int loadedScene = -1;   ///< the scene that load built; -1 = none
 };
 
 /// A stored object with its components that is cloned into the scene: `build` fills a fresh root.

@@ -42,7 +42,9 @@ const char* UsageText() {
            "  --editor            open the paint-set editor over the designer sets (saved on "
            "quit)\n"
            "  --dev-tools         J saves a numbered screenshot in every scene\n"
-           "  --paths             print where data is read and written, then exit\n";
+           "  --paths             print where data is read and written, then exit\n"
+           "  --no-vsync          in a window: present without waiting for the display (the\n"
+           "                      game still draws at most once per display refresh)\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -73,6 +75,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.devTools = true;
         } else if (a == "--paths") {
             o.paths = true;
+        } else if (a == "--no-vsync") {
+            o.noVsync = true;
         } else if (a == "--app-data") {
             if (!value(o.appDataDir)) return std::nullopt;
             if (o.appDataDir.empty()) {

@@ -22,6 +22,7 @@ struct Options {
     bool editor = false;           ///< --editor: the designers' paint-set editor
     bool devTools = false;         ///< --dev-tools: the screenshot key in every scene
     bool paths = false;            ///< --paths: print the data folders and exit
+    bool noVsync = false;          ///< --no-vsync: present without waiting for the display
 };
 
 /// Parses argv; on an error returns nullopt and sets `error` to a one-line message.

@@ -24,6 +24,7 @@
 #include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/event_pump.h"
+#include "platform/frame_pacer.h"
 #include "platform/frame_stats.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
         engine::WindowOptions wo;
         wo.width = opt.width;
         wo.height = opt.height;
+        wo.vsync = !opt.noVsync;
         std::string why;
         if (opt.editor && wo.width == 0) {
             // The editor is a landscape desktop tool.
@@ -215,7 +217,14 @@ int main(int argc, char** argv) {
     long long frame = 0;
     long long scriptFedFrame = -1;
     auto last = std::chrono::steady_clock::now();
-    const double pace = 1.0 / 60.0;
+    // A window shows at most one frame a refresh, vsync or not; a headless run on the real
+    // clock is paced as a 60 Hz window would be; one on a fixed delta runs flat out.
+    engine::FramePacer pacer;
+    const bool paced = !opt.headless || opt.fixedDelta <= 0;
+    auto secondsNow = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
 
     while (!quit) {
         // A paused window polls again without running a frame; the script feeds each frame once.
@@ -276,11 +285,10 @@ int main(int argc, char** argv) {
                          .present = std::chrono::duration<double, std::micro>(t1 - drawn).count()});
         }
         if (lastFrame) break;
-        if (opt.headless && opt.fixedDelta <= 0) {
-            // Pace a headless run like a window would be paced by vsync.
-            auto spent = std::chrono::steady_clock::now() - now;
-            auto target = std::chrono::duration<double>(pace);
-            if (spent < target) std::this_thread::sleep_for(target - spent);
+        if (paced) {
+            if (!opt.headless) pacer.SetRefreshRate(device->RefreshRate());
+            const double wait = pacer.WaitAfterFrame(secondsNow());
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
 

@@ -323,6 +323,14 @@ class SdlRenderDevice final : public RenderDevice {
 
     int CachedTextureCount() const override { return static_cast<int>(textures_.size()); }
 
+    double RefreshRate() const override {
+        if (!window_) return 0;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        SDL_DisplayMode mode;
+        if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+        return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+    }
+
   private:
     // One size of an image: an SDL texture and/or premultiplied texels, each made on first use.
     struct Level {

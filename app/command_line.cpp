@@ -34,13 +34,18 @@ const char* UsageText() {
            "  --fixed-delta S     headless: advance S seconds per frame, as fast as possible\n"
            "  --autoplay          let the built-in player play\n"
            "  --autoplay-miss N   with --autoplay: make the N-th tap a deliberate miss\n"
+           "  --autoplay-again    with --autoplay-miss: miss the N-th tap of every run and,\n"
+           "                      after each game over, go on in turn to the menu, the shop\n"
+           "                      (then the menu) or another run\n"
            "  --input FILE        replay the timed taps, drags, keys and screenshots in FILE\n"
            "  --app-data DIR      read the shipped data (designer paint sets) from DIR\n"
            "  --editor            open the paint-set editor over the designer sets (saved on "
            "quit)\n"
            "  --dev-tools         J saves a numbered screenshot in every scene\n"
            "  --paths             print where data is read and written, then exit\n"
-           "  --memory-report     headless: add where the memory goes to the summary line\n";
+           "  --memory-report     headless: add where the memory goes to the summary line\n"
+           "  --no-vsync          in a window: present without waiting for the display (the\n"
+           "                      game still draws at most once per display refresh)\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -63,6 +68,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--autoplay-again") {
+            o.autoplayAgain = true;
         } else if (a == "--editor") {
             o.editor = true;
         } else if (a == "--dev-tools") {
@@ -71,6 +78,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.memoryReport = true;
         } else if (a == "--paths") {
             o.paths = true;
+        } else if (a == "--no-vsync") {
+            o.noVsync = true;
         } else if (a == "--app-data") {
             if (!value(o.appDataDir)) return std::nullopt;
             if (o.appDataDir.empty()) {
@@ -132,6 +141,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     }
     if (o.autoplayMiss > 0 && !o.autoplay) {
         error = "--autoplay-miss plans a miss for the built-in player: add --autoplay";
+        return std::nullopt;
+    }
+    if (o.autoplayAgain && o.autoplayMiss == 0) {
+        error =
+            "--autoplay-again plays run after run, each ended by a planned miss: add "
+            "--autoplay-miss N";
         return std::nullopt;
     }
     return o;

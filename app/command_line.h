@@ -16,12 +16,14 @@ struct Options {
     double fixedDelta = 0;         ///< --fixed-delta S; 0 = real clock
     bool autoplay = false;         ///< --autoplay
     int autoplayMiss = 0;          ///< --autoplay-miss N; 0 = never
+    bool autoplayAgain = false;    ///< --autoplay-again: play run after run
     std::string inputScript;       ///< --input FILE: timed events to replay
     std::string appDataDir;        ///< --app-data DIR: the shipped data elsewhere
     bool editor = false;           ///< --editor: the designers' paint-set editor
     bool devTools = false;         ///< --dev-tools: the screenshot key in every scene
     bool paths = false;            ///< --paths: print the data folders and exit
     bool memoryReport = false;     ///< --memory-report: where the bytes go, in the summary
+    bool noVsync = false;          ///< --no-vsync: present without waiting for the display
 };
 
 /// Parses argv; on an error returns nullopt and sets `error` to a one-line message.

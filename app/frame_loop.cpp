@@ -7,7 +7,8 @@
 #include "core/twirlix_game.h"
 
 std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, double gameSeconds,
-                           const Autoplay& autoplay, long peakMemoryKiB) {
+                           const Autoplay& autoplay, long peakMemoryKiB,
+                           const engine::WorstFrames* slowest) {
     char line[640];
     std::snprintf(
         line, sizeof line,
@@ -19,5 +20,12 @@ std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, do
         TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(), frames,
         gameSeconds, stats.Median(), stats.Worst(), stats.FirstMinuteMedian(),
         stats.LastMinuteMedian(), peakMemoryKiB);
-    return line;
+    std::string json = line;
+    if (!slowest) return json;
+    json.pop_back();
+    char worst[64];
+    const auto& notes = slowest->Slowest();
+    std::snprintf(worst, sizeof worst, ",\"worstFrameAfterFirstMicros\":%.1f",
+                  notes.empty() ? 0.0 : notes.front().micros);
+    return json + worst + ",\"worstFrames\":" + slowest->Json() + "}";
 }

@@ -27,6 +27,7 @@
 #include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/event_pump.h"
+#include "platform/frame_pacer.h"
 #include "platform/frame_stats.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
         engine::WindowOptions wo;
         wo.width = opt.width;
         wo.height = opt.height;
+        wo.vsync = !opt.noVsync;
         std::string why;
         if (opt.editor && wo.width == 0) {
             // The editor is a landscape desktop tool.
@@ -218,16 +220,24 @@ int main(int argc, char** argv) {
     eng.world.LoadSceneNow(startScene);
     if (opt.devTools) AddScreenshoterOnce(eng.world);
 
-    Autoplay autoplay(opt.autoplayMiss);
+    Autoplay autoplay(opt.autoplayMiss, opt.autoplayAgain);
     engine::FrameStats frameStats;
     MemoryReport memory(*device);
+    engine::WorstFrames slowest;  // after the first frame, which builds the first scene
     engine::EventPump pump(*device, eng.ui);
     bool wasPaused = false, quit = false;
     int exitCode = 0;
     long long frame = 0;
     long long scriptFedFrame = -1;
     auto last = std::chrono::steady_clock::now();
-    const double pace = 1.0 / 60.0;
+    // A window shows at most one frame a refresh, vsync or not; a headless run on the real
+    // clock is paced as a 60 Hz window would be; one on a fixed delta runs flat out.
+    engine::FramePacer pacer;
+    const bool paced = !opt.headless || opt.fixedDelta <= 0;
+    auto secondsNow = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
 
     while (!quit) {
         // A paused window polls again without running a frame; the script feeds each frame once.
@@ -256,7 +266,9 @@ int main(int argc, char** argv) {
         if (opt.autoplay) autoplay.Tick(eng.ui);
 
         auto t0 = std::chrono::steady_clock::now();
+        const int sceneRun = eng.world.CurrentScene();
         eng.world.Frame(delta);
+        const auto drawn = std::chrono::steady_clock::now();
         ++frame;
         bool lastFrame = opt.frames > 0 && frame >= opt.frames;
         if (script) {
@@ -274,14 +286,23 @@ int main(int argc, char** argv) {
         eng.draw.Present();
         auto t1 = std::chrono::steady_clock::now();
         if (opt.memoryReport) memory.Sample();
-        frameStats.Add(std::chrono::duration<double, std::micro>(t1 - t0).count(),
-                       eng.world.Time().delta);
+        const double micros = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        frameStats.Add(micros, eng.world.Time().delta);
+        if (frame > 1 && slowest.Worth(micros)) {
+            const engine::FrameCosts& costs = eng.world.LastFrameCosts();
+            slowest.Add({.frame = frame - 1,
+                         .micros = micros,
+                         .scene = eng.world.SceneName(sceneRun),
+                         .loaded = costs.loadedScene >= 0 ? eng.world.SceneName(costs.loadedScene)
+                                                          : std::string(),
+                         .costs = costs,
+                         .present = std::chrono::duration<double, std::micro>(t1 - drawn).count()});
+        }
         if (lastFrame) break;
-        if (opt.headless && opt.fixedDelta <= 0) {
-            // Pace a headless run like a window would be paced by vsync.
-            auto spent = std::chrono::steady_clock::now() - now;
-            auto target = std::chrono::duration<double>(pace);
-            if (spent < target) std::this_thread::sleep_for(target - spent);
+        if (paced) {
+            if (!opt.headless) pacer.SetRefreshRate(device->RefreshRate());
+            const double wait = pacer.WaitAfterFrame(secondsNow());
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
 
@@ -290,8 +311,8 @@ int main(int argc, char** argv) {
     const bool progressKept = engine::Prefs().Flush() && !TwirlixGame::LastSaveFailed();
 
     if (opt.headless) {
-        std::string summary =
-            RunSummaryJson(frameStats, frame, eng.world.Time().time, autoplay, PeakMemoryKiB());
+        std::string summary = RunSummaryJson(frameStats, frame, eng.world.Time().time, autoplay,
+                                             PeakMemoryKiB(), &slowest);
         if (opt.memoryReport)
             summary.insert(summary.size() - 1, ",\"memory\":" + memory.Json(PeakMemoryKiB()));
         std::printf("%s\n", summary.c_str());

@@ -127,7 +127,8 @@ void Start(bool kept) {
         if (startScene != 0) TwirlixGame::LoadData();  // start-up is skipped: load progress here
     }
     app.engine->world.LoadSceneNow(startScene);
-    if (opt.autoplay) app.autoplay = std::make_unique<Autoplay>(opt.autoplayMiss);
+    if (opt.autoplay)
+        app.autoplay = std::make_unique<Autoplay>(opt.autoplayMiss, opt.autoplayAgain);
 
     engine::web::OnVisibilityChange([](bool hidden) {
         App().hidden = hidden;

@@ -7,8 +7,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/scene_numbers.h"
 #include "core/twirlix_game.h"
 #include "platform/camera.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -29,6 +31,8 @@ constexpr int kCooldownFrames = 2;  // frames between taps, so each tap is judge
 constexpr float kLongRod = 1.0f;
 constexpr int kCalmBeforeMiss = 4;    // taps before the planned miss made without perfect taps
 constexpr int kMenuPressFrames = 60;  // frames between presses of the menu's Play button
+constexpr int kGameOverFrames = 150;  // frames a game over is looked at before going on
+constexpr int kScreenFrames = 120;    // frames another screen is looked at before leaving it
 constexpr int kPauseBeforeMiss = 40;  // frames since the last tap before the planned miss
 constexpr float kStepGain = 0.3f;     // world units a last-resort step must gain on the route's end
 // A landing keeps this far from its tile's edges (world units): the ball's path is foreseen,
@@ -359,7 +363,7 @@ int Autoplay::ChooseFrame() {
     const int horizon = RevolutionFrames();
     const int base = Base();
     const bool calm =
-        (missAt_ > 0 && taps_ + kCalmBeforeMiss >= missAt_) || rod_->Length() >= kLongRod;
+        (missAt_ > 0 && PlannedTaps() + kCalmBeforeMiss >= missAt_) || rod_->Length() >= kLongRod;
     // Within one turn the free ball comes over every point it can reach: take the first good
     // landing of the turn, or one a little later that is perfect (or, when calm, is not).
     int bestFrame = 0, bestScore = INT_MAX;
@@ -504,6 +508,7 @@ bool Autoplay::Resolve() {
             gaps_.clear();
             swing_ = SwingKey{};
             searchedAt_ = searchTap_ = 0;
+            runTaps_ = 0;
         }
         sceneLoads_ = world->SceneLoadCount();
         rod_ = Ref<Rod>(world->FindFirst<Rod>());
@@ -540,37 +545,89 @@ void Autoplay::CheckLastTap() {
     if (PerfectMultiplier::Multiplier() > multiplierBefore_) ++perfectTaps_;
 }
 
-bool Autoplay::PressPlay(UiSystem& ui) {
+bool Autoplay::PressButton(UiSystem& ui, const char* name) {
     World* world = World::CurrentOrNull();
-    Object* play = world ? world->Find("PlayButton") : nullptr;
-    if (!play || !play->Get<Button>()) return false;
-    RectTransform* rect = play->Get<RectTransform>();
+    Object* button = world ? world->Find(name) : nullptr;
+    if (!button || !button->Get<Button>()) return false;
+    RectTransform* rect = button->Get<RectTransform>();
     auto corners = rect ? rect->ScreenCorners() : std::nullopt;
     if (!corners) return false;
     const Vec2 centre = ((*corners)[0] + (*corners)[2]) * 0.5f;
-    // The menu fades in; press only once the button itself takes the pointer.
-    if (ui.ReceiverAt(centre) != play) return false;
+    // Screens fade in; press only once the button itself takes the pointer.
+    if (ui.ReceiverAt(centre) != button) return false;
     ui.QueuePointer(PointerEvent::Kind::Down, kPointerId, centre);
     ui.QueuePointer(PointerEvent::Kind::Up, kPointerId, centre);
     return true;
 }
 
+void Autoplay::PressEscape() {
+    // Down this frame, up the next: a key press as the keyboard makes it.
+    Input::KeyEvent(Key::Escape, true);
+    escapeDown_ = true;
+}
+
+void Autoplay::LeaveRun(UiSystem& ui) {
+    if (++waitedFrames_ < kGameOverFrames) return;
+    bool left = false;
+    switch (runsEnded_ % 3) {
+        case 0:
+            PressEscape();
+            left = true;
+            break;
+        case 1:
+            left = PressButton(ui, "shop");
+            break;
+        default:
+            left = PressButton(ui, "restart");
+            break;
+    }
+    if (!left) return;
+    ++runsEnded_;
+    waitedFrames_ = 0;
+    cooldownFrames_ = kMenuPressFrames;
+}
+
+void Autoplay::LeaveScreen() {
+    World* world = World::CurrentOrNull();
+    if (!world || world->CurrentScene() == scene::kMenu || world->CurrentScene() == scene::kGame) {
+        waitedFrames_ = 0;
+        return;
+    }
+    if (++waitedFrames_ < kScreenFrames) return;
+    PressEscape();
+    waitedFrames_ = 0;
+    cooldownFrames_ = kMenuPressFrames;
+}
+
 void Autoplay::Tick(UiSystem& ui) {
+    if (escapeDown_) {
+        Input::KeyEvent(Key::Escape, false);
+        escapeDown_ = false;
+    }
     TrackSteps();
     CheckLastTap();
     if (cooldownFrames_ > 0) --cooldownFrames_;
     ++framesSinceTap_;
     if (cooldownFrames_ > 0) return;
+    if (again_ && TwirlixGame::GameState() != 0 && World::CurrentOrNull() &&
+        World::Current().CurrentScene() == scene::kGame) {
+        LeaveRun(ui);
+        return;
+    }
     if (!Resolve()) {
         // Started from the menu: the player presses Play like anyone would.
-        if (PressPlay(ui)) cooldownFrames_ = kMenuPressFrames;
+        if (PressButton(ui, "PlayButton"))
+            cooldownFrames_ = kMenuPressFrames;
+        else if (again_)
+            LeaveScreen();
         return;
     }
     if (TwirlixGame::GameState() != 0) return;
+    waitedFrames_ = 0;
     Refresh();
 
     bool tap = false;
-    if (missAt_ > 0 && taps_ + 1 == missAt_) {
+    if (missAt_ > 0 && PlannedTaps() + 1 == missAt_) {
         // A miss with the shield on would only crack it; the run must end on this one.
         // A short pause first lets the HUD's score catch up before the run ends.
         tap = LandingIn(1).empty &&
@@ -590,6 +647,7 @@ void Autoplay::Tick(UiSystem& ui) {
     ui.QueuePointer(PointerEvent::Kind::Down, kPointerId, point);
     ui.QueuePointer(PointerEvent::Kind::Up, kPointerId, point);
     ++taps_;
+    ++runTaps_;
     cooldownFrames_ = kCooldownFrames;
     framesSinceTap_ = 0;
 }

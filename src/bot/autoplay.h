@@ -25,7 +25,10 @@ class ScreenButton;
 class Autoplay {
   public:
     /// missAt: the tap number (from 1) that is made on purpose where nothing is; 0 = never.
-    explicit Autoplay(int missAt = 0) : missAt_(missAt) {}
+    /// With again, the count starts anew with each run, and after each game over the player
+    /// goes on in turn to the menu, to the shop (and from there back to the menu) or straight
+    /// into another run.
+    explicit Autoplay(int missAt = 0, bool again = false) : missAt_(missAt), again_(again) {}
     /// Looks at the scene and queues a tap when one is due. Call once per frame before it runs.
     void Tick(engine::UiSystem& ui);
 
@@ -101,9 +104,22 @@ class Autoplay {
     /// A landing on a new tile, or one nearer the route's end; 0 if none.
     int LastResortFrame(int horizon);
     bool TapPoint(engine::UiSystem& ui, engine::Vec2& out);
-    bool PressPlay(engine::UiSystem& ui);
+    /// Presses the named button once it takes the pointer.
+    bool PressButton(engine::UiSystem& ui, const char* name);
+    /// Taps counted towards the planned miss.
+    int PlannedTaps() const { return again_ ? runTaps_ : taps_; }
+    /// With again: a while after a game over, the way on from it.
+    void LeaveRun(engine::UiSystem& ui);
+    /// With again: a while into a screen other than the menu and the game, back to the menu.
+    void LeaveScreen();
+    void PressEscape();
 
     int missAt_;
+    bool again_;
+    int runTaps_ = 0;       ///< taps since the run began
+    int runsEnded_ = 0;     ///< game overs left so far
+    int waitedFrames_ = 0;  ///< frames on a game over or another screen, before leaving it
+    bool escapeDown_ = false;
     int taps_ = 0;
     int perfectTaps_ = 0;
     int misses_ = 0;

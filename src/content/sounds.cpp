@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -320,20 +321,49 @@ std::shared_ptr<const engine::AudioClip> Fire() {
 
 }  // namespace
 
-std::size_t SoundBytes() {
-    const SoundBank& b = Sounds();
-    std::size_t bytes = 0;
-    for (const auto* clip : {&b.click, &b.tap, &b.perfect, &b.shieldCrack, &b.breakRod, &b.crystal,
-                             &b.levelUp, &b.gameOver, &b.fire, &b.wheelTick, &b.win})
-        if (*clip) bytes += (*clip)->samples.size() * sizeof((*clip)->samples[0]);
-    return bytes;
+namespace {
+
+SoundBank& Bank() {
+    static SoundBank bank;
+    return bank;
+}
+
+struct BankSlot {
+    std::shared_ptr<const engine::AudioClip> SoundBank::*clip;
+    std::shared_ptr<const engine::AudioClip> (*make)();
+};
+
+constexpr BankSlot kBankSlots[] = {
+    {&SoundBank::click, Click},       {&SoundBank::tap, Tap},
+    {&SoundBank::perfect, Perfect},   {&SoundBank::shieldCrack, ShieldCrack},
+    {&SoundBank::breakRod, BreakRod}, {&SoundBank::crystal, Crystal},
+    {&SoundBank::levelUp, LevelUp},   {&SoundBank::gameOver, GameOver},
+    {&SoundBank::fire, Fire},         {&SoundBank::wheelTick, WheelTick},
+    {&SoundBank::win, Win},
+};
+
+}  // namespace
+
+bool PrepareSound(int i) {
+    if (i < 0 || i >= static_cast<int>(std::size(kBankSlots))) return false;
+    const BankSlot& slot = kBankSlots[i];
+    std::shared_ptr<const engine::AudioClip>& clip = Bank().*slot.clip;
+    if (!clip) clip = slot.make();
+    return true;
 }
 
 const SoundBank& Sounds() {
-    static const SoundBank bank{Click(),    Tap(),       Perfect(), ShieldCrack(),
-                                BreakRod(), Crystal(),   LevelUp(), GameOver(),
-                                Fire(),     WheelTick(), Win()};
-    return bank;
+    for (int i = 0; PrepareSound(i); ++i) {
+    }
+    return Bank();
+}
+
+std::size_t SoundBytes() {
+    std::size_t bytes = 0;
+    for (const BankSlot& slot : kBankSlots)
+        if (const auto& clip = Bank().*slot.clip)
+            bytes += clip->samples.size() * sizeof(clip->samples[0]);
+    return bytes;
 }
 
 }  // namespace content

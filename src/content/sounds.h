@@ -24,7 +24,10 @@ struct SoundBank {
 
 /// The bank, built on first use and shared for the rest of the run.
 const SoundBank& Sounds();
-/// Bytes of the bank's samples.
+/// Makes the bank's clip number i ahead of its use, so the bank can be built a clip at a time;
+/// false once i is past the last clip. Sounds() makes whatever is left.
+bool PrepareSound(int i);
+/// Bytes of the samples of the clips made so far.
 std::size_t SoundBytes();
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace engine {
 namespace {
@@ -77,6 +78,40 @@ double FrameStats::LastMinuteMedian() const {
     for (const Frame& f : lastFrames_)
         if (f.endsAt > gameTime_ - kMinute) recent.push_back(f.micros);
     return UpperMedian(std::move(recent));
+}
+
+void WorstFrames::Add(FrameNote note) {
+    if (!Worth(note.micros)) return;
+    const auto at =
+        std::upper_bound(notes_.begin(), notes_.end(), note.micros,
+                         [](double micros, const FrameNote& kept) { return micros > kept.micros; });
+    notes_.insert(at, std::move(note));
+    if (notes_.size() > keep_) notes_.pop_back();
+}
+
+std::string WorstFrames::Json() const {
+    // Scene names are the game's own words; anything else is left out rather than escaped.
+    auto plain = [](const std::string& name) {
+        std::string out;
+        for (char c : name)
+            if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) out += c;
+        return out;
+    };
+    std::string out = "[";
+    for (const FrameNote& n : notes_) {
+        char line[512];
+        std::snprintf(
+            line, sizeof line,
+            "%s{\"frame\":%lld,\"micros\":%.1f,\"scene\":\"%s\",\"loaded\":\"%s\","
+            "\"starts\":%.1f,\"steps\":%.1f,\"stepCount\":%d,\"update\":%.1f,"
+            "\"draw\":%.1f,\"endOfFrame\":%.1f,\"cleanup\":%.1f,\"load\":%.1f,\"present\":%.1f}",
+            out.size() > 1 ? "," : "", n.frame, n.micros, plain(n.scene).c_str(),
+            plain(n.loaded).c_str(), n.costs.starts, n.costs.steps, n.costs.stepCount,
+            n.costs.update, n.costs.draw, n.costs.endOfFrame, n.costs.cleanup, n.costs.load,
+            n.present);
+        out += line;
+    }
+    return out + "]";
 }
 
 }  // namespace engine

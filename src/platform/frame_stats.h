@@ -4,7 +4,10 @@
 // the last minute of game time from windows of at most kWindowFrames frames each.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "platform/world.h"
 
 namespace engine {
 
@@ -43,6 +46,34 @@ class FrameStats {
     double worst_ = 0;
     double best_ = 0;
     double gameTime_ = 0;
+};
+
+/// One slow frame and what it did.
+struct FrameNote {
+    long long frame = 0;  ///< counted from 0, the run's first frame
+    double micros = 0;    ///< the whole frame: world frame and present
+    std::string scene;    ///< the scene it ran in
+    std::string loaded;   ///< the scene it loaded at its end; empty = none
+    FrameCosts costs;     ///< the world frame's phases
+    double present = 0;   ///< showing the drawn frame
+};
+
+/// The slowest few frames of a run, slowest first, in a fixed amount of memory.
+class WorstFrames {
+  public:
+    explicit WorstFrames(std::size_t keep = 5) : keep_(keep) {}
+    /// Whether a frame this long would be kept (so a note is only made for those).
+    bool Worth(double micros) const {
+        return keep_ > 0 && (notes_.size() < keep_ || micros > notes_.back().micros);
+    }
+    void Add(FrameNote note);
+    const std::vector<FrameNote>& Slowest() const { return notes_; }
+    /// A JSON array of the notes, times in microseconds to a tenth.
+    std::string Json() const;
+
+  private:
+    std::size_t keep_;
+    std::vector<FrameNote> notes_;
 };
 
 }  // namespace engine

@@ -91,6 +91,8 @@ class RenderDevice {
     virtual void ToggleFullscreen() = 0;
     /// Seconds on a monotonic real clock, counted from the device's creation.
     virtual double Seconds() const = 0;
+    /// The refresh rate in Hz of the display showing the window; 0 when unknown or offscreen.
+    virtual double RefreshRate() const { return 0; }
     /// Images currently held as textures (unused ones are dropped after about 300 frames).
     virtual int CachedTextureCount() const { return 0; }
     /// Bytes the device holds to draw: copies of images at their own size, their halved copies

@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/log.h"
 
@@ -9,6 +10,20 @@ namespace engine {
 namespace {
 World* gCurrent = nullptr;
 constexpr double kMaxDelta = 1.0 / 3.0;
+
+// Microseconds since the last call, for the costs of a frame's phases.
+class PhaseClock {
+  public:
+    double Lap() {
+        const auto now = std::chrono::steady_clock::now();
+        const double micros = std::chrono::duration<double, std::micro>(now - last_).count();
+        last_ = now;
+        return micros;
+    }
+
+  private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
 }  // namespace
 
 struct World::RoutineSlot {
@@ -143,8 +158,11 @@ void World::Frame(double realDeltaSeconds) {
     time_.delta = static_cast<float>(std::min(realDeltaSeconds, kMaxDelta) * time_.timeScale);
     time_.time += time_.delta;
     time_.realTime += realDeltaSeconds;
+    costs_ = FrameCosts{};
+    PhaseClock clock;
 
     RunStarts();
+    costs_.starts = clock.Lap();
 
     fixedAccumulator_ += time_.delta;
     const double step = time_.fixedDelta;
@@ -157,7 +175,9 @@ void World::Frame(double realDeltaSeconds) {
         }
         for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->OnFixedStep(time_.fixedDelta);
         inFixedStep_ = false;
+        ++costs_.stepCount;
     }
+    costs_.steps = clock.Lap();
 
     for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->OnPointerPhase();
 
@@ -173,20 +193,28 @@ void World::Frame(double realDeltaSeconds) {
         if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnAfterFrame();
     }
 
+    costs_.update = clock.Lap();
+
     for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->OnDraw();
+    costs_.draw = clock.Lap();
 
     ResumeEndOfFrame();
     CompactRoutines();
+    costs_.endOfFrame = clock.Lap();
 
     if (pendingDestroys_) ProcessDestroys();
+    costs_.cleanup = clock.Lap();
 
     if (requestedScene_) {
         int index = *requestedScene_;
         requestedScene_.reset();
         PerformSceneLoad(index);
+        costs_.load = clock.Lap();
+        costs_.loadedScene = index;
     }
 
     for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->OnFrameEnd();
+    costs_.cleanup += clock.Lap();
 }
 
 void World::NotifyAppPaused(bool paused) {
@@ -440,7 +468,11 @@ void World::LoadSceneNow(int index) {
 }
 
 std::string World::CurrentSceneName() const {
-    auto it = scenes_.find(currentScene_);
+    return SceneName(currentScene_);
+}
+
+std::string World::SceneName(int index) const {
+    auto it = scenes_.find(index);
     return it == scenes_.end() ? std::string() : it->second.name;
 }
 

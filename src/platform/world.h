@@ -50,6 +50,20 @@ struct FrameTime {
     std::uint64_t frame = 0;   ///< frames begun so far
 };
 
+/// Where the last frame's time went, in microseconds of the steady clock, for finding the
+/// frames that take too long.
+struct FrameCosts {
+    double starts = 0;      ///< before-first-frame calls
+    double steps = 0;       ///< fixed steps and their systems
+    int stepCount = 0;      ///< fixed steps run
+    double update = 0;      ///< pointer phase, frame calls, routines, after-frame calls
+    double draw = 0;        ///< drawing systems
+    double endOfFrame = 0;  ///< routines waiting for the end of the frame
+    double cleanup = 0;     ///< deferred destruction and end-of-frame housekeeping
+    double load = 0;        ///< a scene load at the end of the frame: teardown and build
+    int loadedScene = -1;   ///< the scene that load built; -1 = none
+};
+
 /// A stored object with its components that is cloned into the scene: `build` fills a fresh root.
 class ObjectTemplate {
   public:
@@ -117,6 +131,7 @@ class World {
     /// Runs one frame with the given real seconds since the previous one.
     void Frame(double realDeltaSeconds);
     const FrameTime& Time() const { return time_; }
+    const FrameCosts& LastFrameCosts() const { return costs_; }
     void SetTimeScale(float scale) { time_.timeScale = scale; }
     void NotifyAppPaused(bool paused);
     void NotifyAppQuitting();
@@ -139,6 +154,8 @@ class World {
     void LoadSceneNow(int index);
     int CurrentScene() const { return currentScene_; }
     std::string CurrentSceneName() const;
+    /// The registered name of a scene; empty for none.
+    std::string SceneName(int index) const;
     /// Counts scene loads, so code can tell that a load happened.
     int SceneLoadCount() const { return sceneLoads_; }
     /// Raised with the scene's number once its builder has run.
@@ -183,6 +200,7 @@ class World {
     bool pendingDestroys_ = false;
     bool inFixedStep_ = false;
     FrameTime time_;
+    FrameCosts costs_;
     double fixedAccumulator_ = 0;
     struct SceneEntry {
         std::string name;

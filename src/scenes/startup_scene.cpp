@@ -8,6 +8,7 @@
 #include "scenes/game_wiring.h"
 #include "scenes/scene_parts.h"
 #include "scenes/screen_kit.h"
+#include "scenes/warm_up.h"
 #include "screens/screen_fader.h"
 
 using namespace engine;
@@ -53,6 +54,7 @@ void BuildStartupScene(World& world) {
     BuildFader(world);
 
     world.CreateObject("Records").Add<Records>();
+    world.CreateObject("WarmUp").Add<WarmUp>();
 
     Object& startObject = world.CreateObject("Initialization");
     auto* init = startObject.Add<Initialization>();

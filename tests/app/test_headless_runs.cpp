@@ -97,6 +97,37 @@ TEST_F(HeadlessRun, TheSameSeedPlaysTheSameRunTwice) {
         EXPECT_EQ(a.value(key, -1), b.value(key, -2)) << key;
 }
 
+TEST_F(HeadlessRun, RunAfterRunVisitsTheGameOverTheMenuAndTheShopAndNamesTheSlowestFrames) {
+    Child game;
+    const std::string out = folder + "/out.txt", err = folder + "/err.txt";
+    ASSERT_TRUE(game.Start(
+        {TWIRLIX_BINARY, "--headless", "--size", "270x480", "--autoplay", "--autoplay-miss", "5",
+         "--autoplay-again", "--fixed-delta", "0.0166667", "--frames", "4000", "--seed", "3"},
+        {"XDG_DATA_HOME=" + Xdg(), "TMPDIR=" + folder, "TWIRLIX_TRACE_SCENES=1"}, out, err));
+    ASSERT_EQ(game.Wait(60), 0) << engine::ReadWholeFile(err).value_or("");
+    const std::string said = engine::ReadWholeFile(err).value_or("");
+    // Each way on from a game over is taken: to the menu, to the shop, straight into a run.
+    EXPECT_GE(Count(said, "scene 1 loaded"), 3) << said;
+    EXPECT_GE(Count(said, "scene 2 loaded"), 4) << said;
+    EXPECT_GE(Count(said, "scene 3 loaded"), 1) << said;
+    const nlohmann::json summary =
+        nlohmann::json::parse(engine::ReadWholeFile(out).value_or(""), nullptr, false);
+    ASSERT_TRUE(summary.is_object());
+    EXPECT_GE(summary.value("misses", 0), 4) << "one planned miss a run";
+    const nlohmann::json& slowest = summary["worstFrames"];
+    ASSERT_TRUE(slowest.is_array());
+    ASSERT_EQ(slowest.size(), 5u);
+    double before = 1e18;
+    for (const nlohmann::json& frame : slowest) {
+        EXPECT_GT(frame.value("frame", 0), 0) << "the first frame is left out";
+        EXPECT_LE(frame.value("micros", 0.0), before) << "slowest first";
+        before = frame.value("micros", 0.0);
+        EXPECT_FALSE(frame.value("scene", std::string()).empty());
+    }
+    EXPECT_EQ(summary.value("worstFrameAfterFirstMicros", 0.0), slowest[0].value("micros", -1.0));
+    EXPECT_GE(summary.value("worstFrameMicros", 0.0), slowest[0].value("micros", 0.0));
+}
+
 TEST_F(HeadlessRun, AGivenDataFolderKeepsTheProgress) {
     const std::string data = folder + "/kept";
     const Outcome run = Launch({"--headless", "--size", "270x480", "--frames", "150",
@@ -142,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "could not write the screenshot"},
         RefusedCase{
-            "a planned miss without the player", {"--autoplay-miss", "4"}, 2, "add --autoplay"}),
+            "a planned miss without the player", {"--autoplay-miss", "4"}, 2, "add --autoplay"},
+        RefusedCase{"run after run without a planned miss",
+                    {"--autoplay", "--autoplay-again"},
+                    2,
+                    "add --autoplay-miss N"}),
     [](const auto& p) { return testing_support::CaseName(p.param.name); });
 
 }  // namespace

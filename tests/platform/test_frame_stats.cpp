@@ -39,5 +39,34 @@ TEST(FrameStats, TimesOutsideTheBinsAreStillCounted) {
     EXPECT_EQ(stats.FirstMinuteMedian(), 5e9);
 }
 
+TEST(WorstFrames, KeepsTheSlowestFramesSlowestFirst) {
+    WorstFrames slowest(3);
+    EXPECT_EQ(slowest.Json(), "[]");
+    const double times[] = {5, 40, 7, 40, 90, 3, 60, 8};
+    for (long long i = 0; i < 8; ++i) {
+        const double micros = times[i];
+        if (!slowest.Worth(micros)) continue;
+        FrameNote note{.frame = i, .micros = micros, .scene = "Menu"};
+        note.costs.loadedScene = i == 4 ? 2 : -1;
+        if (i == 4) note.loaded = "Game";
+        slowest.Add(note);
+    }
+    const std::vector<FrameNote>& kept = slowest.Slowest();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].frame, 4);
+    EXPECT_EQ(kept[1].frame, 6);
+    EXPECT_EQ(kept[2].micros, 40);
+    EXPECT_EQ(kept[2].frame, 1);  // of two equal frames the first stays
+    EXPECT_FALSE(slowest.Worth(40));
+    EXPECT_TRUE(slowest.Worth(41));
+    const std::string json = slowest.Json();
+    EXPECT_EQ(json.find("{\"frame\":4,\"micros\":90.0,\"scene\":\"Menu\",\"loaded\":\"Game\""), 1u)
+        << json;
+    // Names never break the line's JSON.
+    WorstFrames odd(1);
+    odd.Add({.frame = 0, .micros = 1, .scene = "a\"b\\c\n"});
+    EXPECT_NE(odd.Json().find("\"scene\":\"abc\""), std::string::npos) << odd.Json();
+}
+
 }  // namespace
 }  // namespace engine

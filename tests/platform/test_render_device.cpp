@@ -246,6 +246,48 @@ TEST_F(OffscreenTest, TexturedTrianglesFollowTheirCoordinatesAndColours) {
     ExpectNear(s.At(28, 32), {128, 0, 0}, "vertex colour multiplies", 8);
 }
 
+TEST_F(OffscreenTest, UprightQuadsOfPartOfAPictureShowThoseTexelsAsLaidOutText) {
+    // Laid-out text: upright rectangles each showing whole texels of an atlas one to one. Here
+    // the right (blue) half of the picture at 10..18 x 10..26, in a colour, maybe clipped.
+    struct Case {
+        const char* what;
+        Color color;
+        std::optional<std::array<int, 4>> clip;
+        Rgb inside, clippedSide;
+    };
+    const Case cases[] = {
+        {"as it is", Color::White(), std::nullopt, {0, 0, 255}, {0, 0, 255}},
+        {"tinted half-transparent", Color(1, 1, 1, 0.5f), std::nullopt, {0, 0, 128}, {0, 0, 128}},
+        {"clipped", Color::White(), std::array<int, 4>{0, 0, 14, 64}, {0, 0, 255}, {0, 0, 0}},
+    };
+    Image img = LeftRedRightBlue(16, 16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DrawVertex v[8] = {
+            {{10, 10}, c.color, {0.5f, 0}},
+            {{18, 10}, c.color, {1, 0}},
+            {{18, 26}, c.color, {1, 1}},
+            {{10, 26}, c.color, {0.5f, 1}},
+            // A second glyph of the same texels further right.
+            {{30, 10}, c.color, {0.5f, 0}},
+            {{38, 10}, c.color, {1, 0}},
+            {{38, 26}, c.color, {1, 1}},
+            {{30, 26}, c.color, {0.5f, 1}},
+        };
+        const int idx[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+        device->BeginFrame(Color::Black());
+        device->SetClipRect(c.clip);
+        device->DrawTriangles(&img, v, 8, idx, 12);
+        const Shot s = Capture(*device, "upright");
+        ExpectNear(s.At(11, 11), c.inside, "first glyph, left edge", 8);
+        ExpectNear(s.At(17, 25), c.clippedSide, "first glyph, right edge", 8);
+        ExpectNear(s.At(9, 15), {0, 0, 0}, "left of it");
+        ExpectNear(s.At(18, 15), {0, 0, 0}, "right of it");
+        ExpectNear(s.At(14, 26), {0, 0, 0}, "below it");
+        ExpectNear(s.At(34, 20), c.clip ? Rgb{0, 0, 0} : c.inside, "second glyph", 8);
+    }
+}
+
 TEST_F(OffscreenTest, ClipRectLimitsDrawingUntilClearedOrTheNextFrame) {
     const DrawVertex v[4] = {
         {{0, 0}, Color::White(), {}},

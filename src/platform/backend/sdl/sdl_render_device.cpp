@@ -158,14 +158,7 @@ class SdlRenderDevice final : public RenderDevice {
             const soft::Texels* texels = TexelsFor(image, kx, ky);
             if (!texels) return;
             SDL_RenderFlush(renderer_);
-            std::array<int, 4> clip{0, 0, target_->width, target_->height};
-            if (clip_) {
-                clip[0] = std::max(clip[0], clip_->x);
-                clip[1] = std::max(clip[1], clip_->y);
-                clip[2] = std::min(clip[2], clip_->x + clip_->w);
-                clip[3] = std::min(clip[3], clip_->y + clip_->h);
-            }
-            soft::DrawQuad(*target_, clip, *texels, centre, size, turn, tint);
+            soft::DrawQuad(*target_, ClipBox(), *texels, centre, size, turn, tint);
             return;
         }
 
@@ -216,6 +209,9 @@ class SdlRenderDevice final : public RenderDevice {
             s.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
             s.tex_coord = {v.uv.x, v.uv.y};
         }
+        if (target_ && image && indices &&
+            DrawUprightQuads(*image, vertices, vertexCount, indices, count))
+            return;
         SDL_Texture* texture = nullptr;
         if (image) {
             texture = TextureFor(*image, 0, 0);
@@ -224,6 +220,59 @@ class SdlRenderDevice final : public RenderDevice {
             SDL_SetTextureAlphaMod(texture, 255);
         }
         SDL_RenderGeometry(renderer_, texture, vertices_.data(), vertexCount, indices, count);
+    }
+
+    // Triangles that pair into upright rectangles, each showing a whole-texel rectangle of the
+    // image unturned and in one colour (laid-out text), drawn by the engine's rasteriser: SDL's
+    // software renderer takes up to a hundred times as long for some of them. False, with
+    // nothing drawn, when any pair is not such a rectangle.
+    bool DrawUprightQuads(const Image& image, const DrawVertex* v, int vertexCount,
+                          const int* indices, int count) {
+        if (count % 6 != 0 || vertexCount % 4 != 0 || count / 6 != vertexCount / 4) return false;
+        const float texW = static_cast<float>(image.width), texH = static_cast<float>(image.height);
+        auto whole = [](float texels, int* out) {
+            const float r = std::round(texels);
+            *out = static_cast<int>(r);
+            return std::fabs(texels - r) < 1e-3f;
+        };
+        uprights_.clear();
+        for (int q = 0; q < count / 6; ++q) {
+            const int* i = indices + q * 6;
+            const int b = i[0];
+            if (b != q * 4 || i[1] != b + 1 || i[2] != b + 2 || i[3] != b || i[4] != b + 2 ||
+                i[5] != b + 3)
+                return false;
+            const DrawVertex &a = v[b], &r = v[b + 1], &c = v[b + 2], &l = v[b + 3];
+            if (a.position.y != r.position.y || r.position.x != c.position.x ||
+                c.position.y != l.position.y || l.position.x != a.position.x ||
+                !(a.position.x < r.position.x) || !(a.position.y < l.position.y))
+                return false;
+            if (a.uv.y != r.uv.y || r.uv.x != c.uv.x || c.uv.y != l.uv.y || l.uv.x != a.uv.x)
+                return false;
+            auto same = [](const Color& p, const Color& o) {
+                return p.r == o.r && p.g == o.g && p.b == o.b && p.a == o.a;
+            };
+            if (!same(a.color, r.color) || !same(a.color, c.color) || !same(a.color, l.color))
+                return false;
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            if (!whole(a.uv.x * texW, &x0) || !whole(a.uv.y * texH, &y0) ||
+                !whole(c.uv.x * texW, &x1) || !whole(c.uv.y * texH, &y1))
+                return false;
+            if (x0 < 0 || y0 < 0 || x1 > image.width || y1 > image.height || x0 >= x1 || y0 >= y1)
+                return false;
+            uprights_.push_back({(a.position + c.position) * 0.5f, c.position - a.position, x0, y0,
+                                 x1 - x0, y1 - y0, a.color});
+        }
+        const soft::Texels* texels = TexelsFor(image, 0, 0);
+        if (!texels) return true;
+        SDL_RenderFlush(renderer_);
+        const std::array<int, 4> clip = ClipBox();
+        for (const UprightQuad& u : uprights_) {
+            const soft::TexelRect rect{texels->Origin() + u.y * texels->stride + u.x, u.w, u.h,
+                                       texels->stride, texels->px.data() + texels->px.size()};
+            soft::DrawQuad(*target_, clip, rect, u.centre, u.size, 0, u.color);
+        }
+        return true;
     }
 
     void SetClipRect(std::optional<std::array<int, 4>> xywh) override {
@@ -337,6 +386,14 @@ class SdlRenderDevice final : public RenderDevice {
         return held;
     }
 
+    double RefreshRate() const override {
+        if (!window_) return 0;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        SDL_DisplayMode mode;
+        if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+        return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+    }
+
   private:
     // One size of an image: an SDL texture and/or premultiplied texels, each made on first use.
     struct Level {
@@ -383,6 +440,18 @@ class SdlRenderDevice final : public RenderDevice {
             pointScaleX_ = ww > 0 ? static_cast<float>(width_) / ww : 1.0f;
             pointScaleY_ = wh > 0 ? static_cast<float>(height_) / wh : 1.0f;
         }
+    }
+
+    // The target's pixels that may be drawn: x0, y0, x1, y1.
+    std::array<int, 4> ClipBox() const {
+        std::array<int, 4> clip{0, 0, target_->width, target_->height};
+        if (clip_) {
+            clip[0] = std::max(clip[0], clip_->x);
+            clip[1] = std::max(clip[1], clip_->y);
+            clip[2] = std::min(clip[2], clip_->x + clip_->w);
+            clip[3] = std::min(clip[3], clip_->y + clip_->h);
+        }
+        return clip;
     }
 
     InputEvent ResizedEvent() const {
@@ -492,6 +561,12 @@ class SdlRenderDevice final : public RenderDevice {
     std::unordered_map<const Image*, CachedImage> textures_;
     std::vector<std::uint8_t> levelPixels_;
     std::vector<SDL_Vertex> vertices_;
+    struct UprightQuad {
+        Vec2 centre, size;  ///< pixels
+        int x, y, w, h;     ///< the texels shown
+        Color color;
+    };
+    std::vector<UprightQuad> uprights_;
     std::vector<std::uint8_t> pixels_;
     SdlInput input_;
     bool badImageReported_ = false, badIndexReported_ = false, badPositionReported_ = false;

@@ -58,7 +58,7 @@ inline std::uint32_t Over(std::uint32_t src, std::uint32_t alpha, std::uint32_t 
 #if defined(__SSE2__)
 // Whether the four-pixel path below can take a draw: alpha in the top byte, and texel rows and
 // columns that fit the 16-bit multiply that finds texel addresses.
-bool FourAtATime(const Target& t, const Texels& tex) {
+bool FourAtATime(const Target& t, const TexelRect& tex) {
     return t.aShift == 24 && tex.stride <= 32767 && tex.height <= 32767;
 }
 
@@ -371,9 +371,18 @@ void Premultiply(const std::uint8_t* rgba, int w, int h, const Target& t, Texels
                 &out.px[static_cast<size_t>(h + 1) * out.stride]);
 }
 
+TexelRect Whole(const Texels& tex) {
+    return {tex.Origin(), tex.width, tex.height, tex.stride, tex.px.data() + tex.px.size()};
+}
+
+void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex, Vec2 centre,
+              Vec2 size, float angleCcwDeg, Color tint) {
+    DrawQuad(t, clip, Whole(tex), centre, size, angleCcwDeg, tint);
+}
+
 // Each row splits into the pixels inside the quad by a pixel or more, which need no coverage and
 // whose samples stay within the texels' border, and the few at its edges, which get both.
-void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex, Vec2 centre,
+void DrawQuad(const Target& t, const std::array<int, 4>& clip, const TexelRect& tex, Vec2 centre,
               Vec2 size, float angleCcwDeg, Color tint) {
     float hw = std::fabs(size.x) * 0.5f, hh = std::fabs(size.y) * 0.5f;
     float rad = angleCcwDeg * kDegToRad;
@@ -405,7 +414,7 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
     const int as = t.aShift;
     const std::uint32_t colourBits = ~(0xFFu << as), opaque = t.alphaBits;
     const int maxX = tex.width - 1, maxY = tex.height - 1, stride = tex.stride;
-    const std::uint32_t* origin = tex.Origin();
+    const std::uint32_t* origin = tex.origin;
 #if defined(__SSE2__)
     const bool four = FourAtATime(t, tex);
 #endif
@@ -487,8 +496,8 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
             int done = 0;
 #if defined(TWIRLIX_SOFT_AVX2)
             if (eight)
-                done = InteriorEight(row + i0, i1 - i0, fx, fy, dfx, dfy, origin, stride,
-                                     tex.px.data() + tex.px.size(), factors, colourBits, opaque);
+                done = InteriorEight(row + i0, i1 - i0, fx, fy, dfx, dfy, origin, stride, tex.end,
+                                     factors, colourBits, opaque);
 #endif
             done += InteriorFour(row + i0 + done, i1 - i0 - done,
                                  fx + static_cast<std::uint32_t>(done) * dfx,

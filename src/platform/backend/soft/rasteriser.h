@@ -32,6 +32,17 @@ struct Texels {
     const std::uint32_t* Origin() const { return px.data() + stride + 1; }  ///< texel (0, 0)
 };
 
+/// A rectangle of texels inside Texels (a glyph in its atlas): the texels around it stand in for
+/// the border, so it needs texels, or the border, all round it.
+struct TexelRect {
+    const std::uint32_t* origin = nullptr;  ///< its texel (0, 0)
+    int width = 0, height = 0;
+    int stride = 0;                      ///< words per row of the Texels it lies in
+    const std::uint32_t* end = nullptr;  ///< past the last word of the Texels it lies in
+};
+/// The whole of `tex`.
+TexelRect Whole(const Texels& tex);
+
 /// Packs w x h straight RGBA8 pixels (w, h >= 1) for drawing into `t`.
 void Premultiply(const std::uint8_t* rgba, int w, int h, const Target& t, Texels& out);
 
@@ -41,6 +52,9 @@ void Premultiply(const std::uint8_t* rgba, int w, int h, const Target& t, Texels
 /// pixels; centre and size in pixels (a negative size mirrors that axis), the angle in degrees
 /// counter-clockwise as seen on screen.
 void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex, Vec2 centre,
+              Vec2 size, float angleCcwDeg, Color tint);
+/// The same with a rectangle of texels.
+void DrawQuad(const Target& t, const std::array<int, 4>& clip, const TexelRect& tex, Vec2 centre,
               Vec2 size, float angleCcwDeg, Color tint);
 
 }  // namespace engine::soft

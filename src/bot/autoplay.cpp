@@ -50,7 +50,7 @@ constexpr float kSearchCell = 0.06f;    // the same for the search for a way bac
 constexpr float kGridCell = 0.02f;      // spacing of the grid of points kept for looking ahead
 // A point stands for the grid cell around it, so it keeps the margin plus the cell's size.
 constexpr float kGridMargin = kMargin + kGridCell;
-constexpr std::size_t kKeptPoints = 60000;  // grid points and landings kept, at most
+constexpr std::size_t kKeptPoints = 20000;  // grid points and landings kept, at most
 constexpr float kPivotUnit = 0.005f;        // a pin moved less than this is the same swing
 constexpr float kReachUnit = 0.005f;        // and so is a rod that changed less than this
 constexpr int kGapApproach = 14;     // tiles before a gap from which swings are followed across

@@ -25,11 +25,12 @@ constexpr int kMaxAtlasSide = 4096;
 // A size's atlas starts this small and doubles as its glyphs need, so a big score number of
 // ten digits does not hold a megapixel of blank space.
 constexpr int kFirstAtlasSide = 64;
-// Sizes kept at once. A text that eases its scale passes through many ladder sizes; past this
-// many, the one not laid out or drawn for the longest is let go (its texts keep their own
-// images), unless it was in use a moment ago: letting go of a size still on screen would lay
-// its texts out again every frame.
-constexpr std::size_t kMaxSizeAtlases = 16;
+// Sizes kept at once: about what one screen shows (a run passes through some twenty sizes in two
+// minutes, most of them large and brief). A text that eases its scale passes through many
+// ladder sizes; past this many, the one not laid out or drawn for the longest is let go (its
+// texts keep their own images), unless it was in use a moment ago: letting go of a size still
+// on screen would lay its texts out again every frame.
+constexpr std::size_t kMaxSizeAtlases = 8;
 constexpr std::uint64_t kRecentUses = 512;  // a few frames of every text on screen
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kNoBreakSpace = 0xA0;

@@ -26,6 +26,8 @@ void WarmUp::PrepareSoundsFrom(int clip) {
 
 Routine WarmUp::Run() {
     using Clock = std::chrono::steady_clock;
+    // The logo's first frame is shown first: the process's start to its first frame stays short.
+    co_await NextFrame{};
     while (next_ < jobs_.size()) {
         const Clock::time_point start = Clock::now();
         while (next_ < jobs_.size() &&

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <numeric>
+#include <string>
 
 #include "content/raster.h"
 #include "platform/files.h"
@@ -17,6 +19,34 @@ namespace {
 constexpr int kFormat = 1;
 constexpr int kAtlasWidth = 1024;  // per unit of scale; the widest picture (Logo) fits
 constexpr int kGap = 1;            // clear pixels between pictures, for anyone viewing the file
+// Pixels of one atlas at scale 1, about: an atlas is read at the first use of one of its
+// pictures, within a frame, so none may take long to read (a quarter megapixel is a few
+// milliseconds; the start-up prepares them one a frame).
+constexpr long kPagePixels = 320 * 1024;
+
+// `pictures` in their order, cut into pages of about kPagePixels each: "name", "name-2", ...
+void AddPages(std::vector<AtlasPage>& pages, const char* name, const std::vector<Pic>& pictures) {
+    static std::deque<std::string> names;  // the pages keep pointers to their names
+    std::vector<Pic> page;
+    long pixels = 0;
+    int number = 1;
+    auto close = [&] {
+        names.push_back(number == 1 ? std::string(name)
+                                    : std::string(name) + "-" + std::to_string(number));
+        ++number;
+        pages.push_back({names.back().c_str(), page});
+        page.clear();
+        pixels = 0;
+    };
+    for (Pic pic : pictures) {
+        const PictureEntry& e = EntryOf(pic);
+        const long size = static_cast<long>(e.width) * e.height;
+        if (!page.empty() && pixels + size > kPagePixels) close();
+        page.push_back(pic);
+        pixels += size;
+    }
+    if (!page.empty()) close();
+}
 
 std::vector<AtlasPage> MakePages() {
     // What the start-up screen shows comes first and alone, so the first frame reads only that.
@@ -38,7 +68,10 @@ std::vector<AtlasPage> MakePages() {
     std::vector<Pic> play;
     for (const PictureEntry& e : Catalogue())
         if (!listed(start, e.pic) && !listed(screens, e.pic)) play.push_back(e.pic);
-    return {{"pictures-start", start}, {"pictures", play}, {"pictures-screens", screens}};
+    std::vector<AtlasPage> pages = {{"pictures-start", start}};
+    AddPages(pages, "pictures", play);
+    AddPages(pages, "pictures-screens", screens);
+    return pages;
 }
 
 struct Place {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -100,6 +101,14 @@ class BakedPictures : public ::testing::Test {
     std::string folder_;
 };
 
+const content::AtlasPage& PageOf(Pic pic) {
+    for (const content::AtlasPage& page : content::AtlasPages())
+        if (std::find(page.pictures.begin(), page.pictures.end(), pic) != page.pictures.end())
+            return page;
+    ADD_FAILURE() << "no atlas holds the picture";
+    return content::AtlasPages().front();
+}
+
 TEST_F(BakedPictures, SoundAtlasesAreReadInsteadOfDrawn) {
     testing_support::LogCapture log;
     content::UsePictures(folder_, 1);
@@ -107,7 +116,10 @@ TEST_F(BakedPictures, SoundAtlasesAreReadInsteadOfDrawn) {
     EXPECT_TRUE(SamePixels(*logo, *content::DrawPicture(Pic::Logo)));
     EXPECT_EQ(content::HeldPictures().baked, 2) << "the start-up page alone is read first";
     content::Art(Pic::Circle);
-    content::Art(Pic::IconEye);
+    EXPECT_EQ(content::HeldPictures().baked,
+              static_cast<int>(2 + PageOf(Pic::Circle).pictures.size()))
+        << "a picture's own atlas alone is read at its first use";
+    for (const content::PictureEntry& e : content::Catalogue()) content::Art(e.pic);
     EXPECT_EQ(content::HeldPictures().baked, static_cast<int>(content::Catalogue().size()));
     EXPECT_EQ(content::HeldPictures().drawn, 0);
     EXPECT_TRUE(log.diagnostics.empty());
@@ -152,8 +164,7 @@ TEST_P(DamagedAtlas, FallsBackToDrawingWithOneLine) {
     EXPECT_NE(log.diagnostics[0].find(GetParam().reason), std::string::npos) << log.diagnostics[0];
     EXPECT_NE(log.diagnostics[0].find("drawing its pictures instead"), std::string::npos);
     EXPECT_EQ(content::HeldPictures().drawn, 2);
-    EXPECT_EQ(content::HeldPictures().baked,
-              static_cast<int>(content::AtlasPages()[1].pictures.size()));
+    EXPECT_EQ(content::HeldPictures().baked, static_cast<int>(PageOf(Pic::Circle).pictures.size()));
 }
 
 TEST_F(BakedPictures, NoFolderOfAtlasesIsOneLineForAll) {

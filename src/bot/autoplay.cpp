@@ -189,6 +189,9 @@ const Autoplay::Cell& Autoplay::CellAt(Vec2 p) {
             else
                 cell.inside = false;
         }
+        // One look ahead can ask about many points: the bound holds at every new one. (Callers
+        // read a cell before they ask for the next.)
+        if (cells_.size() >= kKeptPoints) cells_.clear();
         it = cells_.emplace(key, cell).first;
     }
     // Tiles further behind than the tiles' fade lag are going.

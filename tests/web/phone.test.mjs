@@ -82,7 +82,15 @@ async function waitForStatus(check, what, timeout = 20000) {
     const handle = await page.waitForFunction(
       `(() => {
          if (typeof Module !== 'object' || !Module._twirlix_status) return null;
-         const s = JSON.parse(UTF8ToString(Module._twirlix_status()));
+         // While a reloaded page is still starting, the export exists before the module it
+         // calls into: not ready yet, like a missing export.
+         let s;
+         try {
+           s = JSON.parse(UTF8ToString(Module._twirlix_status()));
+         } catch (e) {
+           if (e instanceof TypeError) return null;
+           throw e;
+         }
          return (${check})(s) ? s : null;
        })()`,
       null, { timeout, polling: 'raf' });

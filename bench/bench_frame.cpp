@@ -6,17 +6,23 @@
 //   iteration, into the headless screen; HeadlessFrame/floor: the memory traffic of that frame,
 //   each covered pixel read and written once (memcpy over the same rows, after a clear of the
 //   whole screen), the physical limit of any software path (HeadlessFrame/floor_from_memory: the
-//   same with the screen out of the cache, for context); HeadlessFrame/sdl_software_peer:
-//   the same calls through SDL's own software renderer, a peer to compare with, not a floor.
+//   same with the screen out of the cache, for context; HeadlessFrame/floor_same_threads: the
+//   same shared out over as many threads as the engine draws with); HeadlessFrame/
+//   sdl_software_peer: the same calls through SDL's own software renderer, a peer to compare
+//   with, not a floor.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/render_device.h"
@@ -85,10 +91,21 @@ const RecordedFrame& HeadlessRecording() {
     return recorded;
 }
 
+// The threads the engine draws a screen in memory with: the processor's cores, at most eight, or
+// TWIRLIX_DRAW_THREADS.
+int EngineDrawThreads() {
+    if (const char* set = std::getenv("TWIRLIX_DRAW_THREADS")) {
+        const int n = std::atoi(set);
+        if (n >= 1 && n <= 64) return n;
+    }
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
 void BM_HeadlessFrame_game(benchmark::State& state) {
     auto device = engine::RenderDevice::CreateOffscreen(kScreenW, kScreenH);
     PlayedScene scene(device.get());
     for (auto _ : state) scene.Redraw();
+    state.counters["threads"] = EngineDrawThreads();
     state.counters["sprites"] = scene.eng->draw.SpritesDrawn();
     state.counters["textQuads"] = scene.eng->draw.TextQuadsDrawn();
 }
@@ -178,6 +195,58 @@ void BM_HeadlessFrame_floor(benchmark::State& state) {
                             static_cast<std::int64_t>(pixels + 2 * covered) * 4);
 }
 BENCHMARK(BM_HeadlessFrame_floor)->Unit(benchmark::kMillisecond);
+
+// The floor's traffic shared out as the engine shares its drawing: bands of 32 rows taken in turn
+// by as many threads, started together and waited for each frame. A peer for context: the
+// engine's frame draws on several cores, where the floor above copies on one.
+void BM_HeadlessFrame_floor_same_threads(benchmark::State& state) {
+    const RecordedFrame& frame = HeadlessRecording();
+    const std::vector<Span> spans = CoveredSpans(frame);
+    const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
+    std::vector<std::uint32_t> screen(pixels), source(pixels, 0x80808080u);
+    constexpr int kRows = 32;
+    const int bands = (frame.height + kRows - 1) / kRows;
+    std::vector<std::vector<Span>> byBand(static_cast<size_t>(bands));
+    for (const Span& s : spans) byBand[static_cast<size_t>(s.y / kRows)].push_back(s);
+    const int threads = EngineDrawThreads();
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
+            const int y1 = std::min(frame.height, (b + 1) * kRows);
+            std::memset(&screen[static_cast<size_t>(b) * kRows * frame.width], 0x20,
+                        static_cast<size_t>(y1 - b * kRows) * frame.width * 4);
+            for (const Span& s : byBand[static_cast<size_t>(b)]) {
+                size_t at = static_cast<size_t>(s.y) * frame.width + s.x;
+                std::memcpy(&screen[at], &source[at], static_cast<size_t>(s.n) * 4);
+            }
+        }
+    };
+    std::barrier start(threads), done(threads);
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i)
+        helpers.emplace_back([&] {
+            for (;;) {
+                start.arrive_and_wait();
+                if (stop.load()) return;
+                work();
+                done.arrive_and_wait();
+            }
+        });
+    for (auto _ : state) {
+        next.store(0);
+        start.arrive_and_wait();
+        work();
+        done.arrive_and_wait();
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+    }
+    stop.store(true);
+    start.arrive_and_wait();
+    for (std::thread& t : helpers) t.join();
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_HeadlessFrame_floor_same_threads)->Unit(benchmark::kMillisecond);
 
 // The same traffic when the screen is not in the processor's cache: each frame writes another of
 // several screens, together larger than the last-level cache. A peer for context: the game's

@@ -28,11 +28,13 @@ class HeadlessRun : public ::testing::Test {
     void TearDown() override { testing_support::RemoveFolder(folder); }
 
     /// Runs the game to its end; its data folder rule sees only this test's XDG folder.
-    Outcome Launch(std::vector<std::string> args) {
+    Outcome Launch(std::vector<std::string> args, std::vector<std::string> env = {}) {
         args.insert(args.begin(), TWIRLIX_BINARY);
         Child game;
         const std::string out = folder + "/out.txt", err = folder + "/err.txt";
-        EXPECT_TRUE(game.Start(args, {"XDG_DATA_HOME=" + Xdg(), "TMPDIR=" + folder}, out, err));
+        env.push_back("XDG_DATA_HOME=" + Xdg());
+        env.push_back("TMPDIR=" + folder);
+        EXPECT_TRUE(game.Start(args, env, out, err));
         Outcome run;
         run.exitCode = game.Wait(60);
         run.out = engine::ReadWholeFile(out).value_or("");
@@ -95,6 +97,25 @@ TEST_F(HeadlessRun, TheSameSeedPlaysTheSameRunTwice) {
     ASSERT_GE(a.value("level", 0), 2) << "the first run reached a new level, which is kept";
     for (const char* key : {"level", "score", "distance", "crystals", "taps", "perfectTaps"})
         EXPECT_EQ(a.value(key, -1), b.value(key, -2)) << key;
+}
+
+// The screen in memory is drawn by several threads, each on bands of rows: the pictures must be
+// those of one thread drawing alone, byte for byte (the run's HUD has pictures filled part way
+// round, its route turned pictures, its counters text).
+TEST_F(HeadlessRun, OneDrawingThreadOrManyDrawTheSameScreen) {
+    std::vector<std::string> pictures;
+    for (const char* threads : {"1", "3", "8"}) {
+        const std::string shot = folder + "/threads" + threads + ".png";
+        const Outcome run = Launch(
+            {"--headless", "--size", "540x960", "--scene", "2", "--autoplay", "--fixed-delta",
+             "0.0166667", "--frames", "420", "--seed", "5", "--screenshot", shot},
+            {std::string("TWIRLIX_DRAW_THREADS=") + threads});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        pictures.push_back(engine::ReadWholeFile(shot).value_or(""));
+        ASSERT_FALSE(pictures.back().empty()) << shot;
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_EQ(pictures[0], pictures[2]);
 }
 
 TEST_F(HeadlessRun, RunAfterRunVisitsTheGameOverTheMenuAndTheShopAndNamesTheSlowestFrames) {

@@ -819,6 +819,86 @@ TEST(OffscreenImagePassTest, DrawsWhatThePlainPerPixelPassDraws) {
     }
 }
 
+// Fans of half-clear triangles over a square: a pixel drawn twice where two triangles meet would
+// be lighter, one missed darker. Every pixel of the square must get exactly one blend.
+TEST(OffscreenTriangleTest, TrianglesSharingAnEdgeDrawEachOfItsPixelsOnce) {
+    struct Case {
+        const char* name;
+        Vec2 centre;  // of the fan; edges through pixel centres where it sits on one
+        float left, top, side;
+    };
+    const Case cases[] = {
+        {"fan from a pixel corner", {32, 32}, 8, 8, 48},
+        {"fan from a pixel centre, edges through centres", {32.5f, 32.5f}, 8.5f, 8.5f, 48},
+        {"fan from an odd place", {29.3f, 35.8f}, 8, 8, 48},
+    };
+    for (const Case& c : cases) {
+        auto device = RenderDevice::CreateOffscreen(64, 64);
+        ASSERT_NE(device, nullptr);
+        const Color half(1, 1, 1, 0.5f);
+        const float l = c.left, t = c.top, r = c.left + c.side, b = c.top + c.side;
+        const Vec2 rim[8] = {{l, t}, {(l + r) / 2, t}, {r, t}, {r, (t + b) / 2},
+                             {r, b}, {(l + r) / 2, b}, {l, b}, {l, (t + b) / 2}};
+        std::vector<DrawVertex> v{{c.centre, half, {}}};
+        for (Vec2 p : rim) v.push_back({p, half, {}});
+        std::vector<int> idx;
+        for (int i = 0; i < 8; ++i) idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % 8});
+        device->BeginFrame(Color::Black());
+        device->DrawTriangles(nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                              static_cast<int>(idx.size()));
+        Shot s = Capture(*device, "fan");
+        ASSERT_EQ(s.w, 64);
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float px = x + 0.5f, py = y + 0.5f;
+                const bool in = px > l && px < r && py > t && py < b;
+                const bool onOutline =
+                    !in && px >= l && px <= r && py >= t && py <= b;  // either side may take it
+                const int g = s.At(x, y).g;
+                if (onOutline ? std::abs(g - 128) > 1 && g != 0 : std::abs(g - (in ? 128 : 0)) > 1)
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
+// A picture drawn as two triangles, or as a fan filled all the way round, shows what the same
+// picture drawn as an image shows inside its edges (images antialias their edges, triangles not).
+TEST(OffscreenTriangleTest, APictureAsTrianglesShowsWhatItShowsAsAnImage) {
+    const Image picture = Patterned(40, 30);
+    const float l = 10.25f, t = 20.5f, w = 100, h = 75;
+    auto image = RenderDevice::CreateOffscreen(128, 128);
+    auto triangles = RenderDevice::CreateOffscreen(128, 128);
+    ASSERT_TRUE(image && triangles);
+    image->BeginFrame(kGrey);
+    image->DrawImage(picture, {l + w / 2, t + h / 2}, {w, h}, 0, Color(1, 0.8f, 0.6f, 0.9f));
+    const Shot want = Capture(*image, "as_image");
+    const Color tint(1, 0.8f, 0.6f, 0.9f);
+    // Centre first, then the rim clockwise from the top, as a picture filled round is drawn.
+    const std::vector<DrawVertex> fan = {{{l + w / 2, t + h / 2}, tint, {0.5f, 0.5f}},
+                                         {{l + w / 2, t}, tint, {0.5f, 0}},
+                                         {{l + w, t}, tint, {1, 0}},
+                                         {{l + w, t + h}, tint, {1, 1}},
+                                         {{l, t + h}, tint, {0, 1}},
+                                         {{l, t}, tint, {0, 0}},
+                                         {{l + w / 2, t}, tint, {0.5f, 0}}};
+    const std::vector<int> fanIdx = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6};
+    triangles->BeginFrame(kGrey);
+    triangles->DrawTriangles(&picture, fan.data(), static_cast<int>(fan.size()), fanIdx.data(),
+                             static_cast<int>(fanIdx.size()));
+    const Shot got = Capture(*triangles, "as_triangles");
+    int worst = 0;
+    for (int y = static_cast<int>(t) + 2; y < static_cast<int>(t + h) - 2; ++y)
+        for (int x = static_cast<int>(l) + 2; x < static_cast<int>(l + w) - 2; ++x) {
+            const Rgb a = want.At(x, y), b = got.At(x, y);
+            worst =
+                std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+    EXPECT_LE(worst, 1);
+    ExpectNear(got.At(5, 5), {40, 60, 80}, "outside", 0);
+}
+
 struct EnvCase {
     const char* name;
     const char* driver;  // SDL_VIDEODRIVER, or null to leave it unset

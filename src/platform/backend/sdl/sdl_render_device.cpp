@@ -14,6 +14,7 @@
 
 #include "platform/app_identity.h"
 #include "platform/backend/sdl/sdl_input.h"
+#include "platform/backend/soft/draw_queue.h"
 #include "platform/backend/soft/image_levels.h"
 #include "platform/backend/soft/rasteriser.h"
 #include "platform/backend/stb/png_writer.h"
@@ -127,6 +128,13 @@ class SdlRenderDevice final : public RenderDevice {
         }
         clip_.reset();
         SDL_RenderSetClipRect(renderer_, nullptr);
+        if (target_) {
+            // Cleared band by band with the frame's first draws, while the rows are in the cache.
+            SDL_RenderFlush(renderer_);
+            queue_.Fill(*target_, SDL_MapRGBA(surface_->format, ToByte(clear.r), ToByte(clear.g),
+                                              ToByte(clear.b), ToByte(clear.a)));
+            return;
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
                                ToByte(clear.a));
@@ -158,7 +166,7 @@ class SdlRenderDevice final : public RenderDevice {
             const soft::Texels* texels = TexelsFor(image, kx, ky);
             if (!texels) return;
             SDL_RenderFlush(renderer_);
-            soft::DrawQuad(*target_, ClipBox(), *texels, centre, size, turn, tint);
+            queue_.Quad(*target_, ClipBox(), soft::Whole(*texels), centre, size, turn, tint);
             return;
         }
 
@@ -212,6 +220,9 @@ class SdlRenderDevice final : public RenderDevice {
         if (target_ && image && indices &&
             DrawUprightQuads(*image, vertices, vertexCount, indices, count))
             return;
+        if (target_ && DrawOwnTriangles(image, vertices, indices, count)) return;
+        // SDL draws these into the surface at once; what is held goes first.
+        queue_.Run();
         SDL_Texture* texture = nullptr;
         if (image) {
             texture = TextureFor(*image, 0, 0);
@@ -270,9 +281,46 @@ class SdlRenderDevice final : public RenderDevice {
         for (const UprightQuad& u : uprights_) {
             const soft::TexelRect rect{texels->Origin() + u.y * texels->stride + u.x, u.w, u.h,
                                        texels->stride, texels->px.data() + texels->px.size()};
-            soft::DrawQuad(*target_, clip, rect, u.centre, u.size, 0, u.color);
+            queue_.Quad(*target_, clip, rect, u.centre, u.size, 0, u.color);
         }
         return true;
+    }
+
+    // Triangles of one colour (a picture filled part way round, a plain shape) drawn by the
+    // engine's rasteriser, which filters the picture as images are filtered and shares the
+    // frame's threads: SDL's software triangles are many times slower. False, with nothing
+    // drawn, when the corners' colours differ.
+    bool DrawOwnTriangles(const Image* image, const DrawVertex* v, const int* indices, int count) {
+        const Color colour = v[indices ? indices[0] : 0].color;
+        for (int i = 0; i < count; ++i) {
+            const Color& c = v[indices ? indices[i] : i].color;
+            if (c.r != colour.r || c.g != colour.g || c.b != colour.b || c.a != colour.a)
+                return false;
+        }
+        if (ToByte(colour.a) == 0) return true;
+        const soft::Texels* texels = image ? TexelsFor(*image, 0, 0) : &White();
+        if (!texels) return true;
+        SDL_RenderFlush(renderer_);
+        const std::array<int, 4> clip = ClipBox();
+        const soft::TexelRect whole = soft::Whole(*texels);
+        for (int i = 0; i + 2 < count; i += 3) {
+            std::array<soft::Corner, 3> corners;
+            for (int k = 0; k < 3; ++k) {
+                const DrawVertex& d = v[indices ? indices[i + k] : i + k];
+                corners[static_cast<size_t>(k)] = {d.position, image ? d.uv : Vec2{0.5f, 0.5f}};
+            }
+            queue_.Triangle(*target_, clip, whole, corners, colour);
+        }
+        return true;
+    }
+
+    // One white texel, for triangles without a picture.
+    const soft::Texels& White() {
+        if (white_.px.empty()) {
+            const std::uint8_t texel[4] = {255, 255, 255, 255};
+            soft::Premultiply(texel, 1, 1, *target_, white_);
+        }
+        return white_;
     }
 
     void SetClipRect(std::optional<std::array<int, 4>> xywh) override {
@@ -287,6 +335,7 @@ class SdlRenderDevice final : public RenderDevice {
     }
 
     void EndFrame() override {
+        queue_.Run();
         SDL_RenderPresent(renderer_);
         if (window_ && surface_) SDL_UpdateWindowSurface(window_);
         ++frame_;
@@ -307,6 +356,7 @@ class SdlRenderDevice final : public RenderDevice {
         int f = std::clamp(factor, 1, 16);
         f = std::max(1, std::min({f, kMaxSide / w, kMaxSide / h}));
         pixels_.resize(static_cast<size_t>(w) * h * 4);
+        queue_.Run();
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels_.data(),
                                  w * 4) != 0) {
             Diagnostic(std::string("cannot read back the frame: ") + SDL_GetError());
@@ -414,6 +464,7 @@ class SdlRenderDevice final : public RenderDevice {
             // one, and its textures, go with it.
             SDL_Surface* now = SDL_GetWindowSurface(window_);
             if (now && now != surface_) {
+                queue_.Run();  // into the old surface, which is still there
                 SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(now);
                 if (renderer) {
                     DropTextures();
@@ -468,6 +519,7 @@ class SdlRenderDevice final : public RenderDevice {
     }
 
     void DropTextures() {
+        queue_.Run();  // before the texels it reads go
         for (auto& [image, cached] : textures_)
             for (Level& level : cached.levels)
                 if (level.texture) SDL_DestroyTexture(level.texture);
@@ -491,6 +543,7 @@ class SdlRenderDevice final : public RenderDevice {
         auto found = textures_.find(&image);
         if (found == textures_.end() || found->second.imageId != image.id) {
             if (!Drawable(image)) return nullptr;
+            queue_.Run();  // before the texels it reads go
             CachedImage& entry = textures_[&image];
             for (Level& level : entry.levels)
                 if (level.texture) SDL_DestroyTexture(level.texture);
@@ -502,6 +555,7 @@ class SdlRenderDevice final : public RenderDevice {
         entry.lastUsed = frame_;
         for (Level& level : entry.levels)
             if (level.kx == kx && level.ky == ky) return &level;
+        queue_.Run();  // the levels may move
         entry.levels.push_back(Level{kx, ky, 0, 0, nullptr, {}});
         return &entry.levels.back();
     }
@@ -568,6 +622,9 @@ class SdlRenderDevice final : public RenderDevice {
     };
     std::vector<UprightQuad> uprights_;
     std::vector<std::uint8_t> pixels_;
+    // Draws into target_ held until the frame's pixels are needed, then made on several threads.
+    soft::DrawQueue queue_{soft::DrawThreads()};
+    soft::Texels white_;
     SdlInput input_;
     bool badImageReported_ = false, badIndexReported_ = false, badPositionReported_ = false;
 };

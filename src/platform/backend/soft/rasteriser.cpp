@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine::soft {
 namespace {
@@ -345,6 +346,119 @@ void NarrowSpan(float inverse, float b, float limit, float c, bool inner, int* l
     }
 }
 
+// What every pixel of one draw shares: the tint by byte position of the packed texels and the
+// target's alpha bits.
+struct Paint {
+    std::uint32_t factors[4];
+    std::uint32_t colourBits, opaque;
+    int alphaShift;
+    bool four, eight;
+};
+
+Paint PaintFor(const Target& t, const TexelRect& tex, Color tint) {
+    // Tint in 0..256 steps; colour factors carry the tint's alpha as the texels are premultiplied.
+    const float ta = Clamp01(tint.a);
+    Paint p{};
+    p.factors[t.rShift / 8] = static_cast<std::uint32_t>(std::lround(Clamp01(tint.r) * ta * 256));
+    p.factors[t.gShift / 8] = static_cast<std::uint32_t>(std::lround(Clamp01(tint.g) * ta * 256));
+    p.factors[t.bShift / 8] = static_cast<std::uint32_t>(std::lround(Clamp01(tint.b) * ta * 256));
+    p.factors[t.aShift / 8] = static_cast<std::uint32_t>(std::lround(ta * 256));
+    p.alphaShift = t.aShift;
+    p.colourBits = ~(0xFFu << t.aShift);
+    p.opaque = t.alphaBits;
+#if defined(__SSE2__)
+    p.four = FourAtATime(t, tex);
+#else
+    (void)tex;
+    p.four = false;
+#endif
+#if defined(TWIRLIX_SOFT_AVX2)
+    p.eight = HasAvx2();
+#else
+    p.eight = false;
+#endif
+    return p;
+}
+
+// Texel coordinates along a row in 16.16 fixed point, from its first pixel on: no floor() per
+// pixel. Unsigned so that the walk wraps rather than overflows; read back as signed.
+struct Walk {
+    std::uint32_t fx, fy, dfx, dfy;
+    std::pair<std::int32_t, std::int32_t> At(int k) const {
+        const auto step = static_cast<std::uint32_t>(k);
+        return {static_cast<std::int32_t>(fx + step * dfx),
+                static_cast<std::int32_t>(fy + step * dfy)};
+    }
+};
+
+// tx, ty: the texel coordinates at the first pixel's centre; dtx, dty: their step a pixel.
+template <typename Real>
+Walk WalkFrom(Real tx, Real ty, Real dtx, Real dty) {
+    auto fixed = [](Real v) {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 65536)));
+    };
+    return {fixed(tx - Real(0.5)), fixed(ty - Real(0.5)), fixed(dtx), fixed(dty)};
+}
+
+// One pixel with its texel coordinates clamped to the texels and their border, and coverage in
+// 0..256.
+void ClampedPixel(std::uint32_t* px, std::pair<std::int32_t, std::int32_t> f, int cover,
+                  const TexelRect& tex, const Paint& p) {
+    const auto [fx, fy] = f;
+    // The border stands for the clamped texel one step beyond each edge.
+    const int ix = std::clamp(fx >> 16, -1, tex.width - 1);
+    const int iy = std::clamp(fy >> 16, -1, tex.height - 1);
+    std::uint32_t texel = Sample(tex.origin + iy * tex.stride + ix, tex.stride,
+                                 (static_cast<std::uint32_t>(fx) >> 8) & 0xFF,
+                                 (static_cast<std::uint32_t>(fy) >> 8) & 0xFF);
+    if (texel == 0) return;
+    std::uint32_t f4[4];
+    for (int i = 0; i < 4; ++i)
+        f4[i] =
+            cover < 256 ? (p.factors[i] * static_cast<std::uint32_t>(cover)) >> 8 : p.factors[i];
+    texel = Modulate(texel, f4);
+    if (texel == 0) return;
+    *px = (Over(texel, (texel >> p.alphaShift) & 0xFF, *px) & p.colourBits) | p.opaque;
+}
+
+// `count` pixels from `row` on, fully covered, whose samples all stay within the texels and their
+// border: eight or four at a time where the processor can, the rest one by one.
+void Inside(std::uint32_t* row, int count, std::pair<std::int32_t, std::int32_t> start,
+            const Walk& walk, const TexelRect& tex, const Paint& p) {
+    if (count <= 0) return;
+    auto fx = static_cast<std::uint32_t>(start.first),
+         fy = static_cast<std::uint32_t>(start.second);
+    const std::uint32_t dfx = walk.dfx, dfy = walk.dfy;
+    const int stride = tex.stride;
+    int x = 0;
+#if defined(__SSE2__)
+    if (p.four) {
+        int done = 0;
+#if defined(TWIRLIX_SOFT_AVX2)
+        if (p.eight)
+            done = InteriorEight(row, count, fx, fy, dfx, dfy, tex.origin, stride, tex.end,
+                                 p.factors, p.colourBits, p.opaque);
+#endif
+        done += InteriorFour(row + done, count - done, fx + static_cast<std::uint32_t>(done) * dfx,
+                             fy + static_cast<std::uint32_t>(done) * dfy, dfx, dfy, tex.origin,
+                             stride, p.factors, p.colourBits, p.opaque);
+        x += done;
+        fx += static_cast<std::uint32_t>(done) * dfx;
+        fy += static_cast<std::uint32_t>(done) * dfy;
+    }
+#endif
+    for (; x < count; ++x, fx += dfx, fy += dfy) {
+        const int ix = static_cast<std::int32_t>(fx) >> 16;
+        const int iy = static_cast<std::int32_t>(fy) >> 16;
+        std::uint32_t texel =
+            Sample(tex.origin + iy * stride + ix, stride, (fx >> 8) & 0xFF, (fy >> 8) & 0xFF);
+        if (texel == 0) continue;
+        texel = Modulate(texel, p.factors);
+        if (texel == 0) continue;
+        row[x] = (Over(texel, (texel >> p.alphaShift) & 0xFF, row[x]) & p.colourBits) | p.opaque;
+    }
+}
+
 }  // namespace
 
 void Premultiply(const std::uint8_t* rgba, int w, int h, const Target& t, Texels& out) {
@@ -399,29 +513,7 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const TexelRect& 
     int bx1 = std::min(clip[2], static_cast<int>(std::ceil(centre.x + ex)));
     if (y0 >= y1 || bx0 >= bx1) return;
 
-    // Tint in 0..256 steps; colour factors carry the tint's alpha as the texels are premultiplied.
-    const float ta = Clamp01(tint.a);
-    const int ma = static_cast<int>(std::lround(ta * 256));
-    const int mr = static_cast<int>(std::lround(Clamp01(tint.r) * ta * 256));
-    const int mg = static_cast<int>(std::lround(Clamp01(tint.g) * ta * 256));
-    const int mb = static_cast<int>(std::lround(Clamp01(tint.b) * ta * 256));
-    // Factors by byte position of the packed texels.
-    std::uint32_t factors[4];
-    factors[t.rShift / 8] = static_cast<std::uint32_t>(mr);
-    factors[t.gShift / 8] = static_cast<std::uint32_t>(mg);
-    factors[t.bShift / 8] = static_cast<std::uint32_t>(mb);
-    factors[t.aShift / 8] = static_cast<std::uint32_t>(ma);
-    const int as = t.aShift;
-    const std::uint32_t colourBits = ~(0xFFu << as), opaque = t.alphaBits;
-    const int maxX = tex.width - 1, maxY = tex.height - 1, stride = tex.stride;
-    const std::uint32_t* origin = tex.origin;
-#if defined(__SSE2__)
-    const bool four = FourAtATime(t, tex);
-#endif
-#if defined(TWIRLIX_SOFT_AVX2)
-    const bool eight = HasAvx2();
-#endif
-
+    const Paint paint = PaintFor(t, tex, tint);
     const float invX = std::fabs(ax.x) < 1e-6f ? 0.0f : 1.0f / ax.x;
     const float invY = std::fabs(ay.x) < 1e-6f ? 0.0f : 1.0f / ay.x;
 
@@ -450,15 +542,7 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const TexelRect& 
             ty = tex.height - ty;
             dty = -dty;
         }
-        // Unsigned so that the walk wraps rather than overflows; read back as signed below.
-        const std::uint32_t fx0 = static_cast<std::uint32_t>(
-            static_cast<std::int32_t>(std::lround((tx - 0.5f) * 65536.0f)));
-        const std::uint32_t fy0 = static_cast<std::uint32_t>(
-            static_cast<std::int32_t>(std::lround((ty - 0.5f) * 65536.0f)));
-        const std::uint32_t dfx =
-            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(dtx * 65536.0f)));
-        const std::uint32_t dfy =
-            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(dty * 65536.0f)));
+        const Walk walk = WalkFrom(tx, ty, dtx, dty);
 
         auto edgePixel = [&](int x) {
             const float k = static_cast<float>(x - x0);
@@ -469,56 +553,130 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const TexelRect& 
             if (cu < 1 || cv < 1)
                 cover = static_cast<int>((cu < 1 ? cu : 1.0f) * (cv < 1 ? cv : 1.0f) * 256);
             if (cover <= 0) return;
-            const std::uint32_t step = static_cast<std::uint32_t>(x - x0);
-            const std::int32_t fx = static_cast<std::int32_t>(fx0 + step * dfx);
-            const std::int32_t fy = static_cast<std::int32_t>(fy0 + step * dfy);
-            // The border stands for the clamped texel one step beyond each edge.
-            int ix = std::clamp(fx >> 16, -1, maxX), iy = std::clamp(fy >> 16, -1, maxY);
-            std::uint32_t texel = Sample(origin + iy * stride + ix, stride,
-                                         (static_cast<std::uint32_t>(fx) >> 8) & 0xFF,
-                                         (static_cast<std::uint32_t>(fy) >> 8) & 0xFF);
-            if (texel == 0) return;
-            std::uint32_t f[4];
-            for (int i = 0; i < 4; ++i)
-                f[i] = cover < 256 ? (factors[i] * static_cast<std::uint32_t>(cover)) >> 8
-                                   : factors[i];
-            texel = Modulate(texel, f);
-            if (texel == 0) return;
-            row[x] = (Over(texel, (texel >> as) & 0xFF, row[x]) & colourBits) | opaque;
+            ClampedPixel(row + x, walk.At(x - x0), cover, tex, paint);
         };
 
         for (int x = x0; x < i0; ++x) edgePixel(x);
-        std::uint32_t fx = fx0 + static_cast<std::uint32_t>(i0 - x0) * dfx;
-        std::uint32_t fy = fy0 + static_cast<std::uint32_t>(i0 - x0) * dfy;
-        int x = i0;
-#if defined(__SSE2__)
-        if (four) {
-            int done = 0;
-#if defined(TWIRLIX_SOFT_AVX2)
-            if (eight)
-                done = InteriorEight(row + i0, i1 - i0, fx, fy, dfx, dfy, origin, stride, tex.end,
-                                     factors, colourBits, opaque);
-#endif
-            done += InteriorFour(row + i0 + done, i1 - i0 - done,
-                                 fx + static_cast<std::uint32_t>(done) * dfx,
-                                 fy + static_cast<std::uint32_t>(done) * dfy, dfx, dfy, origin,
-                                 stride, factors, colourBits, opaque);
-            x += done;
-            fx += static_cast<std::uint32_t>(done) * dfx;
-            fy += static_cast<std::uint32_t>(done) * dfy;
+        Inside(row + i0, i1 - i0, walk.At(i0 - x0), walk, tex, paint);
+        for (int x = i1; x < x1; ++x) edgePixel(x);
+    }
+}
+
+// Pixels whose centres lie inside the triangle, found exactly in fixed point (a centre on an edge
+// goes to one side of it only, so triangles sharing an edge draw each of its pixels once); the
+// texel coordinates are interpolated across it and walk along each row as in a quad.
+void DrawTriangle(const Target& t, const std::array<int, 4>& clip, const TexelRect& tex,
+                  const std::array<Corner, 3>& corners, Color tint) {
+    constexpr double kSub = 256;  // fixed-point steps per pixel
+    struct Fixed {
+        std::int64_t x, y;
+    };
+    Fixed p[3];
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 at = corners[static_cast<size_t>(i)].position;
+        if (!(std::fabs(at.x) < 1e7f) || !(std::fabs(at.y) < 1e7f)) return;
+        p[i] = {std::llround(at.x * kSub), std::llround(at.y * kSub)};
+    }
+    std::array<Corner, 3> c = corners;
+    std::int64_t area =
+        (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(p[1], p[2]);
+        std::swap(c[1], c[2]);
+        area = -area;
+    }
+    // Edge i runs from corner i to corner i + 1; inside, every edge function is positive. A
+    // centre exactly on an edge is inside for one of the edge's two directions only.
+    struct Edge {
+        std::int64_t dx, dy, x0, y0;
+        bool takesTies;
+        bool Inside(std::int64_t px, std::int64_t py) const {
+            const std::int64_t e = dx * (py - y0) - dy * (px - x0);
+            return e > 0 || (e == 0 && takesTies);
         }
-#endif
-        for (; x < i1; ++x, fx += dfx, fy += dfy) {
-            const int ix = static_cast<std::int32_t>(fx) >> 16;
-            const int iy = static_cast<std::int32_t>(fy) >> 16;
-            std::uint32_t texel =
-                Sample(origin + iy * stride + ix, stride, (fx >> 8) & 0xFF, (fy >> 8) & 0xFF);
-            if (texel == 0) continue;
-            texel = Modulate(texel, factors);
-            if (texel == 0) continue;
-            row[x] = (Over(texel, (texel >> as) & 0xFF, row[x]) & colourBits) | opaque;
+    };
+    Edge edges[3];
+    for (int i = 0; i < 3; ++i) {
+        const Fixed a = p[i], b = p[(i + 1) % 3];
+        edges[i] = {b.x - a.x, b.y - a.y, a.x, a.y, b.y > a.y || (b.y == a.y && b.x < a.x)};
+    }
+    auto inside = [&](int x, std::int64_t py) {
+        const std::int64_t px = static_cast<std::int64_t>(x) * 256 + 128;
+        return edges[0].Inside(px, py) && edges[1].Inside(px, py) && edges[2].Inside(px, py);
+    };
+
+    const double top =
+        std::min({corners[0].position.y, corners[1].position.y, corners[2].position.y});
+    const double bottom =
+        std::max({corners[0].position.y, corners[1].position.y, corners[2].position.y});
+    const double left =
+        std::min({corners[0].position.x, corners[1].position.x, corners[2].position.x});
+    const double right =
+        std::max({corners[0].position.x, corners[1].position.x, corners[2].position.x});
+    const int y0 = std::max(clip[1], static_cast<int>(std::floor(top)));
+    const int y1 = std::min(clip[3], static_cast<int>(std::ceil(bottom)) + 1);
+    const int bx0 = std::max(clip[0], static_cast<int>(std::floor(left)));
+    const int bx1 = std::min(clip[2], static_cast<int>(std::ceil(right)) + 1);
+    if (y0 >= y1 || bx0 >= bx1) return;
+
+    // Texel coordinates as planes over the screen, from the corners as drawn.
+    const double ax = c[0].position.x, ay = c[0].position.y;
+    const double e1x = c[1].position.x - ax, e1y = c[1].position.y - ay;
+    const double e2x = c[2].position.x - ax, e2y = c[2].position.y - ay;
+    const double det = e1x * e2y - e1y * e2x;
+    if (det == 0) return;
+    auto plane = [&](double a, double b, double cc, double* dx, double* dy) {
+        const double d1 = b - a, d2 = cc - a;
+        *dx = (d1 * e2y - d2 * e1y) / det;
+        *dy = (d2 * e1x - d1 * e2x) / det;
+    };
+    double dtxdx, dtxdy, dtydx, dtydy;
+    plane(c[0].uv.x * tex.width, c[1].uv.x * tex.width, c[2].uv.x * tex.width, &dtxdx, &dtxdy);
+    plane(c[0].uv.y * tex.height, c[1].uv.y * tex.height, c[2].uv.y * tex.height, &dtydx, &dtydy);
+    const double tx0 = c[0].uv.x * tex.width, ty0 = c[0].uv.y * tex.height;
+
+    const Paint paint = PaintFor(t, tex, tint);
+    // Samples that stay within the texels and their border (a texel beyond each edge).
+    const std::int64_t lowX = -65536, highX = static_cast<std::int64_t>(tex.width - 1) * 65536;
+    const std::int64_t lowY = -65536, highY = static_cast<std::int64_t>(tex.height - 1) * 65536;
+    for (int y = y0; y < y1; ++y) {
+        const std::int64_t py = static_cast<std::int64_t>(y) * 256 + 128;
+        // The row's span from the edges' crossings in floating point, then settled exactly.
+        double lo = bx0, hi = bx1;
+        for (const Edge& e : edges) {
+            if (e.dy == 0) continue;
+            const double cross = (static_cast<double>(e.x0) + static_cast<double>(e.dx) *
+                                                                  static_cast<double>(py - e.y0) /
+                                                                  static_cast<double>(e.dy)) /
+                                     256.0 -
+                                 0.5;
+            if (e.dy > 0)
+                hi = std::min(hi, std::ceil(cross) + 1);
+            else
+                lo = std::max(lo, std::floor(cross) - 1);
         }
-        for (; x < x1; ++x) edgePixel(x);
+        int x0 = static_cast<int>(std::max<double>(lo, bx0));
+        int x1 = static_cast<int>(std::min<double>(hi, bx1));
+        while (x0 < x1 && !inside(x0, py)) ++x0;
+        while (x1 > x0 && !inside(x1 - 1, py)) --x1;
+        if (x0 >= x1) continue;
+
+        const double cx = x0 + 0.5 - ax, cy = y + 0.5 - ay;
+        const double tx = tx0 + dtxdx * cx + dtxdy * cy, ty = ty0 + dtydx * cx + dtydy * cy;
+        const Walk walk = WalkFrom(tx, ty, dtxdx, dtydx);
+        std::uint32_t* row = t.pixels + static_cast<size_t>(y) * t.pitchWords;
+        const auto [fx1, fy1] = walk.At(x1 - 1 - x0);
+        const auto [fx0, fy0] = walk.At(0);
+        auto within = [](std::int32_t f, std::int64_t low, std::int64_t high) {
+            return f >= low && f < high + 65536;
+        };
+        if (within(fx0, lowX, highX) && within(fx1, lowX, highX) && within(fy0, lowY, highY) &&
+            within(fy1, lowY, highY)) {
+            Inside(row + x0, x1 - x0, walk.At(0), walk, tex, paint);
+        } else {
+            for (int x = x0; x < x1; ++x) ClampedPixel(row + x, walk.At(x - x0), 256, tex, paint);
+        }
     }
 }
 

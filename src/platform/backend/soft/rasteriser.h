@@ -57,4 +57,17 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const Texels& tex
 void DrawQuad(const Target& t, const std::array<int, 4>& clip, const TexelRect& tex, Vec2 centre,
               Vec2 size, float angleCcwDeg, Color tint);
 
+/// A corner of a triangle: where it is on screen in pixels, and the place in the texels it shows,
+/// 0..1 across and down.
+struct Corner {
+    Vec2 position, uv;
+};
+
+/// Draws the triangle with the texels' bilinear samples, tint and premultiplied "over" blending,
+/// over the pixels whose centres are inside it (edges not antialiased). A pixel centre on an edge
+/// shared by two triangles of the same turn is drawn by one of them. Texel coordinates beyond
+/// 0..1 take the edge texels.
+void DrawTriangle(const Target& t, const std::array<int, 4>& clip, const TexelRect& tex,
+                  const std::array<Corner, 3>& corners, Color tint);
+
 }  // namespace engine::soft

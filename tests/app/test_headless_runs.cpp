@@ -104,7 +104,7 @@ TEST_F(HeadlessRun, TheSameSeedPlaysTheSameRunTwice) {
 // round, its route turned pictures, its counters text).
 TEST_F(HeadlessRun, OneDrawingThreadOrManyDrawTheSameScreen) {
     std::vector<std::string> pictures;
-    for (const char* threads : {"1", "3", "8"}) {
+    for (const char* threads : {"1", "3", "8", "lots"}) {
         const std::string shot = folder + "/threads" + threads + ".png";
         const Outcome run = Launch(
             {"--headless", "--size", "540x960", "--scene", "2", "--autoplay", "--fixed-delta",
@@ -113,9 +113,12 @@ TEST_F(HeadlessRun, OneDrawingThreadOrManyDrawTheSameScreen) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         pictures.push_back(engine::ReadWholeFile(shot).value_or(""));
         ASSERT_FALSE(pictures.back().empty()) << shot;
+        // A setting that is not a count is named once, and the default count draws.
+        EXPECT_EQ(Count(run.err, "TWIRLIX_DRAW_THREADS=lots is not a number"),
+                  std::string(threads) == "lots" ? 1 : 0)
+            << run.err;
     }
-    EXPECT_EQ(pictures[0], pictures[1]);
-    EXPECT_EQ(pictures[0], pictures[2]);
+    for (size_t i = 1; i < pictures.size(); ++i) EXPECT_EQ(pictures[0], pictures[i]) << i;
 }
 
 TEST_F(HeadlessRun, RunAfterRunVisitsTheGameOverTheMenuAndTheShopAndNamesTheSlowestFrames) {

@@ -177,8 +177,10 @@ void DrawQueue::Run() {
         round_.store(round, std::memory_order_release);
         round_.notify_all();
         DrawBands(round);
-        // The last bands are being drawn by helpers: moments, not worth sleeping for.
-        while (bandsDone_.load(std::memory_order_acquire) < bands) Pause();
+        // The last bands are being drawn by helpers: moments, not worth sleeping for, unless a
+        // helper lost its core to another program.
+        for (int spins = 0; bandsDone_.load(std::memory_order_acquire) < bands; ++spins)
+            spins < 4096 ? Pause() : std::this_thread::yield();
     }
     calls_.clear();
     heldPixels_ = 0;

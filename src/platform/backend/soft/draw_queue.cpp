@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "platform/log.h"
 
@@ -164,11 +165,11 @@ void DrawQueue::DrawBands(std::uint32_t round) {
 void DrawQueue::Run() {
     if (calls_.empty()) return;
     const int bands = (target_.height + kBandRows - 1) / kBandRows;
-    if (threads_ <= 1 || bands <= 1 || heldPixels_ < kPixelsWorthSharing) {
+    if (threads_ > 1 && !helpersStarted_ && bands > 1 && heldPixels_ >= kPixelsWorthSharing)
+        StartHelpers();
+    if (helpers_.empty() || bands <= 1 || heldPixels_ < kPixelsWorthSharing) {
         for (int band = 0; band < bands; ++band) DrawBand(band);
     } else {
-        while (static_cast<int>(helpers_.size()) < threads_ - 1)
-            helpers_.emplace_back([this] { Helper(); });
         const std::uint32_t round = round_.load() + 1;
         bandsDone_.store(0, std::memory_order_relaxed);
         work_.store(static_cast<std::uint64_t>(round) << 32 | static_cast<std::uint64_t>(bands)
@@ -184,6 +185,18 @@ void DrawQueue::Run() {
     }
     calls_.clear();
     heldPixels_ = 0;
+}
+
+void DrawQueue::StartHelpers() {
+    helpersStarted_ = true;
+    try {
+        while (static_cast<int>(helpers_.size()) < threads_ - 1)
+            helpers_.emplace_back([this] { Helper(); });
+    } catch (const std::system_error& e) {
+        // The system would not give more threads; the frames are drawn by those there are.
+        Diagnostic("drawing with " + std::to_string(helpers_.size() + 1) + " of " +
+                   std::to_string(threads_) + " threads: " + e.what());
+    }
 }
 
 void DrawQueue::Helper() {

@@ -60,6 +60,7 @@ class DrawQueue {
     void DrawBand(int band) const;
     // Takes bands of this round until none are left or the round is over.
     void DrawBands(std::uint32_t round);
+    void StartHelpers();  // on the first Run with enough to share
     void Helper();
 
     const int threads_;
@@ -75,6 +76,7 @@ class DrawQueue {
     std::atomic<std::uint32_t> round_{0};  // what the helpers wait on
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> helpers_;
+    bool helpersStarted_ = false;
 };
 
 }  // namespace engine::soft

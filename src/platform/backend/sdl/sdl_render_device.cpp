@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ constexpr float kMaxCoordinate = 1.0e6f;  // SDL's software renderer works in fi
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+
+bool SameColour(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 bool IsFakeDriver(const char* name) {
@@ -260,10 +265,8 @@ class SdlRenderDevice final : public RenderDevice {
                 return false;
             if (a.uv.y != r.uv.y || r.uv.x != c.uv.x || c.uv.y != l.uv.y || l.uv.x != a.uv.x)
                 return false;
-            auto same = [](const Color& p, const Color& o) {
-                return p.r == o.r && p.g == o.g && p.b == o.b && p.a == o.a;
-            };
-            if (!same(a.color, r.color) || !same(a.color, c.color) || !same(a.color, l.color))
+            if (!SameColour(a.color, r.color) || !SameColour(a.color, c.color) ||
+                !SameColour(a.color, l.color))
                 return false;
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             if (!whole(a.uv.x * texW, &x0) || !whole(a.uv.y * texH, &y0) ||
@@ -292,11 +295,8 @@ class SdlRenderDevice final : public RenderDevice {
     // drawn, when the corners' colours differ.
     bool DrawOwnTriangles(const Image* image, const DrawVertex* v, const int* indices, int count) {
         const Color colour = v[indices ? indices[0] : 0].color;
-        for (int i = 0; i < count; ++i) {
-            const Color& c = v[indices ? indices[i] : i].color;
-            if (c.r != colour.r || c.g != colour.g || c.b != colour.b || c.a != colour.a)
-                return false;
-        }
+        for (int i = 0; i < count; ++i)
+            if (!SameColour(v[indices ? indices[i] : i].color, colour)) return false;
         if (ToByte(colour.a) == 0) return true;
         const soft::Texels* texels = image ? TexelsFor(*image, 0, 0) : &White();
         if (!texels) return true;
@@ -555,7 +555,8 @@ class SdlRenderDevice final : public RenderDevice {
         entry.lastUsed = frame_;
         for (Level& level : entry.levels)
             if (level.kx == kx && level.ky == ky) return &level;
-        queue_.Run();  // the levels may move
+        // Held draws point into the levels' texels, which a move of the levels keeps in place.
+        static_assert(std::is_nothrow_move_constructible_v<Level>);
         entry.levels.push_back(Level{kx, ky, 0, 0, nullptr, {}});
         return &entry.levels.back();
     }

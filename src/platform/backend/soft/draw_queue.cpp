@@ -67,7 +67,7 @@ void DrawQueue::Fill(const Target& target, std::uint32_t pixel) {
     call.pixel = pixel;
     call.top = 0;
     call.bottom = target.height;
-    Hold(target, call);
+    Hold(target, call, target.width);
 }
 
 void DrawQueue::Quad(const Target& target, const std::array<int, 4>& clip, const TexelRect& tex,
@@ -85,19 +85,12 @@ void DrawQueue::Quad(const Target& target, const std::array<int, 4>& clip, const
     call.size = size;
     call.angle = angleCcwDeg;
     call.tint = tint;
-    Hold(target, call);
+    Hold(target, call, static_cast<std::int64_t>(2 * reach));
 }
 
 void DrawQueue::Triangle(const Target& target, const std::array<int, 4>& clip, const TexelRect& tex,
                          const std::array<Corner, 3>& corners, Color tint) {
-    const float top =
-        std::min({corners[0].position.y, corners[1].position.y, corners[2].position.y});
-    const float bottom =
-        std::max({corners[0].position.y, corners[1].position.y, corners[2].position.y});
-    const float left =
-        std::min({corners[0].position.x, corners[1].position.x, corners[2].position.x});
-    const float right =
-        std::max({corners[0].position.x, corners[1].position.x, corners[2].position.x});
+    const auto [left, top, right, bottom] = BoundsOf(corners);
     Call call;
     call.kind = Call::Kind::Triangle;
     call.clip = clip;
@@ -107,22 +100,16 @@ void DrawQueue::Triangle(const Target& target, const std::array<int, 4>& clip, c
     call.tex = tex;
     call.corners = corners;
     call.tint = tint;
-    call.size = {right - left, bottom - top};  // for the measure of work only
-    Hold(target, call);
+    Hold(target, call, static_cast<std::int64_t>(right - left) + 2);
 }
 
-void DrawQueue::Hold(const Target& target, Call call) {
+void DrawQueue::Hold(const Target& target, const Call& call, std::int64_t columns) {
     if (!calls_.empty() && (target.pixels != target_.pixels || target.width != target_.width ||
                             target.height != target_.height))
         Run();
     target_ = target;
-    const std::int64_t rows = call.bottom - call.top;
-    const std::int64_t columns =
-        call.kind == Call::Kind::Fill
-            ? target.width
-            : std::min<std::int64_t>(
-                  target.width, static_cast<std::int64_t>(std::hypot(call.size.x, call.size.y)));
-    heldPixels_ += rows * columns;
+    heldPixels_ += static_cast<std::int64_t>(call.bottom - call.top) *
+                   std::min<std::int64_t>(columns, target.width);
     calls_.push_back(call);
 }
 

@@ -56,7 +56,8 @@ class DrawQueue {
         std::array<Corner, 3> corners{};
     };
 
-    void Hold(const Target& target, Call call);
+    // columns: about how wide the draw is, for the measure of the work held.
+    void Hold(const Target& target, const Call& call, std::int64_t columns);
     void DrawBand(int band) const;
     // Takes bands of this round until none are left or the round is over.
     void DrawBands(std::uint32_t round);

@@ -562,6 +562,12 @@ void DrawQuad(const Target& t, const std::array<int, 4>& clip, const TexelRect& 
     }
 }
 
+std::array<float, 4> BoundsOf(const std::array<Corner, 3>& corners) {
+    const Vec2 a = corners[0].position, b = corners[1].position, c = corners[2].position;
+    return {std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+            std::max({a.y, b.y, c.y})};
+}
+
 // Pixels whose centres lie inside the triangle, found exactly in fixed point (a centre on an edge
 // goes to one side of it only, so triangles sharing an edge draw each of its pixels once); the
 // texel coordinates are interpolated across it and walk along each row as in a quad.
@@ -578,13 +584,12 @@ void DrawTriangle(const Target& t, const std::array<int, 4>& clip, const TexelRe
         p[i] = {std::llround(at.x * kSub), std::llround(at.y * kSub)};
     }
     std::array<Corner, 3> c = corners;
-    std::int64_t area =
+    const std::int64_t area =
         (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
     if (area == 0) return;
     if (area < 0) {
         std::swap(p[1], p[2]);
         std::swap(c[1], c[2]);
-        area = -area;
     }
     // Edge i runs from corner i to corner i + 1; inside, every edge function is positive. A
     // centre exactly on an edge is inside for one of the edge's two directions only.
@@ -606,14 +611,7 @@ void DrawTriangle(const Target& t, const std::array<int, 4>& clip, const TexelRe
         return edges[0].Inside(px, py) && edges[1].Inside(px, py) && edges[2].Inside(px, py);
     };
 
-    const double top =
-        std::min({corners[0].position.y, corners[1].position.y, corners[2].position.y});
-    const double bottom =
-        std::max({corners[0].position.y, corners[1].position.y, corners[2].position.y});
-    const double left =
-        std::min({corners[0].position.x, corners[1].position.x, corners[2].position.x});
-    const double right =
-        std::max({corners[0].position.x, corners[1].position.x, corners[2].position.x});
+    const auto [left, top, right, bottom] = BoundsOf(corners);
     const int y0 = std::max(clip[1], static_cast<int>(std::floor(top)));
     const int y1 = std::min(clip[3], static_cast<int>(std::ceil(bottom)) + 1);
     const int bx0 = std::max(clip[0], static_cast<int>(std::floor(left)));

@@ -63,6 +63,9 @@ struct Corner {
     Vec2 position, uv;
 };
 
+/// The smallest upright box holding the triangle: left, top, right, bottom in pixels.
+std::array<float, 4> BoundsOf(const std::array<Corner, 3>& corners);
+
 /// Draws the triangle with the texels' bilinear samples, tint and premultiplied "over" blending,
 /// over the pixels whose centres are inside it (edges not antialiased). A pixel centre on an edge
 /// shared by two triangles of the same turn is drawn by one of them. Texel coordinates beyond

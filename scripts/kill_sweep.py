@@ -24,6 +24,9 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 COUNTED = ("crystals", "level", "highscore", "travelled")
+# Seconds after its start within which a SIGTERM may still meet the default action: the game
+# takes the signal over at the start of main, after the loader and a sanitizer's set-up.
+EARLIEST_HANDLED_TERM = 0.25
 
 
 def load_json(path):
@@ -95,7 +98,8 @@ def main():
                 command[command.index("--frames") + 1] = str(rng.randint(200, 4000))
             game = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             # Log-uniform waits reach start-up as often as the middle of a long run.
-            time.sleep(0.02 * (100 ** rng.random()))
+            wait = 0.02 * (100 ** rng.random())
+            time.sleep(wait)
             how = "SIGTERM" if rng.random() < 0.1 else "SIGKILL"
             if game.poll() is None:
                 game.send_signal(signal.SIGTERM if how == "SIGTERM" else signal.SIGKILL)
@@ -104,7 +108,11 @@ def main():
             _, errors = game.communicate()
             counts[how] += 1
             code = game.returncode
-            if how != "SIGKILL" and code != 0:
+            if how == "SIGTERM" and code == -signal.SIGTERM and wait < EARLIEST_HANDLED_TERM:
+                # Still being loaded (a sanitized build on a busy machine loads slowly): the game
+                # had not yet taken SIGTERM over, so it ended as a kill, with nothing yet to save.
+                pass
+            elif how != "SIGKILL" and code != 0:
                 raise RuntimeError("run %d (%s) exited %s: %s" % (n, how, code, errors.decode()))
             try:
                 now = read_progress(folder)

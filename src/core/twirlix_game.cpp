@@ -62,14 +62,21 @@ void TwirlixGame::ResetStateForTests() {
     levelLength = nullptr;
 }
 
+void TwirlixGame::OnCreated() {
+    // The run begins while the game scene is being built, not when this component starts:
+    // every component of the scene starts only after the whole scene is built, so none of
+    // them, in whatever order the scene makes them, can find the last run's game over or
+    // score.
+    gameState = 0;
+    score = 0;
+    crystalsOnStart = crystals;
+}
+
 void TwirlixGame::OnStart() {
     // A component left over from an earlier game scene reads as empty, so each newly loaded
     // scene registers its own.
     if (!instance) instance = this;
-    gameState = 0;
     onRunStarted.Invoke(currentLevel);
-    score = 0;
-    crystalsOnStart = crystals;
 }
 
 void TwirlixGame::ScreenTap() {

@@ -56,6 +56,9 @@ class TwirlixGame : public engine::Component {
     /// Raised for every screen tap while the run is played; the scene hands it to the rod.
     engine::Event onPlayTap;
 
+    /// Begins the run: playing, score 0, the balance it starts from.
+    void OnCreated() override;
+    /// Registers the component and raises onRunStarted.
     void OnStart() override;
     /// Bound to the full-screen tap area: passes the tap on (onPlayTap) while the run is played.
     void ScreenTap();

@@ -361,4 +361,6 @@ void BuildMenuScene(World& world) {
     menu->crystalsText = Ref<Text>(parts.crystals);
     parts.play.button->onClick.AddListener([menu] { menu->Play(); }, menu);
     parts.shop.button->onClick.AddListener([menu] { menu->GoToShop(); }, menu);
+    // A rewarded video can finish after its game over was left for the menu.
+    TwirlixGame::onCrystalsDoubled.AddListener([menu] { menu->OnBalanceRaised(); }, menu);
 }

@@ -71,12 +71,7 @@ Routine HUD::Display() {
             travelledText->text = std::to_string(travelled) + "m";
             travelledText->CrossFadeAlpha(1, 0.2f);
         }
-        if (crystals < TwirlixGame::Crystals() && crystalsText) {
-            crystalsText->CrossFadeAlpha(0, kBlinkOut);
-            ++crystals;
-            crystalsText->text = std::to_string(crystals);
-            crystalsText->CrossFadeAlpha(1, 0.5f);
-        }
+        CountBalance();
         co_await RealSeconds{kTick};
     }
     if (scoreInt >= TwirlixGame::Score() || !scoreText) co_return;
@@ -86,6 +81,20 @@ Routine HUD::Display() {
     if (!scoreText) co_return;
     scoreText->text = std::to_string(TwirlixGame::Score());
     scoreText->CrossFadeAlpha(1, 1.5f);
+}
+
+bool HUD::CountBalance() {
+    if (crystals >= TwirlixGame::Crystals() || !crystalsText) return false;
+    crystalsText->CrossFadeAlpha(0, kBlinkOut);
+    ++crystals;
+    crystalsText->text = std::to_string(crystals);
+    crystalsText->CrossFadeAlpha(1, 0.5f);
+    return true;
+}
+
+Routine HUD::BalanceCatchUp() {
+    while (CountBalance()) co_await RealSeconds{kTick};
+    if (TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost()) Show(cIndicator);
 }
 
 void HUD::NewLevel(int level) {
@@ -152,6 +161,10 @@ void HUD::ShowAds() {
 void HUD::OnRewardDouble() {
     if (collectedCrystalsText)
         collectedCrystalsText->text = std::to_string(TwirlixGame::CrystalsThisSession());
+    // The display stopped counting with the run, so the balance on the card would keep the
+    // number from before the video. A doubling that comes while the run is still counting
+    // is counted by the display as well; the two never pass the game's balance.
+    StartRoutine(BalanceCatchUp());
 }
 
 void HUD::Restart() {

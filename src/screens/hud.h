@@ -50,7 +50,8 @@ class HUD : public engine::Component {
     void Restart();
     /// Loads the free-sets screen while free sets are waiting, otherwise the shop.
     void GoToShop();
-    /// After a fully watched video: shows the doubled crystals of the run.
+    /// After a fully watched video: shows the doubled crystals of the run, and counts the
+    /// balance up to its new value.
     void OnRewardDouble();
 
     void OnStart() override;
@@ -60,5 +61,10 @@ class HUD : public engine::Component {
   private:
     void GameOverScreen(bool newHS);
     engine::Routine Display();
+    /// One count of the balance towards the game's, with the counters' blink; false when the
+    /// shown balance has caught up.
+    bool CountBalance();
+    /// Counts the balance up after the display has stopped with the run.
+    engine::Routine BalanceCatchUp();
     engine::Routine LevelBanner(int level);
 };

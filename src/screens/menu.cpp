@@ -15,6 +15,10 @@ using namespace engine;
 
 namespace {
 
+constexpr float kTick = 0.05f;      // real seconds between counts of the wallet
+constexpr float kBlinkOut = 0.02f;  // seconds it dims for before showing the next number
+constexpr float kBlinkIn = 0.5f;
+
 void SetText(const Ref<Text>& label, const std::string& value) {
     if (Text* t = label.get()) t->text = value;
 }
@@ -35,10 +39,35 @@ void Menu::OnStart() {
     } else {
         SetText(travelledText, std::to_string(travelled) + " m");
     }
-    const int crystals = TwirlixGame::Crystals();
-    SetText(crystalsText, std::to_string(crystals));
+    shownCrystals_ = TwirlixGame::Crystals();
+    SetText(crystalsText, std::to_string(shownCrystals_));
     if (TwirlixGame::FreeSetsAvailable() > 0) Show(levelShopIndicator, true);
-    if (crystals >= TwirlixGame::RandomPaintCost()) Show(rollShopIndicator, true);
+    ShowRollMarker();
+}
+
+void Menu::ShowRollMarker() {
+    if (shownCrystals_ >= TwirlixGame::RandomPaintCost()) Show(rollShopIndicator, true);
+}
+
+void Menu::OnBalanceRaised() {
+    if (!counting_) StartRoutine(CountBalance());
+}
+
+Routine Menu::CountBalance() {
+    // One crystal a tick with a blink, as the HUD counts them, so the player sees the reward
+    // arrive.
+    counting_ = true;
+    while (shownCrystals_ < TwirlixGame::Crystals()) {
+        ++shownCrystals_;
+        if (Text* label = crystalsText.get()) {
+            label->CrossFadeAlpha(0, kBlinkOut);
+            label->text = std::to_string(shownCrystals_);
+            label->CrossFadeAlpha(1, kBlinkIn);
+        }
+        ShowRollMarker();
+        co_await RealSeconds{kTick};
+    }
+    counting_ = false;
 }
 
 void Menu::OnFrame() {

@@ -27,4 +27,15 @@ class Menu : public engine::Component {
     void Play();
     /// Button handler: the free-sets screen while free sets wait, else the shop.
     void GoToShop();
+    /// The balance changed while the menu shows (a rewarded video finished after the player
+    /// left its game over): counts the wallet up to the new balance.
+    void OnBalanceRaised();
+
+  private:
+    engine::Routine CountBalance();
+    /// Shows the roll marker when the balance pays for a roll.
+    void ShowRollMarker();
+
+    int shownCrystals_ = 0;  ///< what crystalsText shows
+    bool counting_ = false;  ///< CountBalance is running
 };

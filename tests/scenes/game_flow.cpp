@@ -8,7 +8,6 @@
 #include "core/twirlix_game.h"
 #include "platform/input.h"
 #include "platform/rewarded_video.h"
-#include "platform/ui.h"
 #include "scenes/scenes.h"
 #include "screens/hud.h"
 #include "support/engine_doubles.h"
@@ -158,6 +157,15 @@ void GameFlow::PressKey(Key key) {
     Input::NewFrame();
     Input::KeyEvent(key, false);
     Step(1, kFrame);
+}
+
+std::vector<std::string> GameFlow::Watch(const Text& text, int frames) {
+    std::vector<std::string> seen{text.text};
+    for (int i = 0; i < frames; ++i) {
+        Step(1, kFrame);
+        if (seen.back() != text.text) seen.push_back(text.text);
+    }
+    return seen;
 }
 
 bool GameFlow::StepUntil(const std::function<bool()>& done, int frames) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui.h"
 #include "support/fake_rewarded_video.h"
 #include "support/headless_test.h"
 
@@ -59,6 +60,8 @@ class GameFlow : public HeadlessTest {
     bool PressButton(const std::string& name);
     /// A key press as the keyboard makes it: down for one frame, up the next.
     void PressKey(engine::Key key);
+    /// Each new text `text` shows over `frames` frames, starting with the one it shows now.
+    std::vector<std::string> Watch(const engine::Text& text, int frames);
     /// Steps frames until `done` holds; false if it did not within `frames`.
     bool StepUntil(const std::function<bool()>& done, int frames);
 

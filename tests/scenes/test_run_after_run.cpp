@@ -6,7 +6,10 @@
 #include <string>
 
 #include "core/twirlix_game.h"
+#include "platform/preferences.h"
+#include "platform/rewarded_video.h"
 #include "scenes/game_flow.h"
+#include "screens/hud.h"
 
 namespace {
 
@@ -115,6 +118,53 @@ TEST_F(RunAfterRun, EachLaunchStartsFromWhatTheLastOneKept) {
         EXPECT_EQ(TwirlixGame::Travelled(), travelled);
         EXPECT_EQ(TwirlixGame::Crystals(), crystals);
         if (HasFatalFailure()) return;
+    }
+}
+
+// A watched video doubles what the run gained. The balance counts up to the new value where
+// the player is: on the game-over card, or in the menu when the player left the card while the
+// video played; and the markers that a roll can be paid follow it.
+TEST_F(RunAfterRun, AWatchedVideoCountsTheBalanceUpWhereverThePlayerIs) {
+    for (const bool leftFirst : {false, true}) {
+        SCOPED_TRACE(leftFirst ? "left for the menu while the video played" : "stayed on the card");
+        TearDown();
+        SetUp();
+        engine::Prefs().SetInt("crystals", 25);
+        Launch();
+        ads->SetReady("rewardedVideo", true);
+        PressPlay();
+        const RunSeen run = PlayRun(30);
+        ExpectCountedAndCarded(run);
+        const int gained = run.balanceAtEnd - run.balanceAtStart;
+        const int doubled = run.balanceAtEnd + gained;
+        constexpr int kRollPrice = 40;
+        ASSERT_LT(run.balanceAtEnd, kRollPrice);
+        ASSERT_GE(doubled, kRollPrice) << "the doubled balance pays for a roll";
+        EXPECT_EQ(world().Find("roll badge"), nullptr);
+        ASSERT_TRUE(PressButton("watch video"));
+        ASSERT_EQ(ads->Shown(), std::vector<std::string>{"rewardedVideo"});
+        if (leftFirst) {
+            BackToMenu();
+            EXPECT_EQ(ReadMenu().balance, std::to_string(run.balanceAtEnd));
+            EXPECT_EQ(world().Find("RollShopIndicator"), nullptr);
+        }
+
+        const engine::Text* wallet = leftFirst ? world().Find("CrystalsText")->Get<engine::Text>()
+                                               : HUD::instance->crystalsText.get();
+        ASSERT_NE(wallet, nullptr);
+        EXPECT_EQ(wallet->text, std::to_string(run.balanceAtEnd));
+        ads->Finish(engine::ShowResult::Finished);
+        EXPECT_EQ(TwirlixGame::Crystals(), doubled);
+        std::vector<std::string> oneByOne;  // the first count comes with the news itself
+        for (int n = run.balanceAtEnd + 1; n <= doubled; ++n) oneByOne.push_back(std::to_string(n));
+        EXPECT_EQ(Watch(*wallet, 60 * 5), oneByOne);
+        if (!leftFirst) {
+            EXPECT_EQ(HUD::instance->collectedCrystalsText->text, std::to_string(2 * gained));
+            EXPECT_NE(world().Find("roll badge"), nullptr);
+            BackToMenu();
+        }
+        EXPECT_EQ(ReadMenu().balance, std::to_string(doubled));
+        EXPECT_NE(world().Find("RollShopIndicator"), nullptr);
     }
 }
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "bot/autoplay.h"
 #include "core/twirlix_game.h"
+#include "rod/rod.h"
 
 std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, double gameSeconds,
-                           const Autoplay& autoplay, long peakMemoryKiB,
-                           const engine::WorstFrames* slowest) {
+                           long peakMemoryKiB, const engine::WorstFrames* slowest) {
+    const Rod::TapTally& taps = Rod::Tally();
     char line[640];
     std::snprintf(
         line, sizeof line,
@@ -17,9 +17,9 @@ std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, do
         "\"medianFrameMicros\":%.1f,\"worstFrameMicros\":%.1f,\"firstMinuteMedianMicros\":%.1f,"
         "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}",
         TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
-        TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(), frames,
-        gameSeconds, stats.Median(), stats.Worst(), stats.FirstMinuteMedian(),
-        stats.LastMinuteMedian(), peakMemoryKiB);
+        TwirlixGame::Crystals(), taps.taps, taps.perfectTaps, taps.misses, frames, gameSeconds,
+        stats.Median(), stats.Worst(), stats.FirstMinuteMedian(), stats.LastMinuteMedian(),
+        peakMemoryKiB);
     std::string json = line;
     if (!slowest) return json;
     json.pop_back();

@@ -4,12 +4,10 @@
 
 #include "platform/frame_stats.h"
 
-class Autoplay;
-
-/// One JSON line: level, score, distance, crystals, the built-in player's taps, frames, game
-/// seconds, median and worst frame times (also of the first and the last minute of game time,
-/// from `stats`) and the peak memory, in KiB. With `slowest`, also the worst frame after the
+/// One JSON line: level, score, distance, crystals, the taps the rod judged (whoever made them:
+/// a finger, a key, an input script or the built-in player), frames, game seconds, median and
+/// worst frame times (also of the first and the last minute of game time, from `stats`) and the
+/// peak memory, in KiB. With `slowest`, also the worst frame after the
 /// first and the slowest frames with what they did.
 std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, double gameSeconds,
-                           const Autoplay& autoplay, long peakMemoryKiB,
-                           const engine::WorstFrames* slowest = nullptr);
+                           long peakMemoryKiB, const engine::WorstFrames* slowest = nullptr);

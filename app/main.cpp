@@ -311,8 +311,8 @@ int main(int argc, char** argv) {
     const bool progressKept = engine::Prefs().Flush() && !TwirlixGame::LastSaveFailed();
 
     if (opt.headless) {
-        std::string summary = RunSummaryJson(frameStats, frame, eng.world.Time().time, autoplay,
-                                             PeakMemoryKiB(), &slowest);
+        std::string summary =
+            RunSummaryJson(frameStats, frame, eng.world.Time().time, PeakMemoryKiB(), &slowest);
         if (opt.memoryReport)
             summary.insert(summary.size() - 1, ",\"memory\":" + memory.Json(PeakMemoryKiB()));
         std::printf("%s\n", summary.c_str());

@@ -72,9 +72,7 @@ void Frame() {
     }
     if (app.options.frames > 0 && app.frames >= app.options.frames) {
         emscripten_cancel_main_loop();
-        const Autoplay none;
         std::printf("%s\n", RunSummaryJson(app.frameStats, app.frames, eng.world.Time().time,
-                                           app.autoplay ? *app.autoplay : none,
                                            static_cast<long>(emscripten_get_heap_size() / 1024))
                                 .c_str());
         engine::web::NotifyPage("done");

@@ -540,14 +540,6 @@ bool Autoplay::Resolve() {
     return true;
 }
 
-void Autoplay::CheckLastTap() {
-    if (!pending_) return;
-    pending_ = false;
-    const Rod* rod = rod_.get();
-    if (!rod || rod->PinnedBallIndex() == edgeBefore_) ++misses_;
-    if (PerfectMultiplier::Multiplier() > multiplierBefore_) ++perfectTaps_;
-}
-
 bool Autoplay::PressButton(UiSystem& ui, const char* name) {
     World* world = World::CurrentOrNull();
     Object* button = world ? world->Find(name) : nullptr;
@@ -608,7 +600,6 @@ void Autoplay::Tick(UiSystem& ui) {
         escapeDown_ = false;
     }
     TrackSteps();
-    CheckLastTap();
     if (cooldownFrames_ > 0) --cooldownFrames_;
     ++framesSinceTap_;
     if (cooldownFrames_ > 0) return;
@@ -644,9 +635,6 @@ void Autoplay::Tick(UiSystem& ui) {
 
     Vec2 point;
     if (!TapPoint(ui, point)) return;
-    edgeBefore_ = rod_->PinnedBallIndex();
-    multiplierBefore_ = PerfectMultiplier::Multiplier();
-    pending_ = true;
     ui.QueuePointer(PointerEvent::Kind::Down, kPointerId, point);
     ui.QueuePointer(PointerEvent::Kind::Up, kPointerId, point);
     ++taps_;

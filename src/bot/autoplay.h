@@ -32,12 +32,6 @@ class Autoplay {
     /// Looks at the scene and queues a tap when one is due. Call once per frame before it runs.
     void Tick(engine::UiSystem& ui);
 
-    int Taps() const { return taps_; }
-    /// Taps that raised the multiplier.
-    int PerfectTaps() const { return perfectTaps_; }
-    /// Taps that pinned nothing, the planned one included.
-    int Misses() const { return misses_; }
-
   private:
     /// What a tap made some frames from now would do.
     struct Landing {
@@ -64,7 +58,6 @@ class Autoplay {
     };
 
     bool Resolve();
-    void CheckLastTap();
     void TrackSteps();
     void Refresh();
     /// Fixed steps run within `frames` frames, the last one `slack` of a frame longer.
@@ -120,9 +113,7 @@ class Autoplay {
     int runsEnded_ = 0;     ///< game overs left so far
     int waitedFrames_ = 0;  ///< frames on a game over or another screen, before leaving it
     bool escapeDown_ = false;
-    int taps_ = 0;
-    int perfectTaps_ = 0;
-    int misses_ = 0;
+    int taps_ = 0;  ///< taps made, the planned miss included
     int cooldownFrames_ = 0;
     std::uint64_t lastFrame_ = 0;
     int sceneLoads_ = -1;
@@ -159,9 +150,4 @@ class Autoplay {
     double fixedDelta_ = 0.02;
     std::int64_t stepsTaken_ = 0;  ///< fixed steps run since the player started
     bool clockKnown_ = false;
-
-    // The tap in flight, judged once its frame has run.
-    bool pending_ = false;
-    int edgeBefore_ = 0;  ///< the rod's pinned ball before the tap
-    int multiplierBefore_ = 0;
 };

@@ -37,6 +37,8 @@ void SetShown(const std::vector<Ref<Object>>& objects, bool shown) {
 
 }  // namespace
 
+Rod::TapTally Rod::tally;
+
 std::uint8_t Rod::disabledEdgeIndex() const {
     return Other(currentEdgeIndex);
 }
@@ -113,6 +115,7 @@ void Rod::OnTap() {
     isNew = false;
     Object* free = disabledEdge();
     if (!free) return;
+    tally.taps = SaturatingAdd(tally.taps, 1);
     const Vec2 p = free->Position().xy();
 
     collider = Physics2D::OverlapPoint(p, RouteLayers::Get().PlatformsMask());
@@ -135,6 +138,7 @@ void Rod::OnTap() {
     }
 
     if (!isGood) {
+        tally.misses = SaturatingAdd(tally.misses, 1);
         if (PerfectMultiplier::Multiplier() <= PerfectMultiplier::kShieldAbove) Break();
         PerfectMultiplier::Reset();
         return;
@@ -152,6 +156,7 @@ void Rod::OnTap() {
         std::shared_ptr<const AudioClip> clip = tapClip;
         float pitch = 1;
         if (isNew && CheckForPerfect()) {
+            tally.perfectTaps = SaturatingAdd(tally.perfectTaps, 1);
             pitch = 1 + static_cast<float>(PerfectMultiplier::Multiplier()) / 50;
             clip = perfectClip;
         }

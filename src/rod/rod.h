@@ -30,6 +30,17 @@ class RoutePlatform;
 
 class Rod : public engine::Component {
   public:
+    /// The taps rods have judged since the process started, whoever made them: a finger, a key,
+    /// a script or the built-in player. A tap counts once it reaches a rod, which it does only
+    /// while a run is played.
+    struct TapTally {
+        int taps = 0;
+        int perfectTaps = 0;  ///< on a new tile's perfect way
+        int misses = 0;       ///< over no tile, a cracked shield included
+    };
+    static const TapTally& Tally() { return tally; }
+    static void ResetStateForTests() { tally = {}; }
+
     /// Distance from a bar end to its ball's centre, world units.
     static constexpr float kBallOffset = 0.225f;
     /// Length the rod returns to when its shield cracks, world units.
@@ -128,5 +139,7 @@ class Rod : public engine::Component {
     engine::Routine PerfectParticlesBurst();
     void OnNewMultiplier(int value);
     void SwapEdges();
+
+    static TapTally tally;
     engine::Object* FragmentUnder(const engine::ObjectTemplate& tmpl, engine::Object* parent);
 };

@@ -11,6 +11,7 @@
 #include "platform/share_sheet.h"
 #include "rod/fire_effect.h"
 #include "rod/perfect_multiplier.h"
+#include "rod/rod.h"
 #include "route/route_generator.h"
 #include "screens/group_best_fit.h"
 #include "screens/hud.h"
@@ -32,6 +33,7 @@ void ResetAllGameStatics() {
     engine::RewardedVideoService::Install(nullptr);
     PerfectMultiplier::ResetStateForTests();
     FireEffect::ResetStateForTests();
+    Rod::ResetStateForTests();
     HUD::ResetStateForTests();
     RollScene::ResetStateForTests();
     Shop::ResetStateForTests();

@@ -99,6 +99,31 @@ TEST_F(HeadlessRun, TheSameSeedPlaysTheSameRunTwice) {
         EXPECT_EQ(a.value(key, -1), b.value(key, -2)) << key;
 }
 
+// The summary counts the taps the rod judged, whoever made them: scripted taps and key presses
+// go through the input path a finger takes, the one that ends the run is a miss, and those made
+// after the game over reach no rod.
+TEST_F(HeadlessRun, TheSummaryCountsEveryTapThatReachesTheRod) {
+    constexpr int kPresses = 40;
+    for (const char* press : {"tap 135 450", "key space"}) {
+        SCOPED_TRACE(press);
+        std::string script;
+        for (int i = 0; i < kPresses; ++i)
+            script += std::to_string(60 + 25 * i) + " " + press + "\n";
+        const std::string file = folder + "/presses.txt";
+        ASSERT_TRUE(engine::WriteFileAtomic(file, script));
+        const Outcome run =
+            Launch({"--headless", "--size", "270x480", "--scene", "2", "--fixed-delta", "0.0166667",
+                    "--frames", "1200", "--seed", "3", "--input", file});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const nlohmann::json summary = nlohmann::json::parse(run.out, nullptr, false);
+        ASSERT_TRUE(summary.is_object()) << run.out;
+        EXPECT_EQ(summary.value("misses", -1), 1) << "the first miss ends the run";
+        EXPECT_GE(summary.value("taps", -1), 1);
+        EXPECT_LT(summary.value("taps", kPresses), kPresses) << "a press after the end is no tap";
+        EXPECT_EQ(summary.value("perfectTaps", -1), 0);
+    }
+}
+
 // The screen in memory is drawn by several threads, each on bands of rows: the pictures must be
 // those of one thread drawing alone, byte for byte (the run's HUD has pictures filled part way
 // round, its route turned pictures, its counters text).

@@ -137,6 +137,9 @@ TEST_F(RodTest, TapOntoACountedTileIsGoodButEarnsNothing) {
     EXPECT_EQ(PerfectMultiplier::Multiplier(), 0);
     EXPECT_EQ(rod->audioSource->LastPlayedClip(), content::Sounds().tap.get());
     EXPECT_FLOAT_EQ(rod->audioSource->Pitch(), 1);
+    EXPECT_EQ(Rod::Tally().taps, 1);
+    EXPECT_EQ(Rod::Tally().perfectTaps, 0);
+    EXPECT_EQ(Rod::Tally().misses, 0);
 }
 
 TEST_F(RodTest, FirstPerfectTapRaisesTheMultiplierAndShowsThePoints) {
@@ -175,6 +178,9 @@ TEST_F(RodTest, ThirdPerfectTapGrantsTheShieldAndGrowsTheRod) {
     EXPECT_EQ(rod->hinges[0]->motorSpeed, Speed(3));
     EXPECT_EQ(rod->hinges[1]->motorSpeed, -Speed(3));
     EXPECT_FLOAT_EQ(rod->audioSource->Pitch(), 1.06f);
+    EXPECT_EQ(Rod::Tally().taps, 3);
+    EXPECT_EQ(Rod::Tally().perfectTaps, 3);
+    EXPECT_EQ(Rod::Tally().misses, 0);
 }
 
 struct MissCase {
@@ -196,6 +202,8 @@ TEST_P(RodMiss, ShieldDecidesBetweenBreakingAndCracking) {
     EXPECT_EQ(rod->currentEdgeIndex, pinned) << "a miss never moves the pin";
     EXPECT_TRUE(rod->hinges[pinned]->enabled());
     EXPECT_FALSE(rod->hasShield);
+    EXPECT_EQ(Rod::Tally().taps, 1);
+    EXPECT_EQ(Rod::Tally().misses, 1) << "a cracked shield is a miss all the same";
     if (c.breaks) {
         EXPECT_EQ(CountRoots("bar shards"), 1);
         EXPECT_EQ(CountRoots("ball shards"), 2);

@@ -53,7 +53,6 @@ class AutoplayRun : public testing_support::HeadlessTest {
             Step(1, kFrame);
             if (watch) watch();
         }
-        player.Tick(eng().ui);  // judges the last tap
     }
 };
 
@@ -61,11 +60,11 @@ TEST_F(AutoplayRun, PlaysAWholeLevelWithoutAMiss) {
     StartGame();
     Autoplay player;
     Play(player, 3000);
-    EXPECT_EQ(player.Misses(), 0);
+    EXPECT_EQ(Rod::Tally().misses, 0);
     EXPECT_EQ(TwirlixGame::GameState(), 0);
     EXPECT_GE(TwirlixGame::CurrentLevel(), 2);
-    EXPECT_GT(player.Taps(), 30);
-    EXPECT_GT(player.PerfectTaps(), 0);
+    EXPECT_GT(Rod::Tally().taps, 30);
+    EXPECT_GT(Rod::Tally().perfectTaps, 0);
 }
 
 TEST_F(AutoplayRun, PlannedMissEndsTheRunOnThatTap) {
@@ -73,8 +72,8 @@ TEST_F(AutoplayRun, PlannedMissEndsTheRunOnThatTap) {
     Autoplay player(12);
     Play(player, 6000);
     ASSERT_EQ(TwirlixGame::GameState(), 1);
-    EXPECT_EQ(player.Taps(), 12);
-    EXPECT_EQ(player.Misses(), 1);
+    EXPECT_EQ(Rod::Tally().taps, 12);
+    EXPECT_EQ(Rod::Tally().misses, 1);
     HUD* hud = HUD::instance.get();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->restartButton->ActiveSelf());
@@ -96,7 +95,7 @@ TEST_F(AutoplayRun, CrossesGapsOnASeededRoute) {
                 tile->Index() < RouteGenerator::LastCounted)
                 passedGapTiles.insert(tile->Index());
     });
-    EXPECT_EQ(player.Misses(), 0);
+    EXPECT_EQ(Rod::Tally().misses, 0);
     EXPECT_EQ(TwirlixGame::GameState(), 0);
     EXPECT_GE(passedGapTiles.size(), 2u) << "the rod counted tiles beyond a gap";
     EXPECT_GE(TwirlixGame::CurrentLevel(), 5);

@@ -139,7 +139,7 @@ class Rod : public engine::Component {
     engine::Routine PerfectParticlesBurst();
     void OnNewMultiplier(int value);
     void SwapEdges();
+    engine::Object* FragmentUnder(const engine::ObjectTemplate& tmpl, engine::Object* parent);
 
     static TapTally tally;
-    engine::Object* FragmentUnder(const engine::ObjectTemplate& tmpl, engine::Object* parent);
 };

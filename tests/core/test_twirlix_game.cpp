@@ -206,6 +206,33 @@ TEST_F(TwirlixGameTest, StartOfTheGameSceneBeginsARun) {
     EXPECT_EQ(TwirlixGame::instance.get(), next.game);
 }
 
+// A component the scene makes before the game component, as the HUD is, starts on the new run,
+// not on the last one's game over and score.
+TEST_F(TwirlixGameTest, EveryComponentOfTheSceneStartsOnTheNewRun) {
+    struct Reader : engine::Component {
+        int state = -1, score = -1, gained = -1;
+        void OnStart() override {
+            state = TwirlixGame::GameState();
+            score = TwirlixGame::Score();
+            gained = TwirlixGame::CrystalsThisSession();
+        }
+    };
+    TwirlixGame::SetScore(50);
+    TwirlixGame::SetCrystals(30);
+    TwirlixGame::GameOver();
+    ASSERT_EQ(TwirlixGame::GameState(), 1);
+    engine::World world;
+    auto* before = world.CreateObject("Before").Add<Reader>();
+    world.CreateObject("Game").Add<TwirlixGame>();
+    auto* after = world.CreateObject("After").Add<Reader>();
+    world.Frame(0.02);
+    for (const Reader* reader : {before, after}) {
+        EXPECT_EQ(reader->state, 0);
+        EXPECT_EQ(reader->score, 0);
+        EXPECT_EQ(reader->gained, 0);
+    }
+}
+
 TEST_F(TwirlixGameTest, OnlyANewLevelPaysTheBonus) {
     TwirlixGame::SetCurrentLevel(1);
     TwirlixGame::SetCrystals(5);

@@ -270,6 +270,16 @@ bool TwirlixGame::SaveData() {
     return true;
 }
 
+bool TwirlixGame::PaintFileHasRoomFor(bool preset, const std::shared_ptr<RodPaintSet>& set) {
+    RodPaintsData after(preset ? presetPaints.sets : randomPaints.sets);
+    if (!preset) {
+        const std::shared_ptr<const RodPaintSet> placeholder = RodPaintSet::Locked();
+        std::erase_if(after.sets, [&](const auto& s) { return SameSet(s, placeholder); });
+    }
+    after.sets.push_back(set);
+    return after.ToJson().size() <= kMaxPaintFileBytes;
+}
+
 bool TwirlixGame::LastSaveFailed() {
     return !lastSaveOk;
 }

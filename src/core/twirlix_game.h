@@ -139,6 +139,11 @@ class TwirlixGame : public engine::Component {
     /// one line names the file that could not be, the previous files stay as they were, and
     /// the store is held back until a save writes them all.
     static bool SaveData();
+    /// Whether `set`, added to the preset list (or the random one, whose placeholders it
+    /// replaces), still leaves a paint file the game reads back at the next launch. A purchase
+    /// is refused before it is paid for when it would not: the file would be set aside with
+    /// every set in it and the crystals stay spent.
+    static bool PaintFileHasRoomFor(bool preset, const std::shared_ptr<RodPaintSet>& set);
     /// Whether the last SaveData failed (false before any).
     static bool LastSaveFailed();
     /// Resets the daily roll counter on the first check of a new day.

@@ -16,6 +16,7 @@
 #include "core/records.h"
 #include "core/stored_values.h"
 #include "core/twirlix_game.h"
+#include "paints/paint_screens.h"
 #include "platform/curve.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
@@ -622,6 +623,52 @@ TEST_F(ProgressStoreTest, AFailedWriteSaysWhichFileAndKeepsTheOldOnesUntilTheNex
         EXPECT_EQ(Read(RandomPath()),
                   TwirlixGame::RodPaintsData(TwirlixGame::RandomPaints()).ToJson());
     }
+}
+
+TEST_F(ProgressStoreTest, APaintFileIsWrittenUpToWhatTheGameReadsBackAndNeverPastIt) {
+    using testing_support::SetsFillingAFileOf;
+    const std::size_t cap = engine::Preferences::kMaxFileBytes;
+    TwirlixGame::LoadData();
+
+    // A set that takes the file to the cap has room; one that takes it a byte past has none.
+    for (const std::size_t size : {cap, cap + 1}) {
+        SCOPED_TRACE(size);
+        PaintSetList sets = SetsFillingAFileOf(size);
+        const std::shared_ptr<RodPaintSet> last = sets.back();
+        sets.pop_back();
+        TwirlixGame::SetRandomPaints(sets);
+        EXPECT_EQ(TwirlixGame::PaintFileHasRoomFor(false, last), size == cap);
+        TwirlixGame::SetPresetPaints(sets);
+        EXPECT_EQ(TwirlixGame::PaintFileHasRoomFor(true, last), size == cap);
+    }
+
+    // At the cap the file is written and read back whole.
+    TwirlixGame::SetPresetPaints({std::make_shared<RodPaintSet>()});
+    TwirlixGame::SetRandomPaints(SetsFillingAFileOf(cap));
+    TwirlixGame::SetCrystals(10);
+    ASSERT_TRUE(TwirlixGame::SaveData());
+    const std::string atCap = Read(RandomPath());
+    EXPECT_EQ(atCap.size(), cap);
+    const std::size_t count = TwirlixGame::RandomPaints().size();
+    TwirlixGame::ResetStateForTests();
+    TwirlixGame::LoadData();
+    EXPECT_EQ(TwirlixGame::RandomPaints().size(), count);
+    EXPECT_TRUE(AsideCopies("RandomPaints").empty());
+
+    // A byte past it is never written: the save fails, says why, and holds the store back, so
+    // the crystals stay as stored with the sets the file holds.
+    log_.diagnostics.clear();
+    TwirlixGame::SetRandomPaints(SetsFillingAFileOf(cap + 1));
+    TwirlixGame::SetCrystals(3);
+    EXPECT_FALSE(TwirlixGame::SaveData());
+    EXPECT_FALSE(Prefs().Flush());
+    ASSERT_EQ(log_.diagnostics.size(), 1u);
+    EXPECT_NE(log_.diagnostics[0].find(RandomPath()), std::string::npos) << log_.diagnostics[0];
+    EXPECT_NE(log_.diagnostics[0].find("more than the game reads back (4194304)"),
+              std::string::npos)
+        << log_.diagnostics[0];
+    EXPECT_EQ(Read(RandomPath()), atCap);
+    EXPECT_NE(Read(PrefsPath()).find("\"crystals\":10"), std::string::npos);
 }
 
 TEST_F(ProgressStoreTest, UnchangedPaintFilesAreNotWrittenAgain) {

@@ -561,6 +561,64 @@ TEST_F(ProgressStoreTest, PaintFilesAreReadByFieldName) {
     }
 }
 
+TEST_F(ProgressStoreTest, PaintFilesSayWhatTheyAreAndOneBadNumberCostsOnlyItsValue) {
+    std::string half;
+    for (int i = 0; i < 11; ++i) half += (i ? "," : "") + ColorJson("0.5");
+    const std::string huge = R"({"r":1e999,"g":0.5,"b":0.5,"a":1})";
+    struct Case {
+        const char* name;
+        std::string text;
+        Names_t loaded;
+        const char* aside;  ///< the kept copy's kind, "" when the file is read
+        const char* said;
+    };
+    const Case cases[] = {
+        {"another program's file",
+         R"({"theme":"dark"})",
+         {"placeholder"},
+         "foreign",
+         "is not this game's"},
+        {"a number beyond any range",
+         R"({"sets":[)" + kBoughtA + R"(,{"colors":[)" + huge + "," +
+             half.substr(half.find("},") + 2) + R"(],"rarity":2}]})",
+         {"A", "?"},
+         "",
+         "beyond any value's range"},
+        {"a key given twice",
+         R"({"sets":[{"colors":[)" + half + R"(],"rarity":0,"rarity":2}]})",
+         {"A"},
+         "",
+         "\"rarity\" appears twice in one object, and the last is used"},
+        {"nested too deep",
+         R"({"sets":)" + std::string(70, '[') + std::string(70, ']') + "}",
+         {"placeholder"},
+         "corrupt",
+         "nested deeper than 64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        log_.diagnostics.clear();
+        log_.notices.clear();
+        Write(RandomPath(), c.text);
+        TwirlixGame::LoadData();
+        EXPECT_EQ(Names(TwirlixGame::RandomPaints()), c.loaded);
+        ASSERT_EQ(log_.diagnostics.size(), 1u);
+        EXPECT_NE(log_.diagnostics[0].find(c.said), std::string::npos) << log_.diagnostics[0];
+        const std::vector<std::string> aside = AsideCopies("RandomPaints");
+        if (std::string(c.aside).empty()) {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_TRUE(log_.notices.empty());
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].rfind("RandomPaints." + std::string(c.aside) + "-", 0), 0u) << aside[0];
+        EXPECT_EQ(Read(folder_ + "/" + aside[0]), c.text);
+        EXPECT_EQ(log_.notices, log_.diagnostics);
+    }
+}
+
 TEST_F(ProgressStoreTest, UnusualButWellFormedFilesLoad) {
     // Rarities beyond the enumeration and short colour lists only come from edited data; they
     // are kept as they are.

@@ -351,8 +351,23 @@ TEST_F(PersistenceTest, AFolderSyncThatFailsIsReportedUnlessUnsupported) {
     const std::string path = dir_ + "/data.json";
     files_.FailWhen(Op::SyncFolder, dir_, EIO);
     std::string error;
-    EXPECT_FALSE(WriteFileAtomic(path, "new", &error));
+    bool inPlace = false;
+    EXPECT_FALSE(WriteFileAtomic(path, "new", &error, &inPlace));
     EXPECT_NE(error.find("sync folder"), std::string::npos) << error;
+    // The new file is there; a caller must not tell the player the old one was kept.
+    EXPECT_TRUE(inPlace);
+    EXPECT_EQ(ReadWholeFile(path), "new");
+    Preferences p;
+    p.Open(prefsPath_);
+    p.SetInt("a", 1);
+    EXPECT_FALSE(p.Flush());
+    ASSERT_EQ(log_.diagnostics.size(), 1u);
+    EXPECT_NE(log_.diagnostics[0].find("the new file is in place"), std::string::npos)
+        << log_.diagnostics[0];
+    EXPECT_EQ(log_.diagnostics[0].find("keeping the previous file"), std::string::npos);
+    files_.FailWhen(Op::Write, "data.json", ENOSPC);
+    EXPECT_FALSE(WriteFileAtomic(path, "newest", &error, &inPlace));
+    EXPECT_FALSE(inPlace);
     files_.Clear();
     files_.FailWhen(Op::SyncFolder, dir_, EINVAL);
     EXPECT_TRUE(WriteFileAtomic(path, "newer"));

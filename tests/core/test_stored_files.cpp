@@ -102,6 +102,8 @@ struct Damage {
     Expect expect;
     // Puts the damaged version in place of the file at `path` (its good text is `good`).
     std::function<void(const std::string& path, const std::string& good, FaultyFiles& files)> put;
+    // What a file set aside is kept as: NAME.<kept>-DATE-TIME.
+    const char* kept = "corrupt";
 };
 
 void PutBytes(const std::string& path, const std::string& bytes) {
@@ -164,6 +166,13 @@ std::vector<Damage> Damages(bool preferences) {
          text(preferences
                   ? R"({"version":1,"ints":{"crystals":-1,"level":3}})"
                   : R"({"sets":[{"colors":[{"r":1e39,"g":0,"b":0,"a":1}],"rarity":4294967296}]})")},
+        {"another program's file", Expect::SetAside, text(R"({"theme":"dark"})"), "foreign"},
+        {"a number beyond any range", Expect::ReadLeniently,
+         text(preferences ? R"({"version":1,"ints":{"crystals":1e999,"level":3}})"
+                          : R"({"sets":[{"colors":[{"r":1e999,"g":0,"b":0,"a":1}],"rarity":2}]})")},
+        {"a key given twice", Expect::ReadLeniently,
+         text(preferences ? R"({"version":1,"ints":{"crystals":5,"crystals":6}})"
+                          : R"({"sets":[{"rarity":2,"rarity":3}]})")},
         {"permission denied", Expect::LeftAlone,
          [](const std::string& path, const std::string& good, FaultyFiles& files) {
              PutBytes(path, good);
@@ -175,6 +184,9 @@ std::vector<Damage> Damages(bool preferences) {
              files.FailWhen(FaultyFiles::Op::Read, path, EIO);
          }},
     };
+    if (preferences)
+        out.push_back({"a newer version", Expect::SetAside,
+                       text(R"({"version":2,"ints":{"crystals":28}})"), "newer"});
     return out;
 }
 
@@ -215,7 +227,8 @@ TEST_F(StoredFiles, DamagedUnreadableAndOddFilesAreHandledOneByOne) {
             const std::vector<std::string> names = Names();
             std::vector<std::string> aside;
             for (const std::string& n : names)
-                if (n.rfind(std::string(name) + ".corrupt-", 0) == 0) aside.push_back(n);
+                if (n.rfind(std::string(name) + "." + damage.kept + "-", 0) == 0)
+                    aside.push_back(n);
 
             switch (damage.expect) {
                 case Expect::SetAside:

@@ -249,8 +249,8 @@ bool TwirlixGame::SaveData() {
     // not kept. The hold also keeps the end-of-frame flush from writing the store behind this
     // save's back; the next save tries everything again.
     prefs.Hold(true);
-    if (!EnsurePersistentDataFolder())
-        return SaveFailed(PersistentDataFolder(), "cannot create the folder");
+    if (std::string why; !EnsurePersistentDataFolder(&why))
+        return SaveFailed(PersistentDataFolder(), "cannot create the folder: " + why);
     std::string error;
     for (const auto& [name, data] :
          {std::pair{kPresetFile, &presetPaints}, std::pair{kRandomFile, &randomPaints}}) {

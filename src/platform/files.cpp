@@ -72,21 +72,31 @@ bool FolderExists(const std::string& path) {
     return Files().Stat(path, true, info) == 0 && info.kind == FileInfo::Kind::Folder;
 }
 
-bool CreateFolder(const std::string& path) {
-    if (path.empty()) return false;
+bool CreateFolder(const std::string& path, std::string* why) {
+    const auto fail = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (path.empty()) return fail("no folder named");
     if (FolderExists(path)) return true;
     // Walk from the root so every missing parent is made in order. Each new folder is synced
     // into its parent, or a power cut after a new player's first save could lose the folder
     // with the files in it.
-    const auto make = [](const std::string& folder) {
+    int error = 0;
+    std::string failed;
+    const auto make = [&](const std::string& folder) {
         const int rc = Files().MakeFolder(folder);
         if (rc == 0) Files().SyncFolder(ParentFolder(folder));
-        return rc == 0 || rc == EEXIST;
+        if (rc == 0 || rc == EEXIST) return true;
+        error = rc;
+        failed = folder;
+        return false;
     };
     for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
-        if (!make(path.substr(0, pos))) return false;
-    if (!make(path)) return false;
-    return FolderExists(path);
+        if (!make(path.substr(0, pos))) return fail(failed + ": " + ErrorText(error));
+    if (!make(path)) return fail(failed + ": " + ErrorText(error));
+    if (!FolderExists(path)) return fail(path + ": something other than a folder is there");
+    return true;
 }
 
 StoredFile ReadStoredFile(const std::string& path, std::size_t maxBytes) {

@@ -67,9 +67,10 @@ void OpenPlayerData() {
     ClosePlayerData();
     const std::string folder = PersistentDataFolder();
     const std::string prefsPath = folder + "/" + kPreferencesFileName;
-    if (!EnsurePersistentDataFolder()) {
+    if (std::string why; !EnsurePersistentDataFolder(&why)) {
         Prefs().Open(prefsPath, "cannot create the data folder " + folder);
-        Notice("cannot create the data folder " + folder + "; progress will not be kept");
+        Notice("cannot create the data folder " + folder + " (" + why +
+               "); progress will not be kept");
         return;
     }
     const int rc = Files().LockFolder(folder, gLock);

@@ -410,3 +410,53 @@ TEST_F(StoredFiles, ASecondGameLeavesDamagedFilesInTheFirstGamesFolderAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data folder that cannot be made is named with the step that failed and why.
+TEST_F(StoredFiles, AFolderThatCannotBeMadeSaysWhy) {
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string& base, FaultyFiles& files)> put;
+        std::string said;  ///< after the folder's path, in brackets
+    } cases[] = {
+        {"a file in its place",
+         [](const std::string& base, FaultyFiles&) {
+             PutBytes(base, "a file");
+             return base;
+         },
+         ": something other than a folder is there"},
+        {"a file in a parent's place",
+         [](const std::string& base, FaultyFiles&) {
+             PutBytes(base, "a file");
+             return base + "/inside";
+         },
+         ": Not a directory"},
+        {"no permission",
+         [](const std::string& base, FaultyFiles& files) {
+             files.FailWhen(FaultyFiles::Op::MakeFolder, base, EACCES);
+             return base;
+         },
+         ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        const std::string folder = c.put(folder_, files_);
+        engine::SetPersistentDataFolderOverride(folder);
+        log_.notices.clear();
+        Launch();
+        files_.Clear();
+        EXPECT_TRUE(Prefs().ReadOnly());
+        ASSERT_EQ(log_.notices.size(), 1u);
+        EXPECT_NE(log_.notices[0].find("cannot create the data folder " + folder + " (" + folder +
+                                       c.said + ")"),
+                  std::string::npos)
+            << log_.notices[0];
+        engine::ClosePlayerData();
+        fs::remove_all(folder_);
+    }
+    engine::SetPersistentDataFolderOverride(folder_);
+}
+
+}  // namespace

@@ -7,7 +7,13 @@
 namespace content {
 
 inline engine::AppIdentity Identity() {
-    return {.name = "twirlix", .title = "Twirlix"};
+    // Every file the game replaces in the player's folder: the paint sets (core/progress_store),
+    // the designers' sets kept when their own file cannot be written (paints/debug_rod_editor)
+    // and the picture a share attaches (paints/showcase).
+    return {.name = "twirlix",
+            .title = "Twirlix",
+            .storedFiles = {"PresetPaints", "RandomPaints", "DesignerPresetPaints.unsaved",
+                            "shared.png"}};
 }
 
 }  // namespace content

@@ -210,8 +210,11 @@ std::optional<std::vector<Picture>> ReadAtlas(const std::string& folder, const A
     if (!number(*index, "format", &format) || format != kFormat ||
         !number(*index, "scale", &indexScale) || indexScale != scale ||
         !number(*index, "width", &width) || !number(*index, "height", &height) ||
-        !index->contains("pixels") || !index->at("pixels").is_string() ||
-        !index->contains("pictures") || !index->at("pictures").is_array())
+        // Places are checked against width - w and height - h, which only a positive size
+        // keeps from overflowing.
+        width <= 0 || height <= 0 || !index->contains("pixels") ||
+        !index->at("pixels").is_string() || !index->contains("pictures") ||
+        !index->at("pictures").is_array())
         return fail(stem + ".json is not an atlas index of this game at " + std::to_string(scale) +
                     "x");
     const nlohmann::json& list = index->at("pictures");

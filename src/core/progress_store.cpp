@@ -42,13 +42,15 @@ void PrunePlaceholder(PaintSetList& sets) {
     }
 }
 
-// The stored list, or nullopt when there is none to use. A file that is there but damaged is
-// moved aside (so the next save does not overwrite what may still be recovered by hand) and
-// counts as missing. A file that cannot be read at all is left where it is and the session
-// saves nothing, since the next save would write defaults over it.
+// The stored list, or nullopt when there is none to use. A file that is there but damaged (or
+// another program's) is moved aside, so the next save does not overwrite what may still be
+// recovered by hand, and counts as missing. A file that cannot be read at all is left where it
+// is and the session saves nothing, since the next save would write defaults over it. A session
+// that saves nothing moves nothing either: the folder may be another game's.
 std::optional<TwirlixGame::RodPaintsData> ReadPaintFile(const std::string& path) {
     StoredFile file = ReadStoredFile(path, kMaxPaintFileBytes);
     std::string why;
+    bool foreign = false;
     switch (file.state) {
         case StoredFile::State::Missing:
             return std::nullopt;
@@ -64,45 +66,62 @@ std::optional<TwirlixGame::RodPaintsData> ReadPaintFile(const std::string& path)
             break;
         case StoredFile::State::Read: {
             std::string problems;
-            if (auto data = TwirlixGame::RodPaintsData::FromJson(file.text, &why, &problems)) {
+            if (auto data =
+                    TwirlixGame::RodPaintsData::FromJson(file.text, &why, &problems, &foreign)) {
                 if (!problems.empty())
-                    Diagnostic("the paint sets file " + path +
-                               " holds values that cannot be used (" + problems +
-                               "); those take their defaults");
+                    Diagnostic("the paint sets file " + path + " is used, but " + problems +
+                               " (what cannot be used takes its default)");
                 return data;
             }
             break;
         }
     }
-    const std::string aside = MoveAside(path);
+    const std::string what = foreign ? " is not this game's (" : " is unusable (";
+    if (Prefs().ReadOnly()) {
+        Notice("the paint sets file " + path + what + why +
+               "); left it in place and playing with the default sets");
+        return std::nullopt;
+    }
+    const std::string aside = MoveAside(path, foreign ? "foreign" : "corrupt");
     if (aside.empty()) {
         Prefs().SetReadOnly("the paint sets file " + path + " is unusable and stays in place");
-        Notice("the paint sets file " + path + " is unusable (" + why +
+        Notice("the paint sets file " + path + what + why +
                ") and could not be moved aside; playing with the default sets and saving "
                "nothing this session");
     } else {
-        Notice("the paint sets file " + path + " is unusable (" + why + "); moved it to " + aside +
+        Notice("the paint sets file " + path + what + why + "); moved it to " + aside +
                " and using the default sets");
     }
     return std::nullopt;
 }
 
 // Writes a paint file unless it already holds exactly this text, so that a save in the middle
-// of a run (a level start) costs no more than the store's own write. On failure the reason
-// goes to *error.
+// of a run (a level start) costs no more than the store's own write. A text the reader would
+// refuse at the next launch is never written: the sets in it would be set aside with the
+// crystals paid for them. On failure the reason goes to *error.
 bool WritePaintFile(const std::string& path, const TwirlixGame::RodPaintsData& data,
-                    std::string& error) {
+                    std::string& error, bool& inPlace) {
+    inPlace = false;
     const std::string text = data.ToJson();
+    if (text.size() > kMaxPaintFileBytes) {
+        error = "the sets would take " + std::to_string(text.size()) +
+                " bytes, more than the game reads back (" + std::to_string(kMaxPaintFileBytes) +
+                ")";
+        return false;
+    }
     const StoredFile current = ReadStoredFile(path, kMaxPaintFileBytes);
     if (current.state == StoredFile::State::Read && current.text == text) return true;
-    return WriteFileAtomic(path, text, &error);
+    return WriteFileAtomic(path, text, &error, &inPlace);
 }
 
 }  // namespace
 
-bool TwirlixGame::SaveFailed(const std::string& file, const std::string& reason) {
-    const std::string line = "progress not saved: cannot write " + file + " (" + reason +
-                             "); the previous file was kept and the next save tries again";
+bool TwirlixGame::SaveFailed(const std::string& file, const std::string& reason, bool inPlace) {
+    const std::string line =
+        inPlace ? "progress not fully saved: " + file + " was written, but " + reason +
+                      ", so it may not survive a power loss; the next save tries again"
+                : "progress not saved: cannot write " + file + " (" + reason +
+                      "); the previous file was kept and the next save tries again";
     // The window shows the first failure of a run of them; every save still says its own line.
     if (lastSaveOk) {
         Notice(line);
@@ -126,13 +145,20 @@ std::string TwirlixGame::RodPaintsData::ToJson() const {
 }
 
 std::optional<TwirlixGame::RodPaintsData> TwirlixGame::RodPaintsData::FromJson(
-    std::string_view text, std::string* whyNot, std::string* problems) {
-    const std::optional<nlohmann::json> j = ParseJson(text);
+    std::string_view text, std::string* whyNot, std::string* problems, bool* foreign) {
+    if (foreign) *foreign = false;
+    ReadProblems found;
+    std::string parseError;
+    const std::optional<nlohmann::json> j = ParseJson(text, &parseError, &found);
     if (!j || !j->is_object()) {
-        if (whyNot) *whyNot = j ? "not a JSON object" : "not valid JSON";
+        if (whyNot) *whyNot = j ? "not a JSON object" : parseError;
         return std::nullopt;
     }
-    ReadProblems found;
+    if (!j->empty() && !j->contains("sets")) {
+        if (whyNot) *whyNot = "it holds no \"sets\"";
+        if (foreign) *foreign = true;
+        return std::nullopt;
+    }
     RodPaintsData data;
     if (const auto list = j->find("sets"); list != j->end()) {
         if (list->is_array()) {
@@ -209,8 +235,8 @@ bool TwirlixGame::SaveData() {
     PrunePlaceholder(presetPaints.sets);
     PrunePlaceholder(randomPaints.sets);
 
-    if (prefs.ReadOnly()) {
-        // The reason was told at start-up and stays for the session: said once more, not at
+    if (!prefs.CheckWritable()) {
+        // The reason was told when it arose and stays for the session: said once more, not at
         // every level.
         if (lastSaveOk)
             Diagnostic("progress not saved: " + prefs.ReadOnlyReason() +
@@ -223,23 +249,35 @@ bool TwirlixGame::SaveData() {
     // not kept. The hold also keeps the end-of-frame flush from writing the store behind this
     // save's back; the next save tries everything again.
     prefs.Hold(true);
-    if (!EnsurePersistentDataFolder())
-        return SaveFailed(PersistentDataFolder(), "cannot create the folder");
+    if (std::string why; !EnsurePersistentDataFolder(&why))
+        return SaveFailed(PersistentDataFolder(), "cannot create the folder: " + why);
     std::string error;
     for (const auto& [name, data] :
          {std::pair{kPresetFile, &presetPaints}, std::pair{kRandomFile, &randomPaints}}) {
         const std::string path = PaintFilePath(name);
-        if (!WritePaintFile(path, *data, error)) return SaveFailed(path, error);
+        bool inPlace = false;
+        if (!WritePaintFile(path, *data, error, inPlace)) return SaveFailed(path, error, inPlace);
     }
     prefs.Hold(false);
-    if (!prefs.Flush(&error)) {
+    bool inPlace = false;
+    if (!prefs.Flush(&error, &inPlace)) {
         prefs.Hold(true);
-        return SaveFailed(prefs.Path(), error);
+        return SaveFailed(prefs.Path(), error, inPlace);
     }
 
     lastSaveOk = true;
     DebugLog("Data Saved");
     return true;
+}
+
+bool TwirlixGame::PaintFileHasRoomFor(bool preset, const std::shared_ptr<RodPaintSet>& set) {
+    RodPaintsData after(preset ? presetPaints.sets : randomPaints.sets);
+    if (!preset) {
+        const std::shared_ptr<const RodPaintSet> placeholder = RodPaintSet::Locked();
+        std::erase_if(after.sets, [&](const auto& s) { return SameSet(s, placeholder); });
+    }
+    after.sets.push_back(set);
+    return after.ToJson().size() <= kMaxPaintFileBytes;
 }
 
 bool TwirlixGame::LastSaveFailed() {

@@ -31,13 +31,15 @@ class TwirlixGame : public engine::Component {
 
         /// {"sets":[...]} without whitespace; null handles are left out.
         std::string ToJson() const;
-        /// The lists stored in `text`, read leniently like each set (RodPaintSet::ReadJson): a
-        /// missing "sets" is an empty list, and what had to take a default is described in
-        /// *problems. Nullopt (reason in *whyNot) only when the text does not parse as a JSON
-        /// object.
+        /// The lists stored in `text`, read leniently like each set (RodPaintSet::ReadJson): an
+        /// empty object is an empty list, and what had to take a default is described in
+        /// *problems. Nullopt (reason in *whyNot) when the text does not parse as a JSON
+        /// object, or when it is an object of other members only, another program's file
+        /// (*foreign set then).
         static std::optional<RodPaintsData> FromJson(std::string_view text,
                                                      std::string* whyNot = nullptr,
-                                                     std::string* problems = nullptr);
+                                                     std::string* problems = nullptr,
+                                                     bool* foreign = nullptr);
     };
 
     /// Build number stored beside the saved level plan.
@@ -140,6 +142,11 @@ class TwirlixGame : public engine::Component {
     /// one line names the file that could not be, the previous files stay as they were, and
     /// the store is held back until a save writes them all.
     static bool SaveData();
+    /// Whether `set`, added to the preset list (or the random one, whose placeholders it
+    /// replaces), still leaves a paint file the game reads back at the next launch. A purchase
+    /// is refused before it is paid for when it would not: the file would be set aside with
+    /// every set in it and the crystals stay spent.
+    static bool PaintFileHasRoomFor(bool preset, const std::shared_ptr<RodPaintSet>& set);
     /// Whether the last SaveData failed (false before any).
     static bool LastSaveFailed();
     /// Resets the daily roll counter on the first check of a new day.
@@ -150,8 +157,10 @@ class TwirlixGame : public engine::Component {
     static void ResetStateForTests();
 
   private:
-    /// Says that `file` could not be written and why; false, for SaveData to return.
-    static bool SaveFailed(const std::string& file, const std::string& reason);
+    /// Says that `file` could not be written and why; false, for SaveData to return. With
+    /// `inPlace` the new file is there and only the folder's sync failed.
+    static bool SaveFailed(const std::string& file, const std::string& reason,
+                           bool inPlace = false);
 
     static int currentLevel;
     static int gameState;

@@ -5,6 +5,7 @@
 #include "core/scene_numbers.h"
 #include "core/twirlix_game.h"
 #include "paints/rod_seeker.h"
+#include "platform/log.h"
 #include "platform/world.h"
 #include "screens/screen_fader.h"
 
@@ -185,14 +186,21 @@ Routine RollScene::Finish() {
 void RollScene::ConfirmBuy() {
     RodSeeker* wheel = seeker.get();
     if (!wheel) return;
+    if (cost > 0 && TwirlixGame::Crystals() < cost) return;
+    auto won = std::make_shared<RodPaintSet>(*wheel->SelectedSet());
+    if (!TwirlixGame::PaintFileHasRoomFor(presetRoll, won)) {
+        collectionFull = true;
+        Notice(
+            "no room for another paint set: the paint sets file would grow past what the game "
+            "can read back, so nothing was bought");
+        return;
+    }
     if (cost <= 0) {
         TwirlixGame::SetFreeSetsAvailable(TwirlixGame::FreeSetsAvailable() - 1);
     } else {
-        if (TwirlixGame::Crystals() < cost) return;
         TwirlixGame::SetCrystals(TwirlixGame::Crystals() - cost);
     }
 
-    auto won = std::make_shared<RodPaintSet>(*wheel->SelectedSet());
     if (presetRoll) {
         TwirlixGame::PresetPaints().push_back(won);
     } else {

@@ -43,6 +43,8 @@ class RollScene : public engine::Component {
     engine::Ref<engine::Button> proceedButton;
     /// The purchase is confirmed; the buttons work from then on.
     bool canProceed = false;
+    /// The purchase was refused because the player's paint file cannot hold another set.
+    bool collectionFull = false;
 
     static int NextScene() { return nextScene; }
     static void SetNextScene(int scene) { nextScene = scene; }
@@ -55,7 +57,8 @@ class RollScene : public engine::Component {
     /// Button: leaves for NextScene once the purchase is confirmed.
     void Proceed();
     /// Pays (or uses a free set), stores a copy of the winner, shows the buttons, saves. Buys
-    /// nothing when the crystals no longer cover the price.
+    /// nothing when the crystals no longer cover the price, or when the paint file could not
+    /// hold the winner (collectionFull).
     void ConfirmBuy();
 
     void OnStart() override;

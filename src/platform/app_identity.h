@@ -4,6 +4,7 @@
 // its own for these; the app states its identity once, first thing, before it opens a window or
 // a data folder.
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +15,10 @@ struct AppIdentity {
     std::string name = "app";
     /// As the player reads it: the window's title, and "in use by another <title>".
     std::string title = "App";
+    /// The files the app writes in its data folder besides the preference store, by name. Only
+    /// their temporaries are ever cleared there: a folder given on the command line may hold
+    /// the player's own files too.
+    std::vector<std::string> storedFiles;
 };
 
 /// Names the running app from now on.

@@ -10,8 +10,8 @@ namespace engine {
 /// XDG_DATA_HOME and HOME environment variables and the app's name. Not created by this call.
 std::string PersistentDataFolder();
 /// Creates PersistentDataFolder() and its parents if missing; true if it exists afterwards.
-/// Reports nothing itself.
-bool EnsurePersistentDataFolder();
+/// Reports nothing itself; *why says what failed.
+bool EnsurePersistentDataFolder(std::string* why = nullptr);
 /// Makes PersistentDataFolder() return `folder`; "" clears the override.
 void SetPersistentDataFolderOverride(std::string folder);
 

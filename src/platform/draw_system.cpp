@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -135,13 +134,8 @@ void DrawSystem::RunCaptures() {
     std::vector<CaptureRequest> due;
     due.swap(captures_);
     for (CaptureRequest& c : due) {
-        bool ok = false;
-        if (device_) {
-            const std::string part = c.path + ".part";
-            ok = device_->CapturePng(part, c.factor) &&
-                 std::rename(part.c_str(), c.path.c_str()) == 0;
-            if (!ok) std::remove(part.c_str());
-        }
+        // The device replaces the file whole, so a reader never sees half a picture.
+        const bool ok = device_ && device_->CapturePng(c.path, c.factor);
         if (!ok) Diagnostic("could not capture the screen to " + c.path);
         if (c.done) c.done(ok);
     }

@@ -32,6 +32,8 @@ class PosixFileSystem final : public FileSystem {
             out.kind = FileInfo::Kind::Other;
         }
         out.size = static_cast<std::uint64_t>(st.st_size);
+        out.device = static_cast<std::uint64_t>(st.st_dev);
+        out.inode = static_cast<std::uint64_t>(st.st_ino);
         return 0;
     }
 

@@ -13,6 +13,8 @@ struct FileInfo {
     enum class Kind { File, Folder, Symlink, Other };
     Kind kind = Kind::File;
     std::uint64_t size = 0;  ///< bytes, for files
+    /// Which file or folder this is: two paths name the same one when both agree.
+    std::uint64_t device = 0, inode = 0;
 };
 
 class FileSystem {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -34,15 +35,17 @@ std::string StepError(const char* step, int error) {
     return std::string(step) + ": " + ErrorText(error);
 }
 
-// "<name>.tmp-<pid>-<n>", the names WriteFileAtomic gives its temporaries; also the plain
-// "<name>.tmp" that earlier builds used.
-bool IsTemporaryName(const std::string& name) {
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
-    const size_t mark = name.rfind(kTemporaryMark);
-    if (mark == std::string::npos || mark == 0) return false;
-    const std::string tail = name.substr(mark + std::strlen(kTemporaryMark));
+// "<own>.tmp-<pid>-<n>", the names WriteFileAtomic gives the temporaries of `own`; also the
+// plain "<own>.tmp" that earlier builds used.
+bool IsTemporaryOf(const std::string& name, const std::string& own) {
+    if (own.empty() || name.compare(0, own.size(), own) != 0) return false;
+    const std::string_view rest = std::string_view(name).substr(own.size());
+    if (rest == ".tmp") return true;
+    const std::string_view mark = kTemporaryMark;
+    if (rest.substr(0, mark.size()) != mark) return false;
+    const std::string_view tail = rest.substr(mark.size());
     const size_t dash = tail.find('-');
-    if (dash == std::string::npos || dash == 0 || dash + 1 == tail.size()) return false;
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == tail.size()) return false;
     for (size_t i = 0; i < tail.size(); ++i)
         if (i != dash && (tail[i] < '0' || tail[i] > '9')) return false;
     return true;
@@ -69,21 +72,31 @@ bool FolderExists(const std::string& path) {
     return Files().Stat(path, true, info) == 0 && info.kind == FileInfo::Kind::Folder;
 }
 
-bool CreateFolder(const std::string& path) {
-    if (path.empty()) return false;
+bool CreateFolder(const std::string& path, std::string* why) {
+    const auto fail = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (path.empty()) return fail("no folder named");
     if (FolderExists(path)) return true;
     // Walk from the root so every missing parent is made in order. Each new folder is synced
     // into its parent, or a power cut after a new player's first save could lose the folder
     // with the files in it.
-    const auto make = [](const std::string& folder) {
+    int error = 0;
+    std::string failed;
+    const auto make = [&](const std::string& folder) {
         const int rc = Files().MakeFolder(folder);
         if (rc == 0) Files().SyncFolder(ParentFolder(folder));
-        return rc == 0 || rc == EEXIST;
+        if (rc == 0 || rc == EEXIST) return true;
+        error = rc;
+        failed = folder;
+        return false;
     };
     for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
-        if (!make(path.substr(0, pos))) return false;
-    if (!make(path)) return false;
-    return FolderExists(path);
+        if (!make(path.substr(0, pos))) return fail(failed + ": " + ErrorText(error));
+    if (!make(path)) return fail(failed + ": " + ErrorText(error));
+    if (!FolderExists(path)) return fail(path + ": something other than a folder is there");
+    return true;
 }
 
 StoredFile ReadStoredFile(const std::string& path, std::size_t maxBytes) {
@@ -142,7 +155,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return std::move(file.text);
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error) {
+bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error,
+                     bool* inPlace) {
+    if (inPlace) *inPlace = false;
     const auto fail = [&](std::string reason) {
         if (error) *error = std::move(reason);
         return false;
@@ -184,17 +199,22 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
 
     // Until the folder is synced the rename itself may be lost in a power cut; callers that
     // order their saves (one file before another that counts on it) must know.
+    if (inPlace) *inPlace = true;
     const int rc = files.SyncFolder(ParentFolder(path));
     if (rc != 0 && !FolderSyncUnsupported(rc)) return fail(StepError("sync folder", rc));
     if (gReplacedListener) gReplacedListener(path);
     return true;
 }
 
-void RemoveStaleTemporaries(const std::string& folder) {
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& ownFiles) {
     std::vector<std::string> names;
     if (Files().ListFolder(folder, names) != 0) return;
     for (const std::string& name : names)
-        if (IsTemporaryName(name)) Files().Remove(folder + "/" + name);
+        for (const std::string& own : ownFiles)
+            if (IsTemporaryOf(name, own)) {
+                Files().Remove(folder + "/" + name);
+                break;
+            }
 }
 
 std::string MoveAside(const std::string& path, const std::string& why) {

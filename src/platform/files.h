@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -13,8 +14,9 @@ namespace engine {
 bool FileExists(const std::string& path);
 /// True if `path` names a folder (symlinks followed).
 bool FolderExists(const std::string& path);
-/// Creates `path` and any missing parents; true if the folder exists afterwards.
-bool CreateFolder(const std::string& path);
+/// Creates `path` and any missing parents; true if the folder exists afterwards. Otherwise
+/// *why says which step failed and how ("/a/b: Permission denied").
+bool CreateFolder(const std::string& path, std::string* why = nullptr);
 /// The whole file as bytes; nullopt if it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
@@ -38,16 +40,20 @@ StoredFile ReadStoredFile(const std::string& path, std::size_t maxBytes);
 /// temporary file of a name unique to this process and call, syncs it, renames it over `path`,
 /// then syncs the folder. On failure a short reason goes to *error and the temporary is
 /// removed; the old file is untouched unless only the folder sync failed, in which case the new
-/// content is in place but may not survive a power loss (still reported as a failure).
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
+/// content is in place but may not survive a power loss (still reported as a failure, with
+/// *inPlace set so the caller does not claim the old file was kept).
+bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr,
+                     bool* inPlace = nullptr);
 
 /// Called after every successful WriteFileAtomic with the path it replaced; the browser build
 /// copies the saved-data folder to the browser's storage from here. nullptr removes it.
 void SetFileReplacedListener(void (*listener)(const std::string& path));
 
-/// Removes the temporaries in `folder` that WriteFileAtomic calls left when their process was
-/// killed. Only safe while no other process writes there (hold the folder lock).
-void RemoveStaleTemporaries(const std::string& folder);
+/// Removes the temporaries in `folder` that WriteFileAtomic calls on the files named `ownFiles`
+/// left when their process was killed ("NAME.tmp-PID-N", and the plain "NAME.tmp" of earlier
+/// builds). Nothing else goes, whatever its name: the folder may be one the player also keeps
+/// other files in. Only safe while no other process writes there (hold the folder lock).
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& ownFiles);
 
 /// Renames `path` to `path + "." + why + "-YYYYMMDD-HHMMSS"` (local time, with "-2", "-3", ...
 /// appended if that name is taken). Returns the new path, or "" if the file could not be moved.

@@ -1,10 +1,12 @@
 #include "platform/json_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace engine {
@@ -139,6 +141,45 @@ int NestingDepth(std::string_view text) {
     return deepest;
 }
 
+// A copy of `text` with every number outside strings that no double can hold replaced by
+// "null" and spaces, each named in `problems`; "" when there is none.
+std::string BlankHugeNumbers(std::string_view text, ReadProblems& problems) {
+    std::string out;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) continue;
+        size_t end = i + 1;
+        while (end < text.size() &&
+               (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
+                text[end] == 'e' || text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+            ++end;
+        const std::string token(text.substr(i, end - i));
+        if (token.size() < 4 || !std::isinf(std::strtod(token.c_str(), nullptr))) {
+            i = end - 1;
+            continue;
+        }
+        if (out.empty()) out.assign(text);
+        out.replace(i, token.size(), "null" + std::string(token.size() - 4, ' '));
+        problems.Add("the number at byte " + std::to_string(i) + " (" + token.substr(0, 24) +
+                     (token.size() > 24 ? "..." : "") + ") is beyond any value's range");
+        i = end - 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string FormatFloat(float v) {
@@ -224,18 +265,87 @@ void JsonWriter::Bool(bool v) {
 }
 
 std::optional<nlohmann::json> ParseJson(std::string_view text) {
-    // The parser takes a NUL for the end of the input and would accept whatever follows it.
-    if (text.find('\0') != std::string_view::npos) return std::nullopt;
-    if (NestingDepth(text) > kMaxNesting) return std::nullopt;
-    try {
-        nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr,
-                                                 /*allow_exceptions=*/false);
-        if (j.is_discarded()) return std::nullopt;
-        return j;
-    } catch (...) {
-        // allow_exceptions=false covers parse errors; this guards allocation failure.
+    std::string why;
+    return ParseJson(text, &why, nullptr);
+}
+
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* whyNot,
+                                        ReadProblems* problems) {
+    const auto refuse = [&](std::string why) -> std::optional<nlohmann::json> {
+        if (whyNot) *whyNot = std::move(why);
         return std::nullopt;
+    };
+    const auto at = [](size_t byte) { return " at byte " + std::to_string(byte); };
+    // The parser takes a NUL for the end of the input and would accept whatever follows it.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+        return refuse("a NUL byte" + at(nul));
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = Utf8SequenceLength(text, i);
+        if (len == 0) return refuse("not valid UTF-8" + at(i));
+        i += len;
     }
+    if (NestingDepth(text) > kMaxNesting)
+        return refuse("nested deeper than " + std::to_string(kMaxNesting));
+
+    std::string mended;
+    if (problems) {
+        // A number no double can hold would make the whole text fail; it is blanked out to a
+        // null of the same length instead, so byte positions stay true, and named.
+        mended = BlankHugeNumbers(text, *problems);
+        if (!mended.empty()) text = mended;
+    }
+    std::vector<std::set<std::string>> keys;  // one set per open object
+    const auto watch = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) {
+            keys.emplace_back();
+        } else if (event == Event::object_end) {
+            if (!keys.empty()) keys.pop_back();
+        } else if (event == Event::key && !keys.empty() && parsed.is_string()) {
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (!keys.back().insert(key).second)
+                problems->Add("\"" + key + "\" appears twice in one object, and the last is used");
+        }
+        return true;
+    };
+    try {
+        nlohmann::json j = problems ? nlohmann::json::parse(text.begin(), text.end(), watch)
+                                    : nlohmann::json::parse(text.begin(), text.end());
+        if (j.is_discarded()) return refuse("not valid JSON");
+        return j;
+    } catch (const nlohmann::json::parse_error& e) {
+        return refuse("not valid JSON" + at(e.byte > 0 ? e.byte - 1 : 0));
+    } catch (const nlohmann::json::out_of_range&) {
+        return refuse("a number beyond any value's range");
+    } catch (...) {
+        // Allocation failure, or anything else the parser may throw.
+        return refuse("not readable as JSON");
+    }
+}
+
+std::string Printable(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t len = std::max<size_t>(1, Utf8SequenceLength(text, i));
+        if (i + len > maxBytes) {
+            out += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        char buf[8];
+        if (c < 0x20 || c == 0x7F) {
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else if (c == 0xC2 && len == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(text[i + 1]));
+            out += buf;
+        } else {
+            out.append(text.substr(i, len));
+        }
+        i += len;
+    }
+    return out;
 }
 
 bool ReadFloat(const nlohmann::json& j, float& out) {
@@ -274,8 +384,8 @@ bool ReadInt(const nlohmann::json& j, int& out) {
     return false;
 }
 
-void ReadProblems::Add(std::string what) {
-    if (++count_ <= 3) text_ += (text_.empty() ? "" : "; ") + std::move(what);
+void ReadProblems::Add(std::string_view what) {
+    if (++count_ <= 3) text_ += (text_.empty() ? "" : "; ") + Printable(what);
 }
 
 std::string ReadProblems::Text() const {

@@ -42,21 +42,16 @@ class JsonWriter {
     bool afterKey_ = false;
 };
 
-/// Parses one JSON document; nullopt on any error (syntax, invalid UTF-8, trailing bytes, a NUL
-/// byte anywhere, arrays and objects nested more than 64 deep).
-/// Never throws.
-std::optional<nlohmann::json> ParseJson(std::string_view text);
-
 /// A finite number that fits a float. Leaves `out` untouched and returns false otherwise.
 bool ReadFloat(const nlohmann::json& j, float& out);
 /// An integer in int range; a number with a fraction is rejected, an integral one like 2.0
 /// is accepted. Leaves `out` untouched and returns false otherwise.
 bool ReadInt(const nlohmann::json& j, int& out);
 /// Collects what a lenient read of a stored record left out, for one diagnostic line; a badly
-/// damaged file names only the first few.
+/// damaged file names only the first few. What a file said is echoed printable (see Printable).
 class ReadProblems {
   public:
-    void Add(std::string what);
+    void Add(std::string_view what);
     bool Empty() const { return count_ == 0; }
     int Count() const { return count_; }
     /// "a; b; c; and 4 more", or "" when nothing was added.
@@ -66,6 +61,23 @@ class ReadProblems {
     int count_ = 0;
     std::string text_;
 };
+
+/// Parses one JSON document; nullopt on any error (syntax, invalid UTF-8, trailing bytes, a NUL
+/// byte anywhere, arrays and objects nested more than 64 deep).
+/// Never throws.
+std::optional<nlohmann::json> ParseJson(std::string_view text);
+/// The same, for a stored record read leniently: what made the text unusable goes to *whyNot
+/// ("nested deeper than 64", "not valid UTF-8 at byte 12", ...). A number too large for any
+/// value (1e999, a 5,000-digit integer) does not cost the whole text: it reads as null, which
+/// the record's reader then refuses as it would any value of the wrong kind, and *problems
+/// names it. A key met twice in one object keeps its last value, and *problems says so.
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* whyNot,
+                                        ReadProblems* problems);
+
+/// `text` safe to echo on a terminal or in the window: control characters (C0, DEL, C1) are
+/// written as \xNN or \u00NN escapes, and anything past `maxBytes` is cut at a character
+/// boundary and marked "...".
+std::string Printable(std::string_view text, std::size_t maxBytes = 120);
 
 /// An array whose every element passes ReadInt. Leaves `out` untouched and returns false
 /// otherwise.

@@ -39,14 +39,16 @@ bool SameValue(const std::variant<int, float, std::string>& a,
 
 }  // namespace
 
-void Preferences::Open(const std::string& filePath) {
+void Preferences::Open(const std::string& filePath, std::string readOnlyWhy) {
     if (!path_.empty()) Close();
     entries_.clear();
     path_ = filePath;
     readOnlyReason_.clear();
+    writeCheck_ = nullptr;
     dirty_ = false;
     held_ = false;
     failing_ = false;
+    if (!readOnlyWhy.empty()) SetReadOnly(std::move(readOnlyWhy));
 
     StoredFile file = ReadStoredFile(filePath, kMaxFileBytes);
     switch (file.state) {
@@ -62,36 +64,53 @@ void Preferences::Open(const std::string& filePath) {
             return;
         case StoredFile::State::NotAFile:
         case StoredFile::State::TooLarge:
-            SetAside("it is " + file.problem);
+            SetAside("it is " + file.problem, Refusal::Damaged);
             return;
         case StoredFile::State::Read:
             break;
     }
     std::string why, problems;
-    if (!LoadText(file.text, &why, &problems)) {
-        SetAside(why);
+    Refusal refusal = Refusal::None;
+    if (!LoadText(file.text, &why, &problems, &refusal)) {
+        SetAside(why, refusal);
     } else if (!problems.empty()) {
-        Diagnostic("the preferences file " + filePath + " holds values that cannot be used (" +
-                   problems + "); those keys take their defaults");
+        Diagnostic("the preferences file " + filePath + " is used, but " + problems +
+                   " (what cannot be used takes its default)");
     }
 }
 
-void Preferences::SetAside(const std::string& why) {
-    const std::string aside = MoveAside(path_);
+void Preferences::SetAside(const std::string& why, Refusal refusal) {
+    const std::string what = refusal == Refusal::Foreign ? " is not this game's ("
+                             : refusal == Refusal::Newer ? " is of a newer version of the game ("
+                                                         : " is unusable (";
+    if (ReadOnly()) {
+        // The folder is not ours to change; the file stays for whoever may write there.
+        Notice("the preferences file " + path_ + what + why +
+               "); left it in place and playing on defaults, saving nothing this session");
+        return;
+    }
+    const std::string aside = MoveAside(path_, refusal == Refusal::Foreign ? "foreign"
+                                               : refusal == Refusal::Newer ? "newer"
+                                                                           : "corrupt");
     if (aside.empty()) {
         SetReadOnly("the preferences file " + path_ + " is unusable and could not be moved aside");
-        Notice("the preferences file " + path_ + " is unusable (" + why +
+        Notice("the preferences file " + path_ + what + why +
                ") and could not be moved aside; playing on defaults and saving nothing this "
                "session");
         return;
     }
-    Notice("the preferences file " + path_ + " is unusable (" + why + "); moved it to " + aside +
+    Notice("the preferences file " + path_ + what + why + "); moved it to " + aside +
            " and starting from defaults");
 }
 
 void Preferences::SetReadOnly(std::string why) {
     if (why.empty()) why = "read-only";
     if (readOnlyReason_.empty()) readOnlyReason_ = std::move(why);
+}
+
+bool Preferences::CheckWritable() {
+    if (!ReadOnly() && writeCheck_) writeCheck_();
+    return !ReadOnly();
 }
 
 bool Preferences::HasKey(std::string_view key) const {
@@ -148,29 +167,34 @@ void Preferences::Set(std::string_view key, Value value) {
     dirty_ = true;
 }
 
-bool Preferences::Flush(std::string* error) {
+bool Preferences::Flush(std::string* error, bool* inPlace) {
+    if (inPlace) *inPlace = false;
     if (!dirty_) return true;
     const auto refuse = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     if (path_.empty()) return refuse("no preferences file is open");
-    if (ReadOnly()) return refuse(readOnlyReason_);
+    if (!CheckWritable()) return refuse(readOnlyReason_);
     if (held_) return refuse("held until the rest of the save is written");
     std::string reason;
+    bool replaced = false;
     const std::string folder = ParentFolder(path_);
     bool ok = CreateFolder(folder);
     if (!ok) {
         reason = "cannot create folder " + folder;
     } else {
-        ok = WriteFileAtomic(path_, SaveText(), &reason);
+        ok = WriteFileAtomic(path_, SaveText(), &reason, &replaced);
     }
     if (!ok) {
+        if (inPlace) *inPlace = replaced;
         if (error) {
             *error = reason;
         } else if (!failing_) {
             Diagnostic("cannot save preferences to " + path_ + " (" + reason +
-                       "); keeping the previous file and retrying");
+                       (replaced ? "); the new file is in place but may not survive a power loss; "
+                                   "retrying"
+                                 : "); keeping the previous file and retrying"));
         }
         failing_ = true;
         return false;
@@ -182,30 +206,43 @@ bool Preferences::Flush(std::string* error) {
 
 void Preferences::Close() {
     Flush();
+    writeCheck_ = nullptr;
     path_.clear();
     readOnlyReason_.clear();
     held_ = false;
     failing_ = false;
 }
 
-bool Preferences::LoadText(std::string_view text, std::string* whyNot, std::string* problems) {
-    const std::optional<nlohmann::json> doc = ParseJson(text);
-    if (!doc || !doc->is_object()) {
-        if (whyNot) *whyNot = doc ? "not a JSON object" : "not valid UTF-8 JSON";
+bool Preferences::LoadText(std::string_view text, std::string* whyNot, std::string* problems,
+                           Refusal* refusal) {
+    const auto refuse = [&](Refusal kind, std::string why) {
+        if (whyNot) *whyNot = std::move(why);
+        if (refusal) *refusal = kind;
         return false;
+    };
+    ReadProblems found;
+    std::string parseError;
+    const std::optional<nlohmann::json> doc = ParseJson(text, &parseError, &found);
+    if (!doc) return refuse(Refusal::Damaged, parseError);
+    if (!doc->is_object()) return refuse(Refusal::Damaged, "not a JSON object");
+    if (!doc->empty() && !doc->contains("version") && !doc->contains("ints") &&
+        !doc->contains("floats") && !doc->contains("strings"))
+        return refuse(Refusal::Foreign, "it holds none of the store's members");
+    if (const auto version = doc->find("version"); version == doc->end()) {
+        found.Add("it gives no version, so it is read as version " +
+                  std::to_string(kFormatVersion));
+    } else if (int v = 0; !ReadInt(*version, v) || v < kFormatVersion) {
+        found.Add("its version is not one this game wrote, so it is read as version " +
+                  std::to_string(kFormatVersion));
+    } else if (v > kFormatVersion) {
+        return refuse(Refusal::Newer, "version " + std::to_string(v) + "; this one writes " +
+                                          std::to_string(kFormatVersion));
     }
 
-    ReadProblems found;
     std::map<std::string, Value, std::less<>> loaded;
     for (const auto& member : doc->items()) {
         const std::string& name = member.key();
         const nlohmann::json& section = member.value();
-        if (name == "version") {
-            int version = 0;
-            if (!ReadInt(section, version) || version != kFormatVersion)
-                found.Add("unknown version");
-            continue;
-        }
         if (name != "ints" && name != "floats" && name != "strings") continue;
         if (!section.is_object()) {
             found.Add("section \"" + name + "\" is not an object");
@@ -237,11 +274,12 @@ bool Preferences::LoadText(std::string_view text, std::string* whyNot, std::stri
                 parsed = value.get<std::string>();
             }
             if (!loaded.emplace(key, std::move(parsed)).second)
-                found.Add("\"" + key + "\" appears in two sections");
+                found.Add("\"" + key + "\" appears in two sections, and the first is used");
         }
     }
     entries_ = std::move(loaded);
     if (problems) *problems = found.Text();
+    if (refusal) *refusal = Refusal::None;
     return true;
 }
 

@@ -8,15 +8,20 @@
 // strings that are not valid UTF-8 are saved as U+FFFD.
 //
 // Reading is lenient, as for every record the game stores: a file that parses as a JSON object
-// gives every value it holds of the right kind; a value of another kind, a section that is not
-// an object or a key met a second time is left out with one diagnostic (the key then reads as
-// missing), and unknown members are ignored. Only a file that does not parse, is not an
-// object, is too large or is not a plain file is set aside whole with MoveAside, so its bytes
-// can still be recovered, and the store starts empty. A file that exists but cannot be read
-// is left as it is and the store never writes over it (it is read-only for the session).
+// gives every value it holds of the right kind; a value of another kind, a number beyond any
+// value's range, a section that is not an object or a key met a second time is left out (or,
+// for a key repeated in one section, the last taken) with one diagnostic, and unknown members
+// are ignored. A file without a version is read as this format, and said so. Only a file that
+// does not parse, is not an object, is too large or is not a plain file is set aside whole with
+// MoveAside, so its bytes can still be recovered, and the store starts empty; so is an object
+// that holds none of the store's members (another program's file, kept as NAME.foreign-...)
+// and one of a newer format (NAME.newer-...), which this build must not write down to its own.
+// A file that exists but cannot be read is left as it is and the store never writes over it
+// (it is read-only for the session). A store opened read-only moves nothing aside either.
 //
 // Use from one thread (the game loop).
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,8 +36,9 @@ class Preferences {
 
     /// Loads `filePath` (a missing file is an empty store); flushes a previously open file first.
     /// A damaged file is set aside, an unreadable one makes the store read-only; either is
-    /// reported with one Notice line.
-    void Open(const std::string& filePath);
+    /// reported with one Notice line. With `readOnlyWhy` the store is read-only from the start
+    /// (the folder is another game's): a damaged file is then left where it is.
+    void Open(const std::string& filePath, std::string readOnlyWhy = "");
     bool HasKey(std::string_view key) const;
     /// The value, or 0 / 0.0f / "" when the key is missing or holds another kind.
     int GetInt(std::string_view key) const;
@@ -45,8 +51,9 @@ class Preferences {
     /// Writes the file atomically when dirty; true when nothing is left unwritten. Writes
     /// nothing while read-only or held. On a failed write the old file stays and the store
     /// stays dirty for the next call; the reason goes to *error when asked for, else one
-    /// Diagnostic line is written per run of failures.
-    bool Flush(std::string* error = nullptr);
+    /// Diagnostic line is written per run of failures. *inPlace tells a failure after the new
+    /// file was put in place (only the folder's sync failed) from one that kept the old file.
+    bool Flush(std::string* error = nullptr, bool* inPlace = nullptr);
     bool IsDirty() const { return dirty_; }
     /// While held, flushes write nothing: a save whose other files failed keeps the store
     /// from getting ahead of them until a later save writes them all.
@@ -55,6 +62,12 @@ class Preferences {
     /// Never writes the file again this session (the values still change in memory).
     void SetReadOnly(std::string why);
     bool ReadOnly() const { return !readOnlyReason_.empty(); }
+    /// Runs before every write of the file: false when the file's folder may no longer be
+    /// written, in which case the check has made the store read-only and told the player.
+    /// Cleared by Open and Close.
+    void SetWriteCheck(std::function<bool()> check) { writeCheck_ = std::move(check); }
+    /// Runs the write check; true while the store may be written (not read-only).
+    bool CheckWritable();
     /// Why the store is read-only ("" when it is not).
     const std::string& ReadOnlyReason() const { return readOnlyReason_; }
     /// The file this store reads and writes ("" when none is open).
@@ -62,18 +75,25 @@ class Preferences {
     /// Flushes, then detaches from the file; entries stay readable.
     void Close();
 
+    /// Why a text was not loaded.
+    enum class Refusal {
+        None,
+        Damaged,  ///< not a JSON object
+        Foreign,  ///< an object with none of the store's members: another program's file
+        Newer,    ///< a format newer than this build writes
+    };
     /// Replaces the entries with those of a preference-file text. False (store untouched,
-    /// reason in *whyNot) if the text does not parse as a JSON object; otherwise what could
-    /// not be used is described in *problems ("" when nothing).
+    /// reason in *whyNot, kind in *refusal) if the text does not parse as a JSON object of this
+    /// store; otherwise what could not be used is described in *problems ("" when nothing).
     bool LoadText(std::string_view text, std::string* whyNot = nullptr,
-                  std::string* problems = nullptr);
+                  std::string* problems = nullptr, Refusal* refusal = nullptr);
     /// The entries as preference-file text, exactly as Flush writes them.
     std::string SaveText() const;
 
   private:
     using Value = std::variant<int, float, std::string>;
     void Set(std::string_view key, Value value);
-    void SetAside(const std::string& why);
+    void SetAside(const std::string& why, Refusal refusal);
 
     std::map<std::string, Value, std::less<>> entries_;
     std::string path_;
@@ -81,6 +101,7 @@ class Preferences {
     bool dirty_ = false;
     bool held_ = false;
     bool failing_ = false;  // inside a run of failed flushes, already reported
+    std::function<bool()> writeCheck_;
 };
 
 /// The process-wide preference store: the process's own unless another is installed.

@@ -83,7 +83,8 @@ class RenderDevice {
     virtual void EndFrame() = 0;
     /// Writes the frame drawn so far as a PNG, each pixel enlarged to factor x factor (1..16).
     /// Call it after the frame's last draw and before EndFrame: a window's back buffer is
-    /// undefined once presented. Creates no folders; false when reading or writing fails.
+    /// undefined once presented. Replaces `path` whole (never writing through a link there);
+    /// creates no folders; false when reading or writing fails.
     virtual bool CapturePng(const std::string& path, int factor) = 0;
     /// Appends the events that arrived since the last call (none for an offscreen screen).
     virtual void PollEvents(std::vector<InputEvent>& out) = 0;

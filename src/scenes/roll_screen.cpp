@@ -35,6 +35,8 @@ constexpr kit::TextStyle kTitle{.fontSize = 96, .color = kit::kGold};
 constexpr kit::ButtonStyle kSelectButton{.fontSize = 76};
 constexpr kit::ButtonStyle kProceedButton{.fill = kit::kSecondary, .fontSize = 64};
 
+constexpr const char* kCollectionFullNote = "NO ROOM FOR MORE SETS\nNOTHING WAS BOUGHT";
+
 /// The title, the live balance and the way out: "GOOD LUCK!" while the wheel turns, the news once
 /// it stops, and a note with a way back if the crystals no longer cover the price.
 class RollHeadline : public Component {
@@ -43,6 +45,7 @@ class RollHeadline : public Component {
     Ref<Text> title;
     Ref<Text> wallet;
     Ref<Object> shortNote;
+    Ref<Text> shortNoteText;
     Ref<SoundSource> fanfare;
     /// The wheel's selection marks; the winner has left that place, so they go with it.
     std::vector<Ref<Object>> selectionMarks;
@@ -68,6 +71,8 @@ class RollHeadline : public Component {
                 shade->alpha = Lerp(shade->alpha, kDimmedWheel, 0.05f);
         const bool refused = stopped && !r->canProceed;
         if (Object* note = shortNote.get()) note->SetActive(refused);
+        if (Text* text = shortNoteText.get(); text && r->collectionFull)
+            text->text = kCollectionFullNote;
         if (!Input::KeyDown(Key::Escape)) return;
         if (r->canProceed)
             r->Proceed();
@@ -86,6 +91,7 @@ struct RollParts {
     RectTransform* zoomed = nullptr;
     kit::ButtonParts select, proceed;
     Object* note = nullptr;
+    Text* noteText = nullptr;
 };
 
 // The title and the wallet over the wheel; the wheel in the middle, which the roll moves by its
@@ -144,11 +150,11 @@ void AddButtons(Object& screen, RollParts& parts) {
                                                             .scale = 0.8f}})
                        .object();
     kit::AddImage(note, Span{.name = "Card"}, Art(Pic::Panel), kit::kCard);
-    kit::AddLabel(note,
-                  {.name = "NotEnoughText",
-                   .text = "NOT ENOUGH CRYSTALS\nNOTHING WAS BOUGHT",
-                   .size = {840, 160}},
-                  {.fontSize = 56});
+    parts.noteText = &kit::AddLabel(note,
+                                    {.name = "NotEnoughText",
+                                     .text = "NOT ENOUGH CRYSTALS\nNOTHING WAS BOUGHT",
+                                     .size = {840, 160}},
+                                    {.fontSize = 56});
     note.SetActive(false);
     parts.note = &note;
 }
@@ -180,6 +186,7 @@ void BuildRollScene(World& world) {
     headline->title = Ref<Text>(parts.title);
     headline->wallet = Ref<Text>(parts.wallet);
     headline->shortNote = Ref<Object>(parts.note);
+    headline->shortNoteText = Ref<Text>(parts.noteText);
     headline->fanfare = Ref<SoundSource>(fanfare);
     headline->wheelShade = Ref<CanvasGroup>(parts.wheel.rect->object().Add<CanvasGroup>());
     for (const char* mark : {"SelectionGlow", "Marker"})

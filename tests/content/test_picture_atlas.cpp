@@ -210,7 +210,24 @@ INSTANTIATE_TEST_SUITE_P(
                "at another size"},
         Damage{"index places it outside",
                [](const std::string& s) { ReplaceInFile(s + ".json", "\"x\":901", "\"x\":1021"); },
-               "outside the atlas"}),
+               "outside the atlas"},
+        // The bounds of a place are worked out from these; at the int limits they would
+        // overflow instead of refusing the index.
+        Damage{"index gives the smallest width",
+               [](const std::string& s) {
+                   ReplaceInFile(s + ".json", "\"width\":1024", "\"width\":-2147483648");
+               },
+               "is not an atlas index"},
+        Damage{"index gives the smallest height",
+               [](const std::string& s) {
+                   ReplaceInFile(s + ".json", "\"height\":360", "\"height\":-2147483648");
+               },
+               "is not an atlas index"},
+        Damage{"index gives no width",
+               [](const std::string& s) {
+                   ReplaceInFile(s + ".json", "\"width\":1024", "\"width\":0");
+               },
+               "is not an atlas index"}),
     [](const auto& test) { return testing_support::CaseName(test.param.name); });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/records.h"
 #include "core/stored_values.h"
 #include "core/twirlix_game.h"
+#include "paints/paint_screens.h"
 #include "platform/curve.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
@@ -560,6 +561,64 @@ TEST_F(ProgressStoreTest, PaintFilesAreReadByFieldName) {
     }
 }
 
+TEST_F(ProgressStoreTest, PaintFilesSayWhatTheyAreAndOneBadNumberCostsOnlyItsValue) {
+    std::string half;
+    for (int i = 0; i < 11; ++i) half += (i ? "," : "") + ColorJson("0.5");
+    const std::string huge = R"({"r":1e999,"g":0.5,"b":0.5,"a":1})";
+    struct Case {
+        const char* name;
+        std::string text;
+        Names_t loaded;
+        const char* aside;  ///< the kept copy's kind, "" when the file is read
+        const char* said;
+    };
+    const Case cases[] = {
+        {"another program's file",
+         R"({"theme":"dark"})",
+         {"placeholder"},
+         "foreign",
+         "is not this game's"},
+        {"a number beyond any range",
+         R"({"sets":[)" + kBoughtA + R"(,{"colors":[)" + huge + "," +
+             half.substr(half.find("},") + 2) + R"(],"rarity":2}]})",
+         {"A", "?"},
+         "",
+         "beyond any value's range"},
+        {"a key given twice",
+         R"({"sets":[{"colors":[)" + half + R"(],"rarity":0,"rarity":2}]})",
+         {"A"},
+         "",
+         "\"rarity\" appears twice in one object, and the last is used"},
+        {"nested too deep",
+         R"({"sets":)" + std::string(70, '[') + std::string(70, ']') + "}",
+         {"placeholder"},
+         "corrupt",
+         "nested deeper than 64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        log_.diagnostics.clear();
+        log_.notices.clear();
+        Write(RandomPath(), c.text);
+        TwirlixGame::LoadData();
+        EXPECT_EQ(Names(TwirlixGame::RandomPaints()), c.loaded);
+        ASSERT_EQ(log_.diagnostics.size(), 1u);
+        EXPECT_NE(log_.diagnostics[0].find(c.said), std::string::npos) << log_.diagnostics[0];
+        const std::vector<std::string> aside = AsideCopies("RandomPaints");
+        if (std::string(c.aside).empty()) {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_TRUE(log_.notices.empty());
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].rfind("RandomPaints." + std::string(c.aside) + "-", 0), 0u) << aside[0];
+        EXPECT_EQ(Read(folder_ + "/" + aside[0]), c.text);
+        EXPECT_EQ(log_.notices, log_.diagnostics);
+    }
+}
+
 TEST_F(ProgressStoreTest, UnusualButWellFormedFilesLoad) {
     // Rarities beyond the enumeration and short colour lists only come from edited data; they
     // are kept as they are.
@@ -622,6 +681,52 @@ TEST_F(ProgressStoreTest, AFailedWriteSaysWhichFileAndKeepsTheOldOnesUntilTheNex
         EXPECT_EQ(Read(RandomPath()),
                   TwirlixGame::RodPaintsData(TwirlixGame::RandomPaints()).ToJson());
     }
+}
+
+TEST_F(ProgressStoreTest, APaintFileIsWrittenUpToWhatTheGameReadsBackAndNeverPastIt) {
+    using testing_support::SetsFillingAFileOf;
+    const std::size_t cap = engine::Preferences::kMaxFileBytes;
+    TwirlixGame::LoadData();
+
+    // A set that takes the file to the cap has room; one that takes it a byte past has none.
+    for (const std::size_t size : {cap, cap + 1}) {
+        SCOPED_TRACE(size);
+        PaintSetList sets = SetsFillingAFileOf(size);
+        const std::shared_ptr<RodPaintSet> last = sets.back();
+        sets.pop_back();
+        TwirlixGame::SetRandomPaints(sets);
+        EXPECT_EQ(TwirlixGame::PaintFileHasRoomFor(false, last), size == cap);
+        TwirlixGame::SetPresetPaints(sets);
+        EXPECT_EQ(TwirlixGame::PaintFileHasRoomFor(true, last), size == cap);
+    }
+
+    // At the cap the file is written and read back whole.
+    TwirlixGame::SetPresetPaints({std::make_shared<RodPaintSet>()});
+    TwirlixGame::SetRandomPaints(SetsFillingAFileOf(cap));
+    TwirlixGame::SetCrystals(10);
+    ASSERT_TRUE(TwirlixGame::SaveData());
+    const std::string atCap = Read(RandomPath());
+    EXPECT_EQ(atCap.size(), cap);
+    const std::size_t count = TwirlixGame::RandomPaints().size();
+    TwirlixGame::ResetStateForTests();
+    TwirlixGame::LoadData();
+    EXPECT_EQ(TwirlixGame::RandomPaints().size(), count);
+    EXPECT_TRUE(AsideCopies("RandomPaints").empty());
+
+    // A byte past it is never written: the save fails, says why, and holds the store back, so
+    // the crystals stay as stored with the sets the file holds.
+    log_.diagnostics.clear();
+    TwirlixGame::SetRandomPaints(SetsFillingAFileOf(cap + 1));
+    TwirlixGame::SetCrystals(3);
+    EXPECT_FALSE(TwirlixGame::SaveData());
+    EXPECT_FALSE(Prefs().Flush());
+    ASSERT_EQ(log_.diagnostics.size(), 1u);
+    EXPECT_NE(log_.diagnostics[0].find(RandomPath()), std::string::npos) << log_.diagnostics[0];
+    EXPECT_NE(log_.diagnostics[0].find("more than the game reads back (4194304)"),
+              std::string::npos)
+        << log_.diagnostics[0];
+    EXPECT_EQ(Read(RandomPath()), atCap);
+    EXPECT_NE(Read(PrefsPath()).find("\"crystals\":10"), std::string::npos);
 }
 
 TEST_F(ProgressStoreTest, UnchangedPaintFilesAreNotWrittenAgain) {

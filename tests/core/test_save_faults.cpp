@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "content/app_identity.h"
 #include "core/twirlix_game.h"
+#include "platform/app_identity.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
@@ -85,6 +87,8 @@ void PlayAndBuy(SimDisk& disk) {
 class SaveFaults : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The game's own names, whose temporaries a launch clears.
+        engine::SetAppIdentity(content::Identity());
         engine::SetPersistentDataFolderOverride(kFolder);
         // The versions every file may be in: before the save, and after it went through.
         SimDisk disk;
@@ -101,6 +105,7 @@ class SaveFaults : public ::testing::Test {
         Quit();
         TwirlixGame::ResetStateForTests();
         engine::SetPersistentDataFolderOverride("");
+        engine::SetAppIdentity({});
     }
 
     // Each file old or new, never torn; the store new only when both paint files are.
@@ -153,9 +158,16 @@ TEST_F(SaveFaults, EveryOperationOfASaveFailedInTurn) {
                 EXPECT_TRUE(TwirlixGame::LastSaveFailed());
                 EXPECT_EQ(log.CountDebug("Data Saved"), 0);
                 ASSERT_EQ(log.diagnostics.size(), 1u);
-                EXPECT_NE(log.diagnostics[0].find("cannot write " + std::string(kFolder)),
+                const std::string& line = log.diagnostics[0];
+                // After the rename only the folder sync is left to fail: the new file is in
+                // place, and the line must not claim the old one was kept.
+                const bool renamed = files.Trace()[k - 1].rfind("fsync folder", 0) == 0;
+                EXPECT_NE(line.find(renamed ? " was written, but sync folder"
+                                            : "cannot write " + std::string(kFolder)),
                           std::string::npos)
-                    << log.diagnostics[0];
+                    << line;
+                EXPECT_EQ(line.find("previous file was kept") == std::string::npos, renamed)
+                    << line;
             }
 
             files.Clear();

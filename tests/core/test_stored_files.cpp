@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "content/app_identity.h"
 #include "core/stored_values.h"
 #include "core/twirlix_game.h"
+#include "platform/app_identity.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
@@ -47,6 +49,7 @@ class StoredFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = testing_support::MakeTempFolder() + "/data";
+        engine::SetAppIdentity(content::Identity());
         engine::SetPersistentDataFolderOverride(folder_);
         engine::UseFileSystem(&files_);
     }
@@ -56,6 +59,7 @@ class StoredFiles : public ::testing::Test {
         TwirlixGame::ResetStateForTests();
         engine::UseFileSystem(nullptr);
         engine::SetPersistentDataFolderOverride("");
+        engine::SetAppIdentity({});
         testing_support::RemoveFolder(fs::path(folder_).parent_path());
     }
 
@@ -98,6 +102,8 @@ struct Damage {
     Expect expect;
     // Puts the damaged version in place of the file at `path` (its good text is `good`).
     std::function<void(const std::string& path, const std::string& good, FaultyFiles& files)> put;
+    // What a file set aside is kept as: NAME.<kept>-DATE-TIME.
+    const char* kept = "corrupt";
 };
 
 void PutBytes(const std::string& path, const std::string& bytes) {
@@ -158,8 +164,15 @@ std::vector<Damage> Damages(bool preferences) {
                           : R"({"sets":[{"colors":"red","rarity":"rare"}]})")},
         {"numbers out of range", Expect::ReadLeniently,
          text(preferences
-                  ? R"({"ints":{"crystals":-1,"level":3}})"
+                  ? R"({"version":1,"ints":{"crystals":-1,"level":3}})"
                   : R"({"sets":[{"colors":[{"r":1e39,"g":0,"b":0,"a":1}],"rarity":4294967296}]})")},
+        {"another program's file", Expect::SetAside, text(R"({"theme":"dark"})"), "foreign"},
+        {"a number beyond any range", Expect::ReadLeniently,
+         text(preferences ? R"({"version":1,"ints":{"crystals":1e999,"level":3}})"
+                          : R"({"sets":[{"colors":[{"r":1e999,"g":0,"b":0,"a":1}],"rarity":2}]})")},
+        {"a key given twice", Expect::ReadLeniently,
+         text(preferences ? R"({"version":1,"ints":{"crystals":5,"crystals":6}})"
+                          : R"({"sets":[{"rarity":2,"rarity":3}]})")},
         {"permission denied", Expect::LeftAlone,
          [](const std::string& path, const std::string& good, FaultyFiles& files) {
              PutBytes(path, good);
@@ -171,6 +184,9 @@ std::vector<Damage> Damages(bool preferences) {
              files.FailWhen(FaultyFiles::Op::Read, path, EIO);
          }},
     };
+    if (preferences)
+        out.push_back({"a newer version", Expect::SetAside,
+                       text(R"({"version":2,"ints":{"crystals":28}})"), "newer"});
     return out;
 }
 
@@ -211,7 +227,8 @@ TEST_F(StoredFiles, DamagedUnreadableAndOddFilesAreHandledOneByOne) {
             const std::vector<std::string> names = Names();
             std::vector<std::string> aside;
             for (const std::string& n : names)
-                if (n.rfind(std::string(name) + ".corrupt-", 0) == 0) aside.push_back(n);
+                if (n.rfind(std::string(name) + "." + damage.kept + "-", 0) == 0)
+                    aside.push_back(n);
 
             switch (damage.expect) {
                 case Expect::SetAside:
@@ -261,6 +278,185 @@ TEST_F(StoredFiles, DamagedUnreadableAndOddFilesAreHandledOneByOne) {
         }
     }
     std::printf("[ figures  ] %d damaged, odd or unreadable stored files tried\n", tried);
+}
+
+}  // namespace
+
+namespace {
+
+// A folder given with --data-dir may hold the player's own files: a launch and a save there
+// clear only the temporaries of the game's own files and keep another program's
+// preferences.json aside rather than writing over it.
+TEST_F(StoredFiles, ALaunchInAFolderOfOtherFilesTouchesOnlyWhatIsItsOwn) {
+    fs::create_directories(folder_);
+    const std::vector<std::string> theirs = {"notes.tmp", "thesis.docx.tmp-2024-01",
+                                             "notes.tmp-12-3", "PresetPaints.tmp-9-1.bak"};
+    for (const std::string& name : theirs) PutBytes(Path(name), "the player's " + name);
+    for (const char* name :
+         {"PresetPaints.tmp-12-3", "RandomPaints.tmp", "preferences.json.tmp-4-5",
+          "shared.png.tmp-7-1", "DesignerPresetPaints.unsaved.tmp-2-2"})
+        PutBytes(Path(name), "left by a killed game");
+    const std::string foreign = R"({"theme":"dark"})";
+    PutBytes(Path(engine::kPreferencesFileName), foreign);
+
+    Launch();
+    ASSERT_EQ(log_.notices.size(), 1u);
+    EXPECT_NE(log_.notices[0].find("is not this game's"), std::string::npos) << log_.notices[0];
+    EXPECT_EQ(log_.diagnostics, log_.notices);
+    TwirlixGame::SetCrystals(5);
+    ASSERT_TRUE(TwirlixGame::SaveData());
+
+    std::vector<std::string> expected = theirs;
+    expected.insert(expected.end(), {"PresetPaints", "RandomPaints", engine::kPreferencesFileName});
+    std::string keptAs;
+    for (const std::string& name : Names())
+        if (name.rfind(std::string(engine::kPreferencesFileName) + ".foreign-", 0) == 0)
+            keptAs = name;
+    ASSERT_FALSE(keptAs.empty());
+    EXPECT_NE(log_.notices[0].find(keptAs), std::string::npos) << log_.notices[0];
+    EXPECT_EQ(Contents(Path(keptAs)), foreign);
+    expected.push_back(keptAs);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+    for (const std::string& name : theirs) EXPECT_EQ(Contents(Path(name)), "the player's " + name);
+}
+
+}  // namespace
+
+namespace {
+
+// The lock holds on the folder the game opened, not on its path. Once that folder is gone from
+// the path, a save there would recreate a folder the player deleted or write over what another
+// game now keeps in its place: the game stops saving and says so once.
+TEST_F(StoredFiles, AFolderDeletedOrReplacedMidRunIsNoLongerWritten) {
+    int otherLock = -1;
+    const struct {
+        const char* name;
+        std::function<void(const std::string& folder)> act;
+        const char* said;
+    } cases[] = {
+        {"deleted", [](const std::string& f) { fs::remove_all(f); },
+         "was deleted or moved away while the game ran"},
+        {"moved away", [](const std::string& f) { fs::rename(f, f + ".old"); },
+         "was deleted or moved away while the game ran"},
+        {"deleted, and a second game made and took a new one",
+         [&](const std::string& f) {
+             fs::remove_all(f);
+             fs::create_directories(f);
+             ASSERT_EQ(engine::RealFileSystem().LockFolder(f, otherLock), 0);
+             PutBytes(f + "/" + engine::kPreferencesFileName,
+                      R"({"version":1,"ints":{"crystals":7}})");
+         },
+         "was replaced by another folder while the game ran"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveGoodProgress();
+        Launch();
+        c.act(folder_);
+        const bool there = fs::exists(folder_);
+        const std::vector<std::string> before = there ? Names() : std::vector<std::string>{};
+        const std::string prefsBefore = Contents(Path(engine::kPreferencesFileName));
+        log_.diagnostics.clear();
+        log_.notices.clear();
+
+        TwirlixGame::SetCrystals(99);
+        EXPECT_FALSE(TwirlixGame::SaveData());
+        EXPECT_FALSE(Prefs().Flush());  // nor the end of the frame
+        EXPECT_FALSE(TwirlixGame::SaveData());
+        EXPECT_TRUE(Prefs().ReadOnly());
+        ASSERT_EQ(log_.notices.size(), 1u);
+        EXPECT_NE(log_.notices[0].find(folder_ + " " + c.said), std::string::npos)
+            << log_.notices[0];
+        EXPECT_NE(log_.notices[0].find("not saved"), std::string::npos) << log_.notices[0];
+        engine::ClosePlayerData();
+        EXPECT_EQ(fs::exists(folder_), there);
+        if (there) {
+            EXPECT_EQ(Names(), before);
+            EXPECT_EQ(Contents(Path(engine::kPreferencesFileName)), prefsBefore);
+        }
+        if (otherLock >= 0) engine::RealFileSystem().Close(otherLock);
+        otherLock = -1;
+        fs::remove_all(folder_ + ".old");
+    }
+}
+
+// A second game on a folder another game holds saves nothing, and so must not change anything
+// there either: what it cannot use stays where it is, for the first game to deal with.
+TEST_F(StoredFiles, ASecondGameLeavesDamagedFilesInTheFirstGamesFolderAlone) {
+    SaveGoodProgress();
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {engine::kPreferencesFileName, "{oops"},
+        {"PresetPaints", R"({"theme":"dark"})"},
+        {"RandomPaints", "[1,2]"},
+    };
+    for (const auto& [name, bytes] : damaged) PutBytes(Path(name), bytes);
+    const std::vector<std::string> before = Names();
+    int firstGame = -1;
+    ASSERT_EQ(engine::RealFileSystem().LockFolder(folder_, firstGame), 0);
+    log_.notices.clear();
+
+    Launch();
+    EXPECT_TRUE(Prefs().ReadOnly());
+    EXPECT_FALSE(TwirlixGame::SaveData());
+    engine::ClosePlayerData();
+    engine::RealFileSystem().Close(firstGame);
+
+    EXPECT_EQ(Names(), before);
+    for (const auto& [name, bytes] : damaged) EXPECT_EQ(Contents(Path(name)), bytes) << name;
+    ASSERT_EQ(log_.notices.size(), 4u);  // the folder in use, then each file
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_NE(log_.notices[i].find("left it in place"), std::string::npos) << log_.notices[i];
+}
+
+}  // namespace
+
+namespace {
+
+// A data folder that cannot be made is named with the step that failed and why.
+TEST_F(StoredFiles, AFolderThatCannotBeMadeSaysWhy) {
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string& base, FaultyFiles& files)> put;
+        std::string said;  ///< after the folder's path, in brackets
+    } cases[] = {
+        {"a file in its place",
+         [](const std::string& base, FaultyFiles&) {
+             PutBytes(base, "a file");
+             return base;
+         },
+         ": something other than a folder is there"},
+        {"a file in a parent's place",
+         [](const std::string& base, FaultyFiles&) {
+             PutBytes(base, "a file");
+             return base + "/inside";
+         },
+         ": Not a directory"},
+        {"no permission",
+         [](const std::string& base, FaultyFiles& files) {
+             files.FailWhen(FaultyFiles::Op::MakeFolder, base, EACCES);
+             return base;
+         },
+         ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        const std::string folder = c.put(folder_, files_);
+        engine::SetPersistentDataFolderOverride(folder);
+        log_.notices.clear();
+        Launch();
+        files_.Clear();
+        EXPECT_TRUE(Prefs().ReadOnly());
+        ASSERT_EQ(log_.notices.size(), 1u);
+        EXPECT_NE(log_.notices[0].find("cannot create the data folder " + folder + " (" + folder +
+                                       c.said + ")"),
+                  std::string::npos)
+            << log_.notices[0];
+        engine::ClosePlayerData();
+        fs::remove_all(folder_);
+    }
+    engine::SetPersistentDataFolderOverride(folder_);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "paints/paint_screens.h"
 
+#include <algorithm>
+
 #include "platform/input.h"
 #include "platform/local_time.h"
 #include "scenes/scenes.h"
@@ -66,6 +68,26 @@ std::shared_ptr<RodPaintSet> PaintScreensTest::Marked(float shade, PaintSetRarit
     auto set = std::make_shared<RodPaintSet>(RodPaintSet().Colors(), rarity);
     set->SetRod_Main(Color(shade, 0.4f, 0.6f, 1));
     return set;
+}
+
+PaintSetList SetsFillingAFileOf(std::size_t bytes) {
+    const auto set = [](int longer) {
+        std::vector<engine::Color> colors(11, {0.5f, 0.5f, 0.5f, 1});
+        for (int k = 0; k < longer; ++k) (&colors[k / 3].r)[k % 3] = 0.25f;
+        return std::make_shared<RodPaintSet>(colors, PaintSetRarity::rare);
+    };
+    const std::size_t empty = TwirlixGame::RodPaintsData().ToJson().size();
+    const std::size_t one = TwirlixGame::RodPaintsData({set(0)}).ToJson().size() - empty;
+    // n sets take empty + n * one + (n - 1) commas; the rest is made up a byte at a time.
+    const std::size_t n = (bytes - empty + 1) / (one + 1);
+    std::size_t rest = bytes - (empty + n * one + n - 1);
+    PaintSetList out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int longer = static_cast<int>(std::min<std::size_t>(rest, 33));
+        rest -= static_cast<std::size_t>(longer);
+        out.push_back(set(longer));
+    }
+    return out;
 }
 
 void PaintScreensTest::OwnSets(PaintSetList presets, PaintSetList rolled) {

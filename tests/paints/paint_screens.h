@@ -2,6 +2,7 @@
 // A headless game with every scene registered, for the shop, roll, free-sets and showcase tests:
 // progress set up through the game state, screens opened by number or name, buttons found by
 // name.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,10 @@
 #include "support/headless_test.h"
 
 namespace testing_support {
+
+/// Sets whose paint file text is exactly `bytes` long (at least one set's worth): greys of 0.5,
+/// with as many components written a character longer (0.25) as the last bytes take.
+PaintSetList SetsFillingAFileOf(std::size_t bytes);
 
 class PaintScreensTest : public HeadlessTest {
   protected:

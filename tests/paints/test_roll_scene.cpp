@@ -145,6 +145,48 @@ TEST_F(RollSceneTest, CrystalsBelowThePriceAtTheStopBuyAndSaveNothing) {
     EXPECT_EQ(TwirlixGame::CurrentPaintSet(), 0);
 }
 
+TEST_F(RollSceneTest, ASetThePaintFileCouldNotHoldIsRefusedBeforeItIsPaidFor) {
+    // Room for 300 more bytes, less than any set takes.
+    const std::size_t nearlyFull = Preferences::kMaxFileBytes - 300;
+    const PaintSetList pool = {Marked(0.5f), Marked(0.6f)};
+    const struct {
+        const char* name;
+        bool free;
+    } cases[] = {{"a bought roll", false}, {"a free set", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Random::Seed(8);
+        const PaintSetList full = testing_support::SetsFillingAFileOf(nearlyFull);
+        if (c.free) {
+            OwnSets(full, {RodPaintSet::Locked()});
+        } else {
+            OwnSets({std::make_shared<RodPaintSet>()}, full);
+        }
+        TwirlixGame::SetCrystals(200);
+        TwirlixGame::SetFreeSetsAvailable(1);
+        LogCapture log;
+        RollAndWait(c.free ? 0 : 40, c.free ? &pool : nullptr);
+        Step(60);
+        RollScene& roll = Roll();
+        EXPECT_FALSE(roll.canProceed);
+        EXPECT_TRUE(roll.collectionFull);
+        EXPECT_FALSE(ButtonsShown());
+        EXPECT_EQ(TwirlixGame::Crystals(), 200);
+        EXPECT_EQ(TwirlixGame::FreeSetsAvailable(), 1);
+        EXPECT_EQ(TwirlixGame::RollsToday(), 0);
+        EXPECT_EQ((c.free ? TwirlixGame::PresetPaints() : TwirlixGame::RandomPaints()).size(),
+                  full.size());
+        EXPECT_EQ(log.CountDebug("Data Saved"), 0);
+        ASSERT_EQ(log.notices.size(), 1u);
+        EXPECT_NE(log.notices[0].find("no room for another paint set"), std::string::npos)
+            << log.notices[0];
+        Text* note = FindText("NotEnoughText");
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->object().ActiveInHierarchy());
+        EXPECT_EQ(note->text, "NO ROOM FOR MORE SETS\nNOTHING WAS BOUGHT");
+    }
+}
+
 TEST_F(RollSceneTest, AFreeSetRollUsesOneFreeSetAndAddsAPresetSet) {
     Random::Seed(13);
     const auto owned = Marked(0.2f);

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/camera.h"
 #include "platform/draw_system.h"
+#include "platform/files.h"
 #include "platform/font.h"
 #include "platform/render_device.h"
 #include "platform/sprite_renderer.h"
@@ -201,6 +203,38 @@ TEST_F(DrawTest, SubmittedSpritesDrawForOneFrame) {
     EXPECT_EQ(draw.SpritesDrawn(), 1);
     px = Shot("submitted_gone");
     ExpectColor(px.At(54, 96), Color::Black(), "gone the next frame");
+}
+
+TEST_F(DrawTest, ACaptureReplacesALinkAtItsNameInsteadOfWritingWhereItPoints) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        ::testing::TempDir() + "twirlix_capture_links_" + std::to_string(::getpid());
+    fs::remove_all(folder);
+    fs::create_directories(folder / "data");
+    const fs::path outside = folder / "outside.txt";
+    const fs::path picture = folder / "data" / "shared.png";
+    // A link planted where a capture once wrote its half-done picture, and one at the
+    // picture's own name.
+    for (const fs::path& link : {fs::path(picture.string() + ".part"), picture}) {
+        SCOPED_TRACE(link.string());
+        fs::remove(picture.string() + ".part");
+        fs::remove(picture);
+        ASSERT_TRUE(WriteFileAtomic(outside, "someone else's file"));
+        fs::create_symlink(outside, link);
+        bool captured = false;
+        draw.RequestCapture(picture, 1, [&](bool ok) { captured = ok; });
+        world.Frame(1.0 / 60);
+        draw.Present();
+        EXPECT_TRUE(captured);
+        EXPECT_EQ(ReadWholeFile(outside), "someone else's file");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(picture)));
+        int w = 0, h = 0, n = 0;
+        std::uint8_t* data = stbi_load(picture.c_str(), &w, &h, &n, 4);
+        EXPECT_TRUE(data);
+        stbi_image_free(data);
+        EXPECT_EQ(w, 108);
+    }
+    fs::remove_all(folder);
 }
 
 TEST(DrawWithoutDeviceTest, FramesRunWithNothingToDrawOn) {

@@ -319,21 +319,55 @@ TEST_F(PersistenceTest, TemporaryNamesAreUniqueAndStaleOnesAreCleared) {
     const std::string pid = std::to_string(getpid());
     EXPECT_EQ(created[0].rfind(path + ".tmp-" + pid + "-", 0), 0u) << created[0];
 
-    // What a killed game leaves behind goes; anything else stays.
-    for (const char* name : {"data.json.tmp-123-4", "prefs.json.tmp", "PresetPaints.tmp-9-1",
-                             "notes.tmp-a-1", "data.json.tmpl", "x.tmp-1-"})
-        WriteRaw(dir_ + "/" + name, "x");
-    RemoveStaleTemporaries(dir_);
-    EXPECT_EQ(FolderEntries(dir_), (std::vector<std::string>{"data.json", "data.json.tmpl",
-                                                             "notes.tmp-a-1", "x.tmp-1-"}));
+    // What a killed game left behind of its own files goes; anything else stays, however much
+    // it looks like a temporary: the folder may be one the player keeps other files in.
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"data.json.tmp-123-4", true},
+        {"prefs.json.tmp", true},  // the plain name earlier builds used
+        {"PresetPaints.tmp-9-1", true},
+        {"notes.tmp", false},
+        {"thesis.docx.tmp-2024-01", false},
+        {"notes.tmp-12-3", false},
+        {"data.json.tmpl", false},
+        {"data.json.tmp-a-1", false},
+        {"data.json.tmp-1-", false},
+        {"xdata.json.tmp-1-2", false},
+        {"PresetPaints.tmp-9-1.bak", false},
+    };
+    std::vector<std::string> kept = {"data.json"};
+    for (const auto& c : cases) {
+        WriteRaw(dir_ + "/" + c.name, "x");
+        if (!c.removed) kept.push_back(c.name);
+    }
+    std::sort(kept.begin(), kept.end());
+    RemoveStaleTemporaries(dir_, {"data.json", "prefs.json", "PresetPaints"});
+    EXPECT_EQ(FolderEntries(dir_), kept);
 }
 
 TEST_F(PersistenceTest, AFolderSyncThatFailsIsReportedUnlessUnsupported) {
     const std::string path = dir_ + "/data.json";
     files_.FailWhen(Op::SyncFolder, dir_, EIO);
     std::string error;
-    EXPECT_FALSE(WriteFileAtomic(path, "new", &error));
+    bool inPlace = false;
+    EXPECT_FALSE(WriteFileAtomic(path, "new", &error, &inPlace));
     EXPECT_NE(error.find("sync folder"), std::string::npos) << error;
+    // The new file is there; a caller must not tell the player the old one was kept.
+    EXPECT_TRUE(inPlace);
+    EXPECT_EQ(ReadWholeFile(path), "new");
+    Preferences p;
+    p.Open(prefsPath_);
+    p.SetInt("a", 1);
+    EXPECT_FALSE(p.Flush());
+    ASSERT_EQ(log_.diagnostics.size(), 1u);
+    EXPECT_NE(log_.diagnostics[0].find("the new file is in place"), std::string::npos)
+        << log_.diagnostics[0];
+    EXPECT_EQ(log_.diagnostics[0].find("keeping the previous file"), std::string::npos);
+    files_.FailWhen(Op::Write, "data.json", ENOSPC);
+    EXPECT_FALSE(WriteFileAtomic(path, "newest", &error, &inPlace));
+    EXPECT_FALSE(inPlace);
     files_.Clear();
     files_.FailWhen(Op::SyncFolder, dir_, EINVAL);
     EXPECT_TRUE(WriteFileAtomic(path, "newer"));
@@ -608,7 +642,7 @@ TEST_F(PersistenceTest, TextThatIsNotAJsonObjectIsSetAsideWhole) {
 TEST_F(PersistenceTest, ObjectsAreReadLenientlyWithOneDiagnostic) {
     const struct {
         const char* name;
-        const char* bytes;
+        std::string bytes;
         const char* loaded;  ///< the store afterwards, as saved
         bool diagnostic;
     } cases[] = {
@@ -620,9 +654,18 @@ TEST_F(PersistenceTest, ObjectsAreReadLenientlyWithOneDiagnostic) {
         {"section not an object", R"({"ints":[1],"floats":{"f":2}})", R"("floats":{"f":2})", true},
         {"key in two sections", R"({"ints":{"a":1},"strings":{"a":"x"}})", R"("ints":{"a":1})",
          true},
-        {"future version", R"({"version":2,"ints":{"a":3}})", R"("ints":{"a":3})", true},
-        {"unknown section", R"({"bools":{"a":true},"ints":{"n":1}})", R"("ints":{"n":1})", false},
-        {"no version", R"({"ints":{"n":1}})", R"("ints":{"n":1})", false},
+        {"unknown section", R"({"version":1,"bools":{"a":true},"ints":{"n":1}})",
+         R"("ints":{"n":1})", false},
+        {"no version", R"({"ints":{"n":1}})", R"("ints":{"n":1})", true},
+        {"a version this game never wrote", R"({"version":0,"ints":{"n":1}})", R"("ints":{"n":1})",
+         true},
+        {"a number beyond any range", R"({"version":1,"ints":{"a":1e999,"b":2}})",
+         R"("ints":{"b":2})", true},
+        {"a 5000-digit number",
+         R"({"version":1,"ints":{"b":2,"a":)" + std::string(5000, '9') + "}}", R"("ints":{"b":2})",
+         true},
+        {"a key twice, the last kept", R"({"version":1,"ints":{"a":1,"a":2}})", R"("ints":{"a":2})",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -705,7 +748,82 @@ TEST_F(PersistenceTest, HandWrittenFileWithIntegralFloatsAndNoVersionLoads) {
     p.Open(prefsPath_);
     EXPECT_EQ(p.GetFloat("v"), 1.0f);
     EXPECT_EQ(p.GetInt("n"), 3);
-    EXPECT_TRUE(log_.diagnostics.empty());
+    ASSERT_EQ(log_.diagnostics.size(), 1u);
+    EXPECT_NE(log_.diagnostics[0].find("no version, so it is read as version 1"), std::string::npos)
+        << log_.diagnostics[0];
+    EXPECT_TRUE(log_.notices.empty());
+}
+
+TEST_F(PersistenceTest, ForeignAndNewerFilesAreKeptAsideAndNamedForWhatTheyAre) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* aside;  ///< the name it is kept under, "" when it is read
+        const char* said;   ///< in the line that tells the player
+    } cases[] = {
+        {"another program's settings", R"({"theme":"dark"})", "foreign", "is not this game's"},
+        {"a newer version", R"({"version":2,"ints":{"crystals":900}})", "newer",
+         "newer version of the game (version 2; this one writes 1)"},
+        {"nested deeper than 64",
+         R"({"version":1,"ints":{"a":)" + std::string(65, '[') + std::string(65, ']') + "}}",
+         "corrupt", "nested deeper than 64"},
+        {"invalid UTF-8", "{\"version\":1,\"strings\":{\"a\":\"\xFF\"}}", "corrupt",
+         "not valid UTF-8 at byte 29"},
+        {"cut short", R"({"version":1,"ints":{"a":1)", "corrupt", "not valid JSON at byte"},
+        // Holds nothing of anyone's: read as an empty store, as before.
+        {"an empty object", "{}", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        WriteRaw(prefsPath_, c.bytes);
+        log_.diagnostics.clear();
+        log_.notices.clear();
+        Preferences p;
+        p.Open(prefsPath_);
+        EXPECT_FALSE(p.ReadOnly());
+        if (std::string(c.aside).empty()) {
+            EXPECT_TRUE(log_.notices.empty());
+            EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"prefs.json"});
+            continue;
+        }
+        const std::string aside = "prefs.json." + std::string(c.aside) + "-20261223-140509";
+        EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{aside});
+        EXPECT_EQ(ReadWholeFile(dir_ + "/" + aside), c.bytes);
+        ASSERT_EQ(log_.notices.size(), 1u);
+        EXPECT_NE(log_.notices[0].find(c.said), std::string::npos) << log_.notices[0];
+        EXPECT_NE(log_.notices[0].find(aside), std::string::npos) << log_.notices[0];
+        // What is written next is this build's own file; the one set aside is never written
+        // down to it.
+        p.SetInt("a", 1);
+        ASSERT_TRUE(p.Flush());
+        EXPECT_EQ(ReadWholeFile(dir_ + "/" + aside), c.bytes);
+    }
+}
+
+TEST_F(PersistenceTest, WhatAFileSaysIsEchoedWithoutControlCharacters) {
+    WriteRaw(prefsPath_, R"({"version":1,"ints":{"\u001b[2J\u0007bell\u009b":"x"}})");
+    Preferences p;
+    p.Open(prefsPath_);
+    ASSERT_EQ(log_.diagnostics.size(), 1u);
+    const std::string& line = log_.diagnostics[0];
+    EXPECT_NE(line.find(R"("\x1b[2J\x07bell\u009b" is not an int)"), std::string::npos) << line;
+    for (const char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
+    EXPECT_EQ(line.find("\xC2\x9B"), std::string::npos);
+    const struct {
+        std::string text, printable;
+    } cases[] = {
+        {"plain", "plain"},
+        {"tab\there", "tab\\x09here"},
+        {"\x7F", "\\x7f"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"\xC2\x85", "\\u0085"},
+        {std::string(200, 'a'), std::string(120, 'a') + "..."},
+        // A cut never splits a character.
+        {std::string(119, 'a') + "\xC3\xA9", std::string(119, 'a') + "..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Printable(c.text), c.printable) << c.text;
 }
 
 // ---- data folders ---------------------------------------------------------------------

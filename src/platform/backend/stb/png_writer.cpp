@@ -3,7 +3,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <string>
 
+#include "platform/files.h"
 #include "platform/image_file.h"
 
 namespace engine {
@@ -11,7 +13,18 @@ namespace engine {
 bool WritePngRgba(const std::string& path, int width, int height, const std::uint8_t* rgba,
                   int strideBytes) {
     if (width <= 0 || height <= 0 || !rgba || strideBytes < width * 4) return false;
-    return stbi_write_png(path.c_str(), width, height, 4, rgba, strideBytes) != 0;
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 4, rgba, strideBytes) == 0)
+        return false;
+    // Pictures land in the player's folder, where a link may have been planted: the atomic
+    // write creates its temporary exclusively (never through a link), and its rename replaces
+    // a link at `path` instead of writing to where it points. A reader never sees half a
+    // picture either.
+    return WriteFileAtomic(path, png);
 }
 
 bool WritePngFile(const std::string& path, const Image& image) {

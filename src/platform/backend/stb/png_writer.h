@@ -7,8 +7,9 @@
 
 namespace engine {
 
-/// Writes width x height RGBA8 pixels (rows `strideBytes` apart, top row first) to `path`;
-/// false when the file cannot be written. Creates no folders.
+/// Writes width x height RGBA8 pixels (rows `strideBytes` apart, top row first) to `path`,
+/// replacing it whole (WriteFileAtomic); false when the file cannot be written. Creates no
+/// folders.
 bool WritePngRgba(const std::string& path, int width, int height, const std::uint8_t* rgba,
                   int strideBytes);
 

@@ -7,19 +7,19 @@
 #include "core/twirlix_game.h"
 
 std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, double gameSeconds,
-                           const Autoplay& autoplay, long peakMemoryKiB,
+                           const Autoplay& autoplay, std::uint32_t seed, long peakMemoryKiB,
                            const engine::WorstFrames* slowest) {
     char line[640];
     std::snprintf(
         line, sizeof line,
         "{\"level\":%d,\"score\":%d,\"distance\":%d,\"crystals\":%d,\"taps\":%d,"
-        "\"perfectTaps\":%d,\"misses\":%d,\"frames\":%lld,\"gameSeconds\":%.2f,"
+        "\"perfectTaps\":%d,\"misses\":%d,\"seed\":%u,\"frames\":%lld,\"gameSeconds\":%.2f,"
         "\"medianFrameMicros\":%.1f,\"worstFrameMicros\":%.1f,\"firstMinuteMedianMicros\":%.1f,"
         "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}",
         TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
-        TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(), frames,
-        gameSeconds, stats.Median(), stats.Worst(), stats.FirstMinuteMedian(),
-        stats.LastMinuteMedian(), peakMemoryKiB);
+        TwirlixGame::Crystals(), autoplay.Taps(), autoplay.PerfectTaps(), autoplay.Misses(),
+        static_cast<unsigned>(seed), frames, gameSeconds, stats.Median(), stats.Worst(),
+        stats.FirstMinuteMedian(), stats.LastMinuteMedian(), peakMemoryKiB);
     std::string json = line;
     if (!slowest) return json;
     json.pop_back();

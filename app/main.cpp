@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -115,7 +116,12 @@ int main(int argc, char** argv) {
     // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the game like any other request.
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) std::signal(sig, OnSignal);
 
-    if (opt.seed) engine::Random::Seed(*opt.seed);
+    // Every launch draws afresh; the seed is said so that any run can be played again.
+    const std::uint32_t seed = opt.seed ? *opt.seed : engine::Random::EntropySeed();
+    engine::Random::Seed(seed);
+    if (!opt.paths)
+        std::fprintf(stderr, "twirlix: random seed %u (--seed %u plays this run again)\n", seed,
+                     seed);
     if (!opt.screenshot.empty() && !CanWriteBeside(opt.screenshot)) {
         std::fprintf(stderr, "twirlix: cannot write the screenshot %s: no writable folder %s\n",
                      opt.screenshot.c_str(), FolderOf(opt.screenshot).c_str());
@@ -312,7 +318,7 @@ int main(int argc, char** argv) {
 
     if (opt.headless) {
         std::string summary = RunSummaryJson(frameStats, frame, eng.world.Time().time, autoplay,
-                                             PeakMemoryKiB(), &slowest);
+                                             seed, PeakMemoryKiB(), &slowest);
         if (opt.memoryReport)
             summary.insert(summary.size() - 1, ",\"memory\":" + memory.Json(PeakMemoryKiB()));
         std::printf("%s\n", summary.c_str());

@@ -99,6 +99,36 @@ TEST_F(HeadlessRun, TheSameSeedPlaysTheSameRunTwice) {
         EXPECT_EQ(a.value(key, -1), b.value(key, -2)) << key;
 }
 
+// A run on the system's entropy names its seed once on stderr and in the summary, and that seed
+// given back plays the same run; a given seed is the one named.
+TEST_F(HeadlessRun, EveryRunNamesItsSeedAndTheNamedSeedPlaysItAgain) {
+    const std::vector<std::string> args = {"--headless", "--size",     "270x480",       "--scene",
+                                           "2",          "--autoplay", "--fixed-delta", "0.0166667",
+                                           "--frames",   "1500"};
+    std::vector<nlohmann::json> summaries;
+    std::vector<std::string> seeds;
+    for (int launch = 0; launch < 3; ++launch) {
+        std::vector<std::string> withSeed = args;
+        if (launch == 2) withSeed.insert(withSeed.end(), {"--seed", seeds[0]});
+        const Outcome run = Launch(withSeed);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(Count(run.err, "random seed "), 1) << run.err;
+        const size_t at = run.err.find("random seed ") + std::string("random seed ").size();
+        const std::string seed = run.err.substr(at, run.err.find(' ', at) - at);
+        EXPECT_EQ(Count(run.err, "--seed " + seed + " plays this run again"), 1) << run.err;
+        const nlohmann::json summary = nlohmann::json::parse(run.out, nullptr, false);
+        ASSERT_TRUE(summary.is_object()) << run.out;
+        ASSERT_TRUE(summary.contains("seed")) << run.out;
+        EXPECT_EQ(std::to_string(summary["seed"].get<unsigned>()), seed);
+        seeds.push_back(seed);
+        summaries.push_back(summary);
+    }
+    EXPECT_NE(seeds[0], seeds[1]) << "two launches drew the same seed";
+    EXPECT_EQ(seeds[2], seeds[0]);
+    for (const char* key : {"level", "score", "distance", "crystals", "taps", "perfectTaps"})
+        EXPECT_EQ(summaries[0].value(key, -1), summaries[2].value(key, -2)) << key;
+}
+
 // The screen in memory is drawn by several threads, each on bands of rows: the pictures must be
 // those of one thread drawing alone, byte for byte (the run's HUD has pictures filled part way
 // round, its route turned pictures, its counters text).

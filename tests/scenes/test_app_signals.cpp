@@ -206,7 +206,11 @@ TEST(AppData, ASecondGameOnTheSameFolderPlaysWithoutSaving) {
     first.Signal(SIGTERM);
     ExpectCleanExit(first.WaitForExit(10.0));
     EXPECT_EQ(CountOf(first.Stderr(), "Data Saved"), 1);
-    EXPECT_EQ(first.Stderr(), "[log] Data Saved\n") << "nothing but the one save";
+    // The run's seed is said first, before anything is loaded.
+    const std::string said = first.Stderr();
+    const size_t seedLine = said.find('\n') + 1;
+    EXPECT_EQ(said.rfind("twirlix: random seed ", 0), 0u) << said;
+    EXPECT_EQ(said.substr(seedLine), "[log] Data Saved\n") << "nothing but the one save";
     // Only the game's own files are there: no temporary of either game was left or published.
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(first.DataFolder()))

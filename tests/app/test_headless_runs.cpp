@@ -192,6 +192,38 @@ TEST_F(HeadlessRun, AGivenDataFolderKeepsTheProgress) {
     EXPECT_EQ(Count(run.err, "progress is kept in"), 0) << run.err;
 }
 
+// A free set earned at a game over waits for the player across a relaunch: the menu's shop
+// button of the next launch leads to the free-sets screen, not to the shop.
+TEST_F(HeadlessRun, AFreeSetEarnedAtAGameOverIsStillWaitingAfterARelaunch) {
+    const std::string data = folder + "/kept";
+    ASSERT_TRUE(engine::CreateFolder(data));
+    // Level 5 is due two preset sets; a new player owns the default one.
+    ASSERT_TRUE(engine::WriteFileAtomic(
+        data + "/preferences.json",
+        R"({"version":1,"ints":{"level":5,"travelled":100},"floats":{},"strings":{}})"));
+    const Outcome played = Launch({"--headless", "--size", "540x960", "--scene", "2", "--autoplay",
+                                   "--autoplay-miss", "3", "--fixed-delta", "0.0166667", "--frames",
+                                   "900", "--seed", "3", "--data-dir", data});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    ASSERT_EQ(nlohmann::json::parse(played.out, nullptr, false).value("misses", 0), 1)
+        << played.out;
+    const nlohmann::json stored = nlohmann::json::parse(
+        engine::ReadWholeFile(data + "/preferences.json").value_or(""), nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["ints"].value("freesetsavailable", 0), 1) << stored.dump();
+
+    const std::string script = folder + "/shop.txt";
+    ASSERT_TRUE(engine::WriteFileAtomic(script, "300 tap 270 875   # the menu's SHOP button\n"));
+    const Outcome relaunched =
+        Launch({"--headless", "--size", "540x960", "--fixed-delta", "0.0166667", "--frames", "420",
+                "--data-dir", data, "--input", script},
+               {"TWIRLIX_TRACE_SCENES=1"});
+    ASSERT_EQ(relaunched.exitCode, 0) << relaunched.err;
+    EXPECT_EQ(Count(relaunched.err, "scene 1 loaded"), 1) << relaunched.err;
+    EXPECT_EQ(Count(relaunched.err, "scene 5 loaded"), 1) << relaunched.err;
+    EXPECT_EQ(Count(relaunched.err, "scene 3 loaded"), 0) << relaunched.err;
+}
+
 struct RefusedCase {
     const char* name;
     std::vector<std::string> args;  ///< after "--headless --frames 3 --size 64x64"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/data_folders.h"
+#include "platform/desktop.h"
 #include "platform/draw_system.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -13,6 +14,11 @@ using namespace engine;
 
 std::string Screenshoter::FileName(int n) {
     return "Screenshots/Screenshot_" + std::to_string(n) + ".png";
+}
+
+std::string Screenshoter::Root() {
+    const std::string pictures = PicturesFolderOverride();
+    return pictures.empty() ? PersistentDataFolder() : pictures;
 }
 
 void Screenshoter::OnStart() {
@@ -33,8 +39,8 @@ void Screenshoter::OnFrame() {
     const std::string name = FileName(current);
     ++current;
 
-    const std::string folder = PersistentDataFolder() + "/Screenshots";
-    const std::string path = PersistentDataFolder() + "/" + name;
+    const std::string folder = Root() + "/Screenshots";
+    const std::string path = Root() + "/" + name;
     if (!CreateFolder(folder)) {
         Diagnostic("screenshot " + path + " not taken: cannot create the folder " + folder);
         return;

@@ -1,7 +1,9 @@
 #pragma once
 // A developer aid: the input button "Jump" (bound to J) saves a numbered screenshot, enlarged
 // by the factor stored under "ScreenshotSuperSize", as Screenshots/Screenshot_N.png in the
-// player's data folder. One object, kept across scene loads, serves every scene after the first.
+// player's data folder, or in the run's pictures folder when the run has one of its own (a
+// headless run, whose data folder may be a temporary one). One object, kept across scene
+// loads, serves every scene after the first.
 #include <string>
 
 #include "platform/object.h"
@@ -23,6 +25,9 @@ class Screenshoter : public engine::Component {
     void OnStart() override;
     void OnFrame() override;
 
-    /// "Screenshots/Screenshot_" + n + ".png", relative to the data folder.
+    /// "Screenshots/Screenshot_" + n + ".png", relative to Root().
     static std::string FileName(int n);
+    /// The folder the file names are relative to: the pictures folder set for the run
+    /// (engine::SetPicturesFolderOverride) if any, else the player's data folder.
+    static std::string Root();
 };

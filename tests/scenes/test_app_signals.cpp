@@ -206,11 +206,14 @@ TEST(AppData, ASecondGameOnTheSameFolderPlaysWithoutSaving) {
     first.Signal(SIGTERM);
     ExpectCleanExit(first.WaitForExit(10.0));
     EXPECT_EQ(CountOf(first.Stderr(), "Data Saved"), 1);
-    // The run's seed is said first, before anything is loaded.
-    const std::string said = first.Stderr();
-    const size_t seedLine = said.find('\n') + 1;
-    EXPECT_EQ(said.rfind("twirlix: random seed ", 0), 0u) << said;
-    EXPECT_EQ(said.substr(seedLine), "[log] Data Saved\n") << "nothing but the one save";
+    // Beside what the run says of itself at the start (its seed, where its pictures go).
+    std::istringstream said(first.Stderr());
+    std::string rest;
+    for (std::string line; std::getline(said, line);)
+        if (line.rfind("twirlix: random seed ", 0) != 0 &&
+            line.rfind("twirlix: headless: pictures ", 0) != 0)
+            rest += line + "\n";
+    EXPECT_EQ(rest, "[log] Data Saved\n") << "nothing but the one save";
     // Only the game's own files are there: no temporary of either game was left or published.
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(first.DataFolder()))

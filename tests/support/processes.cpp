@@ -49,9 +49,10 @@ std::string RunShell(const std::string& command) {
 }
 
 bool Child::Start(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
-                  const std::string& outPath, const std::string& errPath) {
+                  const std::string& outPath, const std::string& errPath, const std::string& cwd) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,

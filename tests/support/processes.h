@@ -24,8 +24,10 @@ class Child {
     Child& operator=(const Child&) = delete;
     ~Child() { Stop(9, 0); }
 
+    /// Starts `args` with `extraEnv` before the test's own environment, in the folder `cwd`
+    /// (the test's own when empty).
     bool Start(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
-               const std::string& outPath, const std::string& errPath);
+               const std::string& outPath, const std::string& errPath, const std::string& cwd = "");
     bool Running();
     /// Waits up to `seconds` for the end; the exit code, or nullopt if it is still running or
     /// ended by a signal.

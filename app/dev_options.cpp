@@ -5,6 +5,7 @@
 
 #include "effects/screenshoter.h"
 #include "paints/designer_sets.h"
+#include "paints/share_panel.h"
 #include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/font.h"
@@ -18,7 +19,7 @@ void UseAppDataFolder(const std::string& folder) {
                      folder.c_str());
 }
 
-bool PrintPaths() {
+bool PrintPaths(bool temporaryData) {
     const designer_sets::Loaded designer = designer_sets::Read();
     const bool font = engine::Font::Default() != nullptr;
     nlohmann::json j = {
@@ -26,6 +27,9 @@ bool PrintPaths() {
         {"designerFile", designer_sets::FilePath()},
         {"designerSets", designer.sets ? static_cast<int>(designer.sets->size()) : 0},
         {"persistentData", engine::PersistentDataFolder()},
+        {"persistentDataRemovedAtExit", temporaryData},
+        {"sharedPictures", SharePanel::SaveFolder()},
+        {"screenshots", Screenshoter::Root() + "/Screenshots"},
         {"fontFound", font},
     };
     if (designer.exists && !designer.sets) j["designerProblem"] = designer.problem;

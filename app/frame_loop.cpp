@@ -7,19 +7,20 @@
 #include "rod/rod.h"
 
 std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, double gameSeconds,
-                           long peakMemoryKiB, const engine::WorstFrames* slowest) {
+                           std::uint32_t seed, long peakMemoryKiB,
+                           const engine::WorstFrames* slowest) {
     const Rod::TapTally& taps = Rod::Tally();
     char line[640];
     std::snprintf(
         line, sizeof line,
         "{\"level\":%d,\"score\":%d,\"distance\":%d,\"crystals\":%d,\"taps\":%d,"
-        "\"perfectTaps\":%d,\"misses\":%d,\"frames\":%lld,\"gameSeconds\":%.2f,"
+        "\"perfectTaps\":%d,\"misses\":%d,\"seed\":%u,\"frames\":%lld,\"gameSeconds\":%.2f,"
         "\"medianFrameMicros\":%.1f,\"worstFrameMicros\":%.1f,\"firstMinuteMedianMicros\":%.1f,"
         "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}",
         TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
-        TwirlixGame::Crystals(), taps.taps, taps.perfectTaps, taps.misses, frames, gameSeconds,
-        stats.Median(), stats.Worst(), stats.FirstMinuteMedian(), stats.LastMinuteMedian(),
-        peakMemoryKiB);
+        TwirlixGame::Crystals(), taps.taps, taps.perfectTaps, taps.misses,
+        static_cast<unsigned>(seed), frames, gameSeconds, stats.Median(), stats.Worst(),
+        stats.FirstMinuteMedian(), stats.LastMinuteMedian(), peakMemoryKiB);
     std::string json = line;
     if (!slowest) return json;
     json.pop_back();

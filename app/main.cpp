@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,7 @@
 #include "platform/app_control.h"
 #include "platform/audio.h"
 #include "platform/data_folders.h"
+#include "platform/desktop.h"
 #include "platform/engine.h"
 #include "platform/event_pump.h"
 #include "platform/frame_pacer.h"
@@ -66,6 +68,16 @@ std::string FolderOf(const std::string& path) {
 // Checked before the run, so a long run does not end in a picture that cannot be kept.
 bool CanWriteBeside(const std::string& path) {
     return ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0;
+}
+
+// A headless run keeps the pictures it saves (the screenshot key's, the share panel's SAVE)
+// under its own folder: the given data folder, else one in the current directory, where the
+// pictures of --screenshot land too and which outlives the temporary data folder.
+std::string HeadlessPicturesFolder(const std::string& dataDir) {
+    if (!dataDir.empty()) return dataDir;
+    char here[4096];
+    const std::string cwd = ::getcwd(here, sizeof here) ? std::string(here) : std::string(".");
+    return (cwd == "/" ? std::string() : cwd) + "/twirlix-pictures";
 }
 
 // Removed on every way out of main, after the engine that writes into it is gone.
@@ -115,7 +127,12 @@ int main(int argc, char** argv) {
     // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the game like any other request.
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) std::signal(sig, OnSignal);
 
-    if (opt.seed) engine::Random::Seed(*opt.seed);
+    // Every launch draws afresh; the seed is said so that any run can be played again.
+    const std::uint32_t seed = opt.seed ? *opt.seed : engine::Random::EntropySeed();
+    engine::Random::Seed(seed);
+    if (!opt.paths)
+        std::fprintf(stderr, "twirlix: random seed %u (--seed %u plays this run again)\n", seed,
+                     seed);
     if (!opt.screenshot.empty() && !CanWriteBeside(opt.screenshot)) {
         std::fprintf(stderr, "twirlix: cannot write the screenshot %s: no writable folder %s\n",
                      opt.screenshot.c_str(), FolderOf(opt.screenshot).c_str());
@@ -123,8 +140,13 @@ int main(int argc, char** argv) {
     }
     UseAppDataFolder(opt.appDataDir);
     if (opt.paths) {
+        // The folders of the run these options would make, a headless one included.
+        const bool temporary = opt.headless && opt.dataDir.empty();
         if (!opt.dataDir.empty()) engine::SetPersistentDataFolderOverride(opt.dataDir);
-        return PrintPaths() ? 0 : 1;
+        if (temporary)
+            engine::SetPersistentDataFolderOverride(engine::TemporaryDataFolderPattern());
+        if (opt.headless) engine::SetPicturesFolderOverride(HeadlessPicturesFolder(opt.dataDir));
+        return PrintPaths(temporary) ? 0 : 1;
     }
 
     std::unique_ptr<engine::RenderDevice> device;
@@ -177,6 +199,14 @@ int main(int argc, char** argv) {
                          "removed at exit\n",
                          temporaryData.path.c_str());
         }
+    }
+    if (opt.headless) {
+        const std::string pictures = HeadlessPicturesFolder(opt.dataDir);
+        engine::SetPicturesFolderOverride(pictures);
+        std::fprintf(stderr,
+                     "twirlix: headless: pictures saved by the screenshot key or the share "
+                     "panel go to %s\n",
+                     pictures.c_str());
     }
     engine::OpenPlayerData();
     // The pictures at the screen's scale, from the atlases the build baked.
@@ -311,8 +341,8 @@ int main(int argc, char** argv) {
     const bool progressKept = engine::Prefs().Flush() && !TwirlixGame::LastSaveFailed();
 
     if (opt.headless) {
-        std::string summary =
-            RunSummaryJson(frameStats, frame, eng.world.Time().time, PeakMemoryKiB(), &slowest);
+        std::string summary = RunSummaryJson(frameStats, frame, eng.world.Time().time, seed,
+                                             PeakMemoryKiB(), &slowest);
         if (opt.memoryReport)
             summary.insert(summary.size() - 1, ",\"memory\":" + memory.Json(PeakMemoryKiB()));
         std::printf("%s\n", summary.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 // The state of the game running in a page, shared by the browser app's loop (web_main.cpp) and
 // what it tells the page (web_status.cpp).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 struct WebApp {
     Options options;
+    std::uint32_t seed = 0;  ///< the random source's, from ?seed=N or the browser's entropy
     std::unique_ptr<engine::RenderDevice> device;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::EventPump> pump;  ///< a page is hidden, never minimised or closed

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ void Frame() {
     if (app.options.frames > 0 && app.frames >= app.options.frames) {
         emscripten_cancel_main_loop();
         std::printf("%s\n", RunSummaryJson(app.frameStats, app.frames, eng.world.Time().time,
+                                           app.seed,
                                            static_cast<long>(emscripten_get_heap_size() / 1024))
                                 .c_str());
         engine::web::NotifyPage("done");
@@ -158,7 +160,13 @@ int main(int argc, char** argv) {
         for (const std::string& a : args)
             if (a == unused)
                 engine::Diagnostic(std::string(unused) + " has no effect in a browser");
-    if (App().options.seed) engine::Random::Seed(*App().options.seed);
+    // Every visit draws afresh (from the browser's crypto source); the seed is said in the
+    // console so that any run can be played again.
+    const std::optional<unsigned>& asked = App().options.seed;
+    App().seed = asked ? *asked : engine::Random::EntropySeed();
+    engine::Random::Seed(App().seed);
+    std::fprintf(stderr, "twirlix: random seed %u (?seed=%u plays this run again)\n", App().seed,
+                 App().seed);
     engine::web::MountSavedData(kSavedDataFolder, Start);
     return 0;
 }

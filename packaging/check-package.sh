@@ -62,5 +62,6 @@ report=$("$root/usr/bin/twirlix" --paths --data-dir "$scratch/player")
   fail "the unpacked game did not run: $(cat "$scratch/run.err")"
 [ -s "$scratch/menu.png" ] || fail "no screenshot"
 if grep -qi "font" "$scratch/run.err"; then fail "font trouble: $(cat "$scratch/run.err")"; fi
-if grep -qi "pictures" "$scratch/run.err"; then fail "baked pictures unused: $(cat "$scratch/run.err")"; fi
+# The picture atlases' own lines ("pictures: no baked atlases ...", "pictures: cannot use ...").
+if grep -qi "pictures: " "$scratch/run.err"; then fail "baked pictures unused: $(cat "$scratch/run.err")"; fi
 echo "ok: $(basename "$deb")"

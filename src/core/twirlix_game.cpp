@@ -108,8 +108,8 @@ int TwirlixGame::GameState() {
 }
 
 int TwirlixGame::FreeSetsAvailable() {
-    // Earned sets live in memory until one is taken; after a relaunch the stored count is all
-    // there is until the next game over works the number out again.
+    // The count is stored whenever it changes (earned at a game over, lowered as one is taken),
+    // so after a relaunch the store holds what is waiting.
     if (freeSetsAvailable <= 0) freeSetsAvailable = ReadStoredInt(stored::kFreeSetsAvailable);
     return freeSetsAvailable;
 }
@@ -205,8 +205,9 @@ void TwirlixGame::GameOver() {
         const int due =
             TruncToInt(game->levelPaintSetsCurve.Evaluate(static_cast<float>(currentLevel)));
         const int owned = static_cast<int>(presetPaints.sets.size());
-        // Stays in memory: the store learns of free sets only when one is taken.
-        if (owned < due) freeSetsAvailable = due - owned;
+        // Stored as soon as they are earned: a set earned and not yet taken must still be
+        // waiting after a relaunch.
+        if (owned < due) SetFreeSetsAvailable(due - owned);
     }
 
     bool newHighscore = false;

@@ -60,6 +60,14 @@ bool DebugRodEditor::Save(std::string* report) {
         ok = !aside.empty();
         if (!ok) why = "cannot move the unusable file aside";
     }
+    // A file that already holds this text is left alone: the designers' file is committed, and
+    // a run that edits nothing must not touch it (nor need it writable).
+    if (ok && ReadWholeFile(path) == json) {
+        if (report)
+            *report =
+                std::to_string(presetPaints.sets.size()) + " designer sets unchanged in " + path;
+        return true;
+    }
     if (ok) ok = WriteFileAtomic(path, json, &why);
     if (ok) {
         damagedFile_ = false;

@@ -20,8 +20,9 @@ class DebugRodEditor : public engine::Component {
     void OnAppQuitting() override;
 
     /// Creates "/Data/" under the app's data folder when missing and replaces the designer file
-    /// with the list. On failure the old file is untouched, a copy of the list goes to the
-    /// player's data folder, and *report tells both; on success it tells where the sets went.
+    /// with the list, unless the file holds that text already (then it is not written). On
+    /// failure the old file is untouched, a copy of the list goes to the player's data folder,
+    /// and *report tells both; on success it tells where the sets are.
     bool Save(std::string* report = nullptr);
 
     int Count() const { return static_cast<int>(presetPaints.sets.size()); }

@@ -53,8 +53,14 @@ void RodSeeker::SetUpSlots(bool fromZero, int selected) {
         RectTransform* rect = rodsRTsList[k].get();
         RodSeekerItem* item = rect ? rect->Get<RodSeekerItem>() : nullptr;
         if (!item) continue;
-        const int offset = static_cast<int>(k);
-        item->Initialize(fromZero ? offset : Wrap(selected + offset));
+        // The ring shows eight consecutive entries: the selection and the four after it on the
+        // slots going counter-clockwise from it, the three before it on the others. A slot that
+        // crosses the back moves by eight and so keeps them consecutive, whatever the length of
+        // the list; selected + k on every slot would agree with that only for lengths dividing
+        // eight.
+        int offset = static_cast<int>(k);
+        if (offset > kSlots / 2 && offset < kSlots) offset -= kSlots;
+        item->Initialize(fromZero ? static_cast<int>(k) : Wrap(selected + offset));
     }
 }
 

@@ -60,7 +60,8 @@ class RodSeeker : public engine::PointerReceiver {
     engine::Event onStop;         ///< the wheel came to rest
     engine::Event onNewSelected;  ///< SelectedIndex changed
 
-    /// Browse mode over `list`, slot k showing entry wrap(selected + k); rotation kept.
+    /// Browse mode over `list`: slot k shows entry wrap(selected + k) for k up to 4 and
+    /// wrap(selected + k - 8) beyond, so the ring holds eight consecutive entries; rotation kept.
     void Initialize(const PaintSetList& list, int selected, bool Interactable);
     /// Random-roll mode: eight default sets that the slots replace by random ones; spins.
     void InitializeRoll(float MinRarity);

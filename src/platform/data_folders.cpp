@@ -66,9 +66,13 @@ std::string TemporaryPrefix() {
 }
 }  // namespace
 
-std::string MakeTemporaryDataFolder() {
+std::string TemporaryDataFolderPattern() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = Join(tmp && *tmp ? tmp : "/tmp", TemporaryPrefix()) + "XXXXXX";
+    return Join(tmp && *tmp ? tmp : "/tmp", TemporaryPrefix()) + "XXXXXX";
+}
+
+std::string MakeTemporaryDataFolder() {
+    const std::string pattern = TemporaryDataFolderPattern();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const char* made = ::mkdtemp(buffer.data());

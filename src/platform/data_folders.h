@@ -18,6 +18,9 @@ void SetPersistentDataFolderOverride(std::string folder);
 /// A new empty folder "<name>-headless-XXXXXX" under $TMPDIR (else /tmp), for a run whose
 /// progress must not touch the player's own; "" when none can be made.
 std::string MakeTemporaryDataFolder();
+/// The path MakeTemporaryDataFolder() makes, with XXXXXX where each new folder has its own
+/// letters.
+std::string TemporaryDataFolderPattern();
 /// Removes a folder made by MakeTemporaryDataFolder() with everything in it; refuses any
 /// other path. True when it is gone afterwards.
 bool RemoveTemporaryDataFolder(const std::string& folder);

@@ -25,6 +25,11 @@ namespace {
 
 FileManager* gFileManager = nullptr;  // nullptr: xdg-open
 
+std::string& PicturesOverride() {
+    static std::string folder;
+    return folder;
+}
+
 std::string EnvOrEmpty(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
@@ -63,7 +68,16 @@ bool WriteAllTo(int fd, const std::string& data) {
 
 }  // namespace
 
+void SetPicturesFolderOverride(std::string folder) {
+    PicturesOverride() = std::move(folder);
+}
+
+std::string PicturesFolderOverride() {
+    return PicturesOverride();
+}
+
 std::string PicturesFolder() {
+    if (!PicturesOverride().empty()) return PicturesOverride();
     std::string fromEnv = EnvOrEmpty("XDG_PICTURES_DIR");
     if (!fromEnv.empty() && fromEnv.front() == '/') return fromEnv;
     const std::string home = EnvOrEmpty("HOME");

@@ -11,10 +11,15 @@ bool SetClipboardText(const std::string& text, std::string* error = nullptr);
 /// The system clipboard's text, "" when empty or unavailable.
 std::string ClipboardText();
 
-/// The player's pictures folder: $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR entry of
-/// $XDG_CONFIG_HOME/user-dirs.dirs (or ~/.config/user-dirs.dirs), else ~/Pictures; "" when no
-/// home folder is known. Not created by this call.
+/// The player's pictures folder: the override if set, else $XDG_PICTURES_DIR, else the
+/// XDG_PICTURES_DIR entry of $XDG_CONFIG_HOME/user-dirs.dirs (or ~/.config/user-dirs.dirs), else
+/// ~/Pictures; "" when no home folder is known. Not created by this call.
 std::string PicturesFolder();
+/// Makes PicturesFolder() return `folder`; "" clears the override. A run that must keep its
+/// pictures out of the player's folders (a headless one) points it at a folder of its own.
+void SetPicturesFolderOverride(std::string folder);
+/// The folder set by SetPicturesFolderOverride, "" when none is.
+std::string PicturesFolderOverride();
 
 /// Copies `source` into `folder` (created with its parents if missing) as
 /// "<stem>_<n><extension>" with the smallest n from 1 that names no existing file; an existing

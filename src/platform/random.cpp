@@ -1,5 +1,8 @@
 #include "platform/random.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -64,6 +67,16 @@ int Random::Range(int a, int b) {
 
 void Random::Seed(std::uint32_t seed) {
     Generator().Reseed(seed);
+}
+
+std::uint32_t Random::EntropySeed() {
+    std::uint32_t seed = 0;
+    if (::getentropy(&seed, sizeof seed) == 0) return seed;
+    const auto ticks = static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    const auto pid = static_cast<std::uint64_t>(::getpid());
+    const std::uint64_t mixed = (ticks ^ (pid << 32) ^ pid) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::uint32_t>(mixed >> 32);
 }
 RandomSource* Random::UseSource(RandomSource* source) {
     return std::exchange(gSource, source);

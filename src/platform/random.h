@@ -1,8 +1,9 @@
 #pragma once
 // The one shared uniform random source. Value() is in [0, 1] with both ends possible; float
-// ranges include both ends; integer ranges exclude the top. The game never seeds it; the app's
-// --seed and tests may. Another source of values can take the generator's place (a test's
-// script of chosen values).
+// ranges include both ends; integer ranges exclude the top. The game never seeds it: the app
+// seeds it once at start, from the system's entropy unless its --seed names the seed, and tests
+// seed it for repeatable draws. Another source of values can take the generator's place (a
+// test's script of chosen values).
 #include <cstdint>
 
 namespace engine {
@@ -23,6 +24,10 @@ class Random {
     /// Uniform integer in [a, b); gives a when b <= a.
     static int Range(int a, int b);
     static void Seed(std::uint32_t seed);
+    /// A seed from the system's entropy (getentropy: the kernel's random source on the desktop,
+    /// the browser's crypto.getRandomValues in a page). Should the system give none, a mix of
+    /// the clock and the process, which still differs from launch to launch.
+    static std::uint32_t EntropySeed();
     /// Draws from `source` (not owned) instead of the generator; nullptr restores the generator.
     /// Returns the source installed before.
     static RandomSource* UseSource(RandomSource* source);

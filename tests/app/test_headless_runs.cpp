@@ -1,7 +1,9 @@
 // The real binary run headless as the README runs it: what it prints where, what it keeps, and
 // the exit codes of runs that cannot do what they were asked.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/image_file.h"
 #include "support/case_names.h"
 #include "support/headless_test.h"
 #include "support/processes.h"
@@ -27,14 +30,19 @@ class HeadlessRun : public ::testing::Test {
     void SetUp() override { folder = testing_support::MakeTempFolder(); }
     void TearDown() override { testing_support::RemoveFolder(folder); }
 
-    /// Runs the game to its end; its data folder rule sees only this test's XDG folder.
-    Outcome Launch(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    /// Runs the game to its end; its data folder rule sees only this test's XDG folder, and the
+    /// player's pictures folder is this test's Home() + "/Pictures".
+    Outcome Launch(std::vector<std::string> args, std::vector<std::string> env = {},
+                   const std::string& cwd = "") {
         args.insert(args.begin(), TWIRLIX_BINARY);
         Child game;
         const std::string out = folder + "/out.txt", err = folder + "/err.txt";
         env.push_back("XDG_DATA_HOME=" + Xdg());
         env.push_back("TMPDIR=" + folder);
-        EXPECT_TRUE(game.Start(args, env, out, err));
+        env.push_back("HOME=" + Home());
+        env.push_back("XDG_CONFIG_HOME=" + Home() + "/.config");
+        env.push_back("XDG_PICTURES_DIR=");
+        EXPECT_TRUE(game.Start(args, env, out, err, cwd));
         Outcome run;
         run.exitCode = game.Wait(60);
         run.out = engine::ReadWholeFile(out).value_or("");
@@ -42,6 +50,7 @@ class HeadlessRun : public ::testing::Test {
         return run;
     }
     std::string Xdg() const { return folder + "/xdg"; }
+    std::string Home() const { return folder + "/home"; }
 
     std::string folder;
 };
@@ -124,6 +133,36 @@ TEST_F(HeadlessRun, TheSummaryCountsEveryTapThatReachesTheRod) {
     }
 }
 
+// A run on the system's entropy names its seed once on stderr and in the summary, and that seed
+// given back plays the same run; a given seed is the one named.
+TEST_F(HeadlessRun, EveryRunNamesItsSeedAndTheNamedSeedPlaysItAgain) {
+    const std::vector<std::string> args = {"--headless", "--size",     "270x480",       "--scene",
+                                           "2",          "--autoplay", "--fixed-delta", "0.0166667",
+                                           "--frames",   "1500"};
+    std::vector<nlohmann::json> summaries;
+    std::vector<std::string> seeds;
+    for (int launch = 0; launch < 3; ++launch) {
+        std::vector<std::string> withSeed = args;
+        if (launch == 2) withSeed.insert(withSeed.end(), {"--seed", seeds[0]});
+        const Outcome run = Launch(withSeed);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(Count(run.err, "random seed "), 1) << run.err;
+        const size_t at = run.err.find("random seed ") + std::string("random seed ").size();
+        const std::string seed = run.err.substr(at, run.err.find(' ', at) - at);
+        EXPECT_EQ(Count(run.err, "--seed " + seed + " plays this run again"), 1) << run.err;
+        const nlohmann::json summary = nlohmann::json::parse(run.out, nullptr, false);
+        ASSERT_TRUE(summary.is_object()) << run.out;
+        ASSERT_TRUE(summary.contains("seed")) << run.out;
+        EXPECT_EQ(std::to_string(summary["seed"].get<unsigned>()), seed);
+        seeds.push_back(seed);
+        summaries.push_back(summary);
+    }
+    EXPECT_NE(seeds[0], seeds[1]) << "two launches drew the same seed";
+    EXPECT_EQ(seeds[2], seeds[0]);
+    for (const char* key : {"level", "score", "distance", "crystals", "taps", "perfectTaps"})
+        EXPECT_EQ(summaries[0].value(key, -1), summaries[2].value(key, -2)) << key;
+}
+
 // The screen in memory is drawn by several threads, each on bands of rows: the pictures must be
 // those of one thread drawing alone, byte for byte (the run's HUD has pictures filled part way
 // round, its route turned pictures, its counters text).
@@ -185,6 +224,120 @@ TEST_F(HeadlessRun, AGivenDataFolderKeepsTheProgress) {
     EXPECT_TRUE(engine::FileExists(data + "/preferences.json"));
     EXPECT_EQ(Count(run.err, "temporary"), 0) << run.err;
     EXPECT_EQ(Count(run.err, "progress is kept in"), 0) << run.err;
+}
+
+// A free set earned at a game over waits for the player across a relaunch: the menu's shop
+// button of the next launch leads to the free-sets screen, not to the shop.
+TEST_F(HeadlessRun, AFreeSetEarnedAtAGameOverIsStillWaitingAfterARelaunch) {
+    const std::string data = folder + "/kept";
+    ASSERT_TRUE(engine::CreateFolder(data));
+    // Level 5 is due two preset sets; a new player owns the default one.
+    ASSERT_TRUE(engine::WriteFileAtomic(
+        data + "/preferences.json",
+        R"({"version":1,"ints":{"level":5,"travelled":100},"floats":{},"strings":{}})"));
+    const Outcome played = Launch({"--headless", "--size", "540x960", "--scene", "2", "--autoplay",
+                                   "--autoplay-miss", "3", "--fixed-delta", "0.0166667", "--frames",
+                                   "900", "--seed", "3", "--data-dir", data});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    ASSERT_EQ(nlohmann::json::parse(played.out, nullptr, false).value("misses", 0), 1)
+        << played.out;
+    const nlohmann::json stored = nlohmann::json::parse(
+        engine::ReadWholeFile(data + "/preferences.json").value_or(""), nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["ints"].value("freesetsavailable", 0), 1) << stored.dump();
+
+    const std::string script = folder + "/shop.txt";
+    ASSERT_TRUE(engine::WriteFileAtomic(script, "300 tap 270 875   # the menu's SHOP button\n"));
+    const Outcome relaunched =
+        Launch({"--headless", "--size", "540x960", "--fixed-delta", "0.0166667", "--frames", "420",
+                "--data-dir", data, "--input", script},
+               {"TWIRLIX_TRACE_SCENES=1"});
+    ASSERT_EQ(relaunched.exitCode, 0) << relaunched.err;
+    EXPECT_EQ(Count(relaunched.err, "scene 1 loaded"), 1) << relaunched.err;
+    EXPECT_EQ(Count(relaunched.err, "scene 5 loaded"), 1) << relaunched.err;
+    EXPECT_EQ(Count(relaunched.err, "scene 3 loaded"), 0) << relaunched.err;
+}
+
+// A headless run keeps every picture it saves under a folder of its own and names it: the given
+// data folder, else twirlix-pictures in the current directory, which outlives the run (its
+// temporary data folder does not). The player's pictures and data folders stay untouched.
+struct PictureCase {
+    const char* name;
+    bool dataDir;        ///< run with --data-dir
+    const char* script;  ///< on the showcase at 540x960, with --dev-tools
+    const char* saved;   ///< where the picture lands, under the run's pictures folder
+};
+
+class KeptPicture : public HeadlessRun, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(KeptPicture, LandsUnderTheRunsOwnFolderAndTheRunSaysWhere) {
+    const PictureCase& c = GetParam();
+    const std::string work = folder + "/work", data = folder + "/data";
+    ASSERT_TRUE(engine::CreateFolder(work));
+    ASSERT_TRUE(engine::CreateFolder(Home()));
+    const std::string script = folder + "/pictures.txt";
+    ASSERT_TRUE(engine::WriteFileAtomic(script, c.script));
+    std::vector<std::string> args = {"--headless",    "--size",      "540x960",  "--scene",
+                                     "Showcase",      "--dev-tools", "--frames", "140",
+                                     "--fixed-delta", "0.0166667",   "--input",  script};
+    if (c.dataDir) args.insert(args.end(), {"--data-dir", data});
+    const Outcome run = Launch(args, {}, work);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const std::string root = c.dataDir ? data : work + "/twirlix-pictures";
+    EXPECT_EQ(Count(run.err,
+                    "pictures saved by the screenshot key or the share panel go to " + root + "\n"),
+              1)
+        << run.err;
+    const auto picture = engine::ReadPngFile(root + "/" + c.saved);
+    ASSERT_TRUE(picture) << root << "/" << c.saved << "\n" << run.err;
+    EXPECT_EQ(picture->width, 540);
+    EXPECT_FALSE(engine::FolderExists(Home() + "/Pictures")) << "the player's pictures folder";
+    EXPECT_FALSE(engine::FolderExists(Xdg() + "/twirlix")) << "the player's data folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeptPicture,
+    ::testing::Values(
+        // SHARE, then the panel's SAVE.
+        PictureCase{"share save with a data folder", true, "20 tap 270 830\n100 tap 380 630\n",
+                    "Twirlix/Twirlix_1.png"},
+        PictureCase{"share save without a data folder", false, "20 tap 270 830\n100 tap 380 630\n",
+                    "Twirlix/Twirlix_1.png"},
+        PictureCase{"screenshot key with a data folder", true, "20 key j\n",
+                    "Screenshots/Screenshot_0.png"},
+        PictureCase{"screenshot key without a data folder", false, "20 key j\n",
+                    "Screenshots/Screenshot_0.png"}),
+    [](const auto& p) { return testing_support::CaseName(p.param.name); });
+
+// The editor run headless and quit without an edit leaves the designers' file alone: not
+// replaced by a copy of the same text (a checkout would see it touched, a read-only install would
+// fail the write).
+TEST_F(HeadlessRun, TheEditorQuitWithoutAnEditLeavesTheDesignerFileAlone) {
+    const std::string app = folder + "/app";
+    ASSERT_TRUE(engine::CreateFolder(app + "/Data"));
+    std::filesystem::create_directory_symlink(TWIRLIX_BAKED_PICTURES, app + "/Pictures");
+    const std::string file = app + "/Data/PresetPaints";
+    const auto shipped =
+        engine::ReadWholeFile(std::string(TWIRLIX_SOURCE_DIR) + "/data/Data/PresetPaints");
+    ASSERT_TRUE(shipped);
+    ASSERT_TRUE(engine::WriteFileAtomic(file, *shipped));
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    const std::string data = folder + "/data";
+    const Outcome run =
+        Launch({"--headless", "--editor", "--size", "480x270", "--frames", "30", "--fixed-delta",
+                "0.0166667", "--app-data", app, "--data-dir", data});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced\n" << run.err;
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(engine::ReadWholeFile(file), shipped);
+    EXPECT_NE(run.err.find("designer sets unchanged in " + file), std::string::npos) << run.err;
+    EXPECT_FALSE(engine::FileExists(data + "/DesignerPresetPaints.unsaved"));
 }
 
 struct RefusedCase {

@@ -267,12 +267,11 @@ TEST_F(TwirlixGameTest, GameOverCountsFreeSetsDueByLevel) {
         TwirlixGame::SetCurrentLevel(6);
         TwirlixGame::SetPresetPaints(Presets(3));
         TwirlixGame::SetFreeSetsAvailable(c.pendingBefore);
-        Prefs().SetInt("freesetsavailable", 0);
         LiveGame live(engine::Curve::Constant(c.curveValue));
         TwirlixGame::GameOver();
         EXPECT_EQ(TwirlixGame::FreeSetsAvailable(), c.pendingAfter);
-        // Earned sets stay in memory until one is taken.
-        EXPECT_EQ(Prefs().GetInt("freesetsavailable"), 0);
+        // What is waiting is in the store, so a relaunch finds it.
+        EXPECT_EQ(Prefs().GetInt("freesetsavailable"), c.pendingAfter);
     }
 }
 

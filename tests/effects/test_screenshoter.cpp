@@ -2,7 +2,9 @@
 // per press, and a clear word when a picture cannot be taken.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "effects/screenshoter.h"
 #include "platform/data_folders.h"
@@ -69,6 +71,7 @@ TEST_F(ScreenshoterTest, AStoredFactorEnlargesEveryCaptureAndStaysAsStored) {
     struct Case {
         int stored, factor;
     };
+    int shot = 0;  // each new tool goes on from the pictures of the one before
     for (const Case c : {Case{2, 2}, Case{3, 3}, Case{0, 1}, Case{40, 16}}) {
         SCOPED_TRACE(c.stored);
         Prefs().SetInt(Screenshoter::kSuperSizeKey, c.stored);
@@ -76,11 +79,50 @@ TEST_F(ScreenshoterTest, AStoredFactorEnlargesEveryCaptureAndStaysAsStored) {
         EXPECT_EQ(tool.supersize, c.stored);
         Frame(1);
         Frame(0);
-        auto picture = ReadPngFile(Shot(0));
+        auto picture = ReadPngFile(Shot(shot++));
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->width, kWidth * c.factor);
         EXPECT_EQ(picture->height, kHeight * c.factor);
         EXPECT_EQ(Prefs().GetInt(Screenshoter::kSuperSizeKey), c.stored);
+        world().Destroy(&tool.object());
+        Frame();
+    }
+}
+
+// The first number of a launch is one above the highest picture already in the folder; other
+// files there do not count.
+TEST_F(ScreenshoterTest, NumberingGoesOnFromTheHighestPictureInTheFolder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        int first;
+    };
+    const Case cases[] = {
+        {"no folder", {}, 0},
+        {"one picture", {"Screenshot_0.png"}, 1},
+        {"a gap is not filled", {"Screenshot_0.png", "Screenshot_7.png", "Screenshot_3.png"}, 8},
+        {"numbers, not text, are compared", {"Screenshot_9.png", "Screenshot_10.png"}, 11},
+        {"other names do not count",
+         {"Screenshot_5.png", "Screenshot_50.png.part", "screenshot_60.png", "Screenshot_x.png",
+          "Screenshot_.png", "Screenshot_-9.png", "Screenshot_70.jpg", "Shot_80.png",
+          "Screenshot_99999999999999.png"},
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataFolder + "/Screenshots");
+        if (!c.files.empty()) {
+            ASSERT_TRUE(CreateFolder(dataFolder + "/Screenshots"));
+        }
+        for (const std::string& name : c.files)
+            ASSERT_TRUE(WriteFileAtomic(dataFolder + "/Screenshots/" + name, "x"));
+        Screenshoter& tool = AddTool();
+        EXPECT_EQ(tool.current, c.first);
+        Frame(1);
+        Frame(0);
+        EXPECT_TRUE(FileExists(Shot(c.first)));
+        for (const std::string& name : c.files)
+            EXPECT_EQ(ReadWholeFile(dataFolder + "/Screenshots/" + name), "x") << name;
         world().Destroy(&tool.object());
         Frame();
     }
@@ -119,14 +161,23 @@ TEST(ScreenshoterApp, DevToolsTakeNumberedPicturesOfTheRunningGameAtTheStoredFac
         " --headless --dev-tools --size 90x160 --fixed-delta 0.0166667 --frames 60 --data-dir " +
         folder + " --input " + folder + "/presses.txt >/dev/null 2>&1; echo $?";
     EXPECT_EQ(testing_support::RunShell(command), "0");
+    const auto shot = [&](int n) {
+        return folder + "/Screenshots/Screenshot_" + std::to_string(n) + ".png";
+    };
     for (int n : {0, 1}) {
-        auto picture =
-            ReadPngFile(folder + "/Screenshots/Screenshot_" + std::to_string(n) + ".png");
+        auto picture = ReadPngFile(shot(n));
         ASSERT_TRUE(picture) << n;
         EXPECT_EQ(picture->width, 180);
         EXPECT_EQ(picture->height, 320);
     }
-    EXPECT_FALSE(FileExists(folder + "/Screenshots/Screenshot_2.png"));
+    EXPECT_FALSE(FileExists(shot(2)));
+
+    // A second launch on the folder goes on numbering and leaves the first launch's pictures be.
+    ASSERT_TRUE(WriteFileAtomic(shot(0), "the first launch's"));
+    EXPECT_EQ(testing_support::RunShell(command), "0");
+    EXPECT_EQ(ReadWholeFile(shot(0)), "the first launch's");
+    for (int n : {2, 3}) EXPECT_TRUE(ReadPngFile(shot(n))) << n;
+    EXPECT_FALSE(FileExists(shot(4)));
 }
 
 }  // namespace

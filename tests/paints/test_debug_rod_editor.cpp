@@ -2,11 +2,13 @@
 // loses when writing fails), the list edits, and the surface driven by pointer presses, drags
 // and typed values.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/twirlix_game.h"
@@ -72,14 +74,21 @@ TEST_F(DebugRodEditorTest, QuittingWithoutAFileLeavesExactlyOneDefaultSet) {
     EXPECT_EQ(stored[0]->Rarity(), PaintSetRarity::common);
 }
 
-TEST_F(DebugRodEditorTest, QuittingWithoutEditsRewritesTheSameSetsInOrderCustomKept) {
+TEST_F(DebugRodEditorTest, QuittingWithoutEditsKeepsTheSameSetsInOrderCustomKept) {
     const std::string text = TwirlixGame::RodPaintsData(FiveSets()).ToJson();
     WriteDesignerFile(text);
+    const auto identity = [] {
+        struct stat st {};
+        EXPECT_EQ(::stat(designer_sets::FilePath().c_str(), &st), 0);
+        return std::pair{st.st_ino, st.st_mtim.tv_nsec};
+    };
+    const auto before = identity();
     DebugRodEditor& editor = OpenEditor();
     EXPECT_EQ(editor.Count(), 5);
     Step(10);
     world().NotifyAppQuitting();
     EXPECT_EQ(DesignerText(), text);
+    EXPECT_EQ(identity(), before) << "the same text is not written again";
     EXPECT_EQ(Stored()[4]->Rarity(), PaintSetRarity::custom);
     // The editor's own card for a custom set reads CUSTOM in white.
     Object* card = world().Find("Card4");
@@ -87,6 +96,13 @@ TEST_F(DebugRodEditorTest, QuittingWithoutEditsRewritesTheSameSetsInOrderCustomK
     Text* label = card->FindDescendant("Rarity")->Get<Text>();
     EXPECT_EQ(label->text, "CUSTOM");
     EXPECT_EQ(label->color, Color::White());
+
+    // An edit is written.
+    editor.MoveSet(4, -4);
+    std::string report;
+    EXPECT_TRUE(editor.Save(&report)) << report;
+    EXPECT_NE(identity(), before);
+    EXPECT_EQ(Shades(Stored()), (std::vector<float>{0.9f, 0.1f, 0.3f, 0.5f, 0.7f}));
 }
 
 TEST_F(DebugRodEditorTest, ListEditsAddCopyRemoveMoveAndCycleTheRarity) {

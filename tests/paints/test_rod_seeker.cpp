@@ -2,7 +2,9 @@
 // the pointer queue, settling and snapping, the rolls, the labels and the tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,10 +64,12 @@ class RodSeekerTest : public testing_support::HeadlessTest {
         return items;
     }
     /// The item whose card rests at the selection position (within a hundredth of a degree).
-    RodSeekerItem* AtSelection() const {
+    RodSeekerItem* AtSelection() const { return AtAngle(0); }
+    /// The item whose card rests at `degrees` (within a hundredth of a degree).
+    RodSeekerItem* AtAngle(float degrees) const {
         for (RodSeekerItem* item : Items()) {
-            const float a = item->LocalAngle();
-            if (a < 0.01f || a > 359.99f) return item;
+            const float off = std::fabs(Wrap360(item->LocalAngle() - degrees + 180) - 180);
+            if (off < 0.01f) return item;
         }
         return nullptr;
     }
@@ -85,7 +89,11 @@ TEST_F(RodSeekerTest, BrowseSlotsShowTheEntriesAroundTheSelection) {
     };
     const Case cases[] = {
         {8, 2, {2, 3, 4, 5, 6, 7, 0, 1}},
-        {3, 2, {2, 0, 1, 2, 0, 1, 2, 0}},
+        // The four slots past the selection show the entries after it, the three before it the
+        // entries before it, whatever the length.
+        {3, 2, {2, 0, 1, 2, 0, 2, 0, 1}},
+        {5, 0, {0, 1, 2, 3, 4, 2, 3, 4}},
+        {10, 9, {9, 0, 1, 2, 3, 6, 7, 8}},
         {1, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -97,6 +105,44 @@ TEST_F(RodSeekerTest, BrowseSlotsShowTheEntriesAroundTheSelection) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(wheel->paintsList, list) << "the same records, in a list of its own";
         EXPECT_NE(&wheel->paintsList, &list);
+    }
+}
+
+// A finger turning the ring a step at a time, either way, for two rounds of the list and at least
+// two turns of the ring: each set comes to the selection after the one before it in the list,
+// and at every rest the cards on either side show the entries before and after the selection.
+TEST_F(RodSeekerTest, TurningStepByStepBringsTheSetsInListOrderWithTheirNeighbours) {
+    for (const int count : {1, 2, 3, 5, 8, 10}) {
+        // Degrees a frame: a slow drag, and one near the fastest a drag can turn the ring.
+        for (const int way : {+5, -5, +15, -15}) {
+            SCOPED_TRACE("a list of " + std::to_string(count) + ", " + std::to_string(way) +
+                         " degrees a frame");
+            const PaintSetList list = Numbered(count);
+            const auto wrap = [count](int i) { return ((i % count) + count) % count; };
+            int expected = count - 1;
+            wheel->speed = 0;
+            wheel->SetZRotation(0);
+            wheel->Initialize(list, expected, true);
+            Step(2);
+            const int steps = 2 * std::max(count, RodSeeker::kSlots);
+            for (int step = 0; step < steps; ++step) {
+                for (int f = 0; f < 45 / std::abs(way); ++f) {
+                    wheel->speed = static_cast<float>(way) / 0.9f;  // after the frame's friction
+                    Step();
+                }
+                wheel->speed = 0;
+                Step(3);  // snapped onto the step
+                // Turning counter-clockwise brings the card from 315 degrees, the entry before.
+                expected = wrap(expected - (way > 0 ? 1 : -1));
+                ASSERT_EQ(IndexOf(list, wheel->SelectedSet()), expected) << "step " << step;
+                for (int side = -3; side <= 3; ++side) {
+                    RodSeekerItem* card = AtAngle(static_cast<float>(45 * side));
+                    ASSERT_NE(card, nullptr) << "step " << step << ", side " << side;
+                    EXPECT_EQ(IndexOf(list, card->set), wrap(expected + side))
+                        << "step " << step << ", the card at " << 45 * side << " degrees";
+                }
+            }
+        }
     }
 }
 

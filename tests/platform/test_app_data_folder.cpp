@@ -91,4 +91,41 @@ TEST(AppDataFolder, TheGameReportsTheFolderItUsesFromTheBuildTreeOrFromAppData) 
     EXPECT_FALSE(FolderExists(tmp.path + "/player")) << "--paths only reports";
 }
 
+// Every folder the game writes to is reported, the pictures folders included, as the run those
+// options make uses them: a windowed run saves shared pictures in the player's pictures folder
+// and screenshots in the data folder, a headless one keeps both under its own folder.
+TEST(AppDataFolder, ThePathsReportNamesEveryFolderTheRunWritesTo) {
+    TempFolder tmp;
+    struct Case {
+        const char* name;
+        std::string args;
+        std::string persistent, shared, screenshots;
+        bool removedAtExit;
+    };
+    const std::string player = tmp.path + "/player", home = tmp.path + "/home";
+    const Case cases[] = {
+        {"a window", "--data-dir " + player, player, home + "/Pictures/Twirlix",
+         player + "/Screenshots", false},
+        {"headless with a data folder", "--headless --data-dir " + player, player,
+         player + "/Twirlix", player + "/Screenshots", false},
+        {"headless alone", "--headless", tmp.path + "/twirlix-headless-XXXXXX",
+         tmp.path + "/twirlix-pictures/Twirlix", tmp.path + "/twirlix-pictures/Screenshots", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nlohmann::json paths = nlohmann::json::parse(
+            RunShell("cd " + tmp.path + " && HOME=" + home + " XDG_CONFIG_HOME=" + home +
+                     "/.config XDG_PICTURES_DIR= TMPDIR=" + tmp.path + " " + TWIRLIX_BINARY +
+                     " --paths " + c.args),
+            nullptr, false);
+        ASSERT_TRUE(paths.is_object());
+        EXPECT_EQ(paths.value("persistentData", ""), c.persistent);
+        EXPECT_EQ(paths.value("sharedPictures", ""), c.shared);
+        EXPECT_EQ(paths.value("screenshots", ""), c.screenshots);
+        EXPECT_EQ(paths.value("persistentDataRemovedAtExit", !c.removedAtExit), c.removedAtExit);
+    }
+    EXPECT_FALSE(FolderExists(player)) << "--paths only reports";
+    EXPECT_FALSE(FolderExists(tmp.path + "/twirlix-pictures"));
+}
+
 }  // namespace

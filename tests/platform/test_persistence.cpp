@@ -521,6 +521,12 @@ TEST_F(PersistenceTest, OnlyRealChangesMakeTheStoreDirty) {
 }
 
 TEST_F(PersistenceTest, AnInstalledStoreIsPrefsAndADroppedOneWritesNothing) {
+    // Earlier tests in the same process may have left a store installed: this one starts from
+    // the process's own and puts theirs back at the end, whatever happens.
+    struct Reinstall {
+        Preferences* earlier = UsePreferences(nullptr);
+        ~Reinstall() { UsePreferences(earlier); }
+    } reinstall;
     Preferences& own = Prefs();
     {
         Preferences p;

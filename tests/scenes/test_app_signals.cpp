@@ -24,6 +24,7 @@
 
 #include "platform/files.h"
 #include "support/headless_test.h"
+#include "support/processes.h"
 
 extern char** environ;
 
@@ -155,10 +156,10 @@ TEST(AppSignals, EveryTerminationSignalAfterStartupSavesOnceAndStoresTheRecords)
         ASSERT_TRUE(game.Launch());
         // Start-up ends in the frame of its date check, whose date reaches the disk at the end
         // of that frame: once it is there, the next save is the quit's.
-        ASSERT_TRUE(game.WaitForPreference("lastsignin", 10.0))
+        ASSERT_TRUE(game.WaitForPreference("lastsignin", testing_support::kPatientSeconds))
             << "start-up never ran its date check";
         game.Signal(sig);
-        ExpectCleanExit(game.WaitForExit(10.0));
+        ExpectCleanExit(game.WaitForExit(testing_support::kPatientSeconds));
 
         EXPECT_EQ(CountOf(game.Stderr(), "Data Saved"), 1) << game.Stderr();
         // The debug log stays out of stdout, which holds the summary line alone.
@@ -176,10 +177,11 @@ TEST(AppSignals, TerminatingDuringTheLogoSavesNothing) {
     GameProcess game;
     // A microsecond per frame: the logo's half second of fade takes half a million frames, so
     // the signal arrives while it shows however slowly this test gets to send it.
-    ASSERT_TRUE(game.LaunchAndWaitForTheFirstFrame({"--fixed-delta", "0.000001"}, 30.0))
+    ASSERT_TRUE(game.LaunchAndWaitForTheFirstFrame({"--fixed-delta", "0.000001"},
+                                                   testing_support::kPatientSeconds))
         << "the first frame never showed";
     game.Signal(SIGTERM);
-    ExpectCleanExit(game.WaitForExit(10.0));
+    ExpectCleanExit(game.WaitForExit(testing_support::kPatientSeconds));
 
     EXPECT_EQ(CountOf(game.Stderr(), "Data Saved"), 0) << game.Stderr();
     EXPECT_EQ(game.Preferences().find("lastsignin"), std::string::npos)
@@ -190,23 +192,30 @@ TEST(AppData, ASecondGameOnTheSameFolderPlaysWithoutSaving) {
     GameProcess first;
     ASSERT_TRUE(first.Launch());
     // Once start-up is over the first game writes nothing until it quits.
-    ASSERT_TRUE(first.WaitForPreference("lastsignin", 10.0));
+    ASSERT_TRUE(first.WaitForPreference("lastsignin", testing_support::kPatientSeconds));
     const std::string before = first.Preferences();
 
     GameProcess second(first.DataFolder());
     ASSERT_TRUE(second.Launch({"--fixed-delta", "0.02", "--frames", "200"}));
     // It plays, but the folder is the first game's: it says so, writes nothing and, having
     // kept nothing, fails.
-    ExpectExit(second.WaitForExit(30.0), 1);
+    ExpectExit(second.WaitForExit(testing_support::kPatientSeconds), 1);
     EXPECT_NE(second.Stderr().find("in use by another Twirlix"), std::string::npos)
         << second.Stderr();
     EXPECT_EQ(CountOf(second.Stderr(), "Data Saved"), 0);
     EXPECT_EQ(first.Preferences(), before);
 
     first.Signal(SIGTERM);
-    ExpectCleanExit(first.WaitForExit(10.0));
+    ExpectCleanExit(first.WaitForExit(testing_support::kPatientSeconds));
     EXPECT_EQ(CountOf(first.Stderr(), "Data Saved"), 1);
-    EXPECT_EQ(first.Stderr(), "[log] Data Saved\n") << "nothing but the one save";
+    // Beside what the run says of itself at the start (its seed, where its pictures go).
+    std::istringstream said(first.Stderr());
+    std::string rest;
+    for (std::string line; std::getline(said, line);)
+        if (line.rfind("twirlix: random seed ", 0) != 0 &&
+            line.rfind("twirlix: headless: pictures ", 0) != 0)
+            rest += line + "\n";
+    EXPECT_EQ(rest, "[log] Data Saved\n") << "nothing but the one save";
     // Only the game's own files are there: no temporary of either game was left or published.
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(first.DataFolder()))
@@ -222,7 +231,7 @@ TEST(AppData, AHeadlessRunThatCouldNotSaveFailsAndSaysWhy) {
     ASSERT_TRUE(engine::WriteFileAtomic(game.DataFolder(), "not a folder"));
     ASSERT_TRUE(game.Launch(
         {"--data-dir", game.DataFolder() + "/inside", "--fixed-delta", "0.02", "--frames", "200"}));
-    ExpectExit(game.WaitForExit(30.0), 1);
+    ExpectExit(game.WaitForExit(testing_support::kPatientSeconds), 1);
     EXPECT_EQ(CountOf(game.Stderr(), "Data Saved"), 0) << game.Stderr();
     const std::string inside = game.DataFolder() + "/inside";
     EXPECT_NE(game.Stderr().find("cannot create the data folder " + inside + " (" + inside +

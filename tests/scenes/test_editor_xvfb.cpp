@@ -68,7 +68,7 @@ TEST(EditorXvfb, DragsATypedValueAndQuitRewriteOnlyTheEditedColours) {
                               "--data-dir", folder + "/data", "--size", "960x540"},
                              {"DISPLAY=" + *display, "TWIRLIX_TRACE_SCENES=1"},
                              folder + "/editor.out", err));
-    ASSERT_TRUE(WaitFor(10, [&] {
+    ASSERT_TRUE(WaitFor(testing_support::kPatientSeconds, [&] {
         return ReadAll(err).find("scene 7 loaded") != std::string::npos;
     })) << ReadAll(err);
     const std::string env = "DISPLAY=" + *display + " ";
@@ -109,7 +109,8 @@ TEST(EditorXvfb, DragsATypedValueAndQuitRewriteOnlyTheEditedColours) {
     xdo("key --window " + window + " j");
     pause(300);
     xdo("key --window " + window + " Escape");
-    EXPECT_TRUE(WaitFor(8, [&] { return !editor.Running(); })) << "Escape quits the editor";
+    EXPECT_TRUE(WaitFor(testing_support::kPatientSeconds, [&] { return !editor.Running(); }))
+        << "Escape quits the editor";
     editor.Stop(SIGTERM, 3);
     xvfb.Stop(SIGTERM, 3);
 

@@ -47,12 +47,23 @@ class FullScreen : public ::testing::TestWithParam<ScreenCase> {
         const std::optional<std::string> display = testing_support::StartXvfb(xvfb, folder, screen);
         ASSERT_TRUE(display) << "Xvfb did not come up";
         setenv("DISPLAY", display->c_str(), 1);
-        ASSERT_TRUE(wm.Start({"evilwm"}, {}, folder + "/wm.out", folder + "/wm.err"));
-        // The window manager is up once it has claimed the root window's events.
-        ASSERT_TRUE(testing_support::WaitFor(5, [] {
-            return testing_support::RunShell("xprop -root _NET_SUPPORTED 2>/dev/null")
-                       .find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
-        })) << "evilwm does not offer full screen";
+        // evilwm's own default font, "variable", is a Helvetica alias that only the optional
+        // 75/100 dpi font packages provide; without it evilwm quits at once. "fixed" comes
+        // with every X server.
+        const std::string wmErr = folder + "/wm.err";
+        ASSERT_TRUE(wm.Start({"evilwm", "-fn", "fixed"}, {}, folder + "/wm.out", wmErr));
+        // The window manager is up once it offers full screen on the root window; on a loaded
+        // machine that can take a while, so the bound is generous and a window manager that
+        // quits ends the wait at once.
+        bool offered = false;
+        testing_support::WaitFor(60, [&] {
+            offered = testing_support::RunShell("xprop -root _NET_SUPPORTED 2>/dev/null")
+                          .find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+            return offered || !wm.Running();
+        });
+        ASSERT_TRUE(offered) << "evilwm does not offer full screen"
+                             << (wm.Running() ? "" : " (it quit)") << ": "
+                             << ReadWholeFile(wmErr).value_or("");
         testing_support::ResetGameStatics();
         SetPersistentDataFolderOverride(folder + "/data");
         CreateFolder(folder + "/data");
@@ -124,7 +135,8 @@ TEST_P(FullScreen, F11GoesInAndOutWithoutABlankFrame) {
         return done();
     };
     auto pressF11 = [&] {
-        ASSERT_EQ(std::system("xdotool search --sync --name 'Twirlix full screen test' "
+        // Bounded, so a window that never shows fails the test instead of hanging it.
+        ASSERT_EQ(std::system("timeout 60 xdotool search --sync --name 'Twirlix full screen test' "
                               "windowfocus --sync key F11 >/dev/null 2>&1"),
                   0);
     };

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "paints/rod_paint_set.h"
 #include "platform/files.h"
@@ -23,21 +25,25 @@ class ShopFlowTest : public ::testing::Test {
     void SetUp() override {
         folder = testing_support::MakeTempFolder();
         data = folder + "/data";
-        ASSERT_TRUE(engine::CreateFolder(data));
-        ASSERT_TRUE(engine::WriteFileAtomic(
-            data + "/preferences.json",
-            R"({"version":1,"ints":{"crystals":200},"floats":{},"strings":{}})"));
+        FreshData();
     }
     void TearDown() override { testing_support::RemoveFolder(folder); }
 
     /// Runs the game headless on the data folder with an input script; the exit status.
-    int Play(const std::string& script, int frames) {
+    int Play(const std::string& script, int frames, const std::string& seed = "--seed 5") {
         const std::string command = "cd " + folder + " && " + TWIRLIX_BINARY +
-                                    " --headless --size 540x960 --fixed-delta 0.0166667 --seed 5"
-                                    " --frames " +
-                                    std::to_string(frames) + " --data-dir " + data + " --input " +
-                                    script + " >out.txt 2>err.txt";
+                                    " --headless --size 540x960 --fixed-delta 0.0166667 " + seed +
+                                    " --frames " + std::to_string(frames) + " --data-dir " + data +
+                                    " --input " + script + " >out.txt 2>err.txt";
         return std::system(command.c_str());
+    }
+    /// Puts the data folder back as a new player with 200 crystals has it.
+    void FreshData() {
+        std::filesystem::remove_all(data);
+        ASSERT_TRUE(engine::CreateFolder(data));
+        ASSERT_TRUE(engine::WriteFileAtomic(
+            data + "/preferences.json",
+            R"({"version":1,"ints":{"crystals":200},"floats":{},"strings":{}})"));
     }
     json ReadJson(const std::string& name) {
         const auto text = engine::ReadWholeFile(data + "/" + name);
@@ -95,6 +101,34 @@ TEST_F(ShopFlowTest, BuyingARollThroughTheScreensStoresTheSetAndMakesItCurrent) 
     EXPECT_EQ(after["ints"]["crystals"], 110);
     EXPECT_EQ(after["ints"]["rollstoday"], 2);
     EXPECT_EQ(ReadJson("RandomPaints")["sets"].size(), 2u);
+}
+
+// Each launch draws from a seed of its own, so the first roll of one launch is not the first
+// roll of every launch; a seed given on the command line plays the same roll again.
+TEST_F(ShopFlowTest, TheFirstRollOfALaunchWinsANewSetUnlessTheSeedIsGiven) {
+    struct Case {
+        const char* name;
+        const char* seed;
+        bool sameSet;
+    };
+    const Case cases[] = {
+        {"two launches on the system's entropy", "", false},
+        {"two launches with --seed 11", "--seed 11", true},
+    };
+    const std::string script = std::string(TWIRLIX_SOURCE_DIR) + "/examples/buy-a-roll.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<json> won;
+        for (int launch = 0; launch < 2; ++launch) {
+            FreshData();
+            ASSERT_EQ(Play(script, 1140, c.seed), 0)
+                << engine::ReadWholeFile(folder + "/err.txt").value_or("");
+            const json rolled = ReadJson("RandomPaints");
+            ASSERT_EQ(rolled["sets"].size(), 1u);
+            won.push_back(rolled["sets"][0]);
+        }
+        EXPECT_EQ(won[0] == won[1], c.sameSet) << won[0].dump() << "\n" << won[1].dump();
+    }
 }
 
 TEST_F(ShopFlowTest, AMistypedScriptStopsTheGameWithTheLineThatIsWrong) {

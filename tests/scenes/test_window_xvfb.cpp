@@ -74,7 +74,7 @@ TEST(WindowXvfb, MouseClicksOnTheMenuSwitchSoundAndStartTheGame) {
     ASSERT_TRUE(game.Start(
         {TWIRLIX_BINARY, "--data-dir", folder + "/data", "--scene", "1", "--size", "360x640"},
         {"DISPLAY=" + displayName, "TWIRLIX_TRACE_SCENES=1"}, folder + "/game.out", err));
-    ASSERT_TRUE(WaitFor(8, [&] {
+    ASSERT_TRUE(WaitFor(testing_support::kPatientSeconds, [&] {
         return ReadAll(err).find("scene 1 loaded") != std::string::npos;
     })) << ReadAll(err);
 
@@ -96,14 +96,16 @@ TEST(WindowXvfb, MouseClicksOnTheMenuSwitchSoundAndStartTheGame) {
     };
 
     click(kSoundX, kSoundY);
-    EXPECT_TRUE(WaitFor(4, [&] { return StoredSound(prefsPath) == 0.0f; }))
+    EXPECT_TRUE(
+        WaitFor(testing_support::kPatientSeconds, [&] { return StoredSound(prefsPath) == 0.0f; }))
         << "sound not switched off: " << ReadAll(prefsPath);
     click(kSoundX, kSoundY);
-    EXPECT_TRUE(WaitFor(4, [&] { return StoredSound(prefsPath) == 1.0f; }))
+    EXPECT_TRUE(
+        WaitFor(testing_support::kPatientSeconds, [&] { return StoredSound(prefsPath) == 1.0f; }))
         << "sound not switched back on: " << ReadAll(prefsPath);
 
     click(kPlayX, kPlayY);
-    EXPECT_TRUE(WaitFor(5, [&] {
+    EXPECT_TRUE(WaitFor(testing_support::kPatientSeconds, [&] {
         return ReadAll(err).find("scene 2 loaded") != std::string::npos;
     })) << ReadAll(err);
 
@@ -149,7 +151,7 @@ TEST(WindowXvfb, AMouseDragTurnsTheShopWheelOntoAnotherSet) {
     ASSERT_TRUE(game.Start({TWIRLIX_BINARY, "--data-dir", folder + "/data", "--size", "360x640"},
                            {"DISPLAY=" + *display, "TWIRLIX_TRACE_SCENES=1"}, folder + "/game.out",
                            err));
-    ASSERT_TRUE(WaitFor(10, [&] {
+    ASSERT_TRUE(WaitFor(testing_support::kPatientSeconds, [&] {
         return ReadAll(err).find("scene 1 loaded") != std::string::npos;
     })) << ReadAll(err);
 
@@ -169,7 +171,7 @@ TEST(WindowXvfb, AMouseDragTurnsTheShopWheelOntoAnotherSet) {
 
     std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the cover fades off the menu
     xdo("mousemove --window " + window + " " + at(540, 170) + " click 1");  // the menu's SHOP
-    ASSERT_TRUE(WaitFor(5, [&] {
+    ASSERT_TRUE(WaitFor(testing_support::kPatientSeconds, [&] {
         return ReadAll(err).find("scene 3 loaded") != std::string::npos;
     })) << ReadAll(err);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the fade in

@@ -49,9 +49,10 @@ std::string RunShell(const std::string& command) {
 }
 
 bool Child::Start(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
-                  const std::string& outPath, const std::string& errPath) {
+                  const std::string& outPath, const std::string& errPath, const std::string& cwd) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -94,13 +95,17 @@ std::optional<std::string> StartXvfb(Child& server, const std::string& folder,
                                      const std::string& screen) {
     if (!HaveTool("Xvfb")) return std::nullopt;
     // The server picks a free display itself and writes its number to its standard output
-    // (-displayfd), so parallel tests never race each other for one number.
+    // (-displayfd), so parallel tests never race each other for one number. An X server resets
+    // itself when its last client leaves, and a connection made during the reset fails (SDL
+    // then falls back to its offscreen driver); a test that looks for a display and then opens
+    // a window is that case, and a loaded machine makes the reset long: -noreset.
     const std::string out = folder + "/xvfb.out";
-    if (!server.Start({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, {},
-                      out, folder + "/xvfb.err"))
+    if (!server.Start(
+            {"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
+            out, folder + "/xvfb.err"))
         return std::nullopt;
     std::string number;
-    const bool told = WaitFor(10, [&] {
+    const bool told = WaitFor(kPatientSeconds, [&] {
         std::string text;
         if (FILE* f = std::fopen(out.c_str(), "r")) {
             char buffer[64];
@@ -116,7 +121,8 @@ std::optional<std::string> StartXvfb(Child& server, const std::string& folder,
         return std::nullopt;
     }
     const std::string socket = "/tmp/.X11-unix/X" + number;
-    if (!WaitFor(5, [&] { return Exists(socket) || !server.Running(); }) || !server.Running()) {
+    if (!WaitFor(kPatientSeconds, [&] { return Exists(socket) || !server.Running(); }) ||
+        !server.Running()) {
         server.Stop(SIGTERM, 1);
         return std::nullopt;
     }
@@ -125,7 +131,8 @@ std::optional<std::string> StartXvfb(Child& server, const std::string& folder,
 
 GameWindow FindGameWindow(const std::string& env) {
     GameWindow w;
-    w.id = RunShell(env + "timeout 8 xdotool search --sync --name Twirlix | head -n 1");
+    w.id = RunShell(env + "timeout " + std::to_string(static_cast<int>(kPatientSeconds)) +
+                    " xdotool search --sync --name Twirlix | head -n 1");
     if (w.id.empty()) return w;
     std::istringstream lines(RunShell(env + "xdotool getwindowgeometry --shell " + w.id));
     for (std::string line; std::getline(lines, line);) {

@@ -10,6 +10,11 @@
 
 namespace testing_support {
 
+/// The bound of a wait for another process (a game, a display server, a window manager) to do
+/// something: generous enough for a machine loaded at three times its cores, and no cost when
+/// all goes well, since a wait ends as soon as what it waits for has happened.
+inline constexpr double kPatientSeconds = 60;
+
 bool HaveTool(const char* name);
 /// Polls `done` every 20 ms until it holds or `seconds` have passed.
 bool WaitFor(double seconds, const std::function<bool()>& done);
@@ -24,8 +29,10 @@ class Child {
     Child& operator=(const Child&) = delete;
     ~Child() { Stop(9, 0); }
 
+    /// Starts `args` with `extraEnv` before the test's own environment, in the folder `cwd`
+    /// (the test's own when empty).
     bool Start(std::vector<std::string> args, const std::vector<std::string>& extraEnv,
-               const std::string& outPath, const std::string& errPath);
+               const std::string& outPath, const std::string& errPath, const std::string& cwd = "");
     bool Running();
     /// Waits up to `seconds` for the end; the exit code, or nullopt if it is still running or
     /// ended by a signal.
@@ -39,7 +46,7 @@ class Child {
 };
 
 /// The game's window on a display (`env` is "DISPLAY=:N ") and its size in screen points; an
-/// empty id when no window named Twirlix comes up within eight seconds.
+/// empty id when no window named Twirlix comes up within kPatientSeconds.
 struct GameWindow {
     std::string id;
     int width = 0, height = 0;

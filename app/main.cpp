@@ -37,6 +37,7 @@
 #include "platform/random.h"
 #include "platform/render_device.h"
 #include "platform/rewarded_video.h"
+#include "platform/save_writer.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -306,9 +307,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The quit's save, and what it changed after it (the records), are written before the
+    // process ends: the world waits for the save writer (bounded, then says so on stderr).
     eng.world.NotifyAppQuitting();
-    // What the quit changed after the last save (the records) must reach the disk as well.
-    const bool progressKept = engine::Prefs().Flush() && !TwirlixGame::LastSaveFailed();
+    const bool progressKept =
+        engine::Prefs().Flush() && !engine::Saves().Busy() && !TwirlixGame::LastSaveFailed();
 
     if (opt.headless) {
         std::string summary = RunSummaryJson(frameStats, frame, eng.world.Time().time, autoplay,

@@ -132,12 +132,14 @@ class TwirlixGame : public engine::Component {
 
     /// Reads the progress from the preference store and the paint-set files.
     static void LoadData();
-    /// Writes the progress: preference values, then the paint-set files, then a store flush.
-    /// True, and "Data Saved" in the debug log, only when every file was written; otherwise
-    /// one line names the file that could not be, the previous files stay as they were, and
-    /// the store is held back until a save writes them all.
-    static bool SaveData();
-    /// Whether the last SaveData failed (false before any).
+    /// Writes the progress: preference values, then the paint-set files, then the store. The
+    /// texts are taken at once and the save writer (platform/save_writer.h) writes them, so the
+    /// frame does not wait for the disk. Once written, on the game's thread (at the end of a
+    /// frame, or when the writer is waited for): "Data Saved" in the debug log when every file
+    /// was written; otherwise one line names the file that could not be, the previous files
+    /// stay as they were, and the store is held back until a save writes them all.
+    static void SaveData();
+    /// Whether the last save that finished failed (false before any).
     static bool LastSaveFailed();
     /// Resets the daily roll counter on the first check of a new day.
     static void CheckDate();
@@ -147,7 +149,10 @@ class TwirlixGame : public engine::Component {
     static void ResetStateForTests();
 
   private:
-    /// Says that `file` could not be written and why; false, for SaveData to return.
+    struct SaveJob;
+    static void WriteSave(SaveJob& job);
+    static void SaveWritten(const SaveJob& job);
+    /// Says that `file` could not be written and why; false.
     static bool SaveFailed(const std::string& file, const std::string& reason);
 
     static int currentLevel;
@@ -163,5 +168,6 @@ class TwirlixGame : public engine::Component {
     static int crystalsOnStart;
     static RodPaintsData presetPaints;
     static RodPaintsData randomPaints;
-    static bool lastSaveOk;  ///< the last SaveData wrote everything (true before any)
+    static bool lastSaveOk;   ///< the last SaveData wrote everything (true before any)
+    static int savesPending;  ///< handed to the writer and not reported back yet
 };

@@ -1,5 +1,6 @@
 #include "platform/preferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,11 +9,13 @@
 #include "platform/files.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
+#include "platform/save_writer.h"
 
 namespace engine {
 namespace {
 
 constexpr int kFormatVersion = 1;
+std::uint64_t gOpenings = 0;  // counts every Open of every store
 
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -44,7 +47,9 @@ void Preferences::Open(const std::string& filePath) {
     entries_.clear();
     path_ = filePath;
     readOnlyReason_.clear();
-    dirty_ = false;
+    changes_ = written_ = 0;
+    opening_ = ++gOpenings;
+    writing_ = 0;
     held_ = false;
     failing_ = false;
 
@@ -145,11 +150,58 @@ void Preferences::Set(std::string_view key, Value value) {
     } else {
         return;
     }
-    dirty_ = true;
+    ++changes_;
+}
+
+std::optional<Preferences::Copy> Preferences::TakeCopy(bool evenIfHeld) const {
+    if (!IsDirty() || path_.empty() || ReadOnly() || (held_ && !evenIfHeld)) return std::nullopt;
+    return Copy{path_, SaveText(), changes_, opening_};
+}
+
+bool Preferences::WriteCopy(const Copy& copy, std::string* error) {
+    const std::string folder = ParentFolder(copy.path);
+    if (!CreateFolder(folder)) {
+        if (error) *error = "cannot create folder " + folder;
+        return false;
+    }
+    return WriteFileAtomic(copy.path, copy.text, error);
+}
+
+void Preferences::CopyWritten(const Copy& copy, bool ok, const std::string& reason, bool report) {
+    if (copy.opening != opening_) return;
+    if (ok) {
+        written_ = std::max(written_, copy.change);
+        failing_ = false;
+        return;
+    }
+    if (report && !failing_)
+        Diagnostic("cannot save preferences to " + copy.path + " (" + reason +
+                   "); keeping the previous file and retrying");
+    failing_ = true;
+}
+
+std::shared_ptr<const Preferences::WriteResult> Preferences::HandOver(const Copy& copy,
+                                                                      bool report) {
+    auto result = std::make_shared<WriteResult>();
+    ++writing_;
+    Saves().Submit([copy, result] { result->ok = WriteCopy(copy, &result->reason); },
+                   [this, life = std::weak_ptr<int>(life_), copy, result, report] {
+                       if (life.expired() || copy.opening != opening_) return;
+                       --writing_;
+                       CopyWritten(copy, result->ok, result->reason, report);
+                   });
+    return result;
+}
+
+void Preferences::FlushLater() {
+    // One write of the store at a time, and none behind a save: the end of the next frame tries
+    // again with whatever changed meanwhile.
+    if (writing_ > 0 || Saves().Busy()) return;
+    if (const std::optional<Copy> copy = TakeCopy()) HandOver(*copy, true);
 }
 
 bool Preferences::Flush(std::string* error) {
-    if (!dirty_) return true;
+    if (!IsDirty()) return true;
     const auto refuse = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -157,26 +209,16 @@ bool Preferences::Flush(std::string* error) {
     if (path_.empty()) return refuse("no preferences file is open");
     if (ReadOnly()) return refuse(readOnlyReason_);
     if (held_) return refuse("held until the rest of the save is written");
-    std::string reason;
-    const std::string folder = ParentFolder(path_);
-    bool ok = CreateFolder(folder);
-    if (!ok) {
-        reason = "cannot create folder " + folder;
-    } else {
-        ok = WriteFileAtomic(path_, SaveText(), &reason);
-    }
-    if (!ok) {
-        if (error) {
-            *error = reason;
-        } else if (!failing_) {
-            Diagnostic("cannot save preferences to " + path_ + " (" + reason +
-                       "); keeping the previous file and retrying");
-        }
-        failing_ = true;
-        return false;
-    }
-    failing_ = false;
-    dirty_ = false;
+    // Behind every save handed over before it, so the file never goes back to an older store;
+    // what those saves found may hold the store or write it.
+    SaveWriter& writer = Saves();
+    if (!writer.Finish()) return refuse("an earlier save is still being written");
+    if (held_) return refuse("held until the rest of the save is written");
+    const std::optional<Copy> copy = TakeCopy();
+    if (!copy) return true;
+    const std::shared_ptr<const WriteResult> result = HandOver(*copy, error == nullptr);
+    if (!writer.Finish()) return refuse("the preferences file is still being written");
+    if (!result->ok) return refuse(result->reason);
     return true;
 }
 

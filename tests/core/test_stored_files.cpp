@@ -27,11 +27,13 @@
 #include "support/engine_doubles.h"
 #include "support/headless_test.h"
 #include "support/log_capture.h"
+#include "support/saving.h"
 #include "support/sim_disk.h"
 
 using engine::Prefs;
 using engine::StoredFile;
 using testing_support::FaultyFiles;
+using testing_support::SaveAndWait;
 namespace fs = std::filesystem;
 
 namespace {
@@ -73,7 +75,7 @@ class StoredFiles : public ::testing::Test {
         TwirlixGame::SetCurrentLevel(3);
         TwirlixGame::RandomPaints().push_back(std::make_shared<RodPaintSet>(
             std::vector<engine::Color>(11, {0.5f, 0.5f, 0.5f, 1}), PaintSetRarity::rare));
-        ASSERT_TRUE(TwirlixGame::SaveData());
+        ASSERT_TRUE(SaveAndWait());
         engine::ClosePlayerData();
     }
     std::string Path(const std::string& name) const { return folder_ + "/" + name; }
@@ -237,7 +239,7 @@ TEST_F(StoredFiles, DamagedUnreadableAndOddFilesAreHandledOneByOne) {
             }
 
             // The next save writes a good file, except over one that could not be read.
-            const bool saved = TwirlixGame::SaveData();
+            const bool saved = SaveAndWait();
             engine::ClosePlayerData();
             files_.Clear();
             if (damage.expect == Expect::LeftAlone) {

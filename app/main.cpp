@@ -268,6 +268,7 @@ int main(int argc, char** argv) {
 
         auto t0 = std::chrono::steady_clock::now();
         const int sceneRun = eng.world.CurrentScene();
+        const engine::RenderDevice::PictureCopies copiesBefore = device->CopiesMade();
         eng.world.Frame(delta);
         const auto drawn = std::chrono::steady_clock::now();
         ++frame;
@@ -291,13 +292,17 @@ int main(int argc, char** argv) {
         frameStats.Add(micros, eng.world.Time().delta);
         if (frame > 1 && slowest.Worth(micros)) {
             const engine::FrameCosts& costs = eng.world.LastFrameCosts();
-            slowest.Add({.frame = frame - 1,
-                         .micros = micros,
-                         .scene = eng.world.SceneName(sceneRun),
-                         .loaded = costs.loadedScene >= 0 ? eng.world.SceneName(costs.loadedScene)
-                                                          : std::string(),
-                         .costs = costs,
-                         .present = std::chrono::duration<double, std::micro>(t1 - drawn).count()});
+            slowest.Add(
+                {.frame = frame - 1,
+                 .micros = micros,
+                 .scene = eng.world.SceneName(sceneRun),
+                 .loaded = costs.loadedScene >= 0 ? eng.world.SceneName(costs.loadedScene)
+                                                  : std::string(),
+                 .costs = costs,
+                 .present = std::chrono::duration<double, std::micro>(t1 - drawn).count(),
+                 .picturesMade = static_cast<int>(device->CopiesMade().made - copiesBefore.made),
+                 .picturesRemade =
+                     static_cast<int>(device->CopiesMade().remade - copiesBefore.remade)});
         }
         if (lastFrame) break;
         if (paced) {

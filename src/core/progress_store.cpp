@@ -107,6 +107,7 @@ struct TwirlixGame::SaveJob {
     std::string folder;
     std::vector<std::pair<std::string, std::string>> paintFiles;  ///< path, text: in order
     std::optional<Preferences::Copy> store;                       ///< nullopt: nothing changed
+    std::string storeRefused;  ///< why a store with changes cannot be written ("" when it can)
     bool ok = false;
     bool storeFailed = false;
     std::string failedFile, reason;
@@ -126,6 +127,10 @@ void TwirlixGame::WriteSave(SaveJob& job) {
             job.failedFile = path;
             return;
         }
+    }
+    if (!job.storeRefused.empty()) {
+        job.reason = job.storeRefused;
+        return;
     }
     if (job.store && !Preferences::WriteCopy(*job.store, &job.reason)) {
         job.failedFile = job.store->path;
@@ -286,6 +291,8 @@ void TwirlixGame::SaveData() {
          {std::pair{kPresetFile, &presetPaints}, std::pair{kRandomFile, &randomPaints}})
         job->paintFiles.emplace_back(PaintFilePath(name), data->ToJson());
     job->store = prefs.TakeCopy(true);
+    if (!job->store && prefs.IsDirty() && prefs.Path().empty())
+        job->storeRefused = "no preferences file is open";
     ++savesPending;
     if (Saves().Submit([job] { WriteSave(*job); }, [job] { SaveWritten(*job); }, "progress"))
         --savesPending;

@@ -106,4 +106,31 @@ TEST_F(SavesDuringPlay, FramesGoOnWhileTheDiskHoldsTheGameOversSave) {
     SetDebugLogSink(before);
 }
 
+// The process may not live past a pause (a phone reclaims an app in the background) or a quit:
+// both return only once the save handed over before them, and what the store holds after it,
+// are on the disk.
+TEST_F(SavesDuringPlay, PauseAndQuitReturnOnlyOnceTheSaveAndTheStoreAreWritten) {
+    const std::string prefsPath = dataFolder + "/preferences.json";
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "pause");
+        const int highscore = quit ? 61 : 60;
+        TwirlixGame::SetHighscore(highscore);
+        TwirlixGame::SaveData();
+        Prefs().SetInt("records_maxdistance", highscore);  // changed after the save
+        if (quit) {
+            world().NotifyAppQuitting();
+        } else {
+            world().NotifyAppPaused(true);
+        }
+        EXPECT_FALSE(Saves().Busy());
+        const std::string text = FileText(prefsPath);
+        EXPECT_NE(text.find("\"highscore\":" + std::to_string(highscore)), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("\"records_maxdistance\":" + std::to_string(highscore)),
+                  std::string::npos)
+            << text;
+        if (!quit) world().NotifyAppPaused(false);
+    }
+}
+
 }  // namespace

@@ -223,6 +223,9 @@ bool Preferences::Flush(std::string* error) {
 }
 
 void Preferences::Close() {
+    // What was handed over for this file lands (or fails) before the file is let go: the folder
+    // lock that follows the store must not be released under a write.
+    Saves().Finish();
     Flush();
     path_.clear();
     readOnlyReason_.clear();

@@ -68,7 +68,7 @@ class Preferences {
     const std::string& ReadOnlyReason() const { return readOnlyReason_; }
     /// The file this store reads and writes ("" when none is open).
     const std::string& Path() const { return path_; }
-    /// Flushes, then detaches from the file; entries stay readable.
+    /// Waits for the save writer, flushes, then detaches from the file; entries stay readable.
     void Close();
 
     /// Replaces the entries with those of a preference-file text. False (store untouched,

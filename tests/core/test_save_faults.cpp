@@ -7,6 +7,7 @@
 // another, which land in order once it does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -333,6 +334,41 @@ TEST(SaveQueue, SavesBehindAHeldOneLandInOrderAndTheLatestReplacesAQueuedOne) {
         EXPECT_EQ(Prefs().GetInt("records_maxdistance"), 5);
         Quit();
     }
+    TwirlixGame::ResetStateForTests();
+    engine::SetPersistentDataFolderOverride("");
+}
+
+// Closing the data folder lets go of its lock, after which another game may write there: a
+// save still being written must land first. The disk holds the save's store for half a second
+// and then answers by itself; the lock goes only after the store is renamed into place.
+TEST(SaveQueue, TheFolderLockIsLetGoOnlyOnceTheSaveHasLanded) {
+    engine::SetPersistentDataFolderOverride(kFolder);
+    testing_support::TestClock clock(1780000000);
+    testing_support::LogCapture log;
+    SimDisk disk;
+    FaultyFiles files(disk);
+    Launch(files);
+    files.ResetCount();
+    files.HoldAt(FaultyFiles::Op::Sync, "preferences.json", std::chrono::milliseconds(500));
+    TwirlixGame::SetCrystals(42);
+    TwirlixGame::SaveData();
+    ASSERT_TRUE(files.WaitUntilHeld());
+    engine::ClosePlayerData();
+    EXPECT_TRUE(files.HoldTimedOut());
+    EXPECT_FALSE(engine::Saves().Busy());
+    const std::vector<std::string>& ops = files.Trace();
+    const auto at = [&](const std::string& op) {
+        return std::find(ops.begin(), ops.end(), op) - ops.begin();
+    };
+    const auto renamed = std::find_if(ops.begin(), ops.end(), [](const std::string& op) {
+        return op.rfind("rename " + kPrefsPath, 0) == 0;
+    });
+    ASSERT_NE(renamed, ops.end());
+    EXPECT_LT(renamed - ops.begin(), at("close " + std::string(kFolder)));
+    EXPECT_EQ(log.CountDebug("Data Saved"), 1);
+    Launch(disk);
+    EXPECT_EQ(TwirlixGame::Crystals(), 42);
+    Quit();
     TwirlixGame::ResetStateForTests();
     engine::SetPersistentDataFolderOverride("");
 }

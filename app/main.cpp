@@ -39,6 +39,7 @@
 #include "platform/random.h"
 #include "platform/render_device.h"
 #include "platform/rewarded_video.h"
+#include "platform/save_writer.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -297,6 +298,7 @@ int main(int argc, char** argv) {
 
         auto t0 = std::chrono::steady_clock::now();
         const int sceneRun = eng.world.CurrentScene();
+        const engine::RenderDevice::PictureCopies copiesBefore = device->CopiesMade();
         eng.world.Frame(delta);
         const auto drawn = std::chrono::steady_clock::now();
         ++frame;
@@ -320,13 +322,17 @@ int main(int argc, char** argv) {
         frameStats.Add(micros, eng.world.Time().delta);
         if (frame > 1 && slowest.Worth(micros)) {
             const engine::FrameCosts& costs = eng.world.LastFrameCosts();
-            slowest.Add({.frame = frame - 1,
-                         .micros = micros,
-                         .scene = eng.world.SceneName(sceneRun),
-                         .loaded = costs.loadedScene >= 0 ? eng.world.SceneName(costs.loadedScene)
-                                                          : std::string(),
-                         .costs = costs,
-                         .present = std::chrono::duration<double, std::micro>(t1 - drawn).count()});
+            slowest.Add(
+                {.frame = frame - 1,
+                 .micros = micros,
+                 .scene = eng.world.SceneName(sceneRun),
+                 .loaded = costs.loadedScene >= 0 ? eng.world.SceneName(costs.loadedScene)
+                                                  : std::string(),
+                 .costs = costs,
+                 .present = std::chrono::duration<double, std::micro>(t1 - drawn).count(),
+                 .picturesMade = static_cast<int>(device->CopiesMade().made - copiesBefore.made),
+                 .picturesRemade =
+                     static_cast<int>(device->CopiesMade().remade - copiesBefore.remade)});
         }
         if (lastFrame) break;
         if (paced) {
@@ -336,9 +342,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The quit's save, and what it changed after it (the records), are written before the
+    // process ends: the world waits for the save writer (bounded, then says so on stderr).
     eng.world.NotifyAppQuitting();
-    // What the quit changed after the last save (the records) must reach the disk as well.
-    const bool progressKept = engine::Prefs().Flush() && !TwirlixGame::LastSaveFailed();
+    const bool progressKept =
+        engine::Prefs().Flush() && !engine::Saves().Busy() && !TwirlixGame::LastSaveFailed();
 
     if (opt.headless) {
         std::string summary = RunSummaryJson(frameStats, frame, eng.world.Time().time, seed,

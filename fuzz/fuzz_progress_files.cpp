@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/player_data.h"
 #include "platform/preferences.h"
+#include "platform/save_writer.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
 #include "support/sim_disk.h"
@@ -97,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!TwirlixGame::PresetPaints().empty() && !TwirlixGame::RandomPaints().empty());
     Check(TwirlixGame::GetCurrentSet() != nullptr);
     const Progress first = Loaded();
-    Check(TwirlixGame::SaveData());
+    TwirlixGame::SaveData();
+    Check(engine::Saves().Finish() && !TwirlixGame::LastSaveFailed());
     Check(Loaded() == first);
     engine::ClosePlayerData();
 

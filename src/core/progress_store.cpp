@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/stored_values.h"
 #include "core/twirlix_game.h"
@@ -15,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/preferences.h"
+#include "platform/save_writer.h"
 
 using namespace engine;
 
@@ -98,11 +101,11 @@ std::optional<TwirlixGame::RodPaintsData> ReadPaintFile(const std::string& path)
 // Writes a paint file unless it already holds exactly this text, so that a save in the middle
 // of a run (a level start) costs no more than the store's own write. A text the reader would
 // refuse at the next launch is never written: the sets in it would be set aside with the
-// crystals paid for them. On failure the reason goes to *error.
-bool WritePaintFile(const std::string& path, const TwirlixGame::RodPaintsData& data,
-                    std::string& error, bool& inPlace) {
+// crystals paid for them. On failure the reason goes to *error, and inPlace tells a failure
+// after the new file was put in place (only the folder's sync failed).
+bool WritePaintFile(const std::string& path, const std::string& text, std::string& error,
+                    bool& inPlace) {
     inPlace = false;
-    const std::string text = data.ToJson();
     if (text.size() > kMaxPaintFileBytes) {
         error = "the sets would take " + std::to_string(text.size()) +
                 " bytes, more than the game reads back (" + std::to_string(kMaxPaintFileBytes) +
@@ -115,6 +118,63 @@ bool WritePaintFile(const std::string& path, const TwirlixGame::RodPaintsData& d
 }
 
 }  // namespace
+
+// A save as the game's thread prepared it (every text as it stood at SaveData), and what the
+// writer found when it wrote it.
+struct TwirlixGame::SaveJob {
+    std::string folder;
+    std::vector<std::pair<std::string, std::string>> paintFiles;  ///< path, text: in order
+    std::optional<Preferences::Copy> store;                       ///< nullopt: nothing changed
+    std::string storeRefused;  ///< why a store with changes cannot be written ("" when it can)
+    bool ok = false;
+    bool storeFailed = false;
+    bool inPlace = false;  ///< the failed file is in place; only the folder's sync failed
+    std::string failedFile, reason;
+};
+
+// On the writer: the folder, the paint files, then the store, stopping at the first failure.
+// The paint files go to disk before the store: a store newer than the paint files would record
+// crystals spent on a set that was not kept.
+void TwirlixGame::WriteSave(SaveJob& job) {
+    if (std::string why; !CreateFolder(job.folder, &why)) {
+        job.failedFile = job.folder;
+        job.reason = "cannot create the folder: " + why;
+        return;
+    }
+    for (const auto& [path, text] : job.paintFiles) {
+        if (!WritePaintFile(path, text, job.reason, job.inPlace)) {
+            job.failedFile = path;
+            return;
+        }
+    }
+    if (!job.storeRefused.empty()) {
+        job.reason = job.storeRefused;
+        return;
+    }
+    if (job.store && !Preferences::WriteCopy(*job.store, &job.reason, &job.inPlace)) {
+        job.failedFile = job.store->path;
+        job.storeFailed = true;
+        return;
+    }
+    job.ok = true;
+}
+
+// Back on the game's thread once the writer is done with the save.
+void TwirlixGame::SaveWritten(const SaveJob& job) {
+    --savesPending;
+    Preferences& prefs = Prefs();
+    if (job.store && (job.ok || job.storeFailed))
+        prefs.CopyWritten(*job.store, job.ok, job.reason, false, job.inPlace);
+    if (!job.ok) {
+        // The store stays held, as SaveData left it, until a save writes every paint file.
+        SaveFailed(job.failedFile, job.reason, job.inPlace);
+        return;
+    }
+    // A later save still on its way keeps the hold until it has written its own paint files.
+    if (savesPending == 0) prefs.Hold(false);
+    lastSaveOk = true;
+    DebugLog("Data Saved");
+}
 
 bool TwirlixGame::SaveFailed(const std::string& file, const std::string& reason, bool inPlace) {
     const std::string line =
@@ -206,7 +266,7 @@ void TwirlixGame::LoadData() {
     if (randomPaints.sets.empty()) randomPaints.sets.push_back(RodPaintSet::Locked());
 }
 
-bool TwirlixGame::SaveData() {
+void TwirlixGame::SaveData() {
     Preferences& prefs = Prefs();
     prefs.SetInt("rollstoday", rollsToday);
     prefs.SetInt("crystals", crystals);
@@ -242,32 +302,29 @@ bool TwirlixGame::SaveData() {
             Diagnostic("progress not saved: " + prefs.ReadOnlyReason() +
                        ", so nothing is written this session");
         lastSaveOk = false;
-        return false;
+        return;
     }
     // The paint files go to disk before the store, and the store waits while any of them
     // failed: a store newer than the paint files would record crystals spent on a set that was
     // not kept. The hold also keeps the end-of-frame flush from writing the store behind this
-    // save's back; the next save tries everything again.
+    // save's back, and from writing it at all until the writer has landed this save; the next
+    // save tries everything again.
     prefs.Hold(true);
-    if (std::string why; !EnsurePersistentDataFolder(&why))
-        return SaveFailed(PersistentDataFolder(), "cannot create the folder: " + why);
-    std::string error;
+    // Everything is taken now, as it stands; the writer lands the files in this order, after
+    // every save handed over before. A save still waiting in the queue is replaced by this one,
+    // which writes all that the other would have and more recent texts of the same files, in
+    // the same order, so no promise is lost and a slow disk never piles saves up.
+    auto job = std::make_shared<SaveJob>();
+    job->folder = PersistentDataFolder();
     for (const auto& [name, data] :
-         {std::pair{kPresetFile, &presetPaints}, std::pair{kRandomFile, &randomPaints}}) {
-        const std::string path = PaintFilePath(name);
-        bool inPlace = false;
-        if (!WritePaintFile(path, *data, error, inPlace)) return SaveFailed(path, error, inPlace);
-    }
-    prefs.Hold(false);
-    bool inPlace = false;
-    if (!prefs.Flush(&error, &inPlace)) {
-        prefs.Hold(true);
-        return SaveFailed(prefs.Path(), error, inPlace);
-    }
-
-    lastSaveOk = true;
-    DebugLog("Data Saved");
-    return true;
+         {std::pair{kPresetFile, &presetPaints}, std::pair{kRandomFile, &randomPaints}})
+        job->paintFiles.emplace_back(PaintFilePath(name), data->ToJson());
+    job->store = prefs.TakeCopy(true);
+    if (!job->store && prefs.IsDirty() && prefs.Path().empty())
+        job->storeRefused = "no preferences file is open";
+    ++savesPending;
+    if (Saves().Submit([job] { WriteSave(*job); }, [job] { SaveWritten(*job); }, "progress"))
+        --savesPending;
 }
 
 bool TwirlixGame::PaintFileHasRoomFor(bool preset, const std::shared_ptr<RodPaintSet>& set) {

@@ -8,6 +8,7 @@
 #include "core/stored_values.h"
 #include "platform/math.h"
 #include "platform/preferences.h"
+#include "platform/save_writer.h"
 #include "platform/sound_source.h"
 
 using namespace engine;
@@ -33,6 +34,7 @@ int TwirlixGame::crystalsOnStart = 0;
 TwirlixGame::RodPaintsData TwirlixGame::presetPaints;
 TwirlixGame::RodPaintsData TwirlixGame::randomPaints;
 bool TwirlixGame::lastSaveOk = true;
+int TwirlixGame::savesPending = 0;
 IntEvent TwirlixGame::onNewLevel;
 IntEvent TwirlixGame::onLevelStarted;
 EventOf<bool> TwirlixGame::onRunEnded;
@@ -40,6 +42,8 @@ Event TwirlixGame::onCrystalsDoubled;
 std::function<int(int)> TwirlixGame::levelLength;
 
 void TwirlixGame::ResetStateForTests() {
+    // A save still being written would report into the fresh state.
+    engine::Saves().Finish();
     instance.reset();
     currentLevel = 0;
     gameState = 0;
@@ -55,6 +59,7 @@ void TwirlixGame::ResetStateForTests() {
     presetPaints = RodPaintsData();
     randomPaints = RodPaintsData();
     lastSaveOk = true;
+    savesPending = 0;
     onNewLevel.RemoveAll();
     onLevelStarted.RemoveAll();
     onRunEnded.RemoveAll();

@@ -137,17 +137,19 @@ class TwirlixGame : public engine::Component {
 
     /// Reads the progress from the preference store and the paint-set files.
     static void LoadData();
-    /// Writes the progress: preference values, then the paint-set files, then a store flush.
-    /// True, and "Data Saved" in the debug log, only when every file was written; otherwise
-    /// one line names the file that could not be, the previous files stay as they were, and
-    /// the store is held back until a save writes them all.
-    static bool SaveData();
+    /// Writes the progress: preference values, then the paint-set files, then the store. The
+    /// texts are taken at once and the save writer (platform/save_writer.h) writes them, so the
+    /// frame does not wait for the disk. Once written, on the game's thread (at the end of a
+    /// frame, or when the writer is waited for): "Data Saved" in the debug log when every file
+    /// was written; otherwise one line names the file that could not be, the previous files
+    /// stay as they were, and the store is held back until a save writes them all.
+    static void SaveData();
     /// Whether `set`, added to the preset list (or the random one, whose placeholders it
     /// replaces), still leaves a paint file the game reads back at the next launch. A purchase
     /// is refused before it is paid for when it would not: the file would be set aside with
     /// every set in it and the crystals stay spent.
     static bool PaintFileHasRoomFor(bool preset, const std::shared_ptr<RodPaintSet>& set);
-    /// Whether the last SaveData failed (false before any).
+    /// Whether the last save that finished failed (false before any).
     static bool LastSaveFailed();
     /// Resets the daily roll counter on the first check of a new day.
     static void CheckDate();
@@ -157,8 +159,11 @@ class TwirlixGame : public engine::Component {
     static void ResetStateForTests();
 
   private:
-    /// Says that `file` could not be written and why; false, for SaveData to return. With
-    /// `inPlace` the new file is there and only the folder's sync failed.
+    struct SaveJob;
+    static void WriteSave(SaveJob& job);
+    static void SaveWritten(const SaveJob& job);
+    /// Says that `file` could not be written and why; false. With `inPlace` the new file is
+    /// there and only the folder's sync failed.
     static bool SaveFailed(const std::string& file, const std::string& reason,
                            bool inPlace = false);
 
@@ -175,5 +180,6 @@ class TwirlixGame : public engine::Component {
     static int crystalsOnStart;
     static RodPaintsData presetPaints;
     static RodPaintsData randomPaints;
-    static bool lastSaveOk;  ///< the last SaveData wrote everything (true before any)
+    static bool lastSaveOk;   ///< the last SaveData wrote everything (true before any)
+    static int savesPending;  ///< handed to the writer and not reported back yet
 };

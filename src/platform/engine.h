@@ -17,11 +17,18 @@ namespace engine {
 
 class RenderDevice;
 
-/// Writes the preference store at the end of every frame in which something was written, and
-/// (through the world) at pause and quit.
+/// At the end of every frame: reports what the save writer finished (the saves' own lines and
+/// notices, on the game's thread) and hands it the preference store when something was written.
+/// At pause and quit it waits for the writer (at most SaveWriter::kSettleBound, then says so)
+/// and writes the store, since the process may not live to write it later.
 class PreferenceFlushSystem : public WorldSystem {
   public:
     void OnFrameEnd() override;
+    void OnAppPaused(bool paused) override;
+    void OnAppQuitting() override;
+
+  private:
+    void Settle(const char* when);
 };
 
 struct EngineOptions {

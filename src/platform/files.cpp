@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -163,8 +164,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
         return false;
     };
     if (path.empty()) return fail("empty path");
-    // Unique per process and per call, so two writers can never publish each other's halves.
-    static unsigned long serial = 0;
+    // Unique per process and per call, so two writers can never publish each other's halves
+    // (the save writer and the game's thread may both write at once).
+    static std::atomic<unsigned long> serial{0};
     const std::string tmp =
         path + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     FileSystem& files = Files();

@@ -104,11 +104,12 @@ std::string WorstFrames::Json() const {
             line, sizeof line,
             "%s{\"frame\":%lld,\"micros\":%.1f,\"scene\":\"%s\",\"loaded\":\"%s\","
             "\"starts\":%.1f,\"steps\":%.1f,\"stepCount\":%d,\"update\":%.1f,"
-            "\"draw\":%.1f,\"endOfFrame\":%.1f,\"cleanup\":%.1f,\"load\":%.1f,\"present\":%.1f}",
+            "\"draw\":%.1f,\"endOfFrame\":%.1f,\"cleanup\":%.1f,\"load\":%.1f,\"present\":%.1f,"
+            "\"picturesMade\":%d,\"picturesRemade\":%d}",
             out.size() > 1 ? "," : "", n.frame, n.micros, plain(n.scene).c_str(),
             plain(n.loaded).c_str(), n.costs.starts, n.costs.steps, n.costs.stepCount,
             n.costs.update, n.costs.draw, n.costs.endOfFrame, n.costs.cleanup, n.costs.load,
-            n.present);
+            n.present, n.picturesMade, n.picturesRemade);
         out += line;
     }
     return out + "]";

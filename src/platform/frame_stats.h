@@ -50,12 +50,14 @@ class FrameStats {
 
 /// One slow frame and what it did.
 struct FrameNote {
-    long long frame = 0;  ///< counted from 0, the run's first frame
-    double micros = 0;    ///< the whole frame: world frame and present
-    std::string scene;    ///< the scene it ran in
-    std::string loaded;   ///< the scene it loaded at its end; empty = none
-    FrameCosts costs;     ///< the world frame's phases
-    double present = 0;   ///< showing the drawn frame
+    long long frame = 0;     ///< counted from 0, the run's first frame
+    double micros = 0;       ///< the whole frame: world frame and present
+    std::string scene;       ///< the scene it ran in
+    std::string loaded;      ///< the scene it loaded at its end; empty = none
+    FrameCosts costs;        ///< the world frame's phases
+    double present = 0;      ///< showing the drawn frame
+    int picturesMade = 0;    ///< copies of pictures the drawing path made in it
+    int picturesRemade = 0;  ///< of those, copies made again after being dropped
 };
 
 /// The slowest few frames of a run, slowest first, in a fixed amount of memory.

@@ -1,6 +1,7 @@
 #pragma once
 // A picture in memory (8-bit RGBA, straight alpha, rows top to bottom) and the sprite that
-// shows one. Drawing backends cache their own texture per image, keyed by `id`.
+// shows one. Drawing backends cache their own texture per image, keyed by `id`, and keep it for
+// as long as a shared_ptr holds the image (a held picture can come on screen at any time).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,7 +11,9 @@
 
 namespace engine {
 
-struct Image {
+// Shared ownership is how a drawing backend tells a picture that is still held (and may be
+// drawn again) from one that is gone.
+struct Image : std::enable_shared_from_this<Image> {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  ///< width * height * 4 bytes

@@ -1,5 +1,6 @@
 #include "platform/preferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,11 +9,13 @@
 #include "platform/files.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
+#include "platform/save_writer.h"
 
 namespace engine {
 namespace {
 
 constexpr int kFormatVersion = 1;
+std::uint64_t gOpenings = 0;  // counts every Open of every store
 
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -45,7 +48,9 @@ void Preferences::Open(const std::string& filePath, std::string readOnlyWhy) {
     path_ = filePath;
     readOnlyReason_.clear();
     writeCheck_ = nullptr;
-    dirty_ = false;
+    changes_ = written_ = 0;
+    opening_ = ++gOpenings;
+    writing_ = 0;
     held_ = false;
     failing_ = false;
     if (!readOnlyWhy.empty()) SetReadOnly(std::move(readOnlyWhy));
@@ -164,12 +169,65 @@ void Preferences::Set(std::string_view key, Value value) {
     } else {
         return;
     }
-    dirty_ = true;
+    ++changes_;
+}
+
+std::optional<Preferences::Copy> Preferences::TakeCopy(bool evenIfHeld) const {
+    if (!IsDirty() || path_.empty() || ReadOnly() || (held_ && !evenIfHeld)) return std::nullopt;
+    return Copy{path_, SaveText(), changes_, opening_};
+}
+
+bool Preferences::WriteCopy(const Copy& copy, std::string* error, bool* inPlace) {
+    if (inPlace) *inPlace = false;
+    const std::string folder = ParentFolder(copy.path);
+    if (!CreateFolder(folder)) {
+        if (error) *error = "cannot create folder " + folder;
+        return false;
+    }
+    return WriteFileAtomic(copy.path, copy.text, error, inPlace);
+}
+
+void Preferences::CopyWritten(const Copy& copy, bool ok, const std::string& reason, bool report,
+                              bool inPlace) {
+    if (copy.opening != opening_) return;
+    if (ok) {
+        written_ = std::max(written_, copy.change);
+        failing_ = false;
+        return;
+    }
+    if (report && !failing_)
+        Diagnostic("cannot save preferences to " + copy.path + " (" + reason +
+                   (inPlace ? "); the new file is in place but may not survive a power loss; "
+                              "retrying"
+                            : "); keeping the previous file and retrying"));
+    failing_ = true;
+}
+
+std::shared_ptr<const Preferences::WriteResult> Preferences::HandOver(const Copy& copy,
+                                                                      bool report) {
+    auto result = std::make_shared<WriteResult>();
+    ++writing_;
+    Saves().Submit(
+        [copy, result] { result->ok = WriteCopy(copy, &result->reason, &result->inPlace); },
+        [this, life = std::weak_ptr<int>(life_), copy, result, report] {
+            if (life.expired() || copy.opening != opening_) return;
+            --writing_;
+            CopyWritten(copy, result->ok, result->reason, report, result->inPlace);
+        });
+    return result;
+}
+
+void Preferences::FlushLater() {
+    // One write of the store at a time, and none behind a save: the end of the next frame tries
+    // again with whatever changed meanwhile.
+    if (writing_ > 0 || Saves().Busy()) return;
+    if (!IsDirty() || !CheckWritable()) return;
+    if (const std::optional<Copy> copy = TakeCopy()) HandOver(*copy, true);
 }
 
 bool Preferences::Flush(std::string* error, bool* inPlace) {
     if (inPlace) *inPlace = false;
-    if (!dirty_) return true;
+    if (!IsDirty()) return true;
     const auto refuse = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -177,34 +235,26 @@ bool Preferences::Flush(std::string* error, bool* inPlace) {
     if (path_.empty()) return refuse("no preferences file is open");
     if (!CheckWritable()) return refuse(readOnlyReason_);
     if (held_) return refuse("held until the rest of the save is written");
-    std::string reason;
-    bool replaced = false;
-    const std::string folder = ParentFolder(path_);
-    bool ok = CreateFolder(folder);
-    if (!ok) {
-        reason = "cannot create folder " + folder;
-    } else {
-        ok = WriteFileAtomic(path_, SaveText(), &reason, &replaced);
+    // Behind every save handed over before it, so the file never goes back to an older store;
+    // what those saves found may hold the store or write it.
+    SaveWriter& writer = Saves();
+    if (!writer.Finish()) return refuse("an earlier save is still being written");
+    if (held_) return refuse("held until the rest of the save is written");
+    const std::optional<Copy> copy = TakeCopy();
+    if (!copy) return true;
+    const std::shared_ptr<const WriteResult> result = HandOver(*copy, error == nullptr);
+    if (!writer.Finish()) return refuse("the preferences file is still being written");
+    if (!result->ok) {
+        if (inPlace) *inPlace = result->inPlace;
+        return refuse(result->reason);
     }
-    if (!ok) {
-        if (inPlace) *inPlace = replaced;
-        if (error) {
-            *error = reason;
-        } else if (!failing_) {
-            Diagnostic("cannot save preferences to " + path_ + " (" + reason +
-                       (replaced ? "); the new file is in place but may not survive a power loss; "
-                                   "retrying"
-                                 : "); keeping the previous file and retrying"));
-        }
-        failing_ = true;
-        return false;
-    }
-    failing_ = false;
-    dirty_ = false;
     return true;
 }
 
 void Preferences::Close() {
+    // What was handed over for this file lands (or fails) before the file is let go: the folder
+    // lock that follows the store must not be released under a write.
+    Saves().Finish();
     Flush();
     writeCheck_ = nullptr;
     path_.clear();

@@ -19,10 +19,15 @@
 // A file that exists but cannot be read is left as it is and the store never writes over it
 // (it is read-only for the session). A store opened read-only moves nothing aside either.
 //
-// Use from one thread (the game loop).
+// Use from one thread (the game loop). The file itself is written by the save writer
+// (save_writer.h), in order with the other files of the saves handed over before it; the store
+// stays dirty until the writer reports that what it held has landed.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -48,13 +53,17 @@ class Preferences {
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string value);
-    /// Writes the file atomically when dirty; true when nothing is left unwritten. Writes
+    /// Writes the file atomically when dirty and waits for it (behind the writer's earlier
+    /// jobs, at most SaveWriter::kSettleBound); true when nothing is left unwritten. Writes
     /// nothing while read-only or held. On a failed write the old file stays and the store
     /// stays dirty for the next call; the reason goes to *error when asked for, else one
     /// Diagnostic line is written per run of failures. *inPlace tells a failure after the new
     /// file was put in place (only the folder's sync failed) from one that kept the old file.
     bool Flush(std::string* error = nullptr, bool* inPlace = nullptr);
-    bool IsDirty() const { return dirty_; }
+    /// Hands the file to the save writer when dirty and nothing else is being written, without
+    /// waiting (the end of a frame); a failure is reported as Flush reports it, once it is known.
+    void FlushLater();
+    bool IsDirty() const { return changes_ != written_; }
     /// While held, flushes write nothing: a save whose other files failed keeps the store
     /// from getting ahead of them until a later save writes them all.
     void Hold(bool held) { held_ = held; }
@@ -72,7 +81,7 @@ class Preferences {
     const std::string& ReadOnlyReason() const { return readOnlyReason_; }
     /// The file this store reads and writes ("" when none is open).
     const std::string& Path() const { return path_; }
-    /// Flushes, then detaches from the file; entries stay readable.
+    /// Waits for the save writer, flushes, then detaches from the file; entries stay readable.
     void Close();
 
     /// Why a text was not loaded.
@@ -90,15 +99,45 @@ class Preferences {
     /// The entries as preference-file text, exactly as Flush writes them.
     std::string SaveText() const;
 
+    /// The store as it stands, taken on the game's thread for a write made on the save writer.
+    struct Copy {
+        std::string path, text;
+        std::uint64_t change = 0;   ///< the store's count of changes when it was taken
+        std::uint64_t opening = 0;  ///< the Open it belongs to
+    };
+    /// A copy when something is unwritten and the file may be written: open, not read-only
+    /// and, unless `evenIfHeld` (the save that releases the hold), not held.
+    std::optional<Copy> TakeCopy(bool evenIfHeld = false) const;
+    /// Writes a copy: its folder if missing, then the atomic replace. Any thread; logs nothing.
+    /// *inPlace: the failure came after the new file was put in place.
+    static bool WriteCopy(const Copy& copy, std::string* error, bool* inPlace = nullptr);
+    /// Back on the game's thread, what writing `copy` did: a success makes clean the changes it
+    /// held (later ones stay dirty); a failure leaves them dirty and, with `report`, says so
+    /// once per run of failures. Ignored when the store has been opened again since.
+    void CopyWritten(const Copy& copy, bool ok, const std::string& reason, bool report,
+                     bool inPlace = false);
+
   private:
     using Value = std::variant<int, float, std::string>;
     void Set(std::string_view key, Value value);
     void SetAside(const std::string& why, Refusal refusal);
+    struct WriteResult {
+        bool ok = false;
+        bool inPlace = false;  ///< failed after the new file was put in place
+        std::string reason;
+    };
+    // Gives the writer `copy`; the result is filled in once it has been written.
+    std::shared_ptr<const WriteResult> HandOver(const Copy& copy, bool report);
 
     std::map<std::string, Value, std::less<>> entries_;
     std::string path_;
     std::string readOnlyReason_;
-    bool dirty_ = false;
+    std::uint64_t changes_ = 0;  // changes made since Open
+    std::uint64_t written_ = 0;  // of those, the ones known to be in the file
+    std::uint64_t opening_ = 0;  // which Open this is, for results that arrive late
+    // The writer's reports hold this weakly and drop themselves once the store is gone.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    int writing_ = 0;  // copies handed to the writer and not reported yet
     bool held_ = false;
     bool failing_ = false;  // inside a run of failed flushes, already reported
     std::function<bool()> writeCheck_;

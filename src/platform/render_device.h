@@ -3,6 +3,7 @@
 // a fixed size that needs no display at all (tests, headless runs). Both draw the same pixels.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,8 +95,17 @@ class RenderDevice {
     virtual double Seconds() const = 0;
     /// The refresh rate in Hz of the display showing the window; 0 when unknown or offscreen.
     virtual double RefreshRate() const { return 0; }
-    /// Images currently held as textures (unused ones are dropped after about 300 frames).
+    /// Images currently held as textures. What was made for an image owned by a shared_ptr is
+    /// kept while the image lives and dropped at the end of the frame it is found gone; for any
+    /// other image it is dropped once unused for about 300 frames.
     virtual int CachedTextureCount() const { return 0; }
+    /// Copies of images the device made to draw them (premultiplied, halved, as textures) since
+    /// it was created, and of those the ones made again after the first was dropped: a frame
+    /// that makes one pays for it.
+    struct PictureCopies {
+        std::uint64_t made = 0, remade = 0;
+    };
+    virtual PictureCopies CopiesMade() const { return {}; }
     /// Bytes the device holds to draw: copies of images at their own size, their halved copies
     /// for drawing small, and the offscreen screen's pixels.
     struct HeldBytes {

@@ -222,6 +222,7 @@ void World::NotifyAppPaused(bool paused) {
         Component* c = components_[i];
         if (!c->destroyed_ && c->IsActiveAndEnabled()) c->OnAppPaused(paused);
     }
+    for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->OnAppPaused(paused);
     for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->OnFrameEnd();
 }
 
@@ -230,6 +231,7 @@ void World::NotifyAppQuitting() {
         Component* c = components_[i];
         if (!c->destroyed_ && c->IsActiveAndEnabled()) c->OnAppQuitting();
     }
+    for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->OnAppQuitting();
     for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->OnFrameEnd();
 }
 

@@ -38,6 +38,9 @@ class WorldSystem {
     virtual void OnFrameEnd() {}
     /// Called while a scene is torn down, before objects are destroyed.
     virtual void OnSceneUnloading() {}
+    /// After the components heard that the app was paused (or resumed), or that it quits.
+    virtual void OnAppPaused(bool /*paused*/) {}
+    virtual void OnAppQuitting() {}
 };
 
 struct FrameTime {

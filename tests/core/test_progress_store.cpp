@@ -27,11 +27,13 @@
 #include "platform/world.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
+#include "support/saving.h"
 #include "support/sim_disk.h"
 
 using engine::Color;
 using engine::Prefs;
 using testing_support::FaultyFiles;
+using testing_support::SaveAndWait;
 using testing_support::UsingFiles;
 namespace fs = std::filesystem;
 
@@ -171,7 +173,7 @@ TEST_F(ProgressStoreTest, FirstLaunchLoadsDefaults) {
 
 TEST_F(ProgressStoreTest, FirstSaveWritesTheExactFiles) {
     TwirlixGame::LoadData();
-    TwirlixGame::SaveData();
+    SaveAndWait();
     EXPECT_EQ(Read(PresetPath()), FileJson({kDefaultSet}));
     EXPECT_EQ(Read(RandomPath()), FileJson({kPlaceholder}));
     EXPECT_EQ(Read(PresetPath()), R"({"sets":[{"colors":[)"
@@ -208,7 +210,7 @@ TEST_F(ProgressStoreTest, SaveThenLoadKeepsTheProgress) {
     TwirlixGame::SetCurrentPaintSet(-2);
     TwirlixGame::RandomPaints() = {Uniform(0.5f, PaintSetRarity::rare),
                                    Uniform(0.25f, PaintSetRarity::legendary)};
-    TwirlixGame::SaveData();
+    SaveAndWait();
 
     TwirlixGame::ResetStateForTests();
     Prefs().Close();
@@ -322,7 +324,7 @@ TEST_F(ProgressStoreTest, SavePrunesPlaceholders) {
         SCOPED_TRACE(c.name);
         TwirlixGame::SetPresetPaints({std::make_shared<RodPaintSet>()});
         TwirlixGame::SetRandomPaints(c.random);
-        TwirlixGame::SaveData();
+        SaveAndWait();
         EXPECT_EQ(Read(RandomPath()), c.expected);
         EXPECT_EQ(Read(PresetPath()), FileJson({kDefaultSet}));
     }
@@ -330,7 +332,7 @@ TEST_F(ProgressStoreTest, SavePrunesPlaceholders) {
     // Two placeholders on disk: the load removes one, the next save the other.
     Write(RandomPath(), FileJson({kPlaceholder, kPlaceholder, kBoughtA}));
     TwirlixGame::LoadData();
-    TwirlixGame::SaveData();
+    SaveAndWait();
     EXPECT_EQ(Read(RandomPath()), FileJson({kBoughtA}));
 }
 
@@ -358,7 +360,7 @@ TEST_F(ProgressStoreTest, NextFreeSetIsTheFirstLevelWithASetDue) {
         TwirlixGame::SetPresetPaints(owned);
         TwirlixGame::SetFreeSetsAvailable(c.pending);
         LiveGame live(curve);
-        TwirlixGame::SaveData();
+        SaveAndWait();
         EXPECT_EQ(TwirlixGame::NextFreeSet(), c.expected);
         EXPECT_EQ(Prefs().GetInt("nextfreeset"), c.expected);
     }
@@ -367,18 +369,18 @@ TEST_F(ProgressStoreTest, NextFreeSetIsTheFirstLevelWithASetDue) {
 TEST_F(ProgressStoreTest, NextFreeSetKeepsItsValueOutsideTheGameScene) {
     Prefs().SetInt("nextfreeset", 4);
     TwirlixGame::LoadData();
-    TwirlixGame::SaveData();
+    SaveAndWait();
     EXPECT_EQ(TwirlixGame::NextFreeSet(), 4);
     EXPECT_EQ(Prefs().GetInt("nextfreeset"), 4);
 
     {
         LiveGame live(engine::Curve::Linear({{1, 1}, {8, 2.5f}}));
-        TwirlixGame::SaveData();
+        SaveAndWait();
     }
     const int fromGame = TwirlixGame::NextFreeSet();
     EXPECT_NE(fromGame, 4);
     TwirlixGame::SetCurrentLevel(20);
-    TwirlixGame::SaveData();
+    SaveAndWait();
     EXPECT_EQ(TwirlixGame::NextFreeSet(), fromGame);
     EXPECT_EQ(Prefs().GetInt("nextfreeset"), fromGame);
 }
@@ -467,7 +469,7 @@ TEST_F(ProgressStoreTest, SumsOnStoredValuesHoldAtTheLimitInsteadOfOverflowing) 
     EXPECT_EQ(TwirlixGame::CrystalsThisSession(), 2147483647);
     TwirlixGame::SetRollsToday(2147483647);
     EXPECT_EQ(TwirlixGame::RandomPaintCost(), 2147483647);
-    EXPECT_TRUE(TwirlixGame::SaveData());
+    EXPECT_TRUE(SaveAndWait());
     EXPECT_NE(Read(PrefsPath()).find("\"crystals\":2147483647"), std::string::npos);
 }
 
@@ -507,7 +509,7 @@ TEST_F(ProgressStoreTest, DateCheckResetsRollsOnANewDay) {
 TEST_F(ProgressStoreTest, EverySaveLogsOnce) {
     TwirlixGame::LoadData();
     for (int save = 1; save <= 3; ++save) {
-        TwirlixGame::SaveData();
+        SaveAndWait();
         EXPECT_EQ(log_.CountDebug("Data Saved"), save);
         EXPECT_EQ(log_.debug.size(), static_cast<size_t>(save));
     }
@@ -555,7 +557,7 @@ TEST_F(ProgressStoreTest, PaintFilesAreReadByFieldName) {
         EXPECT_TRUE(AsideCopies("RandomPaints").empty());
         EXPECT_EQ(log_.diagnostics.size(), c.diagnostic ? 1u : 0u);
         // The file is kept in the form the game writes.
-        EXPECT_TRUE(TwirlixGame::SaveData());
+        EXPECT_TRUE(SaveAndWait());
         EXPECT_EQ(Read(RandomPath()),
                   TwirlixGame::RodPaintsData(TwirlixGame::RandomPaints()).ToJson());
     }
@@ -630,14 +632,14 @@ TEST_F(ProgressStoreTest, UnusualButWellFormedFilesLoad) {
     EXPECT_EQ(static_cast<int>(set->Rarity()), 9);
     EXPECT_EQ(set->Colors(),
               (std::vector<Color>{{1.0000001f, 1.0000001f, 1.0000001f, 1}, {0, 0, 0, 0}}));
-    TwirlixGame::SaveData();
+    SaveAndWait();
     EXPECT_EQ(Read(PresetPath()), FileJson({kDefaultSet, odd}));
     EXPECT_TRUE(log_.diagnostics.empty());
 }
 
 TEST_F(ProgressStoreTest, AFailedWriteSaysWhichFileAndKeepsTheOldOnesUntilTheNextSave) {
     TwirlixGame::LoadData();
-    ASSERT_TRUE(TwirlixGame::SaveData());
+    ASSERT_TRUE(SaveAndWait());
     for (const std::string& failing : {RandomPath(), PrefsPath()}) {
         SCOPED_TRACE(failing);
         const std::string oldRandom = Read(RandomPath());
@@ -651,10 +653,10 @@ TEST_F(ProgressStoreTest, AFailedWriteSaysWhichFileAndKeepsTheOldOnesUntilTheNex
         {
             UsingFiles use(files);
             files.FailWhen(FaultyFiles::Op::Write, failing, ENOSPC);
-            EXPECT_FALSE(TwirlixGame::SaveData());
+            EXPECT_FALSE(SaveAndWait());
             EXPECT_FALSE(Prefs().Flush());  // the end of the frame does not write it either
             // The window shows the first of a run of failures; each save still says its line.
-            EXPECT_FALSE(TwirlixGame::SaveData());
+            EXPECT_FALSE(SaveAndWait());
             EXPECT_EQ(log_.diagnostics.size(), 2u);
             EXPECT_EQ(log_.notices.size(), 1u);
             log_.diagnostics.pop_back();
@@ -672,7 +674,7 @@ TEST_F(ProgressStoreTest, AFailedWriteSaysWhichFileAndKeepsTheOldOnesUntilTheNex
         EXPECT_TRUE(AsideCopies("RandomPaints").empty());
 
         log_.diagnostics.clear();
-        EXPECT_TRUE(TwirlixGame::SaveData());
+        EXPECT_TRUE(SaveAndWait());
         EXPECT_FALSE(TwirlixGame::LastSaveFailed());
         EXPECT_EQ(log_.CountDebug("Data Saved"), 1);
         EXPECT_TRUE(log_.diagnostics.empty());
@@ -704,7 +706,7 @@ TEST_F(ProgressStoreTest, APaintFileIsWrittenUpToWhatTheGameReadsBackAndNeverPas
     TwirlixGame::SetPresetPaints({std::make_shared<RodPaintSet>()});
     TwirlixGame::SetRandomPaints(SetsFillingAFileOf(cap));
     TwirlixGame::SetCrystals(10);
-    ASSERT_TRUE(TwirlixGame::SaveData());
+    ASSERT_TRUE(testing_support::SaveAndWait());
     const std::string atCap = Read(RandomPath());
     EXPECT_EQ(atCap.size(), cap);
     const std::size_t count = TwirlixGame::RandomPaints().size();
@@ -718,7 +720,7 @@ TEST_F(ProgressStoreTest, APaintFileIsWrittenUpToWhatTheGameReadsBackAndNeverPas
     log_.diagnostics.clear();
     TwirlixGame::SetRandomPaints(SetsFillingAFileOf(cap + 1));
     TwirlixGame::SetCrystals(3);
-    EXPECT_FALSE(TwirlixGame::SaveData());
+    EXPECT_FALSE(testing_support::SaveAndWait());
     EXPECT_FALSE(Prefs().Flush());
     ASSERT_EQ(log_.diagnostics.size(), 1u);
     EXPECT_NE(log_.diagnostics[0].find(RandomPath()), std::string::npos) << log_.diagnostics[0];
@@ -731,11 +733,11 @@ TEST_F(ProgressStoreTest, APaintFileIsWrittenUpToWhatTheGameReadsBackAndNeverPas
 
 TEST_F(ProgressStoreTest, UnchangedPaintFilesAreNotWrittenAgain) {
     TwirlixGame::LoadData();
-    ASSERT_TRUE(TwirlixGame::SaveData());
+    ASSERT_TRUE(SaveAndWait());
     FaultyFiles files(engine::RealFileSystem());
     UsingFiles use(files);
     TwirlixGame::SetCrystals(3);
-    ASSERT_TRUE(TwirlixGame::SaveData());
+    ASSERT_TRUE(SaveAndWait());
     std::vector<std::string> created;
     for (const std::string& op : files.Trace())
         if (op.rfind("create ", 0) == 0) created.push_back(op);

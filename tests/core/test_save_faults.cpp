@@ -2,9 +2,12 @@
 // turn (EIO, then ENOSPC), and the game stopped after each operation with what was not synced
 // lost, or with any part of it on the disk. Whatever happens, each of the three files is its
 // old or its new version, the store is never newer than the paint files it pays for, a failure
-// is reported and the next save mends everything.
+// is reported and the next save mends everything. Every save goes through the save writer's
+// thread, as in the game; and a disk that does not answer holds saves queued behind one
+// another, which land in order once it does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -21,12 +24,15 @@
 #include "platform/log.h"
 #include "platform/player_data.h"
 #include "platform/preferences.h"
+#include "platform/save_writer.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
+#include "support/saving.h"
 #include "support/sim_disk.h"
 
 using engine::Prefs;
 using testing_support::FaultyFiles;
+using testing_support::SaveAndWait;
 using testing_support::SimDisk;
 
 namespace {
@@ -73,7 +79,7 @@ void PlayAndBuy(SimDisk& disk) {
     TwirlixGame::SetHighscore(50);
     TwirlixGame::SetTravelled(90);
     TwirlixGame::RandomPaints().push_back(Uniform(0.5f, PaintSetRarity::rare));
-    ASSERT_TRUE(TwirlixGame::SaveData());
+    ASSERT_TRUE(SaveAndWait());
 
     TwirlixGame::SetCrystals(TwirlixGame::Crystals() - TwirlixGame::RandomPaintCost());
     TwirlixGame::SetRollsToday(TwirlixGame::RollsToday() + 1);
@@ -94,7 +100,7 @@ class SaveFaults : public ::testing::Test {
         SimDisk disk;
         PlayAndBuy(disk);
         old_ = Snapshot(disk);
-        ASSERT_TRUE(TwirlixGame::SaveData());
+        ASSERT_TRUE(SaveAndWait());
         new_ = Snapshot(disk);
         Quit();
         ASSERT_NE(old_.prefs, new_.prefs);
@@ -137,7 +143,7 @@ TEST_F(SaveFaults, EveryOperationOfASaveFailedInTurn) {
             engine::UseFileSystem(&files);
             testing_support::LogCapture log;
             files.FailAt(k, error);
-            const bool saved = TwirlixGame::SaveData();
+            const bool saved = SaveAndWait();
             Prefs().Flush();  // what the end of the frame does
             if (!files.Failed()) {
                 // The save ran out of operations before the fault: every one has been tried.
@@ -171,7 +177,7 @@ TEST_F(SaveFaults, EveryOperationOfASaveFailedInTurn) {
             }
 
             files.Clear();
-            EXPECT_TRUE(TwirlixGame::SaveData());
+            EXPECT_TRUE(SaveAndWait());
             EXPECT_EQ(Snapshot(disk), new_);
             EXPECT_EQ(disk.Names(kFolder), (std::vector<std::string>{"PresetPaints", "RandomPaints",
                                                                      "preferences.json"}));
@@ -192,7 +198,7 @@ TEST_F(SaveFaults, TheGameStoppedAfterEveryOperationRecoversOldOrNewFiles) {
         FaultyFiles files(disk);
         engine::UseFileSystem(&files);
         files.StopAfter(k);
-        TwirlixGame::SaveData();
+        SaveAndWait();
         Prefs().Flush();
         const bool finished = !files.Stopped();
         SCOPED_TRACE(finished ? "" : files.Trace()[k - 1]);
@@ -223,7 +229,7 @@ TEST_F(SaveFaults, TheGameStoppedAfterEveryOperationRecoversOldOrNewFiles) {
             const int crystals = TwirlixGame::Crystals();
             EXPECT_TRUE(crystals == 120 || crystals == 80) << crystals;
             // The temporaries of the stopped game are gone, and the next save mends the rest.
-            EXPECT_TRUE(TwirlixGame::SaveData());
+            EXPECT_TRUE(SaveAndWait());
             EXPECT_EQ(
                 recovered.Names(kFolder),
                 (std::vector<std::string>{"PresetPaints", "RandomPaints", "preferences.json"}));
@@ -239,6 +245,146 @@ TEST_F(SaveFaults, TheGameStoppedAfterEveryOperationRecoversOldOrNewFiles) {
         "[ figures  ] a save of %d operations stopped after each: %d recoveries with the unsynced "
         "changes dropped, %d with them partly on the disk\n",
         operations, dropped, reordered);
+}
+
+// Renames in the order the writer made them, by file name.
+std::vector<std::string> Renames(const FaultyFiles& files) {
+    std::vector<std::string> out;
+    for (const std::string& op : files.Trace()) {
+        if (op.rfind("rename ", 0) != 0) continue;
+        const std::size_t slash = op.rfind('/');
+        out.push_back(op.substr(slash + 1));
+    }
+    return out;
+}
+
+// A first save held by a disk that does not answer, a second queued behind it and a third that
+// takes the second's place: the third lands after the first, whatever the first met, and the
+// store never lands before the paint files of its own save.
+TEST(SaveQueue, SavesBehindAHeldOneLandInOrderAndTheLatestReplacesAQueuedOne) {
+    struct Case {
+        const char* name;
+        const char* held;  ///< the fsync the first save is held at
+        bool heldFails;    ///< that fsync then fails with EIO
+        int saved;         ///< "Data Saved" lines
+        std::vector<std::string> renames;
+    };
+    const Case cases[] = {
+        {"NothingFails",
+         "PresetPaints",
+         false,
+         2,
+         {"PresetPaints", "RandomPaints", "preferences.json", "RandomPaints", "preferences.json"}},
+        {"TheFirstSavesPresetSetsFail",
+         "PresetPaints",
+         true,
+         1,
+         {"PresetPaints", "RandomPaints", "preferences.json"}},
+        {"TheFirstSavesStoreFails",
+         "preferences.json",
+         true,
+         1,
+         {"PresetPaints", "RandomPaints", "RandomPaints", "preferences.json"}},
+    };
+    engine::SetPersistentDataFolderOverride(kFolder);
+    testing_support::TestClock clock(1780000000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimDisk disk;
+        FaultyFiles files(disk);
+        // However the case ends, the writer is let go and done with `files` before it goes.
+        struct LetGo {
+            FaultyFiles& files;
+            ~LetGo() {
+                files.Release();
+                engine::Saves().Finish();
+            }
+        } letGo{files};
+        Launch(files);
+        testing_support::LogCapture log;
+        files.ResetCount();
+        files.HoldAt(FaultyFiles::Op::Sync, c.held, std::chrono::seconds(60));
+
+        TwirlixGame::SetCrystals(120);
+        TwirlixGame::RandomPaints().push_back(Uniform(0.5f, PaintSetRarity::rare));
+        TwirlixGame::SaveData();
+        ASSERT_TRUE(files.WaitUntilHeld());
+        // The game's thread checks the folder at each save meanwhile, so the failure is tied to
+        // the held operation rather than to the next one counted.
+        if (c.heldFails) files.FailHeld(EIO);
+        // Two more saves while the first is held: the second waits in the queue, and the third
+        // takes its place. The store written meanwhile waits too.
+        TwirlixGame::SetCrystals(80);
+        TwirlixGame::RandomPaints().push_back(Uniform(0.25f, PaintSetRarity::legendary));
+        TwirlixGame::SaveData();
+        TwirlixGame::SetCrystals(60);
+        TwirlixGame::SetCurrentLevel(4);
+        TwirlixGame::SaveData();
+        Prefs().SetInt("records_maxdistance", 5);
+        Prefs().FlushLater();
+        EXPECT_EQ(engine::Saves().Pending(), 2);
+        EXPECT_EQ(log.CountDebug("Data Saved"), 0) << "nothing is reported before it is written";
+
+        files.Release();
+        ASSERT_TRUE(engine::Saves().Finish());
+        EXPECT_FALSE(files.HoldTimedOut());
+        EXPECT_EQ(Renames(files), c.renames);
+        EXPECT_EQ(log.CountDebug("Data Saved"), c.saved);
+        EXPECT_EQ(log.diagnostics.size(), c.heldFails ? 1u : 0u);
+        EXPECT_FALSE(TwirlixGame::LastSaveFailed());
+
+        // The store is no longer held: what changed after the last save lands with the next
+        // flush, after it.
+        Prefs().FlushLater();
+        ASSERT_TRUE(engine::Saves().Finish());
+        EXPECT_EQ(Renames(files).back(), "preferences.json");
+        EXPECT_FALSE(Prefs().IsDirty());
+        engine::ClosePlayerData();
+
+        Launch(disk);
+        EXPECT_EQ(TwirlixGame::Crystals(), 60);
+        EXPECT_EQ(TwirlixGame::CurrentLevel(), 4);
+        EXPECT_EQ(TwirlixGame::RandomPaints().size(), 2u);
+        EXPECT_EQ(Prefs().GetInt("records_maxdistance"), 5);
+        Quit();
+    }
+    TwirlixGame::ResetStateForTests();
+    engine::SetPersistentDataFolderOverride("");
+}
+
+// Closing the data folder lets go of its lock, after which another game may write there: a
+// save still being written must land first. The disk holds the save's store for half a second
+// and then answers by itself; the lock goes only after the store is renamed into place.
+TEST(SaveQueue, TheFolderLockIsLetGoOnlyOnceTheSaveHasLanded) {
+    engine::SetPersistentDataFolderOverride(kFolder);
+    testing_support::TestClock clock(1780000000);
+    testing_support::LogCapture log;
+    SimDisk disk;
+    FaultyFiles files(disk);
+    Launch(files);
+    files.ResetCount();
+    files.HoldAt(FaultyFiles::Op::Sync, "preferences.json", std::chrono::milliseconds(500));
+    TwirlixGame::SetCrystals(42);
+    TwirlixGame::SaveData();
+    ASSERT_TRUE(files.WaitUntilHeld());
+    engine::ClosePlayerData();
+    EXPECT_TRUE(files.HoldTimedOut());
+    EXPECT_FALSE(engine::Saves().Busy());
+    const std::vector<std::string>& ops = files.Trace();
+    const auto at = [&](const std::string& op) {
+        return std::find(ops.begin(), ops.end(), op) - ops.begin();
+    };
+    const auto renamed = std::find_if(ops.begin(), ops.end(), [](const std::string& op) {
+        return op.rfind("rename " + kPrefsPath, 0) == 0;
+    });
+    ASSERT_NE(renamed, ops.end());
+    EXPECT_LT(renamed - ops.begin(), at("close " + std::string(kFolder)));
+    EXPECT_EQ(log.CountDebug("Data Saved"), 1);
+    Launch(disk);
+    EXPECT_EQ(TwirlixGame::Crystals(), 42);
+    Quit();
+    TwirlixGame::ResetStateForTests();
+    engine::SetPersistentDataFolderOverride("");
 }
 
 }  // namespace

@@ -29,11 +29,13 @@
 #include "support/engine_doubles.h"
 #include "support/headless_test.h"
 #include "support/log_capture.h"
+#include "support/saving.h"
 #include "support/sim_disk.h"
 
 using engine::Prefs;
 using engine::StoredFile;
 using testing_support::FaultyFiles;
+using testing_support::SaveAndWait;
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,7 +79,7 @@ class StoredFiles : public ::testing::Test {
         TwirlixGame::SetCurrentLevel(3);
         TwirlixGame::RandomPaints().push_back(std::make_shared<RodPaintSet>(
             std::vector<engine::Color>(11, {0.5f, 0.5f, 0.5f, 1}), PaintSetRarity::rare));
-        ASSERT_TRUE(TwirlixGame::SaveData());
+        ASSERT_TRUE(SaveAndWait());
         engine::ClosePlayerData();
     }
     std::string Path(const std::string& name) const { return folder_ + "/" + name; }
@@ -254,7 +256,7 @@ TEST_F(StoredFiles, DamagedUnreadableAndOddFilesAreHandledOneByOne) {
             }
 
             // The next save writes a good file, except over one that could not be read.
-            const bool saved = TwirlixGame::SaveData();
+            const bool saved = SaveAndWait();
             engine::ClosePlayerData();
             files_.Clear();
             if (damage.expect == Expect::LeftAlone) {
@@ -304,7 +306,7 @@ TEST_F(StoredFiles, ALaunchInAFolderOfOtherFilesTouchesOnlyWhatIsItsOwn) {
     EXPECT_NE(log_.notices[0].find("is not this game's"), std::string::npos) << log_.notices[0];
     EXPECT_EQ(log_.diagnostics, log_.notices);
     TwirlixGame::SetCrystals(5);
-    ASSERT_TRUE(TwirlixGame::SaveData());
+    ASSERT_TRUE(testing_support::SaveAndWait());
 
     std::vector<std::string> expected = theirs;
     expected.insert(expected.end(), {"PresetPaints", "RandomPaints", engine::kPreferencesFileName});
@@ -361,9 +363,9 @@ TEST_F(StoredFiles, AFolderDeletedOrReplacedMidRunIsNoLongerWritten) {
         log_.notices.clear();
 
         TwirlixGame::SetCrystals(99);
-        EXPECT_FALSE(TwirlixGame::SaveData());
+        EXPECT_FALSE(testing_support::SaveAndWait());
         EXPECT_FALSE(Prefs().Flush());  // nor the end of the frame
-        EXPECT_FALSE(TwirlixGame::SaveData());
+        EXPECT_FALSE(testing_support::SaveAndWait());
         EXPECT_TRUE(Prefs().ReadOnly());
         ASSERT_EQ(log_.notices.size(), 1u);
         EXPECT_NE(log_.notices[0].find(folder_ + " " + c.said), std::string::npos)
@@ -398,7 +400,7 @@ TEST_F(StoredFiles, ASecondGameLeavesDamagedFilesInTheFirstGamesFolderAlone) {
 
     Launch();
     EXPECT_TRUE(Prefs().ReadOnly());
-    EXPECT_FALSE(TwirlixGame::SaveData());
+    EXPECT_FALSE(testing_support::SaveAndWait());
     engine::ClosePlayerData();
     engine::RealFileSystem().Close(firstGame);
 

@@ -14,6 +14,7 @@
 #include "platform/local_time.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/save_writer.h"
 #include "platform/sound_source.h"
 #include "platform/world.h"
 #include "route/route_platform.h"
@@ -294,6 +295,7 @@ TEST_F(TwirlixGameTest, GameOverEndsTheRunAndSaves) {
         EXPECT_EQ(TwirlixGame::Highscore(), c.highscoreAfter);
         EXPECT_EQ(Prefs().GetInt("highscore"), c.highscoreAfter);
         EXPECT_EQ(live.sound->PlayCount(), 1);
+        ASSERT_TRUE(engine::Saves().Finish());
         EXPECT_EQ(log_.CountDebug("Data Saved"), 1);
     }
 }

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/save_writer.h"
 #include "scenes/editor_screen.h"
 #include "scenes/scenes.h"
 #include "support/log_capture.h"
@@ -175,9 +176,13 @@ TEST_F(DebugRodEditorTest, AFailedWriteKeepsTheOldFileWhole) {
     // The disk fills up while the new file is being written.
     testing_support::FaultyFiles full(RealFileSystem());
     full.FailWhen(testing_support::FaultyFiles::Op::Write, "PresetPaints", ENOSPC);
+    // The file layer is swapped only while the save writer is idle: a store write still on its
+    // way would otherwise go through a layer that is gone by then.
+    engine::Saves().Finish();
     UseFileSystem(&full);
     std::string report;
     const bool saved = editor.Save(&report);
+    engine::Saves().Finish();
     UseFileSystem(nullptr);
     EXPECT_TRUE(full.Failed());
     EXPECT_FALSE(saved);

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "platform/save_writer.h"
 #include "support/log_capture.h"
 
 using namespace engine;
@@ -60,6 +61,7 @@ TEST_F(RollSceneTest, ABoughtRollPaysOnceStoresTheWinnerAndSaves) {
     ASSERT_EQ(rolled.size(), 1u) << "the placeholder made room for the won set";
     EXPECT_TRUE(SameSet(rolled[0], Wheel().SelectedSet()));
     EXPECT_NE(rolled[0], Wheel().SelectedSet()) << "a copy is stored, not the wheel's record";
+    ASSERT_TRUE(engine::Saves().Finish());
     EXPECT_EQ(log.CountDebug("Data Saved"), 1);
     const auto stored = ReadWholeFile(PersistentDataFolder() + "/RandomPaints");
     ASSERT_TRUE(stored);

@@ -392,6 +392,41 @@ TEST_F(OffscreenTest, TexturesUnusedForAboutThreeHundredFramesAreDropped) {
     ExpectNear(s.At(48, 48), {0, 255, 0}, "a dropped texture comes back when drawn");
 }
 
+// A picture the game still holds can come on screen in any frame (a hidden screen shown, the
+// next scene's buttons): what was made to draw it stays however long it goes undrawn, and goes
+// at the end of the frame in which the game has let the picture go.
+TEST_F(OffscreenTest, AHeldPictureStaysReadyAndOneLetGoIsDroppedAtOnce) {
+    auto held = std::make_shared<Image>(Solid(8, 8, {255, 0, 0, 255}));
+    auto letGo = std::make_shared<Image>(Solid(8, 8, {0, 255, 0, 255}));
+    const auto drawBoth = [&](const Image& image, Vec2 at) {
+        device->DrawImage(image, at, {8, 8}, 0, Color::White());
+        device->DrawImage(image, at + Vec2{16, 0}, {3, 3}, 0, Color::White());  // a halving
+    };
+    device->BeginFrame(Color::Black());
+    drawBoth(*held, {8, 8});
+    drawBoth(*letGo, {8, 40});
+    device->EndFrame();
+    const RenderDevice::PictureCopies first = device->CopiesMade();
+    EXPECT_EQ(first.made, 4u);
+    for (int frame = 0; frame < 400; ++frame) {
+        device->BeginFrame(Color::Black());
+        device->EndFrame();
+    }
+    EXPECT_EQ(device->CachedTextureCount(), 2) << "a held picture aged out";
+
+    letGo.reset();
+    device->BeginFrame(Color::Black());
+    device->EndFrame();
+    EXPECT_EQ(device->CachedTextureCount(), 1) << "a picture let go is kept";
+
+    device->BeginFrame(Color::Black());
+    drawBoth(*held, {8, 8});
+    Shot s = Capture(*device, "held");
+    ExpectNear(s.At(8, 8), {255, 0, 0}, "the held picture");
+    EXPECT_EQ(device->CopiesMade().made, first.made) << "the held picture was made again";
+    EXPECT_EQ(device->CopiesMade().remade, 0u);
+}
+
 TEST_F(OffscreenTest, BadDrawsAreReportedOnceAndLeaveTheFrameAlone) {
     LogCapture log;
     Image empty;

@@ -9,6 +9,7 @@
 #include "platform/app_control.h"
 #include "platform/input.h"
 #include "platform/preferences.h"
+#include "platform/save_writer.h"
 #include "platform/sound_source.h"
 #include "platform/ui.h"
 #include "route/route_platform.h"
@@ -181,7 +182,8 @@ TEST_P(SoundButtonTest, ShowsAndSwitchesTheGlobalVolume) {
     EXPECT_EQ(button->image->sprite, after);
     EXPECT_EQ(button->audioSource->PlayCount(), c.clicksHeard);
     EXPECT_EQ(Prefs().GetFloat("sound"), c.volumeAfter);
-    EXPECT_FALSE(Prefs().IsDirty()) << "the choice reaches the file at the end of the frame";
+    ASSERT_TRUE(engine::Saves().Finish());
+    EXPECT_FALSE(Prefs().IsDirty()) << "the choice is handed to the writer at the end of the frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundButtonTest,

@@ -9,6 +9,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/save_writer.h"
 #include "platform/ui.h"
 #include "rod/rod.h"
 #include "scenes/scenes.h"
@@ -127,6 +128,7 @@ TEST_F(PauseTest, MenuEndsTheRunLikeAMissThenLeavesForTheMenu) {
     Press(MiddleOf("menu"));
     EXPECT_EQ(TwirlixGame::GameState(), 1);
     EXPECT_EQ(TwirlixGame::Highscore(), 25);
+    ASSERT_TRUE(Saves().Finish());
     EXPECT_EQ(log.CountDebug("Data Saved"), 1);
     EXPECT_EQ(world().Time().timeScale, 1.0f) << "game time is not left stopped";
     Step(2);

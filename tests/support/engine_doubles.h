@@ -73,8 +73,9 @@ class RecordingFileManager final : public engine::FileManager {
 };
 
 /// Puts a new, empty preference store with no file in place of the one in use, as a process
-/// that starts has it; the one before goes without writing anything, as if its process had
-/// ended. Returns the new store (also Prefs() from now on).
+/// that starts has it; the one before goes without writing anything more, as if its process
+/// had ended (what it had handed to the save writer is waited for first). Returns the new
+/// store (also Prefs() from now on).
 engine::Preferences& FreshPreferences();
 
 }  // namespace testing_support

@@ -351,10 +351,53 @@ std::string FaultyFiles::PathOf(int handle) const {
     return it == handlePaths_.end() ? "?" : it->second;
 }
 
+void FaultyFiles::HoldAt(Op op, std::string pathPart, std::chrono::milliseconds bound) {
+    std::lock_guard lock(holdMutex_);
+    hold_ = Hold{op, std::move(pathPart), bound};
+}
+
+bool FaultyFiles::WaitUntilHeld(std::chrono::milliseconds bound) {
+    std::unique_lock lock(holdMutex_);
+    return holdChanged_.wait_for(lock, bound, [this] { return hold_.reached; });
+}
+
+void FaultyFiles::Release() {
+    {
+        std::lock_guard lock(holdMutex_);
+        hold_.released = true;
+    }
+    holdChanged_.notify_all();
+}
+
+void FaultyFiles::FailHeld(int error) {
+    std::lock_guard lock(holdMutex_);
+    hold_.failWith = error;
+}
+
+bool FaultyFiles::HoldTimedOut() const {
+    std::lock_guard lock(holdMutex_);
+    return hold_.timedOut;
+}
+
+int FaultyFiles::WaitIfHeld(Op op, const std::string& path) {
+    std::unique_lock lock(holdMutex_);
+    if (hold_.op != op || hold_.reached || path.find(hold_.pathPart) == std::string::npos) return 0;
+    hold_.reached = true;
+    holdChanged_.notify_all();
+    if (!holdChanged_.wait_for(lock, hold_.bound, [this] { return hold_.released; }))
+        hold_.timedOut = true;
+    return hold_.failWith;
+}
+
 int FaultyFiles::Before(Op op, const std::string& path) {
+    const int heldError = WaitIfHeld(op, path);
     const bool stopped = Stopped();
     trace_.push_back(std::string(OpName(op)) + " " + path);
     if (stopped) return EIO;
+    if (heldError) {
+        failed_ = true;
+        return heldError;
+    }
     if (Count() == failAt_) {
         failed_ = true;
         return failError_;

@@ -8,11 +8,15 @@
 // machine would find.
 //
 // FaultyFiles wraps any file layer and counts its operations; it can fail one of them with an
-// errno value, fail every operation that matches a rule, or stop the process model after an
-// operation (every later one fails and changes nothing, as if the game had died there).
+// errno value, fail every operation that matches a rule, stop the process model after an
+// operation (every later one fails and changes nothing, as if the game had died there), or hold
+// an operation (a disk that does not answer) until the test releases it.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -140,6 +144,21 @@ class FaultyFiles : public engine::FileSystem {
     bool Failed() const { return failed_; }
     void Clear();
 
+    /// The next operation of this kind on a path containing `pathPart` does not return, in the
+    /// thread that makes it, until Release; after `bound` it gives up waiting, goes on and
+    /// HoldTimedOut() tells (so a test of code that waits for it fails instead of hanging).
+    /// While an operation is held only its thread may use this layer.
+    void HoldAt(Op op, std::string pathPart,
+                std::chrono::milliseconds bound = std::chrono::seconds(60));
+    /// Waits at most `bound` for the held operation to be reached; true once it is waiting.
+    bool WaitUntilHeld(std::chrono::milliseconds bound = std::chrono::seconds(60));
+    /// Lets the held operation go on (and any that reaches the hold later).
+    void Release();
+    /// The held operation, once let go, fails with `error` instead of running. Unlike FailAt it
+    /// names that operation whatever other threads do through this layer meanwhile.
+    void FailHeld(int error);
+    bool HoldTimedOut() const;
+
     int Stat(const std::string& path, bool followLinks, engine::FileInfo& out) override;
     int OpenForReading(const std::string& path, int& handle) override;
     int CreateNew(const std::string& path, int& handle) override;
@@ -170,6 +189,18 @@ class FaultyFiles : public engine::FileSystem {
     };
     std::vector<Rule> rules_;
     bool failed_ = false;
+    struct Hold {
+        std::optional<Op> op;
+        std::string pathPart;
+        std::chrono::milliseconds bound{0};
+        bool reached = false, released = false, timedOut = false;
+        int failWith = 0;  ///< the error the held operation gives once let go (0: it runs)
+    };
+    /// Waits while this is the held operation; the error it must then give, or 0.
+    int WaitIfHeld(Op op, const std::string& path);
+    mutable std::mutex holdMutex_;
+    std::condition_variable holdChanged_;
+    Hold hold_;
 };
 
 /// Installs a file layer for the lifetime of the object.

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -340,7 +342,13 @@ class SdlRenderDevice final : public RenderDevice {
         if (window_ && surface_) SDL_UpdateWindowSurface(window_);
         ++frame_;
         for (auto it = textures_.begin(); it != textures_.end();) {
-            if (frame_ - it->second.lastUsed > kEvictFrames) {
+            // A picture the game still holds can come on screen in any frame (a hidden game-over
+            // screen, the buttons of the next scene), and making it again would cost that frame
+            // its budget; so it stays until the game lets it go. Others age out.
+            const CachedImage& cached = it->second;
+            const bool gone = cached.shared && cached.holder.expired();
+            const bool aged = !cached.shared && frame_ - cached.lastUsed > kEvictFrames;
+            if (gone || aged) {
                 for (Level& level : it->second.levels)
                     if (level.texture) SDL_DestroyTexture(level.texture);
                 it = textures_.erase(it);
@@ -421,6 +429,7 @@ class SdlRenderDevice final : public RenderDevice {
     }
 
     int CachedTextureCount() const override { return static_cast<int>(textures_.size()); }
+    PictureCopies CopiesMade() const override { return copies_; }
 
     HeldBytes Held() const override {
         HeldBytes held;
@@ -456,6 +465,8 @@ class SdlRenderDevice final : public RenderDevice {
         std::uint64_t imageId = 0;
         std::uint64_t lastUsed = 0;
         std::vector<Level> levels;
+        std::weak_ptr<const Image> holder;  // set when a shared_ptr owns the image
+        bool shared = false;
     };
 
     void UpdateSize() {
@@ -549,6 +560,8 @@ class SdlRenderDevice final : public RenderDevice {
                 if (level.texture) SDL_DestroyTexture(level.texture);
             entry.levels.clear();
             entry.imageId = image.id;
+            entry.holder = image.weak_from_this();
+            entry.shared = !entry.holder.expired();
             found = textures_.find(&image);
         }
         CachedImage& entry = found->second;
@@ -577,8 +590,17 @@ class SdlRenderDevice final : public RenderDevice {
             int w = 0, h = 0;
             const std::uint8_t* rgba = LevelPixels(image, kx, ky, &w, &h);
             soft::Premultiply(rgba, w, h, *target_, level->texels);
+            CountCopy(image, kx, ky);
         }
         return &level->texels;
+    }
+
+    // A copy made again is one that was dropped while the image lived on and came back.
+    void CountCopy(const Image& image, int kx, int ky) {
+        ++copies_.made;
+        const std::uint64_t key = image.id << 12 | static_cast<std::uint64_t>(kx & 63) << 6 |
+                                  static_cast<std::uint64_t>(ky & 63);
+        if (!everMade_.insert(key).second) ++copies_.remade;
     }
 
     SDL_Texture* TextureFor(const Image& image, int kx, int ky) {
@@ -597,6 +619,7 @@ class SdlRenderDevice final : public RenderDevice {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         SDL_UpdateTexture(texture, nullptr, rgba, w * 4);
+        CountCopy(image, kx, ky);
         level->texture = texture;
         level->w = w;
         level->h = h;
@@ -613,6 +636,8 @@ class SdlRenderDevice final : public RenderDevice {
     Uint64 start_ = 0;
     double frequency_ = 1;
     std::uint64_t frame_ = 0;
+    PictureCopies copies_;
+    std::unordered_set<std::uint64_t> everMade_;  // image id and level of every copy made
     std::unordered_map<const Image*, CachedImage> textures_;
     std::vector<std::uint8_t> levelPixels_;
     std::vector<SDL_Vertex> vertices_;

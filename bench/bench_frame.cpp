@@ -6,8 +6,9 @@
 //   iteration, into the headless screen; HeadlessFrame/floor: the memory traffic of that frame,
 //   each covered pixel read and written once (memcpy over the same rows, after a clear of the
 //   whole screen), the physical limit of any software path (HeadlessFrame/floor_from_memory: the
-//   same with the screen out of the cache, for context; HeadlessFrame/floor_same_threads: the
-//   same shared out over as many threads as the engine draws with); HeadlessFrame/
+//   same with the screen out of the cache, for context); HeadlessFrame/floor_same_threads: the
+//   same shared out over as many threads as the engine draws with, the floor matched to its
+//   threads; HeadlessFrame/
 //   sdl_software_peer: the same calls through SDL's own software renderer, a peer to compare
 //   with, not a floor.
 #include <SDL.h>
@@ -197,8 +198,8 @@ void BM_HeadlessFrame_floor(benchmark::State& state) {
 BENCHMARK(BM_HeadlessFrame_floor)->Unit(benchmark::kMillisecond);
 
 // The floor's traffic shared out as the engine shares its drawing: bands of 32 rows taken in turn
-// by as many threads, started together and waited for each frame. A peer for context: the
-// engine's frame draws on several cores, where the floor above copies on one.
+// by as many threads, started together and waited for each frame. The yardstick for the engine's
+// frame as it is drawn, on several cores, where the floor above copies on one.
 void BM_HeadlessFrame_floor_same_threads(benchmark::State& state) {
     const RecordedFrame& frame = HeadlessRecording();
     const std::vector<Span> spans = CoveredSpans(frame);

@@ -121,6 +121,36 @@ TEST_F(HeadlessRun, OneDrawingThreadOrManyDrawTheSameScreen) {
     for (size_t i = 1; i < pictures.size(); ++i) EXPECT_EQ(pictures[0], pictures[i]) << i;
 }
 
+// The peak a run reports is its own: a launcher that holds a lot (a test runner, a benchmark
+// script, an editor) must not show up in the game's figures.
+TEST_F(HeadlessRun, PeakMemoryIsTheGamesOwnNotItsLaunchers) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory dwarfs the figures compared here";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer's shadow memory dwarfs the figures compared here";
+#endif
+#endif
+    // 200 MiB held and touched by this process while it launches the game.
+    constexpr std::size_t kLauncherBytes = 200u << 20;
+    std::vector<char> held(kLauncherBytes);
+    for (std::size_t i = 0; i < held.size(); i += 4096) held[i] = static_cast<char>(i >> 12);
+    const Outcome run = Launch({"--headless", "--size", "64x64", "--scene", "1", "--fixed-delta",
+                                "0.0166667", "--frames", "3", "--memory-report"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json summary = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << run.out;
+    const long peak = summary.value("peakMemoryKiB", -1L);
+    const long reported = summary["memory"].value("peakRssKiB", -1L);
+    // A 64x64 game holds a few tens of MiB (code, libraries, its pictures); the launcher's 200
+    // MiB would lift both figures past 200.
+    EXPECT_GT(peak, 1000) << run.out;
+    EXPECT_LT(peak, 150 * 1024) << run.out;
+    EXPECT_GT(reported, 1000) << run.out;
+    EXPECT_LT(reported, 150 * 1024) << run.out;
+    EXPECT_NE(held[kLauncherBytes - 4096], 1) << "kept alive until the game has run";
+}
+
 TEST_F(HeadlessRun, RunAfterRunVisitsTheGameOverTheMenuAndTheShopAndNamesTheSlowestFrames) {
     Child game;
     const std::string out = folder + "/out.txt", err = folder + "/err.txt";

@@ -197,7 +197,7 @@ void BM_HeadlessFrame_floor(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame_floor)->Unit(benchmark::kMillisecond);
 
-// The floor's traffic shared out as the engine shares its drawing: bands of 32 rows taken in turn
+// The floor's traffic shared out as the engine shares its drawing: pieces of 8 rows taken in turn
 // by as many threads, started together and waited for each frame. The yardstick for the engine's
 // frame as it is drawn, on several cores, where the floor above copies on one.
 void BM_HeadlessFrame_floor_same_threads(benchmark::State& state) {
@@ -205,7 +205,7 @@ void BM_HeadlessFrame_floor_same_threads(benchmark::State& state) {
     const std::vector<Span> spans = CoveredSpans(frame);
     const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
     std::vector<std::uint32_t> screen(pixels), source(pixels, 0x80808080u);
-    constexpr int kRows = 32;
+    constexpr int kRows = 8;
     const int bands = (frame.height + kRows - 1) / kRows;
     std::vector<std::vector<Span>> byBand(static_cast<size_t>(bands));
     for (const Span& s : spans) byBand[static_cast<size_t>(s.y / kRows)].push_back(s);

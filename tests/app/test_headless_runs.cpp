@@ -99,30 +99,33 @@ TEST_F(HeadlessRun, TheSameSeedPlaysTheSameRunTwice) {
         EXPECT_EQ(a.value(key, -1), b.value(key, -2)) << key;
 }
 
-// The screen in memory is drawn by several threads, each on bands of rows: the pictures must be
-// those of one thread drawing alone, byte for byte (the run's HUD has pictures filled part way
-// round, its route turned pictures, its counters text).
+// The screen in memory is drawn by several threads, each on small pieces of rows (and by one
+// thread alone in larger bands): the pictures must be those of one thread drawing alone, byte
+// for byte (the run's HUD has pictures filled part way round, its route turned pictures, its
+// counters text), at a screen whose height is a whole number of pieces and at one whose last
+// piece is cut short, with fewer threads than pieces and more helpers than the cores.
 TEST_F(HeadlessRun, OneDrawingThreadOrManyDrawTheSameScreen) {
-    std::vector<std::string> pictures;
-    for (const char* threads : {"1", "3", "8", "lots"}) {
-        const std::string shot = folder + "/threads" + threads + ".png";
-        const Outcome run = Launch(
-            {"--headless", "--size", "540x960", "--scene", "2", "--autoplay", "--fixed-delta",
-             "0.0166667", "--frames", "420", "--seed", "5", "--screenshot", shot},
-            {std::string("TWIRLIX_DRAW_THREADS=") + threads});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        pictures.push_back(engine::ReadWholeFile(shot).value_or(""));
-        ASSERT_FALSE(pictures.back().empty()) << shot;
-        // A setting that is not a count is named once, and the default count draws.
-        EXPECT_EQ(Count(run.err, "TWIRLIX_DRAW_THREADS=lots is not a number"),
-                  std::string(threads) == "lots" ? 1 : 0)
-            << run.err;
+    for (const char* size : {"540x960", "301x487"}) {
+        std::vector<std::string> pictures;
+        for (const char* threads : {"1", "3", "8", "16", "lots"}) {
+            const std::string shot = folder + "/threads" + threads + "-" + size + ".png";
+            const Outcome run =
+                Launch({"--headless", "--size", size, "--scene", "2", "--autoplay", "--fixed-delta",
+                        "0.0166667", "--frames", "420", "--seed", "5", "--screenshot", shot},
+                       {std::string("TWIRLIX_DRAW_THREADS=") + threads});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            pictures.push_back(engine::ReadWholeFile(shot).value_or(""));
+            ASSERT_FALSE(pictures.back().empty()) << shot;
+            // A setting that is not a count is named once, and the default count draws.
+            EXPECT_EQ(Count(run.err, "TWIRLIX_DRAW_THREADS=lots is not a number"),
+                      std::string(threads) == "lots" ? 1 : 0)
+                << run.err;
+        }
+        for (size_t i = 1; i < pictures.size(); ++i)
+            EXPECT_EQ(pictures[0], pictures[i]) << size << " " << i;
     }
-    for (size_t i = 1; i < pictures.size(); ++i) EXPECT_EQ(pictures[0], pictures[i]) << i;
 }
 
-// The peak a run reports is its own: a launcher that holds a lot (a test runner, a benchmark
-// script, an editor) must not show up in the game's figures.
 TEST_F(HeadlessRun, PeakMemoryIsTheGamesOwnNotItsLaunchers) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's shadow memory dwarfs the figures compared here";

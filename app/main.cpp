@@ -176,6 +176,9 @@ int main(int argc, char** argv) {
     // The pictures at the screen's scale, from the atlases the build baked.
     content::UsePictures(engine::AppDataFolder() + "/Pictures",
                          content::PictureScaleFor(device->Width(), device->Height()));
+    // The atlases are decoded beside the frames, the start-up screen's first, so that no frame
+    // waits for one (at 2160x3840 one takes longer than a frame).
+    content::ReadAtlasesAhead();
 
     engine::EngineOptions eo;
     eo.device = device.get();

@@ -128,6 +128,13 @@ int PictureScale();
 Picture DrawPicture(Pic pic, int scale = 1);
 /// The picture, at its first use read from its atlas or drawn.
 Picture Art(Pic pic);
+/// Starts reading every atlas of the folder UsePictures named, in the order of AtlasPages(), on
+/// a thread of its own (where there are threads), so that no frame decodes one: Art() then takes
+/// a picture's atlas from that reading, waiting for it only if it is not read yet. Once is
+/// enough; UsePictures lets it go (waiting for the atlas being read).
+void ReadAtlasesAhead();
+/// False while `pic`'s atlas is still being read ahead, so that Art(pic) would wait for it.
+bool PictureReady(Pic pic);
 
 /// The pictures Art() holds now.
 struct PictureCounts {

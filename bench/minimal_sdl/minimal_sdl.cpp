@@ -2,19 +2,21 @@
 // a picture. By default it opens an offscreen software renderer of the game's headless screen
 // size, makes one texture, draws one frame with it and exits. With --window it opens a window of
 // that size with the accelerated renderer, as the game's window does, and draws the same frame
-// once a refresh (vsync) until it is closed or killed: the least a window showing a moving
-// picture costs, for bench/idle_window_cpu.sh.
-//   twirlix_minimal_sdl [WxH] [--window]   (default 1080x1920)
+// once a refresh (vsync) until it is closed or killed, or for --frames N frames: the least a
+// window showing a moving picture costs (bench/idle_window_cpu.sh), and with --frames 1 the
+// least a window's start to its first shown frame takes.
+//   twirlix_minimal_sdl [WxH] [--window [--frames N]]   (default 1080x1920)
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: twirlix_minimal_sdl [WxH] [--window]\n");
+    std::fprintf(stderr, "usage: twirlix_minimal_sdl [WxH] [--window [--frames N]]\n");
     return 2;
 }
 
@@ -37,7 +39,7 @@ void Draw(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h, float offs
     SDL_RenderPresent(renderer);
 }
 
-int Window(int w, int h) {
+int Window(int w, int h, long frames) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "twirlix_minimal_sdl: %s\n", SDL_GetError());
         return 1;
@@ -56,7 +58,7 @@ int Window(int w, int h) {
     int drawW = w, drawH = h;
     SDL_GetRendererOutputSize(renderer, &drawW, &drawH);
     // The picture moves a pixel a frame, so every frame shows something new, as a game's does.
-    for (int frame = 0;; ++frame) {
+    for (long frame = 0; frames <= 0 || frame < frames; ++frame) {
         for (SDL_Event e; SDL_PollEvent(&e);)
             if (e.type == SDL_QUIT) {
                 SDL_Quit();
@@ -64,6 +66,11 @@ int Window(int w, int h) {
             }
         Draw(renderer, texture, drawW, drawH, static_cast<float>(frame % 200 - 100));
     }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
 }
 
 }  // namespace
@@ -71,16 +78,19 @@ int Window(int w, int h) {
 int main(int argc, char** argv) {
     int w = 1080, h = 1920;
     bool window = false;
+    long frames = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0)
             window = true;
+        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            frames = std::strtol(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc)
             ++i;  // what bench/idle_window_cpu.sh gives the game; nothing is kept here
         else if (std::sscanf(argv[i], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0)
             return Usage();
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (window) return Window(w, h);
+    if (window) return Window(w, h, frames);
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = screen ? SDL_CreateSoftwareRenderer(screen) : nullptr;
     if (!renderer) {

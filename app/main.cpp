@@ -176,9 +176,9 @@ int main(int argc, char** argv) {
     // The pictures at the screen's scale, from the atlases the build baked.
     content::UsePictures(engine::AppDataFolder() + "/Pictures",
                          content::PictureScaleFor(device->Width(), device->Height()));
-    // The atlases are decoded beside the frames, the start-up screen's first, so that no frame
-    // waits for one (at 2160x3840 one takes longer than a frame).
-    content::ReadAtlasesAhead();
+    // The start-up screen's atlas is decoded while the engine and the sound device start; the
+    // others wait for the first frame (the start-up screen reads them beside its frames).
+    content::ReadAtlasesAhead(1);
 
     engine::EngineOptions eo;
     eo.device = device.get();

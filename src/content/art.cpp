@@ -620,7 +620,7 @@ struct Pictures {
     // Per page, while reading ahead: its reading, let go once it is used.
     std::vector<std::future<PageRead>> ahead;
     std::shared_ptr<std::atomic<bool>> stopReading;
-    std::future<void> reader;  // the thread reading ahead
+    std::vector<std::future<void>> readers;  // the threads reading ahead
 
     Pictures() = default;
     Pictures(const Pictures&) = delete;
@@ -630,8 +630,8 @@ struct Pictures {
     // is waited for, so nothing it uses can go before it does.
     void StopReadingAhead() {
         if (stopReading) stopReading->store(true);
-        if (reader.valid()) reader.wait();
-        reader = {};
+        for (std::future<void>& reader : readers) reader.wait();
+        readers.clear();
         ahead.clear();
         stopReading.reset();
     }
@@ -713,36 +713,44 @@ Picture Art(Pic pic) {
     return s.held[at];
 }
 
-void ReadAtlasesAhead() {
+void ReadAtlasesAhead(std::size_t pageCount) {
 #if !defined(__EMSCRIPTEN__)
     Pictures& s = State();
-    if (s.folder.empty() || s.reader.valid() || !engine::FolderExists(s.folder)) return;
+    if (s.folder.empty() || !engine::FolderExists(s.folder)) return;
     const std::span<const AtlasPage> pages = AtlasPages();
     s.pageTried.resize(pages.size(), false);
+    s.ahead.resize(pages.size());
+    // The pages neither read where they were first needed nor being read ahead already.
+    std::vector<bool> skip(pages.size(), true);
     std::vector<std::promise<PageRead>> promised(pages.size());
     std::vector<std::future<PageRead>> ahead(pages.size());
-    std::vector<bool> tried = s.pageTried;  // read already, where they were first needed
-    for (size_t i = 0; i < pages.size(); ++i)
-        if (!tried[i]) ahead[i] = promised[i].get_future();
-    auto stop = std::make_shared<std::atomic<bool>>(false);
+    bool any = false;
+    for (size_t i = 0; i < std::min(pageCount, pages.size()); ++i) {
+        if (s.pageTried[i] || s.ahead[i].valid()) continue;
+        skip[i] = false;
+        ahead[i] = promised[i].get_future();
+        any = true;
+    }
+    if (!any) return;
+    if (!s.stopReading) s.stopReading = std::make_shared<std::atomic<bool>>(false);
     try {
-        s.reader =
-            std::async(std::launch::async, [folder = s.folder, scale = s.scale, pages, stop, tried,
-                                            promised = std::move(promised)]() mutable {
+        s.readers.push_back(std::async(
+            std::launch::async, [folder = s.folder, scale = s.scale, pages, skip,
+                                 stop = s.stopReading, promised = std::move(promised)]() mutable {
                 for (size_t i = 0; i < pages.size() && !stop->load(); ++i) {
-                    if (tried[i]) continue;
+                    if (skip[i]) continue;
                     try {
                         promised[i].set_value(ReadPage(folder, pages[i], scale));
                     } catch (...) {
                         promised[i].set_exception(std::current_exception());
                     }
                 }
-            });
+            }));
     } catch (const std::system_error&) {
         return;  // no thread to be had: each atlas is read where it is first needed
     }
-    s.ahead = std::move(ahead);
-    s.stopReading = std::move(stop);
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (!skip[i]) s.ahead[i] = std::move(ahead[i]);
 #endif
 }
 

@@ -31,6 +31,9 @@ Routine WarmUp::Run() {
     using Clock = std::chrono::steady_clock;
     // The logo's first frame is shown first: the process's start to its first frame stays short.
     co_await NextFrame{};
+    // Then the other atlases are decoded beside the frames, so that no frame waits for one (at
+    // 2160x3840 one takes longer than a frame); started earlier, they would slow the first.
+    content::ReadAtlasesAhead();
     while (next_ < jobs_.size()) {
         const Clock::time_point start = Clock::now();
         while (next_ < jobs_.size() &&

@@ -157,8 +157,9 @@ TEST_F(BakedPictures, AtlasesReadAheadGiveTheSamePictures) {
         inFrame.push_back(content::Art(e.pic));
 
     content::UsePictures(folder_, 1);
+    content::ReadAtlasesAhead(1);  // the start-up screen's, as at start
+    content::ReadAtlasesAhead();   // the others, each once
     content::ReadAtlasesAhead();
-    content::ReadAtlasesAhead();  // once is enough
     for (size_t i = 0; i < content::Catalogue().size(); ++i) {
         const content::Picture ahead = content::Art(content::Catalogue()[i].pic);
         ASSERT_TRUE(ahead);

@@ -734,8 +734,11 @@ void ReadAtlasesAhead(std::size_t pageCount) {
     if (!any) return;
     if (!s.stopReading) s.stopReading = std::make_shared<std::atomic<bool>>(false);
     try {
+        // The pages are copied: the reader may still be on one while the program's statics are
+        // destroyed at exit (the list of pages among them) and ~Pictures waits for it.
         s.readers.push_back(std::async(
-            std::launch::async, [folder = s.folder, scale = s.scale, pages, skip,
+            std::launch::async, [folder = s.folder, scale = s.scale,
+                                 pages = std::vector<AtlasPage>(pages.begin(), pages.end()), skip,
                                  stop = s.stopReading, promised = std::move(promised)]() mutable {
                 for (size_t i = 0; i < pages.size() && !stop->load(); ++i) {
                     if (skip[i]) continue;

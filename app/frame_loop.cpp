@@ -16,11 +16,11 @@ std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, do
         "{\"level\":%d,\"score\":%d,\"distance\":%d,\"crystals\":%d,\"taps\":%d,"
         "\"perfectTaps\":%d,\"misses\":%d,\"seed\":%u,\"frames\":%lld,\"gameSeconds\":%.2f,"
         "\"medianFrameMicros\":%.1f,\"worstFrameMicros\":%.1f,\"firstMinuteMedianMicros\":%.1f,"
-        "\"lastMinuteMedianMicros\":%.1f,\"peakMemoryKiB\":%ld}",
+        "\"lastMinuteMedianMicros\":%.1f,\"p999FrameMicros\":%.1f,\"peakMemoryKiB\":%ld}",
         TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Travelled(),
         TwirlixGame::Crystals(), taps.taps, taps.perfectTaps, taps.misses,
         static_cast<unsigned>(seed), frames, gameSeconds, stats.Median(), stats.Worst(),
-        stats.FirstMinuteMedian(), stats.LastMinuteMedian(), peakMemoryKiB);
+        stats.FirstMinuteMedian(), stats.LastMinuteMedian(), stats.Quantile(0.999), peakMemoryKiB);
     std::string json = line;
     if (!slowest) return json;
     json.pop_back();

@@ -1,6 +1,5 @@
 // twirlix: the game in a window, or headless for tests, benchmarks and demos.
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "platform/log.h"
 #include "platform/player_data.h"
 #include "platform/preferences.h"
+#include "platform/process_memory.h"
 #include "platform/quiet_stderr.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
@@ -52,12 +52,6 @@ void OnSignal(int) {
 bool EnvironmentSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
-}
-
-long PeakMemoryKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -213,6 +207,9 @@ int main(int argc, char** argv) {
     // The pictures at the screen's scale, from the atlases the build baked.
     content::UsePictures(engine::AppDataFolder() + "/Pictures",
                          content::PictureScaleFor(device->Width(), device->Height()));
+    // The start-up screen's atlas is decoded while the engine and the sound device start; the
+    // others wait for the first frame (the start-up screen reads them beside its frames).
+    content::ReadAtlasesAhead(1);
 
     engine::EngineOptions eo;
     eo.device = device.get();
@@ -350,9 +347,10 @@ int main(int argc, char** argv) {
 
     if (opt.headless) {
         std::string summary = RunSummaryJson(frameStats, frame, eng.world.Time().time, seed,
-                                             PeakMemoryKiB(), &slowest);
+                                             engine::PeakResidentKiB(), &slowest);
         if (opt.memoryReport)
-            summary.insert(summary.size() - 1, ",\"memory\":" + memory.Json(PeakMemoryKiB()));
+            summary.insert(summary.size() - 1,
+                           ",\"memory\":" + memory.Json(engine::PeakResidentKiB()));
         std::printf("%s\n", summary.c_str());
         // Scripts and tests must see that progress was not kept.
         if (!progressKept) exitCode = 1;

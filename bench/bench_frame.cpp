@@ -6,8 +6,9 @@
 //   iteration, into the headless screen; HeadlessFrame/floor: the memory traffic of that frame,
 //   each covered pixel read and written once (memcpy over the same rows, after a clear of the
 //   whole screen), the physical limit of any software path (HeadlessFrame/floor_from_memory: the
-//   same with the screen out of the cache, for context; HeadlessFrame/floor_same_threads: the
-//   same shared out over as many threads as the engine draws with); HeadlessFrame/
+//   same with the screen out of the cache, for context); HeadlessFrame/floor_same_threads: the
+//   same shared out over as many threads as the engine draws with, the floor matched to its
+//   threads; HeadlessFrame/
 //   sdl_software_peer: the same calls through SDL's own software renderer, a peer to compare
 //   with, not a floor.
 #include <SDL.h>
@@ -196,15 +197,15 @@ void BM_HeadlessFrame_floor(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame_floor)->Unit(benchmark::kMillisecond);
 
-// The floor's traffic shared out as the engine shares its drawing: bands of 32 rows taken in turn
-// by as many threads, started together and waited for each frame. A peer for context: the
-// engine's frame draws on several cores, where the floor above copies on one.
+// The floor's traffic shared out as the engine shares its drawing: pieces of 8 rows taken in turn
+// by as many threads, started together and waited for each frame. The yardstick for the engine's
+// frame as it is drawn, on several cores, where the floor above copies on one.
 void BM_HeadlessFrame_floor_same_threads(benchmark::State& state) {
     const RecordedFrame& frame = HeadlessRecording();
     const std::vector<Span> spans = CoveredSpans(frame);
     const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
     std::vector<std::uint32_t> screen(pixels), source(pixels, 0x80808080u);
-    constexpr int kRows = 32;
+    constexpr int kRows = 8;
     const int bands = (frame.height + kRows - 1) / kRows;
     std::vector<std::vector<Span>> byBand(static_cast<size_t>(bands));
     for (const Span& s : spans) byBand[static_cast<size_t>(s.y / kRows)].push_back(s);

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "route/crystal.h"
 #include "route/route_generator.h"
 #include "scenes/reset_statics.h"
 #include "scenes/route_templates.h"
@@ -62,11 +63,17 @@ void BM_SetLevel(benchmark::State& state) {
         RouteGenerator::SetLevel(level);
         state.PauseTiming();
         bench.gen->StopAllRoutines();
-        // Hidden again, so the next call reuses the two tiles it lays at once.
+        // Hidden again, so the next call reuses the two tiles it lays at once and their
+        // crystals: left out, the clones pile up and every untimed frame walks them all, which
+        // made the set-up most of the benchmark's run (and grew it with the iterations).
         for (auto& tile : bench.gen->platformsPool) tile->object().SetActive(false);
+        for (auto& crystal : bench.gen->crystalsPool)
+            if (crystal) crystal->object().SetActive(false);
         bench.eng->world.Frame(0);  // lets the world drop the stopped routines
         state.ResumeTiming();
     }
+    state.counters["tiles"] = static_cast<double>(bench.gen->platformsPool.size());
+    state.counters["crystals"] = static_cast<double>(bench.gen->crystalsPool.size());
 }
 BENCHMARK(BM_SetLevel)->Arg(1)->Arg(10)->Arg(100);
 

@@ -6,16 +6,19 @@
         --benchmark_format=json > bench.json
     bench/floors.py bench.json
 
-Benchmarks named BM_<Path>_game are read against BM_<Path>_floor (and any other
-BM_<Path>_<peer>, shown as a peer); the median of the repetitions is used when there
-are several.
+Benchmarks named BM_<Path>_game are read against BM_<Path>_floor, and against
+BM_<Path>_floor_same_threads where there is one (the same floor on as many threads as the
+game draws with, so a game on eight cores is not held to a yardstick on one); any other
+BM_<Path>_<peer> is shown as a peer. The median of the repetitions is used when there are
+several.
 """
 import json
 import statistics
 import sys
 
-# The most a path may cost against its floor.
+# The most a path may cost against its floor (each of its floors).
 LIMITS = {"WindowFrame": 1.1, "HeadlessFrame": 3.0, "PhysicsStep": 2.0}
+FLOORS = ("floor", "floor_same_threads")
 
 
 def times(benchmarks):
@@ -49,7 +52,7 @@ def main():
         for name in sorted(n for n in median if n.startswith(f"BM_{path}_") and n != f"BM_{path}_game"):
             kind = name[len(f"BM_{path}_"):]
             ratio = game / median[name]
-            limit = LIMITS.get(path) if kind == "floor" else None
+            limit = LIMITS.get(path) if kind in FLOORS else None
             verdict = ""
             if limit:
                 ok = ratio <= limit

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "content/picture_atlas.h"
@@ -590,14 +596,45 @@ const PictureEntry& EntryOf(Pic pic) {
 
 namespace {
 
+// An atlas as ReadAtlas gave it: its pictures, or why there are none.
+struct PageRead {
+    std::optional<std::vector<Picture>> pictures;
+    std::string why;
+};
+
+PageRead ReadPage(const std::string& folder, const AtlasPage& page, int scale) {
+    PageRead read;
+    read.pictures = ReadAtlas(folder, page, scale, &read.why);
+    return read;
+}
+
 // The pictures handed out, their scale and where their atlases are. Everything runs on the main
-// thread, like the rest of the game.
+// thread, like the rest of the game, except the reading ahead: that thread reads the files and
+// decodes them into its own pictures, which only the main thread hands out.
 struct Pictures {
     std::array<Picture, std::size(kCatalogue)> held;
     std::array<bool, std::size(kCatalogue)> baked{};
     int scale = 1;
     std::string folder;  // empty: draw every picture by code
     std::vector<bool> pageTried;
+    // Per page, while reading ahead: its reading, let go once it is used.
+    std::vector<std::future<PageRead>> ahead;
+    std::shared_ptr<std::atomic<bool>> stopReading;
+    std::vector<std::future<void>> readers;  // the threads reading ahead
+
+    Pictures() = default;
+    Pictures(const Pictures&) = delete;
+    Pictures& operator=(const Pictures&) = delete;
+    ~Pictures() { StopReadingAhead(); }
+    // Lets the reading ahead go: its thread finishes the atlas it is on, reads no other, and
+    // is waited for, so nothing it uses can go before it does.
+    void StopReadingAhead() {
+        if (stopReading) stopReading->store(true);
+        for (std::future<void>& reader : readers) reader.wait();
+        readers.clear();
+        ahead.clear();
+        stopReading.reset();
+    }
 };
 
 Pictures& State() {
@@ -619,10 +656,15 @@ void ReadPageOf(Pictures& s, Pic pic) {
             continue;
         if (s.pageTried[i]) return;
         s.pageTried[i] = true;
-        std::string why;
-        std::optional<std::vector<Picture>> read = ReadAtlas(s.folder, page, s.scale, &why);
+        PageRead pageRead;
+        if (i < s.ahead.size() && s.ahead[i].valid()) {
+            pageRead = s.ahead[i].get();  // moved out: the future is let go with it
+        } else {
+            pageRead = ReadPage(s.folder, page, s.scale);
+        }
+        std::optional<std::vector<Picture>>& read = pageRead.pictures;
         if (!read) {
-            engine::Diagnostic("pictures: cannot use the baked atlas (" + why +
+            engine::Diagnostic("pictures: cannot use the baked atlas (" + pageRead.why +
                                "); drawing its pictures instead");
             return;
         }
@@ -644,7 +686,10 @@ int PictureScaleFor(int width, int height) {
 
 void UsePictures(const std::string& folder, int scale) {
     Pictures& s = State();
-    s = Pictures{};
+    s.StopReadingAhead();
+    s.held = {};
+    s.baked = {};
+    s.pageTried.clear();
     s.scale = std::clamp(scale, 1, kMaxPictureScale);
     s.folder = folder;
 }
@@ -666,6 +711,62 @@ Picture Art(Pic pic) {
     if (!s.held[at] && !s.folder.empty()) ReadPageOf(s, pic);
     if (!s.held[at]) s.held[at] = DrawPicture(pic, s.scale);
     return s.held[at];
+}
+
+void ReadAtlasesAhead(std::size_t pageCount) {
+#if !defined(__EMSCRIPTEN__)
+    Pictures& s = State();
+    if (s.folder.empty() || !engine::FolderExists(s.folder)) return;
+    const std::span<const AtlasPage> pages = AtlasPages();
+    s.pageTried.resize(pages.size(), false);
+    s.ahead.resize(pages.size());
+    // The pages neither read where they were first needed nor being read ahead already.
+    std::vector<bool> skip(pages.size(), true);
+    std::vector<std::promise<PageRead>> promised(pages.size());
+    std::vector<std::future<PageRead>> ahead(pages.size());
+    bool any = false;
+    for (size_t i = 0; i < std::min(pageCount, pages.size()); ++i) {
+        if (s.pageTried[i] || s.ahead[i].valid()) continue;
+        skip[i] = false;
+        ahead[i] = promised[i].get_future();
+        any = true;
+    }
+    if (!any) return;
+    if (!s.stopReading) s.stopReading = std::make_shared<std::atomic<bool>>(false);
+    try {
+        // The pages are copied: the reader may still be on one while the program's statics are
+        // destroyed at exit (the list of pages among them) and ~Pictures waits for it.
+        s.readers.push_back(std::async(
+            std::launch::async, [folder = s.folder, scale = s.scale,
+                                 pages = std::vector<AtlasPage>(pages.begin(), pages.end()), skip,
+                                 stop = s.stopReading, promised = std::move(promised)]() mutable {
+                for (size_t i = 0; i < pages.size() && !stop->load(); ++i) {
+                    if (skip[i]) continue;
+                    try {
+                        promised[i].set_value(ReadPage(folder, pages[i], scale));
+                    } catch (...) {
+                        promised[i].set_exception(std::current_exception());
+                    }
+                }
+            }));
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: each atlas is read where it is first needed
+    }
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (!skip[i]) s.ahead[i] = std::move(ahead[i]);
+#endif
+}
+
+bool PictureReady(Pic pic) {
+    const Pictures& s = State();
+    for (size_t i = 0; i < s.ahead.size(); ++i) {
+        const AtlasPage& page = AtlasPages()[i];
+        if (!s.ahead[i].valid() ||
+            std::find(page.pictures.begin(), page.pictures.end(), pic) == page.pictures.end())
+            continue;
+        return s.ahead[i].wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    return true;
 }
 
 PictureCounts HeldPictures() {

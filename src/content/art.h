@@ -128,6 +128,14 @@ int PictureScale();
 Picture DrawPicture(Pic pic, int scale = 1);
 /// The picture, at its first use read from its atlas or drawn.
 Picture Art(Pic pic);
+/// Starts reading the first `pageCount` atlases of AtlasPages() (all by default) from the folder
+/// UsePictures named, in that order, on a thread of its own (where there are threads), so that
+/// no frame decodes one: Art() then takes a picture's atlas from that reading, waiting for it
+/// only if it is not read yet. An atlas read or being read already is not read again;
+/// UsePictures lets the reading go (waiting for the atlas being read).
+void ReadAtlasesAhead(std::size_t pageCount = static_cast<std::size_t>(-1));
+/// False while `pic`'s atlas is still being read ahead, so that Art(pic) would wait for it.
+bool PictureReady(Pic pic);
 
 /// The pictures Art() holds now.
 struct PictureCounts {

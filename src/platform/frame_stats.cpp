@@ -52,9 +52,11 @@ void FrameStats::Add(double micros, double gameSeconds) {
     }
 }
 
-double FrameStats::Median() const {
+double FrameStats::Quantile(double q) const {
     if (frames_ == 0) return 0;
-    const long long rank = frames_ / 2;  // zero-based rank of the upper middle frame
+    // The nudge keeps 0.999 x 10,000 at 9990 where the product rounds just below it.
+    const double at = std::floor(std::clamp(q, 0.0, 1.0) * static_cast<double>(frames_) + 1e-6);
+    const long long rank = std::clamp(static_cast<long long>(at), 0LL, frames_ - 1);
     long long seen = 0;
     for (std::size_t bin = 0; bin < bins_.size(); ++bin) {
         seen += bins_[bin];

@@ -27,7 +27,11 @@ class FrameStats {
     /// 0 while no frame was added, as for the three medians.
     double Worst() const { return frames_ > 0 ? worst_ : 0; }
     /// The middle frame time (the upper one of an even count), to within kBinWidth.
-    double Median() const;
+    double Median() const { return Quantile(0.5); }
+    /// The frame time that the fraction `q` (0 to 1) of the frames take at most, to within
+    /// kBinWidth: the one at zero-based rank floor(q x frames) in order of time, so 0.999 of
+    /// 10,000 frames leaves the slowest nine above it.
+    double Quantile(double q) const;
     /// The middle frame time among the frames of the first 60 s of game time.
     double FirstMinuteMedian() const;
     /// The middle frame time among the frames of the last 60 s of game time.

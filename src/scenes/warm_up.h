@@ -23,6 +23,10 @@ class WarmUp : public engine::Component {
     engine::Routine Run();
     /// Queues the sound effects from clip number `clip` on, one job each.
     void PrepareSoundsFrom(int clip);
-    std::vector<std::function<void()>> jobs_;
+    struct Job {
+        std::function<void()> run;
+        std::function<bool()> ready;  ///< empty: always; false: try again next frame
+    };
+    std::vector<Job> jobs_;
     std::size_t next_ = 0;
 };

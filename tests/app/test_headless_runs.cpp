@@ -163,26 +163,59 @@ TEST_F(HeadlessRun, EveryRunNamesItsSeedAndTheNamedSeedPlaysItAgain) {
         EXPECT_EQ(summaries[0].value(key, -1), summaries[2].value(key, -2)) << key;
 }
 
-// The screen in memory is drawn by several threads, each on bands of rows: the pictures must be
-// those of one thread drawing alone, byte for byte (the run's HUD has pictures filled part way
-// round, its route turned pictures, its counters text).
+// The screen in memory is drawn by several threads, each on small pieces of rows (and by one
+// thread alone in larger bands): the pictures must be those of one thread drawing alone, byte
+// for byte (the run's HUD has pictures filled part way round, its route turned pictures, its
+// counters text), at a screen whose height is a whole number of pieces and at one whose last
+// piece is cut short, with fewer threads than pieces and more helpers than the cores.
 TEST_F(HeadlessRun, OneDrawingThreadOrManyDrawTheSameScreen) {
-    std::vector<std::string> pictures;
-    for (const char* threads : {"1", "3", "8", "lots"}) {
-        const std::string shot = folder + "/threads" + threads + ".png";
-        const Outcome run = Launch(
-            {"--headless", "--size", "540x960", "--scene", "2", "--autoplay", "--fixed-delta",
-             "0.0166667", "--frames", "420", "--seed", "5", "--screenshot", shot},
-            {std::string("TWIRLIX_DRAW_THREADS=") + threads});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        pictures.push_back(engine::ReadWholeFile(shot).value_or(""));
-        ASSERT_FALSE(pictures.back().empty()) << shot;
-        // A setting that is not a count is named once, and the default count draws.
-        EXPECT_EQ(Count(run.err, "TWIRLIX_DRAW_THREADS=lots is not a number"),
-                  std::string(threads) == "lots" ? 1 : 0)
-            << run.err;
+    for (const char* size : {"540x960", "301x487"}) {
+        std::vector<std::string> pictures;
+        for (const char* threads : {"1", "3", "8", "16", "lots"}) {
+            const std::string shot = folder + "/threads" + threads + "-" + size + ".png";
+            const Outcome run =
+                Launch({"--headless", "--size", size, "--scene", "2", "--autoplay", "--fixed-delta",
+                        "0.0166667", "--frames", "420", "--seed", "5", "--screenshot", shot},
+                       {std::string("TWIRLIX_DRAW_THREADS=") + threads});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            pictures.push_back(engine::ReadWholeFile(shot).value_or(""));
+            ASSERT_FALSE(pictures.back().empty()) << shot;
+            // A setting that is not a count is named once, and the default count draws.
+            EXPECT_EQ(Count(run.err, "TWIRLIX_DRAW_THREADS=lots is not a number"),
+                      std::string(threads) == "lots" ? 1 : 0)
+                << run.err;
+        }
+        for (size_t i = 1; i < pictures.size(); ++i)
+            EXPECT_EQ(pictures[0], pictures[i]) << size << " " << i;
     }
-    for (size_t i = 1; i < pictures.size(); ++i) EXPECT_EQ(pictures[0], pictures[i]) << i;
+}
+
+TEST_F(HeadlessRun, PeakMemoryIsTheGamesOwnNotItsLaunchers) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory dwarfs the figures compared here";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer's shadow memory dwarfs the figures compared here";
+#endif
+#endif
+    // 200 MiB held and touched by this process while it launches the game.
+    constexpr std::size_t kLauncherBytes = 200u << 20;
+    std::vector<char> held(kLauncherBytes);
+    for (std::size_t i = 0; i < held.size(); i += 4096) held[i] = static_cast<char>(i >> 12);
+    const Outcome run = Launch({"--headless", "--size", "64x64", "--scene", "1", "--fixed-delta",
+                                "0.0166667", "--frames", "3", "--memory-report"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json summary = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << run.out;
+    const long peak = summary.value("peakMemoryKiB", -1L);
+    const long reported = summary["memory"].value("peakRssKiB", -1L);
+    // A 64x64 game holds a few tens of MiB (code, libraries, its pictures); the launcher's 200
+    // MiB would lift both figures past 200.
+    EXPECT_GT(peak, 1000) << run.out;
+    EXPECT_LT(peak, 150 * 1024) << run.out;
+    EXPECT_GT(reported, 1000) << run.out;
+    EXPECT_LT(reported, 150 * 1024) << run.out;
+    EXPECT_NE(held[kLauncherBytes - 4096], 1) << "kept alive until the game has run";
 }
 
 TEST_F(HeadlessRun, RunAfterRunVisitsTheGameOverTheMenuAndTheShopAndNamesTheSlowestFrames) {

@@ -147,6 +147,57 @@ void ReplaceInFile(const std::string& path, const std::string& from, const std::
     WriteText(path, text);
 }
 
+// Read ahead on a thread of their own, the atlases give the same pictures as read where they are
+// first used, each atlas once; letting the reading go part way leaves nothing behind.
+TEST_F(BakedPictures, AtlasesReadAheadGiveTheSamePictures) {
+    testing_support::LogCapture log;
+    content::UsePictures(folder_, 1);
+    std::vector<content::Picture> inFrame;
+    for (const content::PictureEntry& e : content::Catalogue())
+        inFrame.push_back(content::Art(e.pic));
+
+    content::UsePictures(folder_, 1);
+    content::ReadAtlasesAhead(1);  // the start-up screen's, as at start
+    content::ReadAtlasesAhead();   // the others, each once
+    content::ReadAtlasesAhead();
+    for (size_t i = 0; i < content::Catalogue().size(); ++i) {
+        const content::Picture ahead = content::Art(content::Catalogue()[i].pic);
+        ASSERT_TRUE(ahead);
+        EXPECT_TRUE(SamePixels(*ahead, *inFrame[i])) << content::Catalogue()[i].name;
+        EXPECT_TRUE(content::PictureReady(content::Catalogue()[i].pic));
+    }
+    EXPECT_EQ(content::HeldPictures().baked, static_cast<int>(content::Catalogue().size()));
+    EXPECT_EQ(content::HeldPictures().drawn, 0);
+    EXPECT_TRUE(log.diagnostics.empty());
+
+    // Let go at once, while the first atlases are being read: the next folder is the one used.
+    content::UsePictures(folder_, 1);
+    content::ReadAtlasesAhead();
+    content::UsePictures("", 1);
+    EXPECT_TRUE(content::PictureReady(Pic::Logo));
+    content::Art(Pic::Pixel);
+    EXPECT_EQ(content::HeldPictures().drawn, 1);
+    EXPECT_EQ(content::HeldPictures().baked, 0);
+}
+
+TEST_F(BakedPictures, ADamagedAtlasReadAheadIsOneLineAndDrawnPictures) {
+    const std::string png = ReadText(Stem() + ".png");
+    WriteText(Stem() + ".png", png.substr(0, png.size() / 2));
+    testing_support::LogCapture log;
+    content::UsePictures(folder_, 1);
+    content::ReadAtlasesAhead();
+    const content::Picture logo = content::Art(Pic::Logo);
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(SamePixels(*logo, *content::DrawPicture(Pic::Logo)));
+    content::Art(Pic::Pixel);
+    content::Art(Pic::Circle);
+    ASSERT_EQ(log.diagnostics.size(), 1u);
+    EXPECT_NE(log.diagnostics[0].find("could not be decoded"), std::string::npos)
+        << log.diagnostics[0];
+    EXPECT_EQ(content::HeldPictures().drawn, 2);
+    EXPECT_EQ(content::HeldPictures().baked, static_cast<int>(PageOf(Pic::Circle).pictures.size()));
+}
+
 class DamagedAtlas : public BakedPictures, public ::testing::WithParamInterface<Damage> {};
 
 // Whatever is wrong with an atlas, its pictures are drawn by code, the same pixels as ever,

@@ -19,6 +19,23 @@ TEST(FrameStats, MediansOfTheRunAndOfItsFirstAndLastMinute) {
     EXPECT_EQ(stats.LastMinuteMedian(), 762);   // frames 522 to 1001 end after 65.125 s
 }
 
+// The slow tail a frame budget is judged by: a few slow frames among many must move the
+// high quantiles and no others.
+TEST(FrameStats, QuantilesCountFramesFromTheFastest) {
+    FrameStats stats;
+    EXPECT_EQ(stats.Quantile(0.999), 0);
+    // 9,990 frames of 1 ms, then ten of 20 ms: the ten are the slowest 0.1 %.
+    for (int i = 0; i < 9990; ++i) stats.Add(1000, 0.01);
+    for (int i = 0; i < 10; ++i) stats.Add(20000, 0.01);
+    struct Case {
+        double q, micros;
+    };
+    for (const Case c : {Case{0.0, 1000}, Case{0.5, 1000}, Case{0.998, 1000}, Case{0.9989, 1000},
+                         Case{0.999, 20000}, Case{1.0, 20000}, Case{-1, 1000}, Case{7, 20000}})
+        EXPECT_NEAR(stats.Quantile(c.q), c.micros, c.micros * FrameStats::kBinWidth) << c.q;
+    EXPECT_EQ(stats.Quantile(0.5), stats.Median());
+}
+
 TEST(FrameStats, AMinuteOfMoreFramesThanAWindowIsJudgedByItsEnds) {
     FrameStats stats;
     const int frames = static_cast<int>(FrameStats::kWindowFrames) * 3;

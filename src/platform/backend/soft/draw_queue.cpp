@@ -12,9 +12,15 @@
 namespace engine::soft {
 namespace {
 
-// Rows per band: a band of a 1080-pixel-wide screen (135 KB) stays in a core's own cache while
-// every draw over it is done, and a tall screen has enough bands to keep every thread busy.
-constexpr int kBandRows = 32;
+// Rows per piece: small, because a thread that loses its core to another program in the middle
+// of a piece holds the frame until it gets one back with that piece alone; every other piece
+// goes to whoever is free. Eight rows of a 1080-pixel-wide screen (34 KB) stay in a core's own
+// cache while every draw over them is done, and the draws that cross a piece's edge cost their
+// set-up once more per piece, a few per cent of a frame.
+constexpr int kPieceRows = 8;
+// Rows at a time for a thread drawing alone: 135 KB of a 1080-pixel-wide screen, still within a
+// core's own cache, for fewer set-ups.
+constexpr int kSoloRows = 32;
 // Below this many pixels held, waking the helpers costs more than it saves.
 constexpr std::int64_t kPixelsWorthSharing = 64 * 1024;
 constexpr int kMostThreads = 64;
@@ -113,10 +119,9 @@ void DrawQueue::Hold(const Target& target, const Call& call, std::int64_t column
     calls_.push_back(call);
 }
 
-void DrawQueue::DrawBand(int band) const {
-    const int b0 = band * kBandRows, b1 = std::min(target_.height, b0 + kBandRows);
+void DrawQueue::DrawRows(int y0, int y1) const {
     for (const Call& call : calls_) {
-        const int top = std::max(call.top, b0), bottom = std::min(call.bottom, b1);
+        const int top = std::max(call.top, y0), bottom = std::min(call.bottom, y1);
         if (top >= bottom) continue;
         if (call.kind == Call::Kind::Fill) {
             // One row word by word, the others copied from it (the library's copy is the faster).
@@ -136,39 +141,49 @@ void DrawQueue::DrawBand(int band) const {
     }
 }
 
-void DrawQueue::DrawBands(std::uint32_t round) {
+void DrawQueue::DrawPieces(std::uint32_t round) {
     std::uint64_t work = work_.load(std::memory_order_acquire);
     for (;;) {
-        const auto bands = static_cast<int>((work >> 16) & 0xFFFF);
+        const auto pieces = static_cast<int>((work >> 16) & 0xFFFF);
         const auto next = static_cast<int>(work & 0xFFFF);
-        if ((work >> 32) != round || next >= bands) return;
+        if ((work >> 32) != round || next >= pieces) return;
         if (!work_.compare_exchange_weak(work, work + 1, std::memory_order_acq_rel)) continue;
-        DrawBand(next);
-        bandsDone_.fetch_add(1, std::memory_order_release);
+        DrawRows(next * kPieceRows, std::min(target_.height, (next + 1) * kPieceRows));
+        if (piecesDone_.fetch_add(1, std::memory_order_release) + 1 == pieces)
+            piecesDone_.notify_one();  // the game's thread may be asleep on the last pieces
         work = work_.load(std::memory_order_acquire);
     }
 }
 
 void DrawQueue::Run() {
     if (calls_.empty()) return;
-    const int bands = (target_.height + kBandRows - 1) / kBandRows;
-    if (threads_ > 1 && !helpersStarted_ && bands > 1 && heldPixels_ >= kPixelsWorthSharing)
+    const int pieces = (target_.height + kPieceRows - 1) / kPieceRows;
+    if (threads_ > 1 && !helpersStarted_ && pieces > 1 && heldPixels_ >= kPixelsWorthSharing)
         StartHelpers();
-    if (helpers_.empty() || bands <= 1 || heldPixels_ < kPixelsWorthSharing) {
-        for (int band = 0; band < bands; ++band) DrawBand(band);
+    if (helpers_.empty() || pieces <= 1 || heldPixels_ < kPixelsWorthSharing) {
+        // Alone, a thread loses nothing to another and the rows go in bands of a core's cache.
+        for (int y = 0; y < target_.height; y += kSoloRows)
+            DrawRows(y, std::min(target_.height, y + kSoloRows));
     } else {
         const std::uint32_t round = round_.load() + 1;
-        bandsDone_.store(0, std::memory_order_relaxed);
-        work_.store(static_cast<std::uint64_t>(round) << 32 | static_cast<std::uint64_t>(bands)
+        piecesDone_.store(0, std::memory_order_relaxed);
+        work_.store(static_cast<std::uint64_t>(round) << 32 | static_cast<std::uint64_t>(pieces)
                                                                   << 16,
                     std::memory_order_release);
         round_.store(round, std::memory_order_release);
         round_.notify_all();
-        DrawBands(round);
-        // The last bands are being drawn by helpers: moments, not worth sleeping for, unless a
-        // helper lost its core to another program.
-        for (int spins = 0; bandsDone_.load(std::memory_order_acquire) < bands; ++spins)
-            spins < 4096 ? Pause() : std::this_thread::yield();
+        DrawPieces(round);
+        // The last pieces are being drawn by helpers: moments, not worth sleeping for, unless a
+        // helper lost its core to another program. Then this thread sleeps rather than yields,
+        // so that its core (and its program's share of the machine) goes to that helper.
+        for (int spins = 0;; ++spins) {
+            const int done = piecesDone_.load(std::memory_order_acquire);
+            if (done >= pieces) break;
+            if (spins < 4096)
+                Pause();
+            else
+                piecesDone_.wait(done, std::memory_order_acquire);
+        }
     }
     calls_.clear();
     heldPixels_ = 0;
@@ -192,7 +207,7 @@ void DrawQueue::Helper() {
         round_.wait(seen, std::memory_order_acquire);
         if (stopping_.load()) return;
         seen = round_.load(std::memory_order_acquire);
-        DrawBands(seen);
+        DrawPieces(seen);
     }
 }
 

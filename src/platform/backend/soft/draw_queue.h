@@ -1,8 +1,8 @@
 #pragma once
 // Drawing into a screen in memory, held back until the frame's pixels are needed and then done
-// by several threads at once. The screen is cut into bands of rows; a thread takes a band and
-// does every draw held, in the order they came, on that band's rows alone. The rasteriser works
-// out each row from the row itself, and no pixel is in two bands, so the pixels are exactly those
+// by several threads at once. The screen is cut into pieces of rows; a thread takes a piece and
+// does every draw held, in the order they came, on that piece's rows alone. The rasteriser works
+// out each row from the row itself, and no pixel is in two pieces, so the pixels are exactly those
 // of drawing each call at once on one thread. Needs no library.
 #include <array>
 #include <atomic>
@@ -58,9 +58,10 @@ class DrawQueue {
 
     // columns: about how wide the draw is, for the measure of the work held.
     void Hold(const Target& target, const Call& call, std::int64_t columns);
-    void DrawBand(int band) const;
-    // Takes bands of this round until none are left or the round is over.
-    void DrawBands(std::uint32_t round);
+    // Every draw held, on rows [y0, y1) alone.
+    void DrawRows(int y0, int y1) const;
+    // Takes pieces of this round until none are left or the round is over.
+    void DrawPieces(std::uint32_t round);
     void StartHelpers();  // on the first Run with enough to share
     void Helper();
 
@@ -69,11 +70,11 @@ class DrawQueue {
     std::vector<Call> calls_;
     std::int64_t heldPixels_ = 0;  // a rough measure of the work held
 
-    // What a Run shares, in one word so that a thread taking a band sees the round it belongs
-    // to: the round (counting shared Runs) above 32 bits, the bands below 16, the next band to
+    // What a Run shares, in one word so that a thread taking a piece sees the round it belongs
+    // to: the round (counting shared Runs) above 32 bits, the pieces below 16, the next piece to
     // take below that. A helper that wakes late finds another round and takes nothing.
     std::atomic<std::uint64_t> work_{0};
-    std::atomic<int> bandsDone_{0};
+    std::atomic<int> piecesDone_{0};
     std::atomic<std::uint32_t> round_{0};  // what the helpers wait on
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> helpers_;

@@ -14,6 +14,7 @@
 #include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
+#include "platform/app_identity.h"
 #include "platform/audio.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
@@ -33,6 +34,20 @@ namespace {
 
 // Where the player's progress lives in the page's file system, mounted on IndexedDB.
 constexpr const char* kSavedDataFolder = "/twirlix";
+
+// What the player is told when a page opened later keeps the progress; the desktop says the
+// same of a second game on one data folder.
+std::string SavedElsewhereText() {
+    return "the saved progress is in use by another " + engine::ThisApp().title +
+           " page; this game plays on but saves nothing";
+}
+
+void SavedElsewhere() {
+    App().savesElsewhere = true;
+    engine::Prefs().SetReadOnly("the saved progress is in use by another " +
+                                engine::ThisApp().title + " page");
+    engine::Notice(SavedElsewhereText());
+}
 
 void SetPaused(bool paused) {
     WebApp& app = App();
@@ -92,6 +107,11 @@ void Start(bool kept) {
         engine::Diagnostic("this browser keeps no data for the page; progress lasts this visit");
     engine::SetFileReplacedListener([](const std::string&) { engine::web::PersistSavedData(); });
     engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
+    engine::web::OnSavedDataEvents(SavedElsewhere, [] {
+        engine::Notice(
+            "progress could not be stored in this browser; it is kept for this visit and "
+            "stored again at the next save");
+    });
 
     std::string why;
     app.device = engine::RenderDevice::CreateWindow(engine::WindowOptions{}, &why);
@@ -133,6 +153,8 @@ void Start(bool kept) {
     engine::web::OnVisibilityChange([](bool hidden) {
         App().hidden = hidden;
         SetPaused(App().pump->Unfocused() || hidden);
+        // Back in an older page: said again, since it was out of sight when it was first said.
+        if (!hidden && App().savesElsewhere) engine::Notice(SavedElsewhereText());
     });
     app.last = app.device->Seconds();
     // 0 frames per second: the page's animation frames set the pace.

@@ -5,8 +5,10 @@
 #include <emscripten/heap.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/app_identity.h"
@@ -119,9 +121,15 @@ void Start(bool kept) {
         engine::Diagnostic("cannot draw in this page: " + why);
         return;
     }
-    // The pictures at the screen's scale, from the atlases the build baked.
-    content::UsePictures(engine::AppDataFolder() + "/Pictures",
-                         content::PictureScaleFor(app.device->Width(), app.device->Height()));
+    // The pictures at the scale whose atlases the page fetched for this screen (the same rule
+    // as the game's, worked out before the drawable existed); the screen's own without a word
+    // from the page.
+    int scale = content::PictureScaleFor(app.device->Width(), app.device->Height());
+    if (const char* fetched = std::getenv("TWIRLIX_PICTURE_SCALE")) {
+        if (std::string_view(fetched) == "1" || std::string_view(fetched) == "2")
+            scale = fetched[0] - '0';
+    }
+    content::UsePictures(engine::AppDataFolder() + "/Pictures", scale);
     engine::EngineOptions eo;
     eo.device = app.device.get();
     eo.audio = engine::AudioDevice::Open(true);

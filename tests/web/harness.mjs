@@ -89,8 +89,11 @@ export async function waitForStatus(page, check, what, timeout = 30000) {
       null, { timeout, polling: 'raf' });
     return await handle.jsonValue();
   } catch (error) {
+    const loading = await page.evaluate(
+      () => document.getElementById('message')?.textContent).catch(() => null);
     throw new Error(`waiting for ${what}: ${error.message.split('\n')[0]}; ` +
-                    `status ${JSON.stringify(await status(page).catch(() => null))}`);
+                    `status ${JSON.stringify(await status(page).catch(() => null))}, ` +
+                    `loading screen "${loading}"`);
   }
 }
 

@@ -1,6 +1,7 @@
 // The page's own files and the player's progress in a browser that is not used as the test of
-// one game would: two pages of the site open at once, and the site's data cleared while the
-// game runs. Each test starts from an empty browser profile.
+// one game would: two pages of the site open at once, the site's data cleared while the game
+// runs, and a first visit over a slow line, which downloads each file once and plays offline
+// as soon as its menu is up. Each test starts from an empty browser profile.
 //
 //   node --test tests/web        (after ./scripts/web.sh --build-only)
 import assert from 'node:assert/strict';
@@ -120,4 +121,35 @@ test('a save that cannot reach IndexedDB is told to the player', async (t) => {
   await savedDataSettled(page);
   await waitForStatus(page, () => true, 'the frame that shows the notice');
   assert.match(await notice(page), /progress could not be stored in this browser/i);
+});
+
+test('a first visit over a slow line downloads each file once and plays offline at its menu',
+     async (t) => {
+  // 10 Mbit/s, shared by every response.
+  const server = await servePage({ bytesPerSecond: 1.25e6 });
+  t.after(() => server.close());
+  const context = await freshPhone(t);
+  const page = await context.newPage();
+  const problems = watchProblems(page);
+  await page.goto(server.url + QUERY);
+  try {
+    await waitForMenu(page);
+  } catch (error) {
+    throw new Error(`${error.message}; the page said ${JSON.stringify(problems)}; the server ` +
+                    `sent ${JSON.stringify(server.responses)}`);
+  }
+
+  await context.setOffline(true);
+  try {
+    await page.reload();
+    await waitForMenu(page);
+  } finally {
+    await context.setOffline(false);
+  }
+  const bodies = new Map();
+  for (const r of server.responses.filter((r) => r.status === 200 && r.method === 'GET'))
+    bodies.set(r.path, (bodies.get(r.path) || 0) + 1);
+  const twice = [...bodies].filter(([, n]) => n > 1);
+  assert.deepEqual(twice, [], `downloaded more than once: ${JSON.stringify(server.responses)}`);
+  assert.deepEqual(problems.filter((p) => !p.startsWith('request failed')), []);
 });

@@ -36,9 +36,9 @@ set_source_files_properties(src/platform/backend/web/stb_implementation.cpp PROP
   COMPILE_OPTIONS "-w")
 
 # -O2 runs the optimiser over the JavaScript too (it needs node's acorn, see install-deps.sh).
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(TWIRLIX_WEB_LINK_OPT -O2)
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(TWIRLIX_WEB_LINK_OPT -Oz)
 # Debian's Python, which has the Debian packages the build uses (fonttools); another python3
 # first on the PATH (a pyenv one) may not.
 find_program(TWIRLIX_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -87,11 +87,11 @@ function(twirlix_web_app)
     add_custom_command(OUTPUT "${app}/pictures-${scale}x.data" "${app}/pictures-${scale}x.js"
       COMMAND "${CMAKE_COMMAND}" -E rm -rf "${folder}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}" "${app}"
-      COMMAND "${CMAKE_COMMAND}" -E copy ${files} "${folder}"
+      COMMAND "${TWIRLIX_PYTHON}" "${CMAKE_SOURCE_DIR}/tools/web_png.py" "${folder}" ${files}
       COMMAND "${TWIRLIX_PYTHON}" "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py"
               "${app}/pictures-${scale}x.data" --preload "${folder}@/app-data/Pictures"
               "--js-output=${app}/pictures-${scale}x.js"
-      DEPENDS ${files}
+      DEPENDS ${files} "${CMAKE_SOURCE_DIR}/tools/web_png.py"
       COMMENT "Packing the pictures at ${scale}x")
     list(APPEND packages "${app}/pictures-${scale}x.data" "${app}/pictures-${scale}x.js")
   endforeach()
@@ -159,7 +159,27 @@ function(twirlix_web_app)
             "-DAPP=${app}" "-DBROTLI=${TWIRLIX_BROTLI}" "-DGZIP=${TWIRLIX_GZIP}"
             -P "${CMAKE_SOURCE_DIR}/cmake/web_page.cmake"
     DEPENDS twirlix_web ${packages} ${page_sources} ${icon_files}
-            "${CMAKE_SOURCE_DIR}/cmake/web_page.cmake"
+            "${CMAKE_SOURCE_DIR}/cmake/web_page.cmake" "${CMAKE_SOURCE_DIR}/cmake/web_compress.cmake"
     COMMENT "Laying out the page in ${page}")
   add_custom_target(twirlix_page ALL DEPENDS "${page}/sw.js")
+
+  # The yardstick of the browser figures: a minimal SDL2 page of the same emscripten and SDL2,
+  # in build-web/minimal/, compressed as the game's page is.
+  set(minimal "${CMAKE_BINARY_DIR}/minimal")
+  add_executable(twirlix_minimal_web bench/minimal_web/minimal_web.cpp)
+  target_link_libraries(twirlix_minimal_web PRIVATE SDL2::SDL2)
+  twirlix_warnings(twirlix_minimal_web)
+  set_target_properties(twirlix_minimal_web PROPERTIES OUTPUT_NAME minimal SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY "${minimal}")
+  target_link_options(twirlix_minimal_web PRIVATE ${TWIRLIX_WEB_LINK_OPT} -sENVIRONMENT=web
+    -sUSE_SDL=0)
+  add_custom_command(OUTPUT "${minimal}/index.html"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/bench/minimal_web/index.html"
+            "${minimal}/index.html"
+    COMMAND "${CMAKE_COMMAND}" "-DPAGE=${minimal}" "-DBROTLI=${TWIRLIX_BROTLI}"
+            "-DGZIP=${TWIRLIX_GZIP}" -P "${CMAKE_SOURCE_DIR}/cmake/web_compress.cmake"
+    DEPENDS twirlix_minimal_web "${CMAKE_SOURCE_DIR}/bench/minimal_web/index.html"
+            "${CMAKE_SOURCE_DIR}/cmake/web_compress.cmake"
+    COMMENT "Laying out the minimal SDL2 page in ${minimal}")
+  add_custom_target(twirlix_minimal_page ALL DEPENDS "${minimal}/index.html")
 endfunction()

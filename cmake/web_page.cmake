@@ -1,9 +1,9 @@
 # Lays out the page from the compiled game (APP: twirlix.js, .wasm, .data and the picture
 # packages) and the files of web/ (SOURCE), into PAGE:
-# - the game's files and page.js under names that carry a hash of their contents
+# - the game's files under names that carry a hash of their contents
 #   (twirlix.0123456789ab.wasm), which a browser may keep for a year and never ask about again;
-# - index.html, manifest.webmanifest and the icons under their own names, asked about again at
-#   each visit (a 304 when they are the same);
+# - index.html (with page.js inside it), manifest.webmanifest and the icons under their own
+#   names, asked about again at each visit (a 304 when they are the same);
 # - sw.js, the service worker, with the list of files to keep for offline play and a cache name
 #   made from their contents, so a new build replaces the old one in the player's browser;
 # - beside each file that compresses, its brotli (NAME.br) and gzip (NAME.gz) twins, which the
@@ -41,7 +41,6 @@ foreach(name twirlix.js twirlix.wasm twirlix.data pictures-1x.js pictures-1x.dat
   endif()
   hashed("${APP}/${name}" "${name}")
 endforeach()
-hashed("${SOURCE}/page.js" page.js)
 
 file(GLOB sources RELATIVE "${SOURCE}" "${SOURCE}/*")
 list(REMOVE_ITEM sources sw.js page.js index.html)
@@ -62,14 +61,16 @@ foreach(name IN LISTS shell)
   string(APPEND contents "${name}:${hash}\n")
 endforeach()
 string(APPEND contents "${map}\n")
-file(SHA256 "${SOURCE}/index.html" hash)
-string(APPEND contents "index.html:${hash}\n")
+foreach(name index.html page.js)
+  file(SHA256 "${SOURCE}/${name}" hash)
+  string(APPEND contents "${name}:${hash}\n")
+endforeach()
 file(SHA256 "${SOURCE}/sw.js" hash)
 string(APPEND contents "sw.js:${hash}\n")
 string(SHA256 version "${contents}")
 string(SUBSTRING "${version}" 0 16 TWIRLIX_VERSION)
 
-set(TWIRLIX_PAGE_JS "${served_page.js}")
+file(READ "${SOURCE}/page.js" TWIRLIX_PAGE_SCRIPT)
 set(TWIRLIX_FILES "{${map}}")
 set(TWIRLIX_SIZES "{${sizes}}")
 configure_file("${SOURCE}/index.html" "${PAGE}/index.html" @ONLY)
@@ -80,7 +81,7 @@ set(keep "'./'")
 foreach(name IN LISTS shell)
   string(APPEND keep ", './${name}'")
 endforeach()
-foreach(name twirlix.js twirlix.wasm twirlix.data page.js)
+foreach(name twirlix.js twirlix.wasm twirlix.data)
   string(APPEND keep ", './${served_${name}}'")
 endforeach()
 set(TWIRLIX_CACHE_VERSION "${TWIRLIX_VERSION}")
@@ -89,28 +90,4 @@ set(TWIRLIX_PICTURES_1 "'./${served_pictures-1x.js}', './${served_pictures-1x.da
 set(TWIRLIX_PICTURES_2 "'./${served_pictures-2x.js}', './${served_pictures-2x.data}'")
 configure_file("${SOURCE}/sw.js" "${PAGE}/sw.js" @ONLY)
 
-# The compressed twins, kept only where they save something.
-file(GLOB laid RELATIVE "${PAGE}" "${PAGE}/*")
-foreach(name IN LISTS laid)
-  if(NOT name MATCHES "\\.(html|js|wasm|data|webmanifest|json|svg)$")
-    continue()
-  endif()
-  file(SIZE "${PAGE}/${name}" size)
-  execute_process(COMMAND "${BROTLI}" --best --force --output=${PAGE}/${name}.br "${PAGE}/${name}"
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "brotli failed on ${name}")
-  endif()
-  execute_process(COMMAND "${GZIP}" --best --no-name --keep --force "${PAGE}/${name}"
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "gzip failed on ${name}")
-  endif()
-  foreach(twin br gz)
-    file(SIZE "${PAGE}/${name}.${twin}" packed)
-    math(EXPR worth "${packed} * 100 / ${size}")
-    if(worth GREATER 95)
-      file(REMOVE "${PAGE}/${name}.${twin}")
-    endif()
-  endforeach()
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/web_compress.cmake")

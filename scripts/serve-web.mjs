@@ -6,7 +6,8 @@
 //
 //   node scripts/serve-web.mjs FOLDER [PORT] [--host]   prints the address, serves until stopped
 //   import { serve } from './serve-web.mjs'
-//   await serve(folder, { port, host, onResponse, bytesPerSecond }) -> { url, port, close() }
+//   await serve(folder, { port, host, onResponse, bytesPerSecond })
+//     -> { url, port, bytesSent(), close() }
 //     onResponse({ path, status, encoding, bytes, method }) is called as each response is sent;
 //     bytesPerSecond > 0 sends every response down one line of that speed
 import { createHash } from 'node:crypto';
@@ -156,20 +157,28 @@ export function serve(folder, options = {}) {
       stream.pipe(response);
       return;
     }
+    // In order: the stream may say it has ended before its last chunk has had its time.
+    let queue = Promise.resolve();
     stream.on('data', (chunk) => {
       stream.pause();
-      slow(chunk).then(() => {
+      queue = queue.then(() => slow(chunk)).then(() => {
         response.write(chunk);
         stream.resume();
       });
     });
-    stream.on('end', () => slow(Buffer.alloc(0)).then(() => response.end()));
+    stream.on('end', () => {
+      queue = queue.then(() => response.end());
+    });
   });
+  // Every byte put on the wire, headers included, for the figures of a visit.
+  const sockets = new Set();
+  server.on('connection', (socket) => sockets.add(socket));
+  const bytesSent = () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(port, host, () => {
       const url = `http://localhost:${server.address().port}/`;
-      done({ url, port: server.address().port,
+      done({ url, port: server.address().port, bytesSent,
              close: () => new Promise((closed) => {
                server.close(closed);
                server.closeAllConnections?.();

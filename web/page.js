@@ -1,7 +1,8 @@
 // The page around the game: the loading bar while the files arrive, the address query handed to
 // the game as options ("?autoplay&seed=3"), the pictures at the scale the screen shows, the
 // files kept for offline play once the game has drawn, and a message when the game cannot
-// start. The build's file names and version come from index.html (twirlixBuild).
+// start. The build writes it into index.html, after the build's file names and version
+// (twirlixBuild), so that it runs without a round trip of its own.
 var Module = (function () {
   'use strict';
   const build = window.twirlixBuild || { version: '', files: {}, sizes: {} };
@@ -85,6 +86,19 @@ var Module = (function () {
   const side = Math.floor(Math.min(window.innerWidth, window.innerHeight) * ratio);
   const pictures = side >= 1620 ? 2 : 1;
 
+  // Every file is asked for at once, rather than each when the one before has run: the game's
+  // script, its compiled code and both data files arrive side by side, a round trip apiece
+  // saved on a phone's line. The data files' own loaders find them in the preload cache.
+  const compiled = fetch(served('twirlix.wasm'));
+  for (const name of ['twirlix.data', `pictures-${pictures}x.data`]) {
+    const link = document.createElement('link');
+    link.rel = 'preload';
+    link.as = 'fetch';
+    link.crossOrigin = 'anonymous';
+    link.href = served(name);
+    document.head.appendChild(link);
+  }
+
   // Once the game has drawn, every file it came from is in the browser's HTTP cache: they are
   // put into the offline cache from there (the hashed names never change, so a kept copy is
   // the right one; the others are asked about again, a 304), and only then the service worker
@@ -100,8 +114,8 @@ var Module = (function () {
         if (!response.ok) throw new Error(key + ': HTTP ' + response.status);
         await cache.put(key, response);
       };
-      const hashed = ['twirlix.js', 'twirlix.wasm', 'twirlix.data', 'page.js',
-                      `pictures-${pictures}x.js`, `pictures-${pictures}x.data`].map(served);
+      const hashed = ['twirlix.js', 'twirlix.wasm', 'twirlix.data', `pictures-${pictures}x.js`,
+                      `pictures-${pictures}x.data`].map(served);
       const own = ['manifest.webmanifest', 'icon-192.png', 'icon-512.png',
                    'icon-maskable-512.png', 'icon-180.png'];
       await Promise.all([
@@ -178,7 +192,7 @@ var Module = (function () {
     // The bar counts the bytes as they come out of the browser's decompression, against the
     // file's own size.
     instantiateWasm: (imports, ready) => {
-      fetch(served('twirlix.wasm'))
+      compiled
         .then((response) => {
           if (!response.ok) throw new Error('twirlix.wasm: HTTP ' + response.status);
           const body = response.body

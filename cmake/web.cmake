@@ -36,8 +36,8 @@ set_source_files_properties(src/platform/backend/web/stb_implementation.cpp PROP
   COMPILE_OPTIONS "-w")
 
 # -O2 runs the optimiser over the JavaScript too (it needs node's acorn, see install-deps.sh).
-set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(TWIRLIX_WEB_LINK_OPT -Oz)
 # Debian's Python, which has the Debian packages the build uses (fonttools); another python3
 # first on the PATH (a pyenv one) may not.

@@ -285,13 +285,14 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // A note at the foot of the page for a few seconds.
+    // A note in the middle of the page for a few seconds: the screens keep their buttons at
+    // the foot and the corners (SHARE on a small phone sits where a note at the foot would).
     note: function(text) {
       var note = document.createElement('div');
       note.textContent = text;
       note.setAttribute('role', 'status');
-      note.style.cssText = 'position:fixed;left:50%;bottom:max(24px,env(safe-area-inset-bottom));' +
-        'transform:translateX(-50%);width:max-content;max-width:80vw;padding:10px 16px;' +
+      note.style.cssText = 'position:fixed;left:50%;top:50%;' +
+        'transform:translate(-50%,-50%);width:max-content;max-width:80vw;padding:10px 16px;' +
         'border-radius:18px;' +
         'background:rgba(10,24,34,.9);color:#f2f5f7;font:600 15px system-ui,sans-serif;' +
         'text-align:center;pointer-events:none;z-index:10';

@@ -144,7 +144,10 @@ var Module = (function () {
   function sayWhenUpdated() {
     try {
       const last = localStorage.getItem('twirlix-version');
-      if (last && last !== build.version) note('updated');
+      if (last && last !== build.version) {
+        note('updated');
+        mark('updated');
+      }
       localStorage.setItem('twirlix-version', build.version);
     } catch (e) {
       // No localStorage: nothing to compare with.

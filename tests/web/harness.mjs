@@ -45,7 +45,8 @@ export async function servePage(options = {}) {
   assert.ok(existsSync(join(pageFolder, 'index.html')),
             'no browser build: run ./scripts/web.sh --build-only first');
   const responses = [];
-  const server = await serve(pageFolder, { ...options, onResponse: (r) => responses.push(r) });
+  const { folder = pageFolder, ...rest } = options;
+  const server = await serve(folder, { ...rest, onResponse: (r) => responses.push(r) });
   return { ...server, responses };
 }
 

@@ -1,14 +1,17 @@
 // The page's own files and the player's progress in a browser that is not used as the test of
 // one game would: two pages of the site open at once, the site's data cleared while the game
-// runs, and a first visit over a slow line, which downloads each file once and plays offline
-// as soon as its menu is up. Each test starts from an empty browser profile.
+// runs, a first visit over a slow line, which downloads each file once and plays offline as
+// soon as its menu is up, and a new build, which the visit after the one that finds it shows. Each test starts from an empty browser profile.
 //
 //   node --test tests/web        (after ./scripts/web.sh --build-only)
 import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  PHONE, launchChromium, notice, progressOf, savedDataSettled, servePage, setHidden, status,
+  PHONE, launchChromium, notice, pageFolder, progressOf, savedDataSettled, servePage, setHidden, status,
   storedPreferences, tapButton, waitForMenu, waitForStatus, watchProblems,
 } from './harness.mjs';
 
@@ -152,4 +155,49 @@ test('a first visit over a slow line downloads each file once and plays offline 
   const twice = [...bodies].filter(([, n]) => n > 1);
   assert.deepEqual(twice, [], `downloaded more than once: ${JSON.stringify(server.responses)}`);
   assert.deepEqual(problems.filter((p) => !p.startsWith('request failed')), []);
+});
+
+test('a new build reaches the player at the next visit, which says "updated"', async (t) => {
+  // A copy of the page, so that a new build can be laid over it while the browser holds the
+  // first: a new version in the page and the worker is what a rebuild changes in them.
+  const folder = mkdtempSync(join(tmpdir(), 'twirlix-page-'));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  cpSync(pageFolder, folder, { recursive: true });
+  const server = await servePage({ folder });
+  t.after(() => server.close());
+  const context = await freshPhone(t);
+  const page = await context.newPage();
+  const offlineReady = () => page.waitForFunction(
+    () => window.Module?.twirlixPageMarks?.['offline-ready'] !== undefined, null, { timeout: 30000 });
+  await page.goto(server.url + QUERY);
+  await offlineReady();
+  const first = await page.evaluate(() => twirlixBuild.version);
+
+  const next = first.split('').reverse().join('');
+  for (const name of ['index.html', 'sw.js']) {
+    const path = join(folder, name);
+    writeFileSync(path, readFileSync(path, 'utf8').replaceAll(first, next));
+    for (const twin of ['.br', '.gz']) rmSync(path + twin, { force: true });
+  }
+  // The visit that finds the new build still plays the one it kept, and fetches the new one.
+  await page.reload();
+  await waitForMenu(page);
+  assert.equal(await page.evaluate(() => twirlixBuild.version), first);
+  // The new worker has taken over: its cache alone is left. The browser looks for a new
+  // worker on its own a while after the visit began (Chromium: about a minute).
+  const cachesNow = () => page.evaluate(() => caches.keys());
+  for (let tries = 0; JSON.stringify(await cachesNow()) !== JSON.stringify(['twirlix-' + next]);
+       ++tries) {
+    assert.ok(tries < 2000, `the new build was never kept: ${JSON.stringify(await cachesNow())}`);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 50))));
+  }
+  const said = () => page.evaluate(() => 'updated' in Module.twirlixPageMarks);
+  assert.equal(await said(), false, 'the visit that finds a new build says nothing yet');
+
+  await page.reload();
+  await waitForMenu(page);
+  assert.equal(await page.evaluate(() => twirlixBuild.version), next);
+  // The note goes by itself after a few seconds; the page marks when it came.
+  await page.waitForFunction(() => window.Module?.twirlixPageMarks?.updated !== undefined, null,
+                             { timeout: 10000 });
 });

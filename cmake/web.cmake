@@ -35,9 +35,11 @@ set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "$
 set_source_files_properties(src/platform/backend/web/stb_implementation.cpp PROPERTIES
   COMPILE_OPTIONS "-w")
 
-# -O2 runs the optimiser over the JavaScript too (it needs node's acorn, see install-deps.sh).
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# -Os: the phone downloads the compiled game before its first frame, and -Os makes it a tenth
+# smaller than -O2 at no cost to the frame time measured (docs/performance.md). The link at
+# -Oz runs the optimiser over the JavaScript too (it needs node's acorn, see install-deps.sh).
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 set(TWIRLIX_WEB_LINK_OPT -Oz)
 # Debian's Python, which has the Debian packages the build uses (fonttools); another python3
 # first on the PATH (a pyenv one) may not.

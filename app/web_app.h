@@ -23,8 +23,9 @@ struct WebApp {
     engine::FrameStats frameStats;  ///< each frame's work and its game delta, in fixed memory
     long long frames = 0;
     bool hidden = false, paused = false;
-    double last = 0;         ///< device clock at the last frame, seconds
-    int reportedScene = -1;  ///< the scene last announced to the page
+    bool savesElsewhere = false;  ///< a page opened later stores the progress
+    double last = 0;              ///< device clock at the last frame, seconds
+    int reportedScene = -1;       ///< the scene last announced to the page
     // The rod as the page sees it: the pinned ball, pins so far and the frame of the last one,
     // and where the free ball was in the last frames since the last pin, oldest first.
     int pinnedBall = -1;

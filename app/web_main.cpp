@@ -5,9 +5,11 @@
 #include <emscripten/heap.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/app_identity.h"
@@ -15,6 +17,7 @@
 #include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
+#include "platform/app_identity.h"
 #include "platform/audio.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
@@ -34,6 +37,20 @@ namespace {
 
 // Where the player's progress lives in the page's file system, mounted on IndexedDB.
 constexpr const char* kSavedDataFolder = "/twirlix";
+
+// What the player is told when a page opened later keeps the progress; the desktop says the
+// same of a second game on one data folder.
+std::string SavedElsewhereText() {
+    return "the saved progress is in use by another " + engine::ThisApp().title +
+           " page; this game plays on but saves nothing";
+}
+
+void SavedElsewhere() {
+    App().savesElsewhere = true;
+    engine::Prefs().SetReadOnly("the saved progress is in use by another " +
+                                engine::ThisApp().title + " page");
+    engine::Notice(SavedElsewhereText());
+}
 
 void SetPaused(bool paused) {
     WebApp& app = App();
@@ -92,6 +109,11 @@ void Start(bool kept) {
         engine::Diagnostic("this browser keeps no data for the page; progress lasts this visit");
     engine::SetFileReplacedListener([](const std::string&) { engine::web::PersistSavedData(); });
     engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
+    engine::web::OnSavedDataEvents(SavedElsewhere, [] {
+        engine::Notice(
+            "progress could not be stored in this browser; it is kept for this visit and "
+            "stored again at the next save");
+    });
 
     std::string why;
     app.device = engine::RenderDevice::CreateWindow(engine::WindowOptions{}, &why);
@@ -99,9 +121,15 @@ void Start(bool kept) {
         engine::Diagnostic("cannot draw in this page: " + why);
         return;
     }
-    // The pictures at the screen's scale, from the atlases the build baked.
-    content::UsePictures(engine::AppDataFolder() + "/Pictures",
-                         content::PictureScaleFor(app.device->Width(), app.device->Height()));
+    // The pictures at the scale whose atlases the page fetched for this screen (the same rule
+    // as the game's, worked out before the drawable existed); the screen's own without a word
+    // from the page.
+    int scale = content::PictureScaleFor(app.device->Width(), app.device->Height());
+    if (const char* fetched = std::getenv("TWIRLIX_PICTURE_SCALE")) {
+        if (std::string_view(fetched) == "1" || std::string_view(fetched) == "2")
+            scale = fetched[0] - '0';
+    }
+    content::UsePictures(engine::AppDataFolder() + "/Pictures", scale);
     engine::EngineOptions eo;
     eo.device = app.device.get();
     eo.audio = engine::AudioDevice::Open(true);
@@ -133,6 +161,8 @@ void Start(bool kept) {
     engine::web::OnVisibilityChange([](bool hidden) {
         App().hidden = hidden;
         SetPaused(App().pump->Unfocused() || hidden);
+        // Back in an older page: said again, since it was out of sight when it was first said.
+        if (!hidden && App().savesElsewhere) engine::Notice(SavedElsewhereText());
     });
     app.last = app.device->Seconds();
     // 0 frames per second: the page's animation frames set the pace.

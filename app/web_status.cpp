@@ -152,3 +152,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_button(const char* name) {
                   app.engine->ui.ReceiverAt(centre) == object ? "true" : "false");
     return Remember(line);
 }
+
+// The notice across the top of the screen now, "" while there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_notice() {
+    WebApp& app = App();
+    return Remember(app.engine ? app.engine->notices.Shown().c_str() : "");
+}

@@ -35,9 +35,18 @@ set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "$
 set_source_files_properties(src/platform/backend/web/stb_implementation.cpp PROPERTIES
   COMPILE_OPTIONS "-w")
 
-# -O2 runs the optimiser over the JavaScript too (it needs node's acorn, see install-deps.sh).
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# -Os: the phone downloads the compiled game before its first frame, and -Os makes it a tenth
+# smaller than -O2 at no cost to the frame time measured (docs/performance.md). The link at
+# -Oz runs the optimiser over the JavaScript too (it needs node's acorn, see install-deps.sh).
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+set(TWIRLIX_WEB_LINK_OPT -Oz)
+# Debian's Python, which has the Debian packages the build uses (fonttools); another python3
+# first on the PATH (a pyenv one) may not.
+find_program(TWIRLIX_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT TWIRLIX_PYTHON)
+  find_program(TWIRLIX_PYTHON python3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+endif()
 # The compiler's libc++ has coroutines only as <experimental/coroutine>, which clang 14 takes
 # with a notice that it will go; platform/coroutine.h picks whichever header there is.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
@@ -66,30 +75,67 @@ function(twirlix_web_app)
     COMMENT "Baking the pictures")
   add_custom_target(twirlix_pictures DEPENDS ${picture_files})
 
+  # Each scale of the pictures is a file package of its own, which the page fetches only for
+  # a screen that shows that scale (the 2x atlases are half of all the data, and phones never
+  # use them); the packager writes the script that loads it into the page's file system.
+  set(app "${CMAKE_BINARY_DIR}/app")
+  set(packages)
+  foreach(scale 1 2)
+    set(folder "${CMAKE_BINARY_DIR}/pictures-${scale}x")
+    set(files)
+    foreach(name ${TWIRLIX_PICTURE_PAGES})
+      list(APPEND files "${pictures}/${name}@${scale}x.png" "${pictures}/${name}@${scale}x.json")
+    endforeach()
+    add_custom_command(OUTPUT "${app}/pictures-${scale}x.data" "${app}/pictures-${scale}x.js"
+      COMMAND "${CMAKE_COMMAND}" -E rm -rf "${folder}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}" "${app}"
+      COMMAND "${TWIRLIX_PYTHON}" "${CMAKE_SOURCE_DIR}/tools/web_png.py" "${folder}" ${files}
+      COMMAND "${TWIRLIX_PYTHON}" "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py"
+              "${app}/pictures-${scale}x.data" --preload "${folder}@/app-data/Pictures"
+              "--js-output=${app}/pictures-${scale}x.js"
+      DEPENDS ${files} "${CMAKE_SOURCE_DIR}/tools/web_png.py"
+      COMMENT "Packing the pictures at ${scale}x")
+    list(APPEND packages "${app}/pictures-${scale}x.data" "${app}/pictures-${scale}x.js")
+  endforeach()
+  add_custom_target(twirlix_picture_packages DEPENDS ${packages})
+
+  # The font cut down to the glyphs the game can draw.
+  get_filename_component(font_name "${TWIRLIX_FONT}" NAME)
+  set(font "${CMAKE_BINARY_DIR}/font/${font_name}")
+  file(GLOB_RECURSE font_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*.cpp"
+    "${CMAKE_SOURCE_DIR}/src/*.h" "${CMAKE_SOURCE_DIR}/data/*")
+  add_custom_command(OUTPUT "${font}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/font"
+    COMMAND "${TWIRLIX_PYTHON}" "${CMAKE_SOURCE_DIR}/tools/web_font.py" "${TWIRLIX_FONT}"
+            "${font}" "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/data"
+    DEPENDS "${CMAKE_SOURCE_DIR}/tools/web_font.py" ${font_sources}
+    COMMENT "Cutting the font down to the game's glyphs")
+  add_custom_target(twirlix_web_font DEPENDS "${font}")
+
   add_executable(twirlix_web app/web_main.cpp app/web_status.cpp app/frame_loop.cpp
     app/command_line.cpp)
   target_link_libraries(twirlix_web PRIVATE twirlix_bot)
   twirlix_warnings(twirlix_web)
   set_target_properties(twirlix_web PROPERTIES OUTPUT_NAME twirlix SUFFIX ".js"
-    RUNTIME_OUTPUT_DIRECTORY "${page}")
+    RUNTIME_OUTPUT_DIRECTORY "${app}")
   set(library "${CMAKE_SOURCE_DIR}/src/platform/backend/web/web_page.js")
   target_link_options(twirlix_web PRIVATE
-    -O2
+    ${TWIRLIX_WEB_LINK_OPT}
     -sENVIRONMENT=web
     -sUSE_SDL=0
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+    -sFORCE_FILESYSTEM=1
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,addRunDependency,removeRunDependency
     -lidbfs.js
     "--js-library=${library}"
-    "--preload-file=${TWIRLIX_FONT}@${TWIRLIX_FONT}"
-    # The shipped data (the designers' paint sets) at the app data folder the page names, and
-    # the pictures baked below.
-    "--preload-file=${PROJECT_SOURCE_DIR}/data@/app-data"
-    "--preload-file=${pictures}@/app-data/Pictures")
+    "--preload-file=${font}@${TWIRLIX_FONT}"
+    # The shipped data (the designers' paint sets) at the app data folder the page names; the
+    # pictures come in the packages above.
+    "--preload-file=${PROJECT_SOURCE_DIR}/data@/app-data")
   set_property(TARGET twirlix_web APPEND PROPERTY LINK_DEPENDS "${library}"
-    "${PROJECT_SOURCE_DIR}/data/Data/PresetPaints" ${picture_files})
-  add_dependencies(twirlix_web twirlix_pictures)
+    "${PROJECT_SOURCE_DIR}/data/Data/PresetPaints" "${font}")
+  add_dependencies(twirlix_web twirlix_web_font)
 
   # The icons are drawn by the game's own picture code, run under node at build time (the
   # loader of this emscripten tries fetch() when node has it, which cannot read local files).
@@ -108,10 +154,34 @@ function(twirlix_web_app)
   # The page: our own HTML, the manifest, the icons and a service worker whose cache is named
   # after the build's files, so a new build replaces the old one in the player's browser.
   file(GLOB page_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/*")
+  find_program(TWIRLIX_BROTLI brotli REQUIRED)
+  find_program(TWIRLIX_GZIP gzip REQUIRED)
   add_custom_command(OUTPUT "${page}/sw.js"
     COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_SOURCE_DIR}/web" "-DPAGE=${page}"
+            "-DAPP=${app}" "-DBROTLI=${TWIRLIX_BROTLI}" "-DGZIP=${TWIRLIX_GZIP}"
             -P "${CMAKE_SOURCE_DIR}/cmake/web_page.cmake"
-    DEPENDS twirlix_web ${page_sources} ${icon_files} "${CMAKE_SOURCE_DIR}/cmake/web_page.cmake"
+    DEPENDS twirlix_web ${packages} ${page_sources} ${icon_files}
+            "${CMAKE_SOURCE_DIR}/cmake/web_page.cmake" "${CMAKE_SOURCE_DIR}/cmake/web_compress.cmake"
     COMMENT "Laying out the page in ${page}")
   add_custom_target(twirlix_page ALL DEPENDS "${page}/sw.js")
+
+  # The yardstick of the browser figures: a minimal SDL2 page of the same emscripten and SDL2,
+  # in build-web/minimal/, compressed as the game's page is.
+  set(minimal "${CMAKE_BINARY_DIR}/minimal")
+  add_executable(twirlix_minimal_web bench/minimal_web/minimal_web.cpp)
+  target_link_libraries(twirlix_minimal_web PRIVATE SDL2::SDL2)
+  twirlix_warnings(twirlix_minimal_web)
+  set_target_properties(twirlix_minimal_web PROPERTIES OUTPUT_NAME minimal SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY "${minimal}")
+  target_link_options(twirlix_minimal_web PRIVATE ${TWIRLIX_WEB_LINK_OPT} -sENVIRONMENT=web
+    -sUSE_SDL=0)
+  add_custom_command(OUTPUT "${minimal}/index.html"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/bench/minimal_web/index.html"
+            "${minimal}/index.html"
+    COMMAND "${CMAKE_COMMAND}" "-DPAGE=${minimal}" "-DBROTLI=${TWIRLIX_BROTLI}"
+            "-DGZIP=${TWIRLIX_GZIP}" -P "${CMAKE_SOURCE_DIR}/cmake/web_compress.cmake"
+    DEPENDS twirlix_minimal_web "${CMAKE_SOURCE_DIR}/bench/minimal_web/index.html"
+            "${CMAKE_SOURCE_DIR}/cmake/web_compress.cmake"
+    COMMENT "Laying out the minimal SDL2 page in ${minimal}")
+  add_custom_target(twirlix_minimal_page ALL DEPENDS "${minimal}/index.html")
 endfunction()

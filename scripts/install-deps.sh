@@ -9,9 +9,11 @@ packages=(build-essential cmake pkg-config libsdl2-dev libbox2d-dev libopenal-de
 # see that it is up).
 packages+=(evilwm x11-utils)
 # The browser build: Debian's emscripten, whose -O2 optimiser needs node's acorn module;
-# dpkg-dev and ninja for building SDL2 and Box2D from their source packages; Chromium for the
-# test in a browser.
-packages+=(emscripten node-acorn dpkg-dev ninja-build chromium)
+# dpkg-dev and ninja for building SDL2 and Box2D from their source packages (util-linux's flock
+# keeps two of those builds apart); fonttools to cut the font down to the glyphs the game draws;
+# brotli and gzip for the page's compressed files; Chromium for the test in a browser.
+packages+=(emscripten node-acorn dpkg-dev ninja-build util-linux python3-fonttools brotli gzip
+           chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

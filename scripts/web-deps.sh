@@ -34,6 +34,21 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
+# One build per key at a time: a second run waits for the first and then reuses its result,
+# instead of wiping the folders the first one is building in.
+command -v flock >/dev/null || { say "flock is missing (Debian package util-linux)"; exit 1; }
+mkdir -p "$cache_root"
+exec 9>"$cache_root/$key.lock"
+if ! flock -n 9; then
+  say "another build of these libraries is running; waiting for it"
+  flock 9
+fi
+if [ -f "$prefix/.complete" ]; then
+  say "reusing $prefix"
+  echo "$prefix"
+  exit 0
+fi
+
 # apt-get source needs deb-src entries. Each Debian entry of the machine's own sources for its
 # release gets a twin of type deb-src, so the sources come from the mirror it already uses.
 add_source_entries() {
@@ -80,9 +95,10 @@ if ! apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1; then
   add_source_entries
 fi
 
-work="$cache_root/work-$key"
-rm -rf "$work" "$prefix"
-mkdir -p "$work"
+# The prefix may hold a half install from a run that was stopped; the lock makes it ours.
+rm -rf "$prefix"
+work="$(mktemp -d "$cache_root/work-$key.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
 cd "$work"
 # As root apt fetches as the _apt user, who cannot write here; the folder is ours anyway.
 apt_opts=(-qq)

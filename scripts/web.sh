@@ -2,15 +2,18 @@
 # Installs what is missing, builds the game for the browser into build-web/ (the page itself in
 # build-web/page/) and serves it on this machine, printing the address to open.
 #
-#   ./scripts/web.sh                 build and serve on port 8080 (PORT=N for another)
+#   ./scripts/web.sh                 build and serve on this machine, port 8080 (PORT=N for another)
+#   ./scripts/web.sh --host          build and serve on all interfaces, for a phone on this network
 #   ./scripts/web.sh --build-only    build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=true
+host=()
 case "${1:-}" in
   --build-only) serve=false ;;
+  --host) host=(--host) ;;
   "") ;;
-  *) echo "usage: ./scripts/web.sh [--build-only]" >&2; exit 2 ;;
+  *) echo "usage: ./scripts/web.sh [--build-only | --host]" >&2; exit 2 ;;
 esac
 
 ./scripts/install-deps.sh
@@ -25,5 +28,5 @@ cmake --build build-web -j"$(nproc)"
 echo "The page is in $(pwd)/build-web/page"
 
 if $serve; then
-  exec node scripts/serve-web.mjs build-web/page "${PORT:-8080}"
+  exec node scripts/serve-web.mjs build-web/page "${PORT:-8080}" "${host[@]}"
 fi

@@ -1,11 +1,24 @@
 // Keeps the game's files so that it starts without a network after the first visit. The cache
 // is named after the files' contents: a new build installs beside the old one and replaces it.
+// The page puts in what it fetched itself once the game has drawn, and registers this worker
+// only then; the install fetches only what is still missing (a new build's files, at the visit
+// that finds it), so nothing is downloaded twice.
 const CACHE = 'twirlix-@TWIRLIX_CACHE_VERSION@';
-const FILES = [@TWIRLIX_OFFLINE_FILES@];
+// The page registers the worker as sw.js?pictures=1 or 2: the pictures of the screen's scale.
+const PICTURES = new URL(self.location).searchParams.get('pictures') === '2'
+  ? [@TWIRLIX_PICTURES_2@] : [@TWIRLIX_PICTURES_1@];
+const FILES = [@TWIRLIX_OFFLINE_FILES@, ...PICTURES];
+
+// A hashed name never changes its contents, so the HTTP cache's copy is good; any other file is
+// asked about again (a 304 when the cached one is still right).
+const HASHED = /\.[0-9a-f]{12}\.[a-z0-9]+$/;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+    .then((cache) => Promise.all(FILES.map((file) => cache.match(file).then((hit) => {
+      if (hit) return null;
+      return cache.add(new Request(file, { cache: HASHED.test(file) ? 'default' : 'no-cache' }));
+    }))))
     .then(() => self.skipWaiting()));
 });
 

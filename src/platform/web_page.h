@@ -22,6 +22,12 @@ void MountSavedData(const std::string& folder, std::function<void(bool kept)> re
 /// one runs are folded into one more copy after it, so the last state always reaches storage.
 void PersistSavedData();
 
+/// Calls `taken()` once another page of the site (a tab opened later, the installed app) has
+/// taken over storing the saved data: one page stores it at a time, the one opened last, and
+/// this one stores nothing more this visit. Calls `failed()` when a copy to IndexedDB failed,
+/// once for a run of failures (each later save tries again).
+void OnSavedDataEvents(std::function<void()> taken, std::function<void()> failed);
+
 /// Calls `listener(true)` when the tab is hidden or the page is being left, and
 /// `listener(false)` when it is shown again; repeated reports of the same state are dropped.
 void OnVisibilityChange(std::function<void(bool hidden)> listener);

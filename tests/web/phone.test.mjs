@@ -43,7 +43,7 @@ let server, browser, context, page;
 const problems = [];  // uncaught errors, console errors and failed requests, as they come
 
 before(async () => {
-  assert.ok(existsSync(join(pageFolder, 'twirlix.wasm')),
+  assert.ok(existsSync(join(pageFolder, 'index.html')),
             'no browser build: run ./scripts/web.sh --build-only first');
   mkdirSync(shots, { recursive: true });
   server = await serve(pageFolder);

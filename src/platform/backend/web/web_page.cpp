@@ -18,6 +18,16 @@ std::function<void(bool)>& VisibilityListener() {
     return listener;
 }
 
+struct SavedDataListeners {
+    std::function<void()> taken, failed;
+    bool takenEarly = false;  ///< taken before anyone listened
+};
+
+SavedDataListeners& SavedData() {
+    static SavedDataListeners listeners;
+    return listeners;
+}
+
 }  // namespace
 
 // The page's JavaScript (web_page.js) calls these back.
@@ -32,6 +42,18 @@ EMSCRIPTEN_KEEPALIVE void page_saved_data_ready(int kept) {
     // Taken out first: the listener may mount again or start the game, which sets new ones.
     auto listener = std::exchange(ReadyListener(), nullptr);
     if (listener) listener(kept != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void page_saved_data_taken() {
+    if (SavedData().taken) {
+        SavedData().taken();
+    } else {
+        SavedData().takenEarly = true;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void page_saved_data_failed() {
+    if (SavedData().failed) SavedData().failed();
 }
 
 EMSCRIPTEN_KEEPALIVE void page_visibility(int hidden) {
@@ -76,6 +98,12 @@ void MountSavedData(const std::string& folder, std::function<void(bool kept)> re
 
 void PersistSavedData() {
     page_persist_saved_data();
+}
+
+void OnSavedDataEvents(std::function<void()> taken, std::function<void()> failed) {
+    SavedData().taken = std::move(taken);
+    SavedData().failed = std::move(failed);
+    if (std::exchange(SavedData().takenEarly, false) && SavedData().taken) SavedData().taken();
 }
 
 void OnVisibilityChange(std::function<void(bool hidden)> listener) {

@@ -14,14 +14,22 @@ mergeInto(LibraryManager.library, {
     stale: false,       // a copy failed: read IndexedDB's own list before the next one
     scheduled: false,   // a copy waits for the end of the current task
     running: 0,         // copies issued and not yet complete
-    warned: false,
+    failing: false,     // the last copy failed; the player has been told
+    closed: false,      // the browser closed the database connection under the page
+    retried: false,     // a copy was tried again at once on a connection opened anew
     copies: 0,          // copies complete, for the page and its tests
     settledWaiters: [],
+    // One page of the site writes the saved data at a time, the one opened last: the player is
+    // in it, and it read the data after every other page had last written it. An older page
+    // that is left open (a tab in the back, the installed app beside a tab) would otherwise
+    // write its own older progress over it the next time it is hidden.
+    writer: true,
+    writerId: '',
 
     // Saves arrive file by file; the copy waits for the end of the current task (a microtask),
     // so that all the files of one save go to IndexedDB in one transaction.
     persist: function() {
-      if (!EnginePage.folder || EnginePage.scheduled) return;
+      if (!EnginePage.folder || EnginePage.scheduled || !EnginePage.stillWriter()) return;
       EnginePage.scheduled = true;
       queueMicrotask(function() {
         EnginePage.scheduled = false;
@@ -35,6 +43,7 @@ mergeInto(LibraryManager.library, {
     // save made while the page is being left still gets its transaction in. Transactions on the
     // store run in the order they are made, so a copy need not wait for the one before.
     copy: function() {
+      if (!EnginePage.stillWriter()) return;
       var mount = FS.lookupPath(EnginePage.folder).node.mount;
       IDBFS.getLocalSet(mount, function(error, local) {
         if (error) return EnginePage.failed(error);
@@ -138,14 +147,20 @@ mergeInto(LibraryManager.library, {
         if (error) return EnginePage.failed(error);
         EnginePage.stale = false;
         EnginePage.stored = remote;
+        EnginePage.watchDatabase(remote.db);
         EnginePage.copy();
       });
     },
 
     copied: function(error) {
       EnginePage.running--;
-      if (error) EnginePage.failed(error);
-      else EnginePage.copies++;
+      if (error) {
+        EnginePage.failed(error);
+      } else {
+        EnginePage.copies++;
+        EnginePage.retried = false;
+        EnginePage.failing = false;
+      }
       if (EnginePage.running === 0 && !EnginePage.scheduled) {
         var waiters = EnginePage.settledWaiters;
         EnginePage.settledWaiters = [];
@@ -153,12 +168,113 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // The player is told of the first failure of a run of them (the next save tries again);
+    // a connection the browser closed under the page (the site's data cleared while it is
+    // open) is opened again once, at once, before that counts as a failure.
     failed: function(error) {
       EnginePage.stale = true;
-      if (EnginePage.warned) return;
-      EnginePage.warned = true;
+      if (EnginePage.forgetDatabase(error) && !EnginePage.retried) {
+        EnginePage.retried = true;
+        EnginePage.persist();
+        return;
+      }
+      if (EnginePage.failing) return;
+      EnginePage.failing = true;
       console.warn(EnginePage.name() + ': progress could not be stored in this browser (' + error +
                    '); it is kept for this visit and stored again at the next save');
+      _page_saved_data_failed();
+    },
+
+    // Drops the cached connection when the browser has closed it, so that the next copy opens
+    // the database again (and makes it anew if it was deleted); true when it did.
+    forgetDatabase: function(error) {
+      var db = IDBFS.dbs[EnginePage.folder];
+      var closing = EnginePage.closed || (error && error.name === 'InvalidStateError');
+      if (!db || !closing) return false;
+      delete IDBFS.dbs[EnginePage.folder];
+      EnginePage.closed = false;
+      return true;
+    },
+
+    watchDatabase: function(db) {
+      db.onclose = function() { EnginePage.closed = true; EnginePage.stale = true; };
+      // Another page deleting or upgrading the database waits for this connection to close.
+      db.onversionchange = function() {
+        db.close();
+        EnginePage.closed = true;
+        EnginePage.stale = true;
+      };
+    },
+
+    lockName: function() {
+      return EnginePage.name() + '-saved-data';
+    },
+    writerKey: function() {
+      return EnginePage.name() + '-writer';
+    },
+
+    // Takes the writer's part from any page that has it, then calls `then`. The lock tells the
+    // page that loses it; the key in localStorage (written at once, read at every copy) covers
+    // the moment between and the browsers without Web Locks.
+    claimWriter: function(then) {
+      EnginePage.writerId = Date.now().toString(36) + Math.random().toString(36).slice(2);
+      var claimed = false;
+      var claim = function() {
+        if (claimed) return;
+        claimed = true;
+        try {
+          localStorage.setItem(EnginePage.writerKey(), EnginePage.writerId);
+        } catch (e) {
+          // Without localStorage the lock alone decides.
+        }
+        then();
+      };
+      window.addEventListener('storage', function(event) {
+        if (event.key === EnginePage.writerKey() && event.newValue &&
+            event.newValue !== EnginePage.writerId) {
+          EnginePage.stillWriter();
+        }
+      });
+      if (!navigator.locks || !navigator.locks.request) {
+        claim();
+        return;
+      }
+      navigator.locks.request(EnginePage.lockName(), { steal: true }, function() {
+        claim();
+        return new Promise(function() {});  // held for the rest of the visit
+      }).catch(function(error) {
+        if (!claimed) {
+          // No lock to be had (an opaque origin, say): the key alone decides.
+          claim();
+        } else {
+          EnginePage.loseWriter();
+        }
+      });
+    },
+
+    // False once another page has taken the writer's part, which it keeps.
+    stillWriter: function() {
+      if (!EnginePage.writer) return false;
+      var holder = null;
+      try {
+        holder = localStorage.getItem(EnginePage.writerKey());
+      } catch (e) {
+        // unreadable: the lock decides
+      }
+      // A missing key (the site's data cleared) leaves this page the writer.
+      if (holder && EnginePage.writerId && holder !== EnginePage.writerId) {
+        EnginePage.loseWriter();
+        return false;
+      }
+      return true;
+    },
+
+    loseWriter: function() {
+      if (!EnginePage.writer) return;
+      EnginePage.writer = false;
+      console.warn(EnginePage.name() + ': another page of this site keeps the progress now; ' +
+                   'this one saves nothing');
+      _page_saved_data_taken();
     },
 
     // Resolves once every copy asked for so far has reached IndexedDB (or failed).
@@ -169,13 +285,14 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // A note at the foot of the page for a few seconds.
+    // A note in the middle of the page for a few seconds: the screens keep their buttons at
+    // the foot and the corners (SHARE on a small phone sits where a note at the foot would).
     note: function(text) {
       var note = document.createElement('div');
       note.textContent = text;
       note.setAttribute('role', 'status');
-      note.style.cssText = 'position:fixed;left:50%;bottom:max(24px,env(safe-area-inset-bottom));' +
-        'transform:translateX(-50%);width:max-content;max-width:80vw;padding:10px 16px;' +
+      note.style.cssText = 'position:fixed;left:50%;top:50%;' +
+        'transform:translate(-50%,-50%);width:max-content;max-width:80vw;padding:10px 16px;' +
         'border-radius:18px;' +
         'background:rgba(10,24,34,.9);color:#f2f5f7;font:600 15px system-ui,sans-serif;' +
         'text-align:center;pointer-events:none;z-index:10';
@@ -215,36 +332,42 @@ mergeInto(LibraryManager.library, {
   page_mount_saved_data: function(folderPtr) {
     var folder = UTF8ToString(folderPtr);
     Module[EnginePage.name() + 'SavedDataSettled'] = EnginePage.settled;
-    try {
-      FS.mkdirTree(folder);
-      FS.mount(IDBFS, {}, folder);
-    } catch (e) {
-      console.warn(EnginePage.name() + ': no storage for progress in this browser (' + e + ')');
-      _page_saved_data_ready(0);
-      return;
-    }
-    // Asks the browser not to evict the data under storage pressure; a refusal changes nothing.
-    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
-    FS.syncfs(true, function(error) {
-      if (error) {
-        console.warn(EnginePage.name() + ': stored progress could not be read in this browser (' + error +
-                     '); this visit starts afresh and keeps nothing');
+    // Read only once no other page writes any more.
+    EnginePage.claimWriter(mount);
+
+    function mount() {
+      try {
+        FS.mkdirTree(folder);
+        FS.mount(IDBFS, {}, folder);
+      } catch (e) {
+        console.warn(EnginePage.name() + ': no storage for progress in this browser (' + e + ')');
         _page_saved_data_ready(0);
         return;
       }
-      IDBFS.getLocalSet(FS.lookupPath(folder).node.mount, function(e, local) {
-        if (e || !IDBFS.dbs[folder]) {
-          console.warn(EnginePage.name() + ': stored progress could not be listed (' + e + '); this visit ' +
-                       'keeps nothing');
+      // Asks the browser not to evict the data under storage pressure; a refusal changes nothing.
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
+      FS.syncfs(true, function(error) {
+        if (error) {
+          console.warn(EnginePage.name() + ': stored progress could not be read in this browser (' + error +
+                       '); this visit starts afresh and keeps nothing');
           _page_saved_data_ready(0);
           return;
         }
-        EnginePage.stored = { type: 'remote', db: IDBFS.dbs[folder], entries: local.entries };
-        EnginePage.folder = folder;
-        if (EnginePage.replay(folder)) EnginePage.persist();
-        _page_saved_data_ready(1);
+        IDBFS.getLocalSet(FS.lookupPath(folder).node.mount, function(e, local) {
+          if (e || !IDBFS.dbs[folder]) {
+            console.warn(EnginePage.name() + ': stored progress could not be listed (' + e + '); this visit ' +
+                         'keeps nothing');
+            _page_saved_data_ready(0);
+            return;
+          }
+          EnginePage.stored = { type: 'remote', db: IDBFS.dbs[folder], entries: local.entries };
+          EnginePage.folder = folder;
+          EnginePage.watchDatabase(IDBFS.dbs[folder]);
+          if (EnginePage.replay(folder)) EnginePage.persist();
+          _page_saved_data_ready(1);
+        });
       });
-    });
+    }
   },
 
   page_persist_saved_data__deps: ['$EnginePage'],

@@ -54,7 +54,9 @@ void RodSeeker::SetUpSlots(bool fromZero, int selected) {
         RodSeekerItem* item = rect ? rect->Get<RodSeekerItem>() : nullptr;
         if (!item) continue;
         const int offset = static_cast<int>(k);
-        item->Initialize(fromZero ? offset : Wrap(selected + offset));
+        // Wrapped before the offset is added: any int selects a set, and one near the int limits
+        // would overflow.
+        item->Initialize(fromZero ? offset : Wrap(Wrap(selected) + offset));
     }
 }
 

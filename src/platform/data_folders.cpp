@@ -52,8 +52,8 @@ std::string PersistentDataFolder() {
 }
 
 // Silent: the caller knows whether a missing folder matters and says so once.
-bool EnsurePersistentDataFolder() {
-    return CreateFolder(PersistentDataFolder());
+bool EnsurePersistentDataFolder(std::string* why) {
+    return CreateFolder(PersistentDataFolder(), why);
 }
 
 void SetPersistentDataFolderOverride(std::string folder) {

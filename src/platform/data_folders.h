@@ -9,9 +9,9 @@ namespace engine {
 /// The player's data folder: the override if set, else ResolveDataFolder() over the
 /// XDG_DATA_HOME and HOME environment variables and the app's name. Not created by this call.
 std::string PersistentDataFolder();
-/// Creates PersistentDataFolder() and its parents if missing; true if it exists afterwards.
-/// Reports nothing itself.
-bool EnsurePersistentDataFolder();
+/// Creates PersistentDataFolder() and its parents if missing; true if it exists afterwards,
+/// else the system's reason in *why. Reports nothing itself.
+bool EnsurePersistentDataFolder(std::string* why = nullptr);
 /// Makes PersistentDataFolder() return `folder`; "" clears the override.
 void SetPersistentDataFolderOverride(std::string folder);
 

@@ -69,8 +69,12 @@ bool FolderExists(const std::string& path) {
     return Files().Stat(path, true, info) == 0 && info.kind == FileInfo::Kind::Folder;
 }
 
-bool CreateFolder(const std::string& path) {
-    if (path.empty()) return false;
+bool CreateFolder(const std::string& path, std::string* why) {
+    const auto fail = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    if (path.empty()) return fail("an empty path");
     if (FolderExists(path)) return true;
     // Walk from the root so every missing parent is made in order. Each new folder is synced
     // into its parent, or a power cut after a new player's first save could lose the folder
@@ -78,12 +82,15 @@ bool CreateFolder(const std::string& path) {
     const auto make = [](const std::string& folder) {
         const int rc = Files().MakeFolder(folder);
         if (rc == 0) Files().SyncFolder(ParentFolder(folder));
-        return rc == 0 || rc == EEXIST;
+        return rc == EEXIST ? 0 : rc;
     };
-    for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
-        if (!make(path.substr(0, pos))) return false;
-    if (!make(path)) return false;
-    return FolderExists(path);
+    for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
+        const std::string parent = path.substr(0, pos);
+        if (const int rc = make(parent); rc != 0) return fail(parent + ": " + ErrorText(rc));
+    }
+    if (const int rc = make(path); rc != 0) return fail(ErrorText(rc));
+    if (!FolderExists(path)) return fail("a file of that name is in the way");
+    return true;
 }
 
 StoredFile ReadStoredFile(const std::string& path, std::size_t maxBytes) {

@@ -13,8 +13,9 @@ namespace engine {
 bool FileExists(const std::string& path);
 /// True if `path` names a folder (symlinks followed).
 bool FolderExists(const std::string& path);
-/// Creates `path` and any missing parents; true if the folder exists afterwards.
-bool CreateFolder(const std::string& path);
+/// Creates `path` and any missing parents; true if the folder exists afterwards, else the
+/// system's reason in *why (with the parent it could not make, when that was the one).
+bool CreateFolder(const std::string& path, std::string* why = nullptr);
 /// The whole file as bytes; nullopt if it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

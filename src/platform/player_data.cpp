@@ -21,10 +21,11 @@ void OpenPlayerData() {
     ClosePlayerData();
     const std::string folder = PersistentDataFolder();
     const std::string prefsPath = folder + "/" + kPreferencesFileName;
-    if (!EnsurePersistentDataFolder()) {
+    if (std::string why; !EnsurePersistentDataFolder(&why)) {
+        const std::string cannot = "cannot create the data folder " + folder + " (" + why + ")";
         Prefs().Open(prefsPath);
-        Prefs().SetReadOnly("cannot create the data folder " + folder);
-        Notice("cannot create the data folder " + folder + "; progress will not be kept");
+        Prefs().SetReadOnly(cannot);
+        Notice(cannot + "; progress will not be kept");
         return;
     }
     const int rc = Files().LockFolder(folder, gLock);

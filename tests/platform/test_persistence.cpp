@@ -282,8 +282,18 @@ TEST_F(PersistenceTest, CreateFolderMakesParents) {
     EXPECT_TRUE(CreateFolder(nested + "/"));
     EXPECT_TRUE(CreateFolder(nested));
     WriteRaw(dir_ + "/file", "x");
-    EXPECT_FALSE(CreateFolder(dir_ + "/file/sub"));
-    EXPECT_FALSE(CreateFolder(""));
+    // What stood in the way is said, with the folder it was met at.
+    const std::pair<std::string, std::string> refused[] = {
+        {dir_ + "/file/sub", "Not a directory"},
+        {dir_ + "/file/sub/more", dir_ + "/file/sub: Not a directory"},
+        {dir_ + "/file", "a file of that name is in the way"},
+        {"", "an empty path"},
+    };
+    for (const auto& [path, reason] : refused) {
+        std::string why;
+        EXPECT_FALSE(CreateFolder(path, &why)) << path;
+        EXPECT_EQ(why, reason) << path;
+    }
 }
 
 TEST_F(PersistenceTest, FailedAtomicWriteKeepsOldFileAndLeavesNoTemporary) {

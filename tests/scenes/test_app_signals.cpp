@@ -224,7 +224,8 @@ TEST(AppData, AHeadlessRunThatCouldNotSaveFailsAndSaysWhy) {
         {"--data-dir", game.DataFolder() + "/inside", "--fixed-delta", "0.02", "--frames", "200"}));
     ExpectExit(game.WaitForExit(30.0), 1);
     EXPECT_EQ(CountOf(game.Stderr(), "Data Saved"), 0) << game.Stderr();
-    EXPECT_NE(game.Stderr().find("cannot create the data folder " + game.DataFolder() + "/inside"),
+    EXPECT_NE(game.Stderr().find("cannot create the data folder " + game.DataFolder() +
+                                 "/inside (Not a directory)"),
               std::string::npos)
         << game.Stderr();
     EXPECT_NE(game.Stderr().find("progress not saved"), std::string::npos) << game.Stderr();

@@ -115,15 +115,11 @@ void Start(bool kept) {
     RegisterScenes(app.engine->world);
     int startScene = 0;
     if (!opt.scene.empty()) {
-        const bool numeric = opt.scene.find_first_not_of("0123456789") == std::string::npos;
-        std::optional<int> byName = app.engine->world.SceneIndexByName(opt.scene);
-        if (numeric && app.engine->world.HasScene(std::stoi(opt.scene))) {
-            startScene = std::stoi(opt.scene);
-        } else if (byName) {
-            startScene = *byName;
-        } else {
-            engine::Diagnostic("unknown scene \"" + opt.scene + "\"; starting from the beginning");
-        }
+        std::string why;
+        if (const std::optional<int> scene = ResolveScene(opt.scene, app.engine->world, why))
+            startScene = *scene;
+        else
+            engine::Diagnostic(why + "; starting from the beginning");
         if (startScene != 0) TwirlixGame::LoadData();  // start-up is skipped: load progress here
     }
     app.engine->world.LoadSceneNow(startScene);

@@ -156,7 +156,7 @@ class InputScriptFileTest : public ::testing::Test {
     void SetUp() override { folder = testing_support::MakeTempFolder(); }
     void TearDown() override { testing_support::RemoveFolder(folder); }
     std::string Write(const std::string& name, const std::string& text) const {
-        const std::string path = folder + "/" + name;
+        std::string path = folder + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }

@@ -115,11 +115,11 @@ void Start(bool kept) {
     RegisterScenes(app.engine->world);
     int startScene = 0;
     if (!opt.scene.empty()) {
-        std::string why;
-        if (const std::optional<int> scene = ResolveScene(opt.scene, app.engine->world, why))
+        std::string unknown;
+        if (const std::optional<int> scene = ResolveScene(opt.scene, app.engine->world, unknown))
             startScene = *scene;
         else
-            engine::Diagnostic(why + "; starting from the beginning");
+            engine::Diagnostic(unknown + "; starting from the beginning");
         if (startScene != 0) TwirlixGame::LoadData();  // start-up is skipped: load progress here
     }
     app.engine->world.LoadSceneNow(startScene);

@@ -22,7 +22,7 @@ constexpr int kMaxDragFrames = 6000;
 // A script is typed by hand: tens of thousands of lines fit in this, and a file beyond it is not a
 // script. Read with this cap, a mistaken --input (a video, a disk image) costs nothing.
 constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
-// Each drag frame is an event held for the whole run (about 70 bytes each), so the events a
+// Each drag frame is an event held for the whole run (some 64 bytes each), so the events a
 // script expands to are capped as well: 33 of the longest drags, or 100,000 taps.
 constexpr std::size_t kMaxEvents = 200'000;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -3,9 +3,19 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/log.h"
+#include "platform/world.h"
+
 namespace {
 
 bool ParseInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Into an int at once: a number that does not fit is refused, where one read wider and cut
+// down to an int would name another scene.
+bool ParseWhole(const std::string& s, int& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
@@ -52,12 +62,18 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // An empty value is a slip (an unset shell variable): taken as given, `--data-dir ""`
+        // would mean the player's own folder and `--input ""` no script at all.
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = "option " + a + " needs a value";
                 return false;
             }
             out = args[++i];
+            if (out.empty()) {
+                error = "option " + a + " needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -82,17 +98,14 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.noVsync = true;
         } else if (a == "--app-data") {
             if (!value(o.appDataDir)) return std::nullopt;
-            if (o.appDataDir.empty()) {
-                error = "--app-data wants a folder";
-                return std::nullopt;
-            }
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             auto x = v.find('x');
             long long w = 0, h = 0;
             if (x == std::string::npos || !ParseInt(v.substr(0, x), w) ||
                 !ParseInt(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192) {
-                error = "--size wants WxH between 16 and 8192, got \"" + v + "\"";
+                error =
+                    "--size wants WxH between 16 and 8192, got \"" + engine::Printable(v) + "\"";
                 return std::nullopt;
             }
             o.width = static_cast<int>(w);
@@ -100,7 +113,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, n) || n < 1) {
-                error = "--frames wants a positive whole number, got \"" + v + "\"";
+                error =
+                    "--frames wants a positive whole number, got \"" + engine::Printable(v) + "\"";
                 return std::nullopt;
             }
             o.frames = n;
@@ -115,7 +129,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, n) || n < 0 || n > 4294967295LL) {
-                error = "--seed wants a whole number from 0 to 4294967295, got \"" + v + "\"";
+                error = "--seed wants a whole number from 0 to 4294967295, got \"" +
+                        engine::Printable(v) + "\"";
                 return std::nullopt;
             }
             o.seed = static_cast<unsigned>(n);
@@ -123,19 +138,21 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             if (!value(v)) return std::nullopt;
             double d = 0;
             if (!ParseDouble(v, d) || !(d > 0) || d > 1) {
-                error = "--fixed-delta wants seconds above 0 and at most 1, got \"" + v + "\"";
+                error = "--fixed-delta wants seconds above 0 and at most 1, got \"" +
+                        engine::Printable(v) + "\"";
                 return std::nullopt;
             }
             o.fixedDelta = d;
         } else if (a == "--autoplay-miss") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, n) || n < 1 || n > 1000000000) {
-                error = "--autoplay-miss wants a positive whole number, got \"" + v + "\"";
+                error = "--autoplay-miss wants a positive whole number, got \"" +
+                        engine::Printable(v) + "\"";
                 return std::nullopt;
             }
             o.autoplayMiss = static_cast<int>(n);
         } else {
-            error = "unknown option \"" + a + "\"";
+            error = "unknown option \"" + engine::Printable(a) + "\"";
             return std::nullopt;
         }
     }
@@ -150,4 +167,21 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         return std::nullopt;
     }
     return o;
+}
+
+std::optional<int> ResolveScene(const std::string& scene, const engine::World& world,
+                                std::string& error) {
+    const bool digits =
+        !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+    int number = 0;
+    if (digits && ParseWhole(scene, number) && world.HasScene(number)) return number;
+    if (!digits)
+        if (const std::optional<int> named = world.SceneIndexByName(scene)) return named;
+    error = "unknown scene \"" + engine::Printable(scene) + "\"; the scenes are";
+    const char* separator = " ";
+    for (const auto& [index, name] : world.Scenes()) {
+        error += separator + std::to_string(index) + " (" + name + ")";
+        separator = ", ";
+    }
+    return std::nullopt;
 }

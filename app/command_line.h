@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class World;
+}
+
 struct Options {
     bool help = false;
     bool headless = false;
@@ -28,4 +32,8 @@ struct Options {
 
 /// Parses argv; on an error returns nullopt and sets `error` to a one-line message.
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+/// The scene `scene` names among those registered in `world`: its number or its name. nullopt
+/// for any other, with a message listing the scenes in `error`.
+std::optional<int> ResolveScene(const std::string& scene, const engine::World& world,
+                                std::string& error);
 const char* UsageText();

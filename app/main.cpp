@@ -109,6 +109,18 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Before any window or folder is made, so a mistyped scene costs nothing.
+    std::optional<int> namedScene;
+    if (!opt.scene.empty()) {
+        engine::World names;
+        RegisterScenes(names);
+        namedScene = ResolveScene(opt.scene, names, error);
+        if (!namedScene) {
+            std::fprintf(stderr, "twirlix: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     std::optional<engine::InputScript> script;
     if (!opt.inputScript.empty()) {
         std::string why;
@@ -228,21 +240,8 @@ int main(int argc, char** argv) {
     if (opt.editor) {
         // The editor works on the designers' file alone; the player's progress is not loaded.
         startScene = kEditorScene;
-    } else if (!opt.scene.empty()) {
-        long long n = 0;
-        bool numeric =
-            !opt.scene.empty() && opt.scene.find_first_not_of("0123456789") == std::string::npos;
-        if (numeric) n = std::stoll(opt.scene);
-        std::optional<int> byName = eng.world.SceneIndexByName(opt.scene);
-        if (numeric && eng.world.HasScene(static_cast<int>(n))) {
-            startScene = static_cast<int>(n);
-        } else if (byName) {
-            startScene = *byName;
-        } else {
-            std::fprintf(stderr, "twirlix: unknown scene \"%s\"\n%s", opt.scene.c_str(),
-                         UsageText());
-            return 2;
-        }
+    } else if (namedScene) {
+        startScene = *namedScene;
         if (startScene != 0) TwirlixGame::LoadData();  // start-up is skipped: load progress here
     }
     eng.world.LoadSceneNow(startScene);
@@ -303,7 +302,7 @@ int main(int argc, char** argv) {
         if (script) {
             for (const std::string& path : script->ScreenshotsAt(frame - 1)) {
                 if (!eng.draw.CapturePng(path, 1)) {
-                    engine::Diagnostic("could not write the screenshot " + path);
+                    engine::Diagnostic("could not write the screenshot " + engine::Printable(path));
                     exitCode = 1;
                 }
             }

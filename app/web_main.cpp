@@ -90,10 +90,10 @@ void Frame() {
     }
     if (app.options.frames > 0 && app.frames >= app.options.frames) {
         emscripten_cancel_main_loop();
-        std::printf("%s\n", RunSummaryJson(app.frameStats, app.frames, eng.world.Time().time,
-                                           app.seed,
-                                           static_cast<long>(emscripten_get_heap_size() / 1024))
-                                .c_str());
+        std::printf("%s\n",
+                    RunSummaryJson(app.frameStats, app.frames, eng.world.Time().time, app.seed,
+                                   static_cast<long>(emscripten_get_heap_size() / 1024))
+                        .c_str());
         engine::web::NotifyPage("done");
     }
 }
@@ -143,15 +143,11 @@ void Start(bool kept) {
     RegisterScenes(app.engine->world);
     int startScene = 0;
     if (!opt.scene.empty()) {
-        const bool numeric = opt.scene.find_first_not_of("0123456789") == std::string::npos;
-        std::optional<int> byName = app.engine->world.SceneIndexByName(opt.scene);
-        if (numeric && app.engine->world.HasScene(std::stoi(opt.scene))) {
-            startScene = std::stoi(opt.scene);
-        } else if (byName) {
-            startScene = *byName;
-        } else {
-            engine::Diagnostic("unknown scene \"" + opt.scene + "\"; starting from the beginning");
-        }
+        std::string unknown;
+        if (const std::optional<int> scene = ResolveScene(opt.scene, app.engine->world, unknown))
+            startScene = *scene;
+        else
+            engine::Diagnostic(unknown + "; starting from the beginning");
         if (startScene != 0) TwirlixGame::LoadData();  // start-up is skipped: load progress here
     }
     app.engine->world.LoadSceneNow(startScene);

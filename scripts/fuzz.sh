@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets, each for SECONDS (default 30), as many at once as there are cores, and
-# prints each one's executions and coverage. Corpora grow in build-clang/fuzz-corpus/ from run
+# prints each one's executions and coverage. A target takes the tokens of fuzz/<target>.dict, else
+# those of the stored files (fuzz/json.dict). Corpora grow in build-clang/fuzz-corpus/ from run
 # to run, starting from the seeds in fuzz/seeds/; inputs that crash go to build-clang/fuzz-crashes/.
 #   scripts/fuzz.sh                  every target for 30 s
 #   scripts/fuzz.sh 3600             every target for an hour
@@ -21,9 +22,10 @@ run() {
   local target="$1" corpus="build-clang/fuzz-corpus/$1"
   mkdir -p "$corpus"
   [ -d "fuzz/seeds/$target" ] && cp -n fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true
-  local status=0
+  local status=0 dict="fuzz/$target.dict"
+  [ -f "$dict" ] || dict=fuzz/json.dict  # the stored files' tokens, for the JSON readers
   "build-clang/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -dict=fuzz/json.dict -artifact_prefix="build-clang/fuzz-crashes/$target-" "$corpus" \
+    -dict="$dict" -artifact_prefix="build-clang/fuzz-crashes/$target-" "$corpus" \
     >"build-clang/fuzz-logs/$target.log" 2>&1 || status=$?
   echo "$status" >"build-clang/fuzz-logs/$target.status"
 }

@@ -23,6 +23,11 @@ constexpr int kGap = 1;            // clear pixels between pictures, for anyone 
 // pictures, within a frame, so none may take long to read (a quarter megapixel is a few
 // milliseconds; the start-up prepares them one a frame).
 constexpr long kPagePixels = 320 * 1024;
+// An index lists a page's few dozen pictures in a few hundred bytes each at most; one far larger
+// was not written by the bake.
+constexpr std::size_t kMaxIndexBytes = 1024 * 1024;
+// What a picture file may declare (the PNG reader's own limit); a page is far smaller.
+constexpr int kMaxAtlasSide = 8192;
 
 // `pictures` in their order, cut into pages of about kPagePixels each: "name", "name-2", ...
 void AddPages(std::vector<AtlasPage>& pages, const char* name, const std::vector<Pic>& pictures) {
@@ -199,9 +204,11 @@ std::optional<std::vector<Picture>> ReadAtlas(const std::string& folder, const A
         return std::nullopt;
     };
     const std::string stem = folder + "/" + AtlasFileStem(page, scale);
-    const std::optional<std::string> text = engine::ReadWholeFile(stem + ".json");
-    if (!text) return fail("no index " + stem + ".json");
-    const std::optional<nlohmann::json> index = engine::ParseJson(*text);
+    const engine::StoredFile file = engine::ReadStoredFile(stem + ".json", kMaxIndexBytes);
+    if (file.state == engine::StoredFile::State::Missing) return fail("no index " + stem + ".json");
+    if (file.state != engine::StoredFile::State::Read)
+        return fail("cannot read the index " + stem + ".json: " + file.problem);
+    const std::optional<nlohmann::json> index = engine::ParseJson(file.text);
     if (!index || !index->is_object()) return fail(stem + ".json is not an atlas index");
     auto number = [&](const nlohmann::json& j, const char* key, int* out) {
         return j.contains(key) && engine::ReadInt(j.at(key), *out);
@@ -210,13 +217,16 @@ std::optional<std::vector<Picture>> ReadAtlas(const std::string& folder, const A
     if (!number(*index, "format", &format) || format != kFormat ||
         !number(*index, "scale", &indexScale) || indexScale != scale ||
         !number(*index, "width", &width) || !number(*index, "height", &height) ||
-        // Places are checked against width - w and height - h, which only a positive size
-        // keeps from overflowing.
-        width <= 0 || height <= 0 || !index->contains("pixels") ||
-        !index->at("pixels").is_string() || !index->contains("pictures") ||
-        !index->at("pictures").is_array())
+        !index->contains("pixels") || !index->at("pixels").is_string() ||
+        !index->contains("pictures") || !index->at("pictures").is_array())
         return fail(stem + ".json is not an atlas index of this game at " + std::to_string(scale) +
                     "x");
+    // Places are checked against width - w and height - h, which only a positive size keeps
+    // from overflowing.
+    if (width < 1 || height < 1 || width > kMaxAtlasSide || height > kMaxAtlasSide)
+        return fail(stem + ".json gives the atlas " + std::to_string(width) + "x" +
+                    std::to_string(height) + " pixels, not 1 to " + std::to_string(kMaxAtlasSide) +
+                    " a side");
     const nlohmann::json& list = index->at("pictures");
     if (list.size() != page.pictures.size())
         return fail(stem + ".json lists " + std::to_string(list.size()) + " pictures, not " +
@@ -235,7 +245,9 @@ std::optional<std::vector<Picture>> ReadAtlas(const std::string& folder, const A
             return fail(stem + ".json places " + e.name + " outside the atlas or at another size");
     }
     std::string error;
-    std::shared_ptr<engine::Image> atlas = engine::ReadPngFile(stem + ".png", &error);
+    // At the index's size or not at all: a picture file declaring more is refused from its header.
+    std::shared_ptr<engine::Image> atlas =
+        engine::ReadPngFile(stem + ".png", width, height, &error);
     if (!atlas) return fail(error);
     if (atlas->width != width || atlas->height != height)
         return fail(stem + ".png is not the size its index gives");

@@ -3,13 +3,14 @@
 // value outside it (a hand-edited or damaged file) gets one diagnostic naming the key and is
 // replaced, in memory and in the store, by what fits that key: the nearest valid value where
 // that still means something, else the key's default.
-#include <climits>
-
 /// Counts the game keeps (crystals, scores, distance) stay within this: far beyond what play can
 /// reach, and far enough below the int limit that the game's sums have room.
 inline constexpr int kMaxStoredCount = 1'000'000'000;
 /// Levels beyond this cannot be reached by play; a level plan is drawn at the level number.
 inline constexpr int kMaxStoredLevel = 1'000'000;
+/// More paint sets than a paint file can hold (a set takes a few bytes at the very least, the file
+/// a few megabytes at most); far below the int limit, so the shop's wheel can add to it.
+inline constexpr int kMaxStoredSetIndex = 10'000'000;
 
 struct StoredInt {
     const char* key;
@@ -32,8 +33,10 @@ inline constexpr StoredInt kTravelled{"travelled", 0, 0, kMaxStoredCount};
 // -1 is "no further free set" and 0 "not worked out yet": a value that is neither a level nor
 // these is worked out again by the next save in the game.
 inline constexpr StoredInt kNextFreeSet{"nextfreeset", 0, -1, kMaxStoredLevel, false};
-// Every int selects a set (the selection wraps), so none is out of range.
-inline constexpr StoredInt kCurrentPaintSet{"currentpaintset", 0, INT_MIN, INT_MAX};
+// Every int selects a set (the selection wraps), but one beyond any list a paint file can hold
+// was not chosen in the shop: it selects the default set, as a missing key does.
+inline constexpr StoredInt kCurrentPaintSet{"currentpaintset", 0, -kMaxStoredSetIndex,
+                                            kMaxStoredSetIndex, false};
 inline constexpr StoredInt kRollsToday{"rollstoday", 0, 0, 1'000'000};
 inline constexpr StoredInt kFreeSetsAvailable{"freesetsavailable", 0, 0, 10'000};
 inline constexpr StoredFloat kSound{"sound", 1, 0, 1};

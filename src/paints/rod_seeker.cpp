@@ -57,10 +57,11 @@ void RodSeeker::SetUpSlots(bool fromZero, int selected) {
         // slots going counter-clockwise from it, the three before it on the others. A slot that
         // crosses the back moves by eight and so keeps them consecutive, whatever the length of
         // the list; selected + k on every slot would agree with that only for lengths dividing
-        // eight.
+        // eight. The selection is wrapped before the offset is added: any int selects a set,
+        // and one near the int limits would overflow.
         int offset = static_cast<int>(k);
         if (offset > kSlots / 2 && offset < kSlots) offset -= kSlots;
-        item->Initialize(fromZero ? static_cast<int>(k) : Wrap(selected + offset));
+        item->Initialize(fromZero ? static_cast<int>(k) : Wrap(Wrap(selected) + offset));
     }
 }
 

@@ -79,8 +79,8 @@ class RodSeeker : public engine::PointerReceiver {
     std::shared_ptr<RodPaintSet> GetPaintAt(int index);
     /// The first slot rect within 5 degrees of the selection position, else the first slot.
     engine::RectTransform* GetSelectedRect() const;
-    int GetNext(int index) const { return Wrap(index + kSlots); }
-    int GetPrev(int index) const { return Wrap(index - kSlots); }
+    int GetNext(int index) const { return Wrap(Wrap(index) + kSlots); }
+    int GetPrev(int index) const { return Wrap(Wrap(index) - kSlots); }
 
     float ZRotation() const { return zRotationCurrent; }
     /// Stores the rotation brought into [0, 360) and lays the slots out around it.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <sstream>
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/log.h"
 
 namespace engine {
 
@@ -17,6 +19,13 @@ namespace {
 constexpr long long kMaxFrame = 60LL * 60 * 60 * 24;
 constexpr float kMaxCoordinate = 65536;
 constexpr int kMaxDragFrames = 6000;
+// A script is typed by hand: tens of thousands of lines fit in this, and a file beyond it is not a
+// script. Read with this cap, a mistaken --input (a video, a disk image) costs nothing.
+constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
+// Each drag frame is an event held for the whole run (some 64 bytes each), so the events a
+// script expands to are capped as well: 33 of the longest drags, or 100,000 taps.
+constexpr std::size_t kMaxEvents = 200'000;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -76,6 +85,9 @@ void InputScript::Add(long long frame, InputEvent event) {
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string* error) {
     InputScript script;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     std::istringstream in{std::string(text)};
     std::string line;
     int lineNumber = 0;
@@ -83,6 +95,13 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
         return std::nullopt;
     };
+    const auto quoted = [](const std::string& word) { return "\"" + Printable(word) + "\""; };
+    // What a line adds must fit, checked before it is added.
+    const auto fits = [&](long long more) {
+        return static_cast<long long>(kMaxEvents - script.events_.size()) >= more;
+    };
+    const std::string tooMany =
+        "the script makes more than " + std::to_string(kMaxEvents) + " events";
     while (std::getline(in, line)) {
         ++lineNumber;
         if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
@@ -92,7 +111,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         if (w.empty()) continue;
         long long frame = 0;
         if (!ToLong(w[0], frame) || frame < 0 || frame > kMaxFrame)
-            return fail("\"" + w[0] + "\" is not a frame number");
+            return fail(quoted(w[0]) + " is not a frame number");
         if (w.size() < 2) return fail("an event is missing after the frame number");
         const std::string verb = Lower(w[1]);
         const size_t args = w.size() - 2;
@@ -100,6 +119,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             Vec2 at;
             if (args != 2 || !ToCoordinate(w[2], at.x) || !ToCoordinate(w[3], at.y))
                 return fail("tap wants two pixel coordinates: <frame> tap <x> <y>");
+            if (!fits(2)) return fail(tooMany);
             script.Add(frame, Pointer(InputEvent::Type::PointerDown, at));
             script.Add(frame + 1, Pointer(InputEvent::Type::PointerUp, at));
         } else if (verb == "drag") {
@@ -111,6 +131,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 return fail(
                     "drag wants <frame> drag <x0> <y0> <x1> <y1> <frames>, frames from 1 to " +
                     std::to_string(kMaxDragFrames));
+            if (!fits(steps + 2)) return fail(tooMany);
             script.Add(frame, Pointer(InputEvent::Type::PointerDown, from));
             for (long long i = 1; i <= steps; ++i) {
                 const float t = static_cast<float>(i) / static_cast<float>(steps);
@@ -124,6 +145,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 return fail(
                     "key wants one of space, enter, up, down, left, right, escape, f11, "
                     "j, s, p, backspace");
+            if (!fits(2)) return fail(tooMany);
             InputEvent down;
             down.type = InputEvent::Type::KeyDown;
             down.key = key;
@@ -133,10 +155,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             script.Add(frame + 1, up);
         } else if (verb == "screenshot") {
             if (args != 1) return fail("screenshot wants one file name");
+            if (script.captures_.size() >= kMaxEvents) return fail(tooMany);
             script.captures_.push_back({frame, w[2]});
             script.lastFrame_ = std::max(script.lastFrame_, frame);
         } else {
-            return fail("unknown event \"" + w[1] + "\" (tap, drag, key or screenshot)");
+            return fail("unknown event " + quoted(w[1]) + " (tap, drag, key or screenshot)");
         }
     }
     // Events of one frame keep their script order; frames are visited in order.
@@ -146,14 +169,27 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string* error) {
-    const std::optional<std::string> text = ReadWholeFile(path);
-    if (!text) {
-        if (error) *error = "cannot read the input script " + path;
+    const StoredFile file = ReadStoredFile(path, kMaxScriptBytes);
+    const std::string name = Printable(path, 4096);
+    const auto fail = [&](const std::string& why) {
+        if (error) *error = why;
         return std::nullopt;
+    };
+    switch (file.state) {
+        case StoredFile::State::Read:
+            break;
+        case StoredFile::State::Missing:
+            return fail("cannot read the input script " + name + ": " + ErrorText(ENOENT));
+        case StoredFile::State::TooLarge:
+            return fail("the input script " + name + " is " + file.problem +
+                        ": a script is a text of timed events, typed by hand");
+        case StoredFile::State::NotAFile:
+        case StoredFile::State::Unreadable:
+            return fail("cannot read the input script " + name + ": " + file.problem);
     }
     std::string why;
-    std::optional<InputScript> script = Parse(*text, &why);
-    if (!script && error) *error = path + ", " + why;
+    std::optional<InputScript> script = Parse(file.text, &why);
+    if (!script) return fail(name + ", " + why);
     return script;
 }
 

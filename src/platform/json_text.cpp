@@ -9,6 +9,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/log.h"
+
 namespace engine {
 namespace {
 
@@ -323,31 +325,6 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* whyN
     }
 }
 
-std::string Printable(std::string_view text, std::size_t maxBytes) {
-    std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t len = std::max<size_t>(1, Utf8SequenceLength(text, i));
-        if (i + len > maxBytes) {
-            out += "...";
-            break;
-        }
-        const auto c = static_cast<unsigned char>(text[i]);
-        char buf[8];
-        if (c < 0x20 || c == 0x7F) {
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else if (c == 0xC2 && len == 2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(text[i + 1]));
-            out += buf;
-        } else {
-            out.append(text.substr(i, len));
-        }
-        i += len;
-    }
-    return out;
-}
-
 bool ReadFloat(const nlohmann::json& j, float& out) {
     if (!j.is_number()) return false;
     const double d = j.get<double>();
@@ -385,7 +362,7 @@ bool ReadInt(const nlohmann::json& j, int& out) {
 }
 
 void ReadProblems::Add(std::string_view what) {
-    if (++count_ <= 3) text_ += (text_.empty() ? "" : "; ") + Printable(what);
+    if (++count_ <= 3) text_ += (text_.empty() ? "" : "; ") + Printable(what, 120);
 }
 
 std::string ReadProblems::Text() const {

@@ -74,11 +74,6 @@ std::optional<nlohmann::json> ParseJson(std::string_view text);
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* whyNot,
                                         ReadProblems* problems);
 
-/// `text` safe to echo on a terminal or in the window: control characters (C0, DEL, C1) are
-/// written as \xNN or \u00NN escapes, and anything past `maxBytes` is cut at a character
-/// boundary and marked "...".
-std::string Printable(std::string_view text, std::size_t maxBytes = 120);
-
 /// An array whose every element passes ReadInt. Leaves `out` untouched and returns false
 /// otherwise.
 bool ReadIntList(const nlohmann::json& j, std::vector<int>& out);

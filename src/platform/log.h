@@ -1,6 +1,7 @@
 #pragma once
 // Two channels: the game's debug log, which receives only the few lines the game itself writes,
 // and the engine's diagnostics channel (stderr by default) for everything the engine reports.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ void Diagnostic(std::string_view line);
 void Notice(std::string_view line);
 /// The notices not shown yet, oldest first; the engine's notice display takes them.
 std::vector<std::string> TakePendingNotices();
+
+/// Bytes from outside (a file's words, a file name) as they may be quoted in a message: control
+/// characters (C0, DEL, C1) and bytes that are not UTF-8 become \xHH, so a terminal shows them
+/// instead of obeying them; more than `maxBytes` of it ends in "...".
+std::string Printable(std::string_view text, std::size_t maxBytes = 80);
 
 /// Replaces where lines go; pass nullptr to restore the default. Returns the previous sink.
 using LogSink = std::function<void(std::string_view)>;

@@ -445,6 +445,12 @@ std::optional<int> World::SceneIndexByName(std::string_view name) const {
     return std::nullopt;
 }
 
+std::vector<std::pair<int, std::string>> World::Scenes() const {
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& [index, entry] : scenes_) out.emplace_back(index, entry.name);
+    return out;
+}
+
 void World::LoadScene(int index) {
     if (!HasScene(index)) {
         Diagnostic("no scene " + std::to_string(index) + " to load");

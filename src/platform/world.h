@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/event.h"
@@ -149,6 +150,8 @@ class World {
     void RegisterScene(int index, std::string name, SceneBuilder build);
     bool HasScene(int index) const;
     std::optional<int> SceneIndexByName(std::string_view name) const;
+    /// The registered scenes by number, each with its name.
+    std::vector<std::pair<int, std::string>> Scenes() const;
     /// Requests a load at the end of this frame: every object not kept across loads goes, then
     /// the scene is built. A later request in the same frame wins.
     void LoadScene(int index);

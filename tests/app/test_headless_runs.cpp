@@ -378,12 +378,16 @@ struct RefusedCase {
     std::vector<std::string> args;  ///< after "--headless --frames 3 --size 64x64"
     int exitCode;
     const char* says;
+    std::string file = {};  ///< written to $T/file first, when not empty
 };
 
 class RefusedRun : public HeadlessRun, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedRun, ExitsWithItsCodeAndSaysWhy) {
     const RefusedCase& c = GetParam();
+    if (!c.file.empty()) {
+        ASSERT_TRUE(engine::WriteFileAtomic(folder + "/file", c.file));
+    }
     std::vector<std::string> args = {"--headless", "--frames", "3", "--size", "64x64"};
     for (std::string a : c.args) {
         for (size_t at = a.find("$T"); at != std::string::npos; at = a.find("$T"))
@@ -392,7 +396,12 @@ TEST_P(RefusedRun, ExitsWithItsCodeAndSaysWhy) {
     }
     const Outcome run = Launch(args);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    std::string says = c.says;
+    if (const size_t at = says.find("$T"); at != std::string::npos) says.replace(at, 2, folder);
+    EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().rfind("twirlix-headless-", 0), 0u)
+            << entry.path() << " was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -412,7 +421,41 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"run after run without a planned miss",
                     {"--autoplay", "--autoplay-again"},
                     2,
-                    "add --autoplay-miss N"}),
+                    "add --autoplay-miss N"},
+        RefusedCase{"a scene beyond every integer",
+                    {"--scene", "99999999999999999999"},
+                    2,
+                    "unknown scene \"99999999999999999999\"; the scenes are 0 (Startup)"},
+        RefusedCase{"a scene that wraps to another",
+                    {"--scene", "4294967298"},
+                    2,
+                    "unknown scene \"4294967298\"; the scenes are"},
+        RefusedCase{"an empty data folder",
+                    {"--data-dir", ""},
+                    2,
+                    "option --data-dir needs a value, not an empty one"},
+        RefusedCase{"an empty screenshot",
+                    {"--screenshot", ""},
+                    2,
+                    "option --screenshot needs a value, not an empty one"},
+        RefusedCase{"a folder as the input script",
+                    {"--input", "$T"},
+                    2,
+                    "cannot read the input script $T: a folder"},
+        RefusedCase{"an input script beyond its size",
+                    {"--input", "$T/file"},
+                    2,
+                    "is larger than 1048576 bytes",
+                    std::string(1024 * 1024 + 1, '#')},
+        RefusedCase{"an input script of too many events",
+                    {"--input", "$T/file"},
+                    2,
+                    "line 34: the script makes more than 200000 events",
+                    [] {
+                        std::string drags;
+                        for (int i = 0; i < 40; ++i) drags += "1 drag 0 0 9 9 6000\n";
+                        return drags;
+                    }()}),
     [](const auto& p) { return testing_support::CaseName(p.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -198,6 +199,25 @@ TEST_F(BakedPictures, ADamagedAtlasReadAheadIsOneLineAndDrawnPictures) {
     EXPECT_EQ(content::HeldPictures().baked, static_cast<int>(PageOf(Pic::Circle).pictures.size()));
 }
 
+// The PNG's header chunk says these dimensions, its checksum mended, the pixels left as they are.
+void DeclareSize(const std::string& path, std::uint32_t width, std::uint32_t height) {
+    std::string png = ReadText(path);
+    ASSERT_GT(png.size(), 33u);
+    ASSERT_EQ(png.substr(12, 4), "IHDR");
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    std::uint32_t crc = 0xffffffffu;
+    for (size_t at = 12; at < 29; ++at) {
+        crc ^= static_cast<unsigned char>(png[at]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    crc ^= 0xffffffffu;
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    WriteText(path, png);
+}
+
 class DamagedAtlas : public BakedPictures, public ::testing::WithParamInterface<Damage> {};
 
 // Whatever is wrong with an atlas, its pictures are drawn by code, the same pixels as ever,
@@ -268,17 +288,40 @@ INSTANTIATE_TEST_SUITE_P(
                [](const std::string& s) {
                    ReplaceInFile(s + ".json", "\"width\":1024", "\"width\":-2147483648");
                },
-               "is not an atlas index"},
+               "gives the atlas -2147483648x360 pixels"},
         Damage{"index gives the smallest height",
                [](const std::string& s) {
                    ReplaceInFile(s + ".json", "\"height\":360", "\"height\":-2147483648");
                },
-               "is not an atlas index"},
+               "gives the atlas 1024x-2147483648 pixels"},
         Damage{"index gives no width",
                [](const std::string& s) {
                    ReplaceInFile(s + ".json", "\"width\":1024", "\"width\":0");
                },
-               "is not an atlas index"}),
+               "gives the atlas 0x360 pixels"},
+        // A small file can declare a picture that would take half a gigabyte to decode: it is
+        // held to its index's size from its header alone.
+        Damage{"picture declares a huge size",
+               [](const std::string& s) { DeclareSize(s + ".png", 8192, 8192); },
+               "declares 8192x8192 pixels, not 1024x360"},
+        Damage{"picture declares a slightly larger size",
+               [](const std::string& s) { DeclareSize(s + ".png", 1024, 361); },
+               "declares 1024x361 pixels, not 1024x360"},
+        Damage{"picture larger than its pixels can take",
+               [](const std::string& s) {
+                   WriteText(s + ".png", ReadText(s + ".png") + std::string(3 << 20, '\0'));
+               },
+               "more than its picture can take"},
+        Damage{"index larger than an index can be",
+               [](const std::string& s) {
+                   WriteText(s + ".json", ReadText(s + ".json") + std::string(1 << 20, ' '));
+               },
+               "larger than 1048576 bytes"},
+        Damage{"index of a huge atlas",
+               [](const std::string& s) {
+                   ReplaceInFile(s + ".json", "\"width\":1024", "\"width\":8193");
+               },
+               "gives the atlas 8193x360 pixels, not 1 to 8192 a side"}),
     [](const auto& test) { return testing_support::CaseName(test.param.name); });
 
 }  // namespace

@@ -423,7 +423,12 @@ TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
         {"nextfreeset", -2, 0, loaded(TwirlixGame::NextFreeSet)},
         {"nextfreeset", 2000000, 0, loaded(TwirlixGame::NextFreeSet)},
         {"nextfreeset", -1, -1, loaded(TwirlixGame::NextFreeSet)},
-        {"currentpaintset", -2147483647 - 1, -2147483647 - 1, loaded(TwirlixGame::CurrentPaintSet)},
+        // Any index within the bound selects a set, the wheel wrapping it; beyond, the default.
+        {"currentpaintset", -10000000, -10000000, loaded(TwirlixGame::CurrentPaintSet)},
+        {"currentpaintset", 10000000, 10000000, loaded(TwirlixGame::CurrentPaintSet)},
+        {"currentpaintset", -2147483647 - 1, 0, loaded(TwirlixGame::CurrentPaintSet)},
+        {"currentpaintset", 2147483645, 0, loaded(TwirlixGame::CurrentPaintSet)},
+        {"currentpaintset", 10000001, 0, loaded(TwirlixGame::CurrentPaintSet)},
         {"rollstoday", 2147483647, 1000000, TwirlixGame::RollsToday},
         {"rollstoday", -4, 0, TwirlixGame::RollsToday},
         {"freesetsavailable", -1, 0, TwirlixGame::FreeSetsAvailable},

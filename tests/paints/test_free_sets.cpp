@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/twirlix_game.h"
@@ -96,26 +97,33 @@ TEST_F(FreeSetsTest, ThePoolHoldsTheDesignerSetsToppedUpToTwentyFour) {
 TEST_F(FreeSetsTest, AMissingOrDamagedDesignerFileGivesTwentyFourRandomSets) {
     struct Case {
         const char* name;
-        const char* file;  // nullptr: no file
+        std::optional<std::string> file;  // nullopt: no file
         int diagnostics;
+        const char* says = "";
     };
+    // Sound sets, but more bytes than the player's paint file may hold, where they would go.
+    const std::string padded = "{\"sets\":[{}]}" + std::string(4 * 1024 * 1024, ' ');
     const Case cases[] = {
-        {"no file", nullptr, 0},
+        {"no file", std::nullopt, 0},
         {"not JSON", "{\"sets\":[{\"colors\":", 1},
+        {"larger than a paint file", padded, 1, "(larger than 4194304 bytes)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Random::Seed(3);
         OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
         TwirlixGame::SetFreeSetsAvailable(1);
-        if (c.file) WriteDesignerFile(c.file);
+        if (c.file) WriteDesignerFile(*c.file);
         LogCapture log;
         FreeSetsScene* screen = OpenScreen();
         ASSERT_NE(screen, nullptr);
         screen->Open();
         ASSERT_TRUE(RollScene::list);
         EXPECT_EQ(RollScene::list->size(), 24u);
-        EXPECT_EQ(static_cast<int>(log.diagnostics.size()), c.diagnostics);
+        ASSERT_EQ(static_cast<int>(log.diagnostics.size()), c.diagnostics);
+        if (c.diagnostics > 0) {
+            EXPECT_NE(log.diagnostics[0].find(c.says), std::string::npos) << log.diagnostics[0];
+        }
         if (c.file) {
             // The app's own data is reported, never moved or rewritten.
             EXPECT_EQ(ReadWholeFile(DesignerFile()).value_or(""), c.file);

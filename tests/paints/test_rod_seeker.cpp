@@ -95,9 +95,15 @@ TEST_F(RodSeekerTest, BrowseSlotsShowTheEntriesAroundTheSelection) {
         {5, 0, {0, 1, 2, 3, 4, 2, 3, 4}},
         {10, 9, {9, 0, 1, 2, 3, 6, 7, 8}},
         {1, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
+        // The index is wrapped in floats, where these four are +-2^31 and wrap to 0; the ring
+        // still counts on from there.
+        {3, 2147483647, {0, 1, 2, 0, 1, 0, 1, 2}},
+        {3, 2147483645, {0, 1, 2, 0, 1, 0, 1, 2}},
+        {3, -2147483647 - 1, {0, 1, 2, 0, 1, 0, 1, 2}},
+        {3, -2147483645, {0, 1, 2, 0, 1, 0, 1, 2}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.count);
+        SCOPED_TRACE(std::to_string(c.count) + " sets from " + std::to_string(c.selected));
         const PaintSetList list = Numbered(c.count);
         wheel->Initialize(list, c.selected, true);
         std::vector<int> shown;

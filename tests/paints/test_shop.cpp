@@ -3,8 +3,10 @@
 // ways out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/twirlix_game.h"
 #include "paints/paint_screens.h"
@@ -63,6 +65,34 @@ TEST_F(ShopTest, OpensOnTheTabAndSetOfTheCurrentPaintSet) {
         EXPECT_TRUE(shop.rollingRodSeeker->interactable);
         Step(30);  // the tab change runs its fades
         EXPECT_EQ(shop.rollingRodSeeker->object().ActiveInHierarchy(), !c.presetTab);
+    }
+}
+
+// The current set is any int (the wheels wrap it): near the int limits the ring must still
+// show its sets in order around the selection, on the tab the index belongs to.
+TEST_F(ShopTest, ACurrentSetNearTheIntLimitsOpensTheWheelInOrder) {
+    const int cases[] = {2147483647, 2147483645, -2147483647 - 1, -2147483645};
+    const PaintSetList presets = Sets(3, 0.1f), rolled = Sets(3, 0.6f);
+    for (const int current : cases) {
+        SCOPED_TRACE(current);
+        OwnSets(presets, rolled);
+        TwirlixGame::SetCurrentPaintSet(current);
+        Shop& shop = OpenShop();
+        RodSeeker& wheel = current >= 0 ? *shop.levelsRodSeeker : *shop.rollingRodSeeker;
+        const PaintSetList& list = current >= 0 ? presets : rolled;
+        std::vector<int> shown;
+        for (const Ref<RectTransform>& slot : wheel.rodsRTsList) {
+            const std::shared_ptr<RodPaintSet> set = slot->Get<RodSeekerItem>()->set;
+            shown.push_back(
+                static_cast<int>(std::find(list.begin(), list.end(), set) - list.begin()));
+        }
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(list[static_cast<size_t>(shown[0])], wheel.SelectedSet());
+        // Slots 0 to 4 go on from the selection, slots 5 to 7 lead up to it.
+        for (size_t k = 0; k < shown.size(); ++k) {
+            const int offset = k <= 4 ? static_cast<int>(k) : static_cast<int>(k) - 8;
+            EXPECT_EQ(shown[k], ((shown[0] + offset) % 3 + 3) % 3) << "slot " << k;
+        }
     }
 }
 

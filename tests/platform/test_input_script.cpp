@@ -2,10 +2,12 @@
 // gets.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/input_script.h"
+#include "support/headless_test.h"
 
 using namespace engine;
 
@@ -87,15 +89,106 @@ TEST(InputScriptTest, AMistypedLineIsNamedWithItsNumber) {
          "f11, j, s, p, backspace"},
         {"1 screenshot", "line 1: screenshot wants one file name"},
         {"7", "line 1: an event is missing after the frame number"},
+        // Words are quoted with what a terminal would obey shown as bytes, and cut short.
+        {"\x1b[2J\x1b]0;x\x07 tap 1 2", "line 1: \"\\x1b[2J\\x1b]0;x\\x07\" is not a frame number"},
+        {"1 \xc2\x9b"
+         "31m",
+         "line 1: unknown event \"\\xc2\\x9b31m\" (tap, drag, key or screenshot)"},
+        {"1 \xff\xe9t\xc3\xa9",
+         "line 1: unknown event \"\\xff\\xe9t\xc3\xa9\" (tap, drag, key or screenshot)"},
+        {"1 \xed\xa0\x80",
+         "line 1: unknown event \"\\xed\\xa0\\x80\" (tap, drag, key or screenshot)"},
+        {"1 key\x7f", "line 1: unknown event \"key\\x7f\" (tap, drag, key or screenshot)"},
+        {"1 ", "line 1: an event is missing after the frame number"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(InputScript::Parse(c.text, &error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+    const std::string longWord(300, 'w');
     std::string error;
-    EXPECT_FALSE(InputScript::Load("/nonexistent/script.txt", &error));
-    EXPECT_EQ(error, "cannot read the input script /nonexistent/script.txt");
+    EXPECT_FALSE(InputScript::Parse("1 " + longWord, &error));
+    EXPECT_EQ(error, "line 1: unknown event \"" + longWord.substr(0, 80) +
+                         "...\" (tap, drag, key or screenshot)");
+}
+
+TEST(InputScriptTest, ALeadingByteOrderMarkIsSkipped) {
+    std::string error;
+    const auto script = InputScript::Parse(
+        "\xEF\xBB\xBF"
+        "300 tap 1 2\n",
+        &error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(At(*script, 300).size(), 1u);
+    EXPECT_EQ(script->LastFrame(), 301);
+    // Only at the start: anywhere else it is a stray character.
+    EXPECT_FALSE(
+        InputScript::Parse("1 tap 1 2\n\xEF\xBB\xBF"
+                           "2 tap 1 2\n",
+                           &error));
+    EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+}
+
+// Every drag frame is an event held for the run: what a script expands to is capped, counted
+// exactly, before anything of the line that passes the cap is kept.
+TEST(InputScriptTest, TheEventsAScriptExpandsToAreCapped) {
+    std::string full;
+    for (int i = 0; i < 33; ++i) full += std::to_string(i * 7000) + " drag 0 0 9 9 6000\n";
+    for (int i = 0; i < 967; ++i) full += std::to_string(i) + " tap 1 1\n";  // to 200,000
+    std::string error;
+    const auto script = InputScript::Parse(full, &error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->LastFrame(), 32 * 7000 + 6001);
+    for (const char* more : {"5 key space\n", "5 tap 1 1\n", "5 drag 1 1 2 2 1\n"}) {
+        EXPECT_FALSE(InputScript::Parse(full + more, &error)) << more;
+        EXPECT_EQ(error, "line 1001: the script makes more than 200000 events") << more;
+    }
+    // The drag that would pass the cap on its own line is refused whole.
+    std::string drags;
+    for (int i = 0; i < 34; ++i) drags += "1 drag 0 0 9 9 6000\n";
+    EXPECT_FALSE(InputScript::Parse(drags, &error));
+    EXPECT_EQ(error, "line 34: the script makes more than 200000 events");
+}
+
+class InputScriptFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { folder = testing_support::MakeTempFolder(); }
+    void TearDown() override { testing_support::RemoveFolder(folder); }
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string folder;
+};
+
+TEST_F(InputScriptFileTest, AFileThatIsNotAScriptIsRefusedWithTheReason) {
+    // A megabyte of comments is still a script; a byte more is not, and is not read in.
+    const std::string megabyte = "# " + std::string(1024 * 1024 - 3, '-') + "\n";
+    std::string error;
+    EXPECT_TRUE(InputScript::Load(Write("full.txt", megabyte), &error)) << error;
+    const std::string over = Write("over.txt", megabyte + "#");
+    EXPECT_FALSE(InputScript::Load(over, &error));
+    EXPECT_EQ(error, "the input script " + over +
+                         " is larger than 1048576 bytes: a script is a text of timed events, "
+                         "typed by hand");
+
+    struct Case {
+        std::string path, error;
+    };
+    const Case cases[] = {
+        {folder + "/none.txt",
+         "cannot read the input script " + folder + "/none.txt: No such file or directory"},
+        {folder, "cannot read the input script " + folder + ": a folder"},
+        {Write("bad\x1b[2J.txt", "1 jump"), "" + folder +
+                                                "/bad\\x1b[2J.txt, line 1: unknown event "
+                                                "\"jump\" (tap, drag, key or screenshot)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(InputScript::Load(c.path, &error)) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 }  // namespace

@@ -282,8 +282,18 @@ TEST_F(PersistenceTest, CreateFolderMakesParents) {
     EXPECT_TRUE(CreateFolder(nested + "/"));
     EXPECT_TRUE(CreateFolder(nested));
     WriteRaw(dir_ + "/file", "x");
-    EXPECT_FALSE(CreateFolder(dir_ + "/file/sub"));
-    EXPECT_FALSE(CreateFolder(""));
+    // What stood in the way is said, with the folder it was met at.
+    const std::pair<std::string, std::string> refused[] = {
+        {dir_ + "/file/sub", dir_ + "/file/sub: Not a directory"},
+        {dir_ + "/file/sub/more", dir_ + "/file/sub: Not a directory"},
+        {dir_ + "/file", dir_ + "/file: something other than a folder is there"},
+        {"", "no folder named"},
+    };
+    for (const auto& [path, reason] : refused) {
+        std::string why;
+        EXPECT_FALSE(CreateFolder(path, &why)) << path;
+        EXPECT_EQ(why, reason) << path;
+    }
 }
 
 TEST_F(PersistenceTest, FailedAtomicWriteKeepsOldFileAndLeavesNoTemporary) {
@@ -814,7 +824,7 @@ TEST_F(PersistenceTest, WhatAFileSaysIsEchoedWithoutControlCharacters) {
     p.Open(prefsPath_);
     ASSERT_EQ(log_.diagnostics.size(), 1u);
     const std::string& line = log_.diagnostics[0];
-    EXPECT_NE(line.find(R"("\x1b[2J\x07bell\u009b" is not an int)"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"("\x1b[2J\x07bell\xc2\x9b" is not an int)"), std::string::npos) << line;
     for (const char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
     EXPECT_EQ(line.find("\xC2\x9B"), std::string::npos);
     const struct {
@@ -824,12 +834,12 @@ TEST_F(PersistenceTest, WhatAFileSaysIsEchoedWithoutControlCharacters) {
         {"tab\there", "tab\\x09here"},
         {"\x7F", "\\x7f"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
-        {"\xC2\x85", "\\u0085"},
+        {"\xC2\x85", "\\xc2\\x85"},
         {std::string(200, 'a'), std::string(120, 'a') + "..."},
         // A cut never splits a character.
-        {std::string(119, 'a') + "\xC3\xA9", std::string(119, 'a') + "..."},
+        {std::string(119, 'a') + "\xC3\xA9z", std::string(119, 'a') + "\xC3\xA9..."},
     };
-    for (const auto& c : cases) EXPECT_EQ(Printable(c.text), c.printable) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(Printable(c.text, 120), c.printable) << c.text;
 }
 
 // ---- data folders ---------------------------------------------------------------------

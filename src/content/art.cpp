@@ -754,6 +754,8 @@ void ReadAtlasesAhead(std::size_t pageCount) {
     }
     for (size_t i = 0; i < pages.size(); ++i)
         if (!skip[i]) s.ahead[i] = std::move(ahead[i]);
+#else
+    (void)pageCount;  // the browser build has no threads: pictures are read where needed
 #endif
 }
 

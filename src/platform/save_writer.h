@@ -71,7 +71,8 @@ class SaveWriter {
     bool stop_ = false;
     std::vector<Done> written_;  // for the game's thread, in order
     std::thread thread_;
-    bool inline_ = false;  // no thread could be started: every job is written in Submit
+    [[maybe_unused]] bool inline_ =
+        false;  // no thread could be started: jobs are written in Submit
 };
 
 /// The process's writer (made on first use, kept for the life of the process).

@@ -1,7 +1,7 @@
-# Installing the game (binary, shipped data, menu entry, icons, AppStream metadata) and the
-# Debian package built from that install with CPack. The layout is fixed: the game finds its
-# data as share/twirlix beside or above the folder of its executable, so the binary goes to
-# <prefix>/bin and the data to <prefix>/share/twirlix.
+# Installing the game (binary, shipped data, menu entry, icons, AppStream metadata, manual page,
+# copyright and changelog) and the Debian package built from that install with CPack. The layout
+# is Debian's for games, under any prefix: the binary in <prefix>/games, the data in
+# <prefix>/share/twirlix, which the game finds above the folder of its executable.
 
 set(TWIRLIX_APP_ID "org.twirlix.Twirlix")
 set(TWIRLIX_HOMEPAGE "https://twirlix.org" CACHE STRING "Project home page (metadata and package)")
@@ -39,11 +39,52 @@ add_custom_target(twirlix_desktop_files ALL DEPENDS ${icon_files} ${screenshot})
 configure_file(packaging/${TWIRLIX_APP_ID}.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/packaging/${TWIRLIX_APP_ID}.metainfo.xml @ONLY)
 
-install(TARGETS twirlix RUNTIME DESTINATION bin)
+# The manual page and the changelog, compressed as Debian wants them (the most, and without the
+# file's time, so the package is the same from one build to the next).
+configure_file(packaging/twirlix.6 ${CMAKE_BINARY_DIR}/packaging/twirlix.6 @ONLY)
+set(manual ${CMAKE_BINARY_DIR}/packaging/twirlix.6.gz)
+set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(OUTPUT ${manual}
+  COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/packaging/twirlix.6 > ${manual}
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/twirlix.6
+  COMMENT "Compressing the manual page")
+add_custom_command(OUTPUT ${changelog}
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(twirlix_package_docs ALL DEPENDS ${manual} ${changelog})
+
+install(TARGETS twirlix RUNTIME DESTINATION games)
 install(DIRECTORY data/ DESTINATION share/twirlix)
 install(DIRECTORY ${TWIRLIX_PICTURES} DESTINATION share/twirlix)
 install(FILES ${screenshot} DESTINATION share/twirlix/screenshots)
-install(FILES packaging/${TWIRLIX_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${manual} DESTINATION share/man/man6)
+install(FILES packaging/copyright ${changelog} DESTINATION share/doc/twirlix)
+# The menu entry starts the game by its full installed path: <prefix>/games is on Debian's PATH
+# for /usr and /usr/local but not for a prefix such as ~/.local. The path is known only when
+# installing (cmake --install --prefix, CPack's staging), so the entry is written then.
+install(CODE "set(twirlix_entry_in \"${PROJECT_SOURCE_DIR}/packaging/${TWIRLIX_APP_ID}.desktop\")
+  set(twirlix_entry_name \"${TWIRLIX_APP_ID}.desktop\")")
+install(CODE [[
+  get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+  set(exe "${prefix}/games/twirlix")
+  # A path with other characters than these is quoted as the desktop entry format asks.
+  if(NOT exe MATCHES "^[A-Za-z0-9/._+-]+$")
+    string(REPLACE "\\" "\\\\" exe "${exe}")
+    string(REPLACE "\"" "\\\"" exe "${exe}")
+    string(REPLACE "`" "\\`" exe "${exe}")
+    string(REPLACE "$" "\\$" exe "${exe}")
+    string(REPLACE "\\" "\\\\" exe "${exe}")
+    set(exe "\"${exe}\"")
+  endif()
+  string(REPLACE "%" "%%" exe "${exe}")
+  file(READ "${twirlix_entry_in}" entry)
+  string(REGEX REPLACE "\nExec=[^\n]*" "\nExec=${exe}" entry "${entry}")
+  set(entry_path "$ENV{DESTDIR}${prefix}/share/applications/${twirlix_entry_name}")
+  message(STATUS "Installing: ${entry_path}")
+  file(WRITE "${entry_path}" "${entry}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${entry_path}")
+]])
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${TWIRLIX_APP_ID}.metainfo.xml
   DESTINATION share/metainfo)
 foreach(size ${TWIRLIX_ICON_SIZES})
@@ -56,9 +97,12 @@ set(CPACK_PACKAGE_NAME twirlix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Twirlix developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "One-finger game: swing a rod from tile to tile")
-set(CPACK_PACKAGE_DESCRIPTION "A rod with a ball at each end swings around its pinned ball \
-along an endless route of tiles; a tap pins the free ball, a miss breaks the rod. Perfect taps \
-build a multiplier and a shield, and crystals buy paint sets for the rod.")
+# Lines under 80 characters, as Debian's package tools show them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "A rod with a ball at each end swings around its pinned ball along an endless"
+  "route of tiles; a tap pins the free ball, a miss breaks the rod. Perfect taps"
+  "build a multiplier that speeds the swing and a shield that forgives one miss,"
+  "and crystals gathered on the route buy paint sets for the rod.")
 set(CPACK_PACKAGE_CONTACT "${TWIRLIX_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

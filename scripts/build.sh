@@ -4,5 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWIRLIX_WERROR=$werror >/dev/null
+# The tests and benchmarks explicitly, in case ./scripts/play.sh configured the tree without them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWIRLIX_WERROR=$werror -DTWIRLIX_TESTS=ON \
+  -DTWIRLIX_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)" "$@"

@@ -16,7 +16,7 @@ case "${1:-}" in
   *) echo "usage: ./scripts/web.sh [--build-only | --host]" >&2; exit 2 ;;
 esac
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh --web
 deps="$(./scripts/web-deps.sh | tail -1)"
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON

@@ -12,6 +12,7 @@ inline engine::AppIdentity Identity() {
     // and the picture a share attaches (paints/showcase).
     return {.name = "twirlix",
             .title = "Twirlix",
+            .appId = "org.twirlix.Twirlix",
             .storedFiles = {"PresetPaints", "RandomPaints", "DesignerPresetPaints.unsaved",
                             "shared.png"}};
 }

@@ -15,6 +15,10 @@ struct AppIdentity {
     std::string name = "app";
     /// As the player reads it: the window's title, and "in use by another <title>".
     std::string title = "App";
+    /// Reverse-DNS, as the desktop knows the app: the file name of its menu entry and the class
+    /// of its window, by which the desktop ties the window to that entry. Empty: the class is
+    /// the program's file name.
+    std::string appId;
     /// The files the app writes in its data folder besides the preference store, by name. Only
     /// their temporaries are ever cleared there: a folder given on the command line may hold
     /// the player's own files too.

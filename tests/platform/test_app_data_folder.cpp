@@ -40,6 +40,7 @@ TEST(AppDataFolder, IsShareTwirlixBesideTheExecutableOrInItsParent) {
     const Case cases[] = {
         {"build tree", t + "/build/twirlix", t + "/build/share/twirlix"},
         {"installed prefix", t + "/prefix/bin/twirlix", t + "/prefix/share/twirlix"},
+        {"installed as a game", t + "/prefix/games/twirlix", t + "/prefix/share/twirlix"},
         // Nothing there yet: where an install would put it, so a failure names that place.
         {"nothing installed", t + "/bare/bin/twirlix", t + "/bare/share/twirlix"},
         {"executable at the root", "/twirlix", "/share/twirlix"},

@@ -192,4 +192,62 @@ TEST(WindowXvfb, AMouseDragTurnsTheShopWheelOntoAnotherSet) {
     xvfb.Stop(SIGTERM, 3);
 }
 
+/// The value of `key` in the desktop entry's text, or "" when it has none.
+std::string DesktopEntryValue(const std::string& entry, const std::string& key) {
+    std::istringstream lines(entry);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    return "";
+}
+
+// The desktop ties a window to its menu entry (its icon and name in the task bar, the launch
+// feedback ending) by the window's class: it must be the entry's StartupWMClass, not whatever
+// the program's file is called, and a class the player chose in the environment stays.
+TEST(WindowXvfb, TheWindowsClassIsTheOneTheMenuEntryNames) {
+    if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("xprop"))
+        GTEST_SKIP() << "needs Xvfb, xdotool and xprop";
+    const std::string entry =
+        ReadAll(std::string(TWIRLIX_SOURCE_DIR) + "/packaging/org.twirlix.Twirlix.desktop");
+    const std::string entryClass = DesktopEntryValue(entry, "StartupWMClass");
+    ASSERT_FALSE(entryClass.empty()) << "the menu entry names no window class:\n" << entry;
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the game's own", {}, entryClass},
+        {"the player's", {"SDL_VIDEO_X11_WMCLASS=my-games"}, "my-games"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = testing_support::MakeTempFolder();
+        struct Cleanup {
+            std::string folder;
+            ~Cleanup() { testing_support::RemoveFolder(folder); }
+        } cleanup{folder};
+        Child xvfb;
+        const std::optional<std::string> display = StartXvfb(xvfb, folder);
+        ASSERT_TRUE(display) << "Xvfb did not come up: " << ReadAll(folder + "/xvfb.err");
+        std::vector<std::string> env = c.env;
+        env.push_back("DISPLAY=" + *display);
+        Child game;
+        ASSERT_TRUE(
+            game.Start({TWIRLIX_BINARY, "--data-dir", folder + "/data", "--size", "360x640"}, env,
+                       folder + "/game.out", folder + "/game.err"));
+        const std::string xenv = "DISPLAY=" + *display + " ";
+        const GameWindow window = FindGameWindow(xenv);
+        ASSERT_FALSE(window.id.empty())
+            << "no window named Twirlix: " << ReadAll(folder + "/game.err");
+        // WM_CLASS(STRING) = "instance", "class"
+        const std::string expected = "\"" + c.expected + "\", \"" + c.expected + "\"";
+        EXPECT_NE(RunShell(xenv + "xprop -id " + window.id + " WM_CLASS").find(expected),
+                  std::string::npos)
+            << RunShell(xenv + "xprop -id " + window.id + " WM_CLASS");
+        game.Stop(SIGTERM, 5);
+        xvfb.Stop(SIGTERM, 3);
+    }
+}
+
 }  // namespace

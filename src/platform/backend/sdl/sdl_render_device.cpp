@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -664,6 +665,13 @@ void SetError(std::string* error, std::string text) {
 std::unique_ptr<RenderDevice> CreateSdlWindowDevice(const WindowOptions& options,
                                                     std::string* error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The desktop ties a window to its menu entry by the window's class, which SDL otherwise
+    // takes from the program's file name. SDL reads it from the environment when the video
+    // starts; a class the player set there stays.
+    if (const std::string& id = ThisApp().appId; !id.empty()) {
+        ::setenv("SDL_VIDEO_X11_WMCLASS", id.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.c_str(), 0);
+    }
     int initialised = 0;
     {
         // The Wayland and X libraries complain on stderr about what they do not find.

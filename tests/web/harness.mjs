@@ -56,8 +56,11 @@ export function watchProblems(page, { warnings = false } = {}) {
   const problems = [];
   page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
   page.on('console', (message) => {
+    // The seed every visit names (on the game's stderr, a warning here) is no problem.
+    const seedLine = message.text().startsWith('twirlix: random seed ');
     if (message.type() === 'error' ||
-        (warnings && message.type() === 'warning' && message.text().startsWith('twirlix:')))
+        (warnings && message.type() === 'warning' && message.text().startsWith('twirlix:') &&
+         !seedLine))
       problems.push(`console ${message.type()}: ${message.text()}`);
   });
   page.on('requestfailed', (request) => {

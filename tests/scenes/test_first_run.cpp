@@ -121,6 +121,27 @@ TEST_F(FirstRun, TheRouteAheadIsLaidBeforeTheFirstTapAndNotAgainWhenTheLevelStar
         << "the plan laid is the level's stored plan";
 }
 
+TEST_F(FirstRun, AFirstLandingPastThePadLeavesTheNextLevelToStartAsEveryLevelDoes) {
+    StartRun();
+    Step(kSettleFrames, kFrame);
+    RouteGenerator* generator = RouteGenerator::instance.get();
+    ASSERT_NE(generator, nullptr);
+    const RoutePlatform* leadIn = generator->platformsPool.front().get();
+    for (int i = 0; i < 600 && rod->LandingUnderFreeBall().platform != leadIn; ++i) Step(1, kFrame);
+    rod->OnTap();
+    ASSERT_EQ(rod->routePlatform, leadIn);
+    EXPECT_FALSE(pad->IsUsed()) << "the level was never started by its pad";
+    const int plan = static_cast<int>(generator->level.directions.size());
+    Step(plan + kSettleFrames, kFrame);
+    ASSERT_EQ(RouteGenerator::TilesLaid(), plan + 2);
+    auto* next = dynamic_cast<NewLevelPlatform*>(generator->lastBlock.get());
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(next->Use());
+    EXPECT_EQ(TwirlixGame::CurrentLevel(), 2);
+    Step(3, kFrame);
+    EXPECT_GT(RouteGenerator::TilesLaid(), plan + 2) << "level 2 is laid on from its pad";
+}
+
 TEST_F(FirstRun, TheLevelCueOfAFreshPlanWaitsForTheLevelsStart) {
     // A player on level 3 whose stored plan was never written: the plan is drawn at the run's
     // start, and the level-up cue plays when the rod lands on the pad, not before.

@@ -56,6 +56,10 @@ std::string MemoryReport::Json(long peakRssKiB) const {
     kinds(atPeak_, true);
     w.Key("largest");
     kinds(largest_, false);
+    // Pictures whose pixels were let go once drawn and then needed again (each read again from
+    // its atlas in the frame that needed it).
+    w.Key("picturesReadAgain");
+    w.Int(static_cast<long long>(engine::Image::PixelsReadAgain().load()));
     w.EndObject();
     return w.Text();
 }

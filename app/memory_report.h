@@ -13,9 +13,9 @@ class MemoryReport {
     explicit MemoryReport(const engine::RenderDevice& device) : device_(device) {}
     /// Looks at what is held now; call once a frame.
     void Sample();
-    /// {"peakRssKiB":..,"atPeak":{..KiB each..},"largest":{..}}: the kinds at the frame that
-    /// held the most, "other" being the rest of the peak (code, libraries, the game's objects),
-    /// and each kind's own largest.
+    /// {"peakRssKiB":..,"atPeak":{..KiB each..},"largest":{..},"picturesReadAgain":N}: the kinds at
+    /// the frame that held the most, "other" being the rest of the peak (code, libraries, the
+    /// game's objects), and each kind's own largest.
     std::string Json(long peakRssKiB) const;
 
   private:

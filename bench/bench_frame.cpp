@@ -283,6 +283,10 @@ Uint8 Byte(float v) {
 }
 
 SDL_Texture* Upload(SDL_Renderer* r, const engine::Image& image) {
+    // A picture the game has drawn for a while has let its own pixels go.
+    if (!image.TakePixelsBack() ||
+        image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
+        return nullptr;
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                                        image.width, image.height);
     if (!t) return nullptr;

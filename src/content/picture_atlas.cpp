@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/image_file.h"
 #include "platform/json_text.h"
+#include "platform/log.h"
 
 namespace content {
 namespace {
@@ -28,6 +29,49 @@ constexpr long kPagePixels = 320 * 1024;
 constexpr std::size_t kMaxIndexBytes = 1024 * 1024;
 // What a picture file may declare (the PNG reader's own limit); a page is far smaller.
 constexpr int kMaxAtlasSide = 8192;
+
+// A picture read from an atlas reads its pixels again from it (a drawing path that holds its
+// own copy lets the picture's go), or draws them by code, the same pixels, where the atlas is
+// no longer what it was when first read.
+class AtlasPixels final : public engine::PixelSource {
+  public:
+    AtlasPixels(std::string png, std::string hash, int width, int height, int x, int y, Pic pic,
+                int scale)
+        : png_(std::move(png)),
+          hash_(std::move(hash)),
+          width_(width),
+          height_(height),
+          x_(x),
+          y_(y),
+          pic_(pic),
+          scale_(scale) {}
+
+    bool Read(const engine::Image& image, std::vector<std::uint8_t>& into) const override {
+        const size_t row = static_cast<size_t>(image.width) * 4;
+        std::string error;
+        std::shared_ptr<engine::Image> atlas = engine::ReadPngFile(png_, &error);
+        if (atlas && atlas->width == width_ && atlas->height == height_ &&
+            PixelHash(*atlas) == hash_) {
+            into.resize(row * image.height);
+            for (int r = 0; r < image.height; ++r)
+                std::memcpy(&into[row * r], atlas->Pixel(x_, y_ + r), row);
+            return true;
+        }
+        engine::Diagnostic("art: " + png_ + " changed since it was read (" +
+                           (atlas ? std::string("other pixels") : error) + "); drawing " +
+                           EntryOf(pic_).name + " by code");
+        const Picture drawn = DrawPicture(pic_, scale_);
+        if (!drawn || drawn->width != image.width || drawn->height != image.height) return false;
+        into = drawn->rgba;
+        return true;
+    }
+
+  private:
+    std::string png_, hash_;
+    int width_, height_, x_, y_;
+    Pic pic_;
+    int scale_;
+};
 
 // `pictures` in their order, cut into pages of about kPagePixels each: "name", "name-2", ...
 void AddPages(std::vector<AtlasPage>& pages, const char* name, const std::vector<Pic>& pictures) {
@@ -255,11 +299,15 @@ std::optional<std::vector<Picture>> ReadAtlas(const std::string& folder, const A
         return fail(stem + ".png does not hold the pixels its index was made with");
     std::vector<Picture> pictures;
     pictures.reserve(places.size());
-    for (const Place& p : places) {
+    const std::string hash = index->at("pixels").get<std::string>();
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Place& p = places[i];
         auto picture = std::make_shared<engine::Image>(p.w, p.h);
         for (int row = 0; row < p.h; ++row)
             std::memcpy(picture->Pixel(0, row), atlas->Pixel(p.x, p.y + row),
                         static_cast<size_t>(p.w) * 4);
+        picture->source = std::make_shared<AtlasPixels>(stem + ".png", hash, width, height, p.x,
+                                                        p.y, page.pictures[i], scale);
         pictures.push_back(std::move(picture));
     }
     return pictures;

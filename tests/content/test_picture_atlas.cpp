@@ -238,6 +238,50 @@ TEST_P(DamagedAtlas, FallsBackToDrawingWithOneLine) {
     EXPECT_EQ(content::HeldPictures().baked, static_cast<int>(PageOf(Pic::Circle).pictures.size()));
 }
 
+// A picture read from an atlas can give its pixels again, so that drawing can let them go: from
+// the atlas as it was read, or, where the atlas changed or went since, drawn by code (the same
+// pixels) after one line that says so.
+TEST_F(BakedPictures, APictureReadFromItsAtlasGivesTheSamePixelsAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& stem)> change;
+        const char* reason;  ///< words of the one line; null: no line
+    };
+    const std::string otherPage =
+        folder_ + "/" + content::AtlasFileStem(content::AtlasPages()[1], 1) + ".png";
+    const Case cases[] = {
+        {"as it was", [](const std::string&) {}, nullptr},
+        {"replaced by another atlas",
+         [&](const std::string& stem) { WriteText(stem + ".png", ReadText(otherPage)); },
+         "changed since it was read"},
+        {"gone", [](const std::string& stem) { fs::remove(stem + ".png"); },
+         "changed since it was read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        const auto read = content::ReadAtlas(folder_, StartPage(), 1, &why);
+        ASSERT_TRUE(read) << why;
+        const std::string png = ReadText(Stem() + ".png");
+        c.change(Stem());
+        testing_support::LogCapture log;
+        for (size_t i = 0; i < read->size(); ++i) {
+            const engine::Image& picture = *(*read)[i];
+            ASSERT_TRUE(picture.source) << "a baked picture cannot be read again";
+            std::vector<std::uint8_t> again;
+            ASSERT_TRUE(picture.source->Read(picture, again));
+            EXPECT_EQ(again, content::DrawPicture(StartPage().pictures[i])->rgba);
+        }
+        if (c.reason) {
+            ASSERT_EQ(log.diagnostics.size(), read->size());
+            EXPECT_NE(log.diagnostics[0].find(c.reason), std::string::npos) << log.diagnostics[0];
+        } else {
+            EXPECT_TRUE(log.diagnostics.empty());
+        }
+        WriteText(Stem() + ".png", png);
+    }
+}
+
 TEST_F(BakedPictures, NoFolderOfAtlasesIsOneLineForAll) {
     testing_support::LogCapture log;
     content::UsePictures(folder_ + "/nowhere", 1);

@@ -427,6 +427,87 @@ TEST_F(OffscreenTest, AHeldPictureStaysReadyAndOneLetGoIsDroppedAtOnce) {
     EXPECT_EQ(device->CopiesMade().remade, 0u);
 }
 
+// Gives a picture's pixels again as a baked atlas would, counting the reads; a failing one stands
+// for an atlas that can no longer be read.
+class PixelsAgain final : public PixelSource {
+  public:
+    PixelsAgain(std::vector<std::uint8_t> pixels, bool fails)
+        : pixels_(std::move(pixels)), fails_(fails) {}
+    bool Read(const Image&, std::vector<std::uint8_t>& into) const override {
+        ++reads;
+        if (fails_) return false;
+        into = pixels_;
+        return true;
+    }
+    mutable int reads = 0;
+
+  private:
+    std::vector<std::uint8_t> pixels_;
+    bool fails_;
+};
+
+// A held picture that can be read again is in memory once: some frames after its copy for
+// drawing is made its own pixels go, drawing it at that size again reads nothing, and a size
+// not drawn before reads them again and draws exactly what a picture that kept them draws. One
+// that cannot be read again any more draws nothing at the new size, with one line, and still
+// draws at the old one.
+TEST_F(OffscreenTest, AHeldPictureThatCanBeReadAgainLetsItsPixelsGoOnceDrawn) {
+    struct Case {
+        const char* name;
+        bool sourceFails;
+    };
+    for (const Case& c : {Case{"read again", false}, Case{"no longer readable", true}}) {
+        SCOPED_TRACE(c.name);
+        device = RenderDevice::CreateOffscreen(64, 64);
+        testing_support::LogCapture log;
+        Image disc = AntialiasedDisc(32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) disc.Pixel(x, y)[0] = static_cast<std::uint8_t>(x * 8);
+        auto kept = std::make_shared<Image>(disc);
+        auto let = std::make_shared<Image>(disc);
+        kept->Touch();  // two pictures, not one copied
+        let->Touch();
+        auto source = std::make_shared<PixelsAgain>(disc.rgba, c.sourceFails);
+        let->source = source;
+
+        device->BeginFrame(Color::Black());
+        device->DrawImage(*let, {16, 16}, {32, 32}, 0, Color::White());
+        device->DrawImage(*kept, {48, 16}, {32, 32}, 0, Color::White());
+        device->EndFrame();
+        EXPECT_EQ(let->rgba.size(), disc.rgba.size()) << "let go in the frame that drew it";
+        for (int frame = 0; frame < 700; ++frame) {
+            device->BeginFrame(Color::Black());
+            device->EndFrame();
+        }
+        EXPECT_TRUE(let->PixelsLetGo());
+        EXPECT_EQ(let->rgba.capacity(), 0u) << "the pixels are still in memory";
+        EXPECT_EQ(kept->rgba.size(), disc.rgba.size()) << "pixels that cannot be read again went";
+
+        device->BeginFrame(Color::Black());
+        device->DrawImage(*let, {16, 16}, {32, 32}, 0, Color::White());
+        device->DrawImage(*kept, {48, 16}, {32, 32}, 0, Color::White());
+        EXPECT_EQ(source->reads, 0) << "the size already held read the pixels again";
+        device->DrawImage(*let, {16, 48}, {10, 10}, 0, Color::White());  // a halving
+        device->DrawImage(*kept, {48, 48}, {10, 10}, 0, Color::White());
+        const Shot s = Capture(*device, "let_go");
+        EXPECT_EQ(source->reads, 1);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                ASSERT_EQ(s.At(x, y).r, s.At(x + 32, y).r) << "at its own size, " << x << "," << y;
+                if (c.sourceFails) {
+                    ASSERT_EQ(s.At(x, y + 32).r + s.At(x, y + 32).g + s.At(x, y + 32).b, 0);
+                } else {
+                    const Rgb a = s.At(x, y + 32), b = s.At(x + 32, y + 32);
+                    ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b)
+                        << "halved, " << x << "," << y + 32;
+                }
+            }
+        }
+        EXPECT_EQ(log.diagnostics.size(), c.sourceFails ? 1u : 0u);
+        EXPECT_EQ(device->CopiesMade().remade, 0u);
+    }
+}
+
 TEST_F(OffscreenTest, BadDrawsAreReportedOnceAndLeaveTheFrameAlone) {
     LogCapture log;
     Image empty;

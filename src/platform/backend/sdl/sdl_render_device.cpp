@@ -30,6 +30,9 @@ namespace {
 
 constexpr int kMaxSide = 8192;  // offscreen screens and enlarged captures
 constexpr std::uint64_t kEvictFrames = 300;
+// A picture's own pixels stay this long after its last new copy, so that the sizes a screen
+// draws it at as it comes in are made from them without reading them again.
+constexpr std::uint64_t kLetPixelsGoFrames = 600;
 constexpr float kMaxCoordinate = 1.0e6f;  // SDL's software renderer works in fixed point
 
 Uint8 ToByte(float v) {
@@ -346,8 +349,15 @@ class SdlRenderDevice final : public RenderDevice {
             // A picture the game still holds can come on screen in any frame (a hidden game-over
             // screen, the buttons of the next scene), and making it again would cost that frame
             // its budget; so it stays until the game lets it go. Others age out.
-            const CachedImage& cached = it->second;
+            CachedImage& cached = it->second;
             const bool gone = cached.shared && cached.holder.expired();
+            if (!gone && cached.shared && !cached.pixelsLetGo &&
+                frame_ - cached.lastMade > kLetPixelsGoFrames && HoldsWhole(cached)) {
+                // The copy drawn from is the picture now; its own pixels are read again only
+                // for a size not drawn before.
+                if (std::shared_ptr<const Image> image = cached.holder.lock()) image->LetPixelsGo();
+                cached.pixelsLetGo = true;
+            }
             const bool aged = !cached.shared && frame_ - cached.lastUsed > kEvictFrames;
             if (gone || aged) {
                 for (Level& level : it->second.levels)
@@ -468,7 +478,24 @@ class SdlRenderDevice final : public RenderDevice {
         std::vector<Level> levels;
         std::weak_ptr<const Image> holder;  // set when a shared_ptr owns the image
         bool shared = false;
+        std::uint64_t lastMade = 0;  // the frame that last made a copy of it
+        bool pixelsLetGo = false;    // asked to let its pixels go since then
     };
+
+    // True when the image at its own size is held the way this device draws it.
+    bool HoldsWhole(const CachedImage& cached) const {
+        for (const Level& level : cached.levels)
+            if (level.kx == 0 && level.ky == 0)
+                return target_ ? !level.texels.px.empty() : level.texture != nullptr;
+        return false;
+    }
+
+    void MadeLevel(const Image& image) {
+        auto found = textures_.find(&image);
+        if (found == textures_.end()) return;
+        found->second.lastMade = frame_;
+        found->second.pixelsLetGo = false;
+    }
 
     void UpdateSize() {
         if (window_ && surface_) {
@@ -539,6 +566,12 @@ class SdlRenderDevice final : public RenderDevice {
     }
 
     bool Drawable(const Image& image) {
+        if (!image.TakePixelsBack()) {
+            ReportOnce(badImageReported_, "an image of " + std::to_string(image.width) + "x" +
+                                              std::to_string(image.height) +
+                                              " could not be read again and cannot be drawn");
+            return false;
+        }
         size_t bytes = static_cast<size_t>(std::max(image.width, 0)) *
                        static_cast<size_t>(std::max(image.height, 0)) * 4;
         if (image.width > 0 && image.height > 0 && image.rgba.size() >= bytes) return true;
@@ -575,8 +608,10 @@ class SdlRenderDevice final : public RenderDevice {
         return &entry.levels.back();
     }
 
-    // Pixels of a level as straight RGBA; the image's own bytes for level (0, 0).
+    // Pixels of a level as straight RGBA; the image's own bytes for level (0, 0). Null when
+    // the image's pixels were let go and cannot be read again.
     const std::uint8_t* LevelPixels(const Image& image, int kx, int ky, int* w, int* h) {
+        if (!Drawable(image)) return nullptr;
         *w = std::max(1, image.width >> kx);
         *h = std::max(1, image.height >> ky);
         if (*w == image.width && *h == image.height) return image.rgba.data();
@@ -590,8 +625,10 @@ class SdlRenderDevice final : public RenderDevice {
         if (level->texels.px.empty()) {
             int w = 0, h = 0;
             const std::uint8_t* rgba = LevelPixels(image, kx, ky, &w, &h);
+            if (!rgba) return nullptr;
             soft::Premultiply(rgba, w, h, *target_, level->texels);
             CountCopy(image, kx, ky);
+            MadeLevel(image);
         }
         return &level->texels;
     }
@@ -610,6 +647,7 @@ class SdlRenderDevice final : public RenderDevice {
         if (level->texture) return level->texture;
         int w = 0, h = 0;
         const std::uint8_t* rgba = LevelPixels(image, kx, ky, &w, &h);
+        if (!rgba) return nullptr;
         SDL_Texture* texture =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!texture) {
@@ -621,6 +659,7 @@ class SdlRenderDevice final : public RenderDevice {
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         SDL_UpdateTexture(texture, nullptr, rgba, w * 4);
         CountCopy(image, kx, ky);
+        MadeLevel(image);
         level->texture = texture;
         level->w = w;
         level->h = h;

@@ -73,8 +73,9 @@ struct Image : std::enable_shared_from_this<Image> {
         return count;
     }
     static std::uint64_t NextId() {
-        static std::uint64_t next = 1;
-        return next++;
+        // Atomic: atlases are decoded on a thread of their own while the game makes pictures.
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
     }
 
   private:

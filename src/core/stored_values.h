@@ -43,6 +43,8 @@ inline constexpr StoredFloat kSound{"sound", 1, 0, 1};
 inline constexpr StoredFloat kMaxLength{"records_maxlength", 0, 0, 1e6f};
 inline constexpr StoredInt kMaxDistance{"records_maxdistance", 0, 0, kMaxStoredCount};
 inline constexpr StoredInt kMaxMultiplier{"records_maxmultiplier", 0, 0, kMaxStoredCount};
+// Landings counted towards the first-run hint; counting stops once the hint has gone.
+inline constexpr StoredInt kTutorialLandings{"tutoriallandings", 0, 0, kMaxStoredCount};
 }  // namespace stored
 
 /// The stored value of `spec.key`, `spec.fallback` when missing, corrected as above when out of

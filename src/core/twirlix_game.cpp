@@ -185,6 +185,19 @@ void TwirlixGame::SetTravelled(int steps) {
     travelled = steps;
 }
 
+int TwirlixGame::TutorialLandings() {
+    return ReadStoredInt(stored::kTutorialLandings);
+}
+
+bool TwirlixGame::Teaching() {
+    return TutorialLandings() < kTeachingLandings;
+}
+
+void TwirlixGame::CountLanding() {
+    const int landed = TutorialLandings();
+    if (landed < kTeachingLandings) Prefs().SetInt(stored::kTutorialLandings.key, landed + 1);
+}
+
 void TwirlixGame::StartLevel(int index) {
     // The tile a run begins on carries the current level, so only a level beyond it pays.
     if (currentLevel < index) {

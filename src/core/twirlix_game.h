@@ -122,6 +122,16 @@ class TwirlixGame : public engine::Component {
     static int Travelled();
     static void SetTravelled(int steps);
 
+    /// Landings a new player makes before the first-run hint and the lit tile go away.
+    static constexpr int kTeachingLandings = 5;
+    /// Landings counted towards kTeachingLandings, kept across launches.
+    static int TutorialLandings();
+    /// Whether the first-run hint and the lit tile still show: fewer landings than
+    /// kTeachingLandings stored.
+    static bool Teaching();
+    /// Counts one landing while Teaching() holds (the store then stops changing).
+    static void CountLanding();
+
     // ---- class-wide operations ----
     /// Starts level `index`; a level above any reached so far pays 10 crystals (onNewLevel).
     /// Then onLevelStarted, and a save of the progress so far, so that the stored level never

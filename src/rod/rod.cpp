@@ -110,6 +110,19 @@ void Rod::SetLength(float length) {
     Records::SubmitMaxLength(rodLength);
 }
 
+Rod::Landing Rod::LandingUnderFreeBall() const {
+    Landing found;
+    const Object* free = disabledEdge();
+    if (!free) return found;
+    found.collider =
+        Physics2D::OverlapPoint(free->Position().xy(), RouteLayers::Get().PlatformsMask());
+    if (found.collider) {
+        found.rigidbody = found.collider->object().GetInParent<Rigidbody2D>();
+        found.platform = found.collider->object().GetInParent<RoutePlatform>();
+    }
+    return found;
+}
+
 void Rod::OnTap() {
     isGood = false;
     isNew = false;
@@ -118,17 +131,14 @@ void Rod::OnTap() {
     tally.taps = SaturatingAdd(tally.taps, 1);
     const Vec2 p = free->Position().xy();
 
-    collider = Physics2D::OverlapPoint(p, RouteLayers::Get().PlatformsMask());
-    if (collider) {
-        rigidbody = collider->object().GetInParent<Rigidbody2D>();
-        routePlatform = collider->object().GetInParent<RoutePlatform>();
-    } else {
-        rigidbody = nullptr;
-        routePlatform = nullptr;
-    }
+    const Landing found = LandingUnderFreeBall();
+    collider = found.collider;
+    rigidbody = found.rigidbody;
+    routePlatform = found.platform;
 
-    if (collider && rigidbody && routePlatform) {
+    if (found.Good()) {
         isGood = true;
+        TwirlixGame::CountLanding();
         if (camfollowscript) camfollowscript->SetTarget(&collider->object());
         if (HingeJoint2D* hinge = hinges[disabledEdgeIndex()].get()) {
             hinge->SetConnectedBody(rigidbody);

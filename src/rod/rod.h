@@ -115,6 +115,18 @@ class Rod : public engine::Component {
     /// The tile the pinned ball is held to, or null.
     const RoutePlatform* PinnedTile() const;
 
+    /// What a tap would find under the free ball: the tile's collider, the body it is pinned
+    /// to and the tile itself. A tap lands exactly when all three are there.
+    struct Landing {
+        engine::Collider2D* collider = nullptr;
+        engine::Rigidbody2D* rigidbody = nullptr;
+        RoutePlatform* platform = nullptr;
+        bool Good() const { return collider && rigidbody && platform; }
+    };
+    /// The judgement a tap would get now, made the way OnTap makes it; nothing found without a
+    /// free ball.
+    Landing LandingUnderFreeBall() const;
+
     /// Handles one tap: pins the free ball to the tile under it, or breaks on a miss.
     void OnTap();
     /// Paints the intact rod: sprite i takes colour i, up to the shorter list.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/records.h"
 #include "core/twirlix_game.h"
@@ -81,26 +82,48 @@ bool RouteGenerator::IsSaveGood(int index) {
 void RouteGenerator::SetLevel(int index) {
     RouteGenerator* g = instance.get();
     if (!g) return;
+    const bool laidAhead = std::exchange(g->aheadLevel, std::nullopt) == index;
+    const bool cueDue = std::exchange(g->aheadCue, false);
+    if (laidAhead) {
+        // The plan is being laid already; the level only starts now, and its cue with it.
+        if (cueDue) g->PlayLevelCue();
+        return;
+    }
+    g->BeginLevel(index, true);
+}
+
+void RouteGenerator::LayAhead(int index) {
+    RouteGenerator* g = instance.get();
+    if (!g) return;
+    g->aheadCue = g->BeginLevel(index, false);
+    g->aheadLevel = index;
+}
+
+bool RouteGenerator::BeginLevel(int index, bool cueNow) {
     bool restored = false;
     if (IsSaveGood(index)) {
         std::string why;
         if (auto plan = LevelProperties::FromJson(Prefs().GetString(kPlanKey), &why)) {
-            g->level = std::move(*plan);
+            level = std::move(*plan);
             restored = true;
         } else {
             Diagnostic("stored plan of level " + std::to_string(index) + " is unreadable (" + why +
                        "); a new one is drawn");
         }
     }
+    const bool cue = !restored && index != 1;
     if (!restored) {
-        if (index != 1) {
-            if (SoundSource* s = g->audioSource.get()) s->Play();
-            if (LevelBurst* burst = g->ps.get()) burst->Emit(kLevelCueParticles);
-        }
-        g->DrawPlan(static_cast<float>(index));
-        Prefs().SetString(kPlanKey, g->level.ToJson());
+        if (cue && cueNow) PlayLevelCue();
+        DrawPlan(static_cast<float>(index));
+        Prefs().SetString(kPlanKey, level.ToJson());
     }
-    g->StartRoutine(g->Generate(index));
+    StartRoutine(Generate(index));
+    return cue;
+}
+
+void RouteGenerator::PlayLevelCue() {
+    if (SoundSource* s = audioSource.get()) s->Play();
+    if (LevelBurst* burst = ps.get()) burst->Emit(kLevelCueParticles);
 }
 
 void RouteGenerator::DrawPlan(float t) {

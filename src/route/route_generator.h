@@ -4,6 +4,7 @@
 // then laid one tile per frame. Tiles and crystals come from pools and are cloned only when no
 // hidden one of the right kind is free. The game scene holds one generator; class-wide calls
 // reach it through `instance`.
+#include <optional>
 #include <vector>
 
 #include "platform/curve.h"
@@ -56,7 +57,9 @@ class RouteGenerator : public engine::Component {
     engine::Ref<engine::SoundSource> audioSource;  ///< the level-up sound, on this object
     std::vector<engine::Ref<RoutePlatform>> platformsPool;
     std::vector<engine::Ref<Crystal>> crystalsPool;
-    LevelProperties level;  ///< the current level's plan
+    LevelProperties level;          ///< the current level's plan
+    std::optional<int> aheadLevel;  ///< the level laid ahead of its start (LayAhead)
+    bool aheadCue = false;          ///< that level's cue waits for its start
 
     // Read-only views, for what watches the route (the built-in player).
     /// Tiles laid since the live generator started (PlatformCount).
@@ -72,6 +75,12 @@ class RouteGenerator : public engine::Component {
     /// live generator.
     static void SetLevel(int index);
 
+    /// Restores or draws the plan of level `index` and starts laying it before the level has
+    /// started, so that a run shows the route ahead from its first frame; the level's start
+    /// (SetLevel with the same number) then lays nothing more, and plays the level cue the
+    /// plan would have played. No-op without a live generator.
+    static void LayAhead(int index);
+
     /// Lays a tile of `type` at world `position`: a hidden pooled one of that kind, else a clone.
     RoutePlatform* NewPlatform(PlatformType type, engine::Vec3 position);
     /// Places a crystal at world `position`: a hidden pooled one, else a clone.
@@ -82,6 +91,10 @@ class RouteGenerator : public engine::Component {
   private:
     /// True when the stored plan is this level's under this build; otherwise records both.
     static bool IsSaveGood(int index);
+    /// Restores or draws the plan of level `index` and starts laying it, playing the level cue
+    /// of a freshly drawn plan beyond level 1 when `cueNow`; whether that cue is due.
+    bool BeginLevel(int index, bool cueNow);
+    void PlayLevelCue();
     /// Draws a fresh plan for level number t from the curves.
     void DrawPlan(float t);
     /// Lays the plan of level `levelNumber` one route step per frame.

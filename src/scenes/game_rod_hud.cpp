@@ -16,12 +16,14 @@
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
 #include "rod/fire_effect.h"
+#include "rod/landing_cue.h"
 #include "rod/perfect_multiplier.h"
 #include "rod/rod.h"
 #include "route/route_platform.h"
 #include "scenes/rod_templates.h"
 #include "scenes/scene_parts.h"
 #include "scenes/screen_kit.h"
+#include "screens/first_run_hint.h"
 #include "screens/group_best_fit.h"
 #include "screens/hud.h"
 #include "screens/pause_menu.h"
@@ -50,6 +52,7 @@ constexpr float kIndicatorFadeSeconds = 0.3f;
 // Game over: what the run earned at the left, the ways on at the right (landscape columns).
 constexpr Vec2 kResultColumn{0.3f, 0.5f};
 constexpr Vec2 kWaysOnColumn{0.72f, 0.5f};
+constexpr Vec2 kBottomRight{1, 0};
 
 constexpr Color kGameOverBackdrop = Color::Bytes(8, 14, 30, 170);
 constexpr Color kPauseBackdrop = Color::Bytes(8, 14, 30, 190);
@@ -66,6 +69,7 @@ constexpr kit::TextStyle kMultiplierText{.fontSize = 54};
 constexpr kit::TextStyle kHighscoreText{.fontSize = 76};
 constexpr kit::TextStyle kCollectedText{.fontSize = 96, .align = TextAlign::MiddleLeft};
 constexpr kit::TextStyle kPausedText{.fontSize = 96};
+constexpr kit::TextStyle kHintText{.fontSize = 54, .color = kit::kGold, .shadow = std::nullopt};
 constexpr kit::ButtonStyle kRewardButton{
     .fill = kit::kGold, .ink = Color::Bytes(60, 40, 10), .fontSize = 60};
 
@@ -327,16 +331,17 @@ Routine Pulse(Animator* animator, Ref<Object> target) {
 }
 
 // The indicator slides its own anchors across its holder (from the middle to the left as the
-// ring appears), so the holder is what the screen's shape places: below the rod on a portrait
-// screen, where only the route already passed shows, and at the right on a landscape one.
+// ring appears), so the holder is what the screen's shape places: below the rod, where only the
+// route already passed shows, in the middle of a portrait screen and at the right of a landscape
+// one (whose upper corners the route ahead reaches as it turns).
 PerfectMultiplier& BuildMultiplier(Object& canvas) {
     RectTransform& holder = kit::AddRect(
-        canvas, {.name = "multiplier holder",
-                 .anchor = kBottom,
-                 .position = {0, 230},
-                 .size = {1080, 200},
-                 .landscape = Place{
-                     .anchor = kit::kTopRight, .position = {-330, -270}, .size = {660, 200}}});
+        canvas,
+        {.name = "multiplier holder",
+         .anchor = kBottom,
+         .position = {0, 230},
+         .size = {1080, 200},
+         .landscape = Place{.anchor = kBottomRight, .position = {-330, 130}, .size = {660, 200}}});
     Object& root =
         kit::AddRect(holder.object(), {.name = "multiplier", .size = {360, 170}}).object();
     auto* group = root.Add<CanvasGroup>();
@@ -388,6 +393,22 @@ Text& AddCounter(Object& root, const kit::LabelSpec& spec, const kit::TextStyle&
     rim->width = std::max(3.0f, static_cast<float>(style.fontSize) * 0.03f);
     rim->effectColor = kCounterRim;
     return label;
+}
+
+// Below the rod's swing and above the multiplier on a portrait screen, at the foot of a
+// landscape one left of the multiplier: clear of the counters, and of the tiles the rod swings
+// onto next.
+void AddFirstRunHint(Object& root) {
+    Text& line = AddCounter(
+        root,
+        {.name = "first run hint",
+         .anchor = kBottom,
+         .position = {0, 370},
+         .size = {1000, 90},
+         .landscape = Place{.anchor = kit::kBottomLeft, .position = {560, 90}, .size = {1000, 90}}},
+        kHintText);
+    line.SetAlpha(0);
+    line.object().Add<FirstRunHint>()->text = Ref<Text>(&line);
 }
 
 struct HudParts {
@@ -560,6 +581,7 @@ HUD& BuildHud(World& world) {
         &kit::AddImage(root, kit::Span{.name = "back"}, Art(Pic::Pixel), kGameOverBackdrop);
     parts.back->object().SetActive(false);
     AddCounters(root, parts);
+    AddFirstRunHint(root);
     parts.multiplier = &BuildMultiplier(root);
     AddRunResult(root, parts);
     AddWaysOn(root, parts);
@@ -627,6 +649,8 @@ Object& BuildTapArea(World& world) {
 
 void BuildRodAndHud(World& world, GameSceneRefs& refs) {
     Rod& rod = BuildRod(world, refs);
+    // Apart from the rod, so that a broken (hidden) rod still puts its last lit tile back.
+    world.CreateObject("LandingCue").Add<LandingCue>()->rod = Ref<Rod>(&rod);
     HUD& hud = BuildHud(world);
     Object& tapArea = BuildTapArea(world);
     BuildPauseMenu(world);

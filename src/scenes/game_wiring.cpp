@@ -27,6 +27,11 @@ void WireGameScene(World& world, const GameSceneRefs& refs) {
                 if (NewLevelPlatform* tile = first.get()) tile->Init(level);
             },
             game);
+        // The route ahead shows before the first tap; the level itself starts on the first
+        // landing on its start tile, as every level does.
+        if (refs.generator)
+            game->onRunStarted.AddListener([](int level) { RouteGenerator::LayAhead(level); },
+                                           game);
         game->onPlayTap.AddListener(
             [rod = refs.rod] {
                 if (Rod* r = rod.get()) r->OnTap();

@@ -80,7 +80,7 @@ namespace {
 /// The level-start tile the run begins on.
 NewLevelPlatform& AddFirstTile(World& world) {
     Object& pad = world.CreateObject("tile newLevel");
-    BuildRouteTile(pad, PlatformType::newLevel);
+    BuildStartPad(pad);
     // Placed in the scene rather than laid, so it is shown at full strength from the start.
     const struct {
         const char* part;

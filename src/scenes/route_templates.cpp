@@ -27,6 +27,10 @@ constexpr float kHalf = kTile / 2;
 constexpr float kTightWidth = kTile * 0.45f;
 // The level-start pad spans three steps, so a rod pinned anywhere on it can swing onto it again.
 constexpr float kPadSize = 3 * kTile;
+// The pad a run begins on is a little wider still: the rod's free ball, pinned at its middle,
+// then lies over it for most of its first turn, and over the first tile for the rest of the top
+// of the turn, so a new player's first tap mostly lands.
+constexpr float kStartPadSize = 3.2f * kTile;
 constexpr Color kGlowColor = Color::Bytes(255, 206, 84);
 constexpr Color kLabelColor = Color::Bytes(52, 62, 86);
 constexpr Vec3 kShadowOffset{0.05f, -0.08f, 0.05f};
@@ -92,11 +96,11 @@ float Mirror(Shape shape) {
     return shape == Shape::Left ? -1.0f : 1.0f;
 }
 
-void AddBodyColliders(Object& body, TileKind kind) {
+void AddBodyColliders(Object& body, TileKind kind, float padSize) {
     const float mx = Mirror(kind.shape);
     const bool corner = kind.shape == Shape::Left || kind.shape == Shape::Right;
     if (kind.shape == Shape::Pad) {
-        AddBox(body, {kPadSize, kPadSize});
+        AddBox(body, {padSize, padSize});
     } else if (kind.style == Style::Tight && corner) {
         const float w = kTightWidth;
         AddBox(body, {w, kHalf + w / 2}, {0, (-kHalf + w / 2) / 2});
@@ -164,9 +168,7 @@ void AddPadLabel(Object& root, NewLevelPlatform& pad) {
     pad.text = Ref<Text>(&kit::AddLabel(canvas, kit::Span{.name = "number"}, "", kPadNumberText));
 }
 
-}  // namespace
-
-void BuildRouteTile(Object& root, PlatformType type) {
+void BuildTile(Object& root, PlatformType type, float padSize) {
     const TileKind kind = KindOf(type);
     auto* body = root.Add<Rigidbody2D>();
     body->type = BodyType::Kinematic;
@@ -184,7 +186,7 @@ void BuildRouteTile(Object& root, PlatformType type) {
     // generator (the one after the hole) faces the hole, and so does the one turned by 180.
     tile->initialRotation = kind.shape == Shape::Gap ? Vec3(0, 0, 180) : Vec3();
 
-    const float drawn = kind.shape == Shape::Pad ? kPadSize + 0.04f : kTile + 0.03f;
+    const float drawn = kind.shape == Shape::Pad ? padSize + 0.04f : kTile + 0.03f;
     const bool tight = kind.style == Style::Tight;
     const bool corner = kind.shape == Shape::Left || kind.shape == Shape::Right;
 
@@ -205,12 +207,22 @@ void BuildRouteTile(Object& root, PlatformType type) {
                         .color = (kind.shape == Shape::Gap ? kGapColor : kTileColor).WithAlpha(0)});
     face.flipX = kind.shape == Shape::Left;
     Object& sprite = face.object();
-    AddBodyColliders(sprite, kind);
+    AddBodyColliders(sprite, kind, padSize);
 
     tile->block = Ref<Object>(&sprite);
     tile->shadow = Ref<Object>(&shade);
     if (kind.style == Style::Perfect) AddPerfectWay(root, *tile, kind);
     if (pad) AddPadLabel(root, *pad);
+}
+
+}  // namespace
+
+void BuildRouteTile(Object& root, PlatformType type) {
+    BuildTile(root, type, kPadSize);
+}
+
+void BuildStartPad(Object& root) {
+    BuildTile(root, PlatformType::newLevel, kStartPadSize);
 }
 
 PlatformsSet MakeRouteTiles() {

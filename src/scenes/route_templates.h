@@ -17,6 +17,9 @@ PlatformsSet MakeRouteTiles();
 /// kinematic body, RoutePlatform (NewLevelPlatform for the level-start kind). Sprites start
 /// transparent, for the appearance to fade in.
 void BuildRouteTile(engine::Object& root, PlatformType type);
+/// The level-start tile a run begins on, placed in the scene: a level-start tile a little
+/// wider than the laid ones.
+void BuildStartPad(engine::Object& root);
 /// A crystal: spinning gem as first child, trigger collider, pick-up sound.
 engine::TemplateOf<Crystal> MakeCrystalTemplate();
 /// Sets the seven plan curves of `generator`.

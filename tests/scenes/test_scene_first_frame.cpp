@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/rewarded_video.h"
 #include "platform/ui.h"
+#include "route/route_platform.h"
 #include "scenes/scenes.h"
 #include "support/fake_rewarded_video.h"
 #include "support/headless_test.h"
@@ -26,10 +27,14 @@ std::string PathOf(const Object& o) {
     return o.Parent() ? PathOf(*o.Parent()) + "/" + o.name : o.name;
 }
 
-/// What each shown graphic of the scene is: its text for a text, else its kind.
+/// What each shown graphic of the scene is: its text for a text, else its kind. The tiles the
+/// route lays, one a frame from the run's start, come in by design and are left out.
 std::map<std::string, std::string> Shown(World& world) {
     std::map<std::string, std::string> shown;
     for (Graphic* g : world.FindAll<Graphic>()) {
+        if (const auto* tile = g->object().GetInParent<RoutePlatform>();
+            tile && tile->IsIitialized())
+            continue;
         std::string what = "graphic";
         if (auto* text = dynamic_cast<Text*>(g)) what = "text \"" + text->text + "\"";
         shown[PathOf(g->object())] = what;

@@ -293,7 +293,8 @@ TEST_P(ScreenShapes, GameOverKeepsItsTextsAndButtonsApart) {
     Random::Seed(3);
     TwirlixGame::LoadData();
     world().LoadSceneNow(2);
-    Autoplay player(6);
+    // Long enough for the run to pick up a crystal, which brings the watch-video button.
+    Autoplay player(8);
     for (int frame = 0; frame < 3000 && TwirlixGame::GameState() == 0; ++frame) {
         player.Tick(eng().ui);
         Step(1, kFrame);

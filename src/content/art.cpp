@@ -406,6 +406,18 @@ void DrawIconEye(Canvas& c) {
     c.Erase(Shape::Circle({57, 57}, 6));
 }
 
+void DrawIconPause(Canvas& c) {
+    c.Fill(Shape::RoundedRect({30, 24}, {56, 104}, 8) | Shape::RoundedRect({72, 24}, {98, 104}, 8),
+           kWhite);
+}
+
+void DrawIconHome(Canvas& c) {
+    c.Fill(Shape::Polygon({{12, 62}, {64, 16}, {116, 62}}, 6) |
+               Shape::RoundedRect({28, 56}, {100, 112}, 6),
+           kWhite);
+    c.Erase(Shape::RoundedRect({54, 78}, {74, 112}, 4));
+}
+
 void DrawButton(Canvas& c) {
     c.Fill(Shape::RoundedRect({14, 18}, {498, 146}, 64), Grey(0, 0.30f), 4.5f);
     c.Fill(Shape::RoundedRect({8, 6}, {504, 138}, 66), Grey(0.84f));
@@ -558,6 +570,10 @@ constexpr PictureEntry kCatalogue[] = {
     {Pic::IconSave, "IconSave", 128, 128, DrawIconSave, {64, 40}, Spot{64, 96}},
     {Pic::IconClose, "IconClose", 128, 128, DrawIconClose, {64, 64}, Spot{64, 20}},
     {Pic::IconEye, "IconEye", 128, 128, DrawIconEye, {64, 64}, Spot{64, 110}},
+    // Two bars with the gap between them clear.
+    {Pic::IconPause, "IconPause", 128, 128, DrawIconPause, {43, 64}, Spot{64, 64}},
+    // The door is cut out of the house.
+    {Pic::IconHome, "IconHome", 128, 128, DrawIconHome, {40, 90}, Spot{64, 104}},
     {Pic::Button, "Button", 512, 160, DrawButton, {256, 70}, Spot{2, 2}},
     {Pic::Panel, "Panel", 512, 512, DrawPanel, {256, 256}, Spot{1, 1}},
     {Pic::RadialRing, "RadialRing", 256, 256, DrawRadialRing, {128, 12}, Spot{128, 128}},

@@ -65,6 +65,8 @@ enum class Pic : int {
     IconSave,
     IconClose,
     IconEye,
+    IconPause,
+    IconHome,
     Button,      ///< 512x160 white pill with a soft grey shadow baked below it
     Panel,       ///< 512x512 white rounded rectangle
     RadialRing,  ///< 256x256 white ring for radial fills

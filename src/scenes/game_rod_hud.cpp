@@ -57,6 +57,11 @@ constexpr Vec2 kBottomRight{1, 0};
 constexpr Color kGameOverBackdrop = Color::Bytes(8, 14, 30, 170);
 constexpr Color kPauseBackdrop = Color::Bytes(8, 14, 30, 190);
 constexpr Color kCounterRim = Color::Bytes(10, 16, 34, 170);
+// The pause button sits over whatever passes under the counters' row: a dark disc holds it.
+constexpr kit::ButtonStyle kPauseButton{.fill = Color::Bytes(10, 16, 34, 150)};
+// The break is seen before the card comes in: half a second, the shards flying slowed down.
+constexpr float kCardDelay = 0.5f;
+constexpr float kBreakTimeScale = 0.35f;
 
 // The counters have a rim drawn at four corners in place of the soft shadow.
 constexpr kit::TextStyle kScoreText{.fontSize = 170, .shadow = std::nullopt};
@@ -417,7 +422,7 @@ struct HudParts {
     PerfectMultiplier* multiplier = nullptr;
     Text *highscore = nullptr, *collectedText = nullptr;
     Object* collected = nullptr;
-    kit::ButtonParts ads, restart, shop;
+    kit::ButtonParts ads, restart, shop, home, pause;
     Object *freeSetsBadge = nullptr, *rollBadge = nullptr;
 };
 
@@ -442,11 +447,19 @@ void AddCounters(Object& root, HudParts& parts) {
          .size = {700, 80},
          .landscape = Place{.anchor = kit::kTopLeft, .position = {260, -360}, .size = {480, 70}}},
         kLevelText);
+    // The pause button takes the corner, in the counters' row, away from the route and the rod.
+    parts.pause = kit::AddButton(root,
+                                 {.name = "pause",
+                                  .icon = Art(Pic::IconPause),
+                                  .anchor = kit::kTopLeft,
+                                  .position = {80, -92},
+                                  .size = {112, 112}},
+                                 kPauseButton);
     parts.distance = &AddCounter(root,
                                  {.name = "distance",
                                   .text = "0m",
                                   .anchor = kit::kTopLeft,
-                                  .position = {230, -95},
+                                  .position = {355, -95},
                                   .size = {340, 90}},
                                  kCornerTextLeft);
     // The very picture of the crystals lying on the route.
@@ -533,7 +546,18 @@ void AddWaysOn(Object& root, HudParts& parts) {
     parts.freeSetsBadge = &AddBadge(shop, "free sets badge", {300, 70}, Pic::IconStar, kit::kBadge);
     parts.rollBadge = &AddBadge(shop, "roll badge", {-300, 70}, Pic::RouteGem, kit::kSecondary);
     parts.rollBadge->Get<UiImage>()->color = Color::Bytes(30, 120, 200);
-    for (Object* o : {&parts.ads.button->object(), &parts.restart.button->object(), &shop})
+    // Home ends the way the pause panel's Menu does; quieter than the two ways on above it.
+    parts.home = kit::AddButton(
+        root,
+        {.name = "home",
+         .icon = Art(Pic::IconHome),
+         .caption = "MENU",
+         .position = {0, -715},
+         .size = {520, 140},
+         .landscape = Place{.anchor = kWaysOnColumn, .position = {0, -410}, .size = {520, 140}}},
+        kit::kCardButton);
+    for (Object* o : {&parts.ads.button->object(), &parts.restart.button->object(), &shop,
+                      &parts.home.button->object()})
         o->SetActive(false);
 }
 
@@ -566,13 +590,17 @@ void WireHud(HUD& hud, const HudParts& parts) {
     hud.collectedCrystals = Ref<Object>(parts.collected);
     hud.watchAdsButton = Ref<Object>(&parts.ads.button->object());
     hud.back = Ref<UiImage>(parts.back);
+    hud.homeButton = Ref<Object>(&parts.home.button->object());
+    hud.cardDelay = kCardDelay;
+    hud.breakTimeScale = kBreakTimeScale;
     HUD* h = &hud;
     parts.ads.button->onClick.AddListener([h] { h->ShowAds(); }, h);
     parts.restart.button->onClick.AddListener([h] { h->Restart(); }, h);
     parts.shop.button->onClick.AddListener([h] { h->GoToShop(); }, h);
 }
 
-HUD& BuildHud(World& world) {
+/// The HUD, with its pause and home buttons handed out for the pause panel to take.
+HUD& BuildHud(World& world, kit::ButtonParts& pauseButton, kit::ButtonParts& homeButton) {
     Object& root = kit::AddScreenCanvas(world, "HUD", kHudSortOrder);
     auto* hud = root.Add<HUD>();  // started after its parts: OnStart runs before the first frame
     HudParts parts;
@@ -587,6 +615,8 @@ HUD& BuildHud(World& world) {
     AddWaysOn(root, parts);
     AddHudLooks(root, parts);
     WireHud(*hud, parts);
+    pauseButton = parts.pause;
+    homeButton = parts.home;
     return *hud;
 }
 
@@ -651,9 +681,15 @@ void BuildRodAndHud(World& world, GameSceneRefs& refs) {
     Rod& rod = BuildRod(world, refs);
     // Apart from the rod, so that a broken (hidden) rod still puts its last lit tile back.
     world.CreateObject("LandingCue").Add<LandingCue>()->rod = Ref<Rod>(&rod);
-    HUD& hud = BuildHud(world);
+    kit::ButtonParts pauseButton, homeButton;
+    HUD& hud = BuildHud(world, pauseButton, homeButton);
     Object& tapArea = BuildTapArea(world);
-    BuildPauseMenu(world);
+    PauseMenu& pause = BuildPauseMenu(world);
+    // The buttons a touch player has in place of Escape go the keyboard's way.
+    PauseMenu* p = &pause;
+    pause.button = Ref<Object>(&pauseButton.button->object());
+    pauseButton.button->onClick.AddListener([p] { p->Pause(); }, p);
+    homeButton.button->onClick.AddListener([p] { p->GoToMenu(); }, p);
     refs.rod = Ref<Rod>(&rod);
     refs.hud = Ref<HUD>(&hud);
     refs.tapArea = Ref<Object>(&tapArea);

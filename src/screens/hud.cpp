@@ -8,6 +8,7 @@
 #include "platform/animator.h"
 #include "platform/rewarded_video.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 #include "screens/screen_fader.h"
 
 using namespace engine;
@@ -123,11 +124,40 @@ Routine HUD::LevelBanner(int level) {
 void HUD::GameOver(bool newHS) {
     HUD* hud = instance.get();
     if (!hud) return;
-    hud->GameOverScreen(newHS);
-    Show(hud->shopButton);
-    Show(hud->restartButton);
-    if (TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost()) Show(hud->cIndicator);
-    if (TwirlixGame::FreeSetsAvailable() > 0) Show(hud->nlIndicator);
+    if (hud->cardDelay > 0)
+        hud->StartRoutine(hud->CardEntrance(newHS));
+    else
+        hud->ShowCard(newHS);
+}
+
+void HUD::ShowCard(bool newHS) {
+    GameOverScreen(newHS);
+    Show(shopButton);
+    Show(restartButton);
+    Show(homeButton);
+    if (TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost()) Show(cIndicator);
+    if (TwirlixGame::FreeSetsAvailable() > 0) Show(nlIndicator);
+}
+
+// The run's end, the highscore and the save have all happened at the miss; only the card waits,
+// so the breaking rod is not hidden behind it.
+Routine HUD::CardEntrance(bool newHS) {
+    if (breakTimeScale < 1 && !slowed_) {
+        slowed_ = true;
+        timeScale_ = world().Time().timeScale;
+        world().SetTimeScale(timeScale_ * breakTimeScale);
+    }
+    co_await RealSeconds{cardDelay};
+    if (slowed_) {
+        slowed_ = false;
+        world().SetTimeScale(timeScale_);
+    }
+    ShowCard(newHS);
+}
+
+void HUD::OnDestroyed() {
+    // Game time is the world's: a scene left during the slowed break must not keep it slow.
+    if (slowed_) world().SetTimeScale(timeScale_);
 }
 
 void HUD::GameOverScreen(bool newHS) {

@@ -1,7 +1,8 @@
 #pragma once
 // The in-game HUD and its game-over screen. During a run it counts score, distance and crystals
 // up towards the game state one unit per tick and plays the "New Level" banner; when the run
-// ends it shows the backdrop, the crystals gained, the highscore line and the buttons.
+// ends it shows the backdrop, the crystals gained, the highscore line and the buttons; the scene
+// may hold that card back for a moment, with game time slowed, so the break is seen first.
 // Class-wide calls reach the live HUD.
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -35,7 +36,12 @@ class HUD : public engine::Component {
     engine::Ref<engine::Object> collectedCrystals;  ///< inactive during play
     engine::Ref<engine::Object> watchAdsButton;     ///< inactive during play
     engine::Ref<engine::UiImage> back;              ///< game-over backdrop; inactive during play
-    engine::Animator* animator = nullptr;           ///< found among the HUD's children at start
+    engine::Ref<engine::Object> homeButton;         ///< back to the menu; inactive during play
+    /// Real seconds between the game over and the card coming in; 0 shows it at once.
+    float cardDelay = 0;
+    /// The game's time scale while the card waits: below 1 the break plays slowed down.
+    float breakTimeScale = 1;
+    engine::Animator* animator = nullptr;  ///< found among the HUD's children at start
 
     /// Plays the banner for reaching level `level`; no-op without a live HUD.
     static void NewLevel(int level);
@@ -55,11 +61,17 @@ class HUD : public engine::Component {
     void OnRewardDouble();
 
     void OnStart() override;
+    void OnDestroyed() override;
 
     static void ResetStateForTests();
 
   private:
     void GameOverScreen(bool newHS);
+    /// The game-over screen and its buttons and markers.
+    void ShowCard(bool newHS);
+    engine::Routine CardEntrance(bool newHS);
+    bool slowed_ = false;  ///< the break is playing slowed down
+    float timeScale_ = 1;  ///< the scale to go back to
     engine::Routine Display();
     /// One count of the balance towards the game's, with the counters' blink; false when the
     /// shown balance has caught up.

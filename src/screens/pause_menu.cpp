@@ -33,6 +33,8 @@ void PauseMenu::GoToMenu() {
 }
 
 void PauseMenu::OnFrame() {
+    if (Object* b = button.get(); b && TwirlixGame::GameState() != 0 && b->ActiveSelf())
+        b->SetActive(false);
     if (!Input::KeyDown(Key::Escape)) return;
     if (paused_)
         Resume();

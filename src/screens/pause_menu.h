@@ -3,7 +3,8 @@
 // with Resume and Menu; Escape again resumes. Menu ends the run as a miss would (highscore,
 // free sets, save) and then fades to the menu. The panel's backdrop covers the whole screen, so
 // no press, and no tap key, reaches the rod while it shows. Once a run is over Escape goes
-// straight back to the menu.
+// straight back to the menu. A touch player has the on-screen pause button, shown only while a
+// run is played, which opens the same panel.
 #include "platform/object.h"
 #include "platform/ref.h"
 
@@ -11,6 +12,9 @@ class PauseMenu : public engine::Component {
   public:
     /// Scene data: the panel's root, inactive until a pause.
     engine::Ref<engine::Object> panel;
+    /// Scene data: the on-screen pause button, whose click calls Pause; hidden once the run is
+    /// over.
+    engine::Ref<engine::Object> button;
 
     bool IsPaused() const { return paused_; }
     /// Stops game time and shows the panel; only while a run is being played.

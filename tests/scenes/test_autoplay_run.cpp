@@ -74,6 +74,7 @@ TEST_F(AutoplayRun, PlannedMissEndsTheRunOnThatTap) {
     ASSERT_EQ(TwirlixGame::GameState(), 1);
     EXPECT_EQ(Rod::Tally().taps, 12);
     EXPECT_EQ(Rod::Tally().misses, 1);
+    Step(45, kFrame);  // the card comes in once the break has been seen
     HUD* hud = HUD::instance.get();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->restartButton->ActiveSelf());

@@ -199,10 +199,10 @@ class ScreenShapes : public testing_support::HeadlessTest,
             }
         }
     }
-    /// The HUD's counters and the multiplier's place.
+    /// The HUD's counters, the pause button and the multiplier's place.
     std::vector<Element> HudCounters() {
         std::vector<Element> counters =
-            Elements("HUD", {"score", "level", "distance", "crystal icon", "crystals"});
+            Elements("HUD", {"score", "level", "distance", "crystal icon", "crystals", "pause"});
         if (Object* holder = world().Find("multiplier holder"))
             counters.push_back(
                 {"multiplier holder", BoxOf(*holder->Get<RectTransform>()->ScreenCorners())});
@@ -264,7 +264,7 @@ TEST_P(ScreenShapes, TheRunKeepsTheRodAndTheNextTilesClearOfTheCounters) {
         cam = Camera::Main();
         ASSERT_NE(cam, nullptr);
         const std::vector<Element> counters = HudCounters();
-        ASSERT_EQ(counters.size(), 6u);
+        ASSERT_EQ(counters.size(), 7u);
         if (frame == 60) ExpectInsideAndApart("game", counters);
         std::vector<std::pair<std::string, Vec2>> watched;
         const Rod* rod = world().FindFirst<Rod>();
@@ -304,8 +304,8 @@ TEST_P(ScreenShapes, GameOverKeepsItsTextsAndButtonsApart) {
     Shoot("gameover");
     std::vector<Element> elements =
         Elements("HUD", {"score", "level", "distance", "crystal icon", "crystals", "highscore",
-                         "collected", "watch video", "restart", "shop"});
-    EXPECT_EQ(elements.size(), 10u);
+                         "collected", "watch video", "restart", "shop", "home"});
+    EXPECT_EQ(elements.size(), 11u);
     ExpectInsideAndApart("game over", elements);
 }
 

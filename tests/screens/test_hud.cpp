@@ -54,6 +54,8 @@ class HudTest : public testing_support::HeadlessTest {
         WireGameScene(world(), refs);
         hud = refs.hud.get();
         ASSERT_NE(hud, nullptr);
+        // These cases read the card itself; the pause tests hold the moment it waits for.
+        hud->cardDelay = 0;
         Step(1);
     }
     /// Steps frames and records every new text the graphic shows.

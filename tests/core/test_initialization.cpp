@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/sounds.h"
 #include "core/initialization.h"
 #include "core/records.h"
 #include "core/twirlix_game.h"
@@ -150,6 +151,27 @@ TEST_F(StartupTest, GameIdIsTheBuildsDigits) {
     ASSERT_FALSE(id.empty());
     EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
         << id;
+}
+
+TEST_F(StartupTest, TheMusicStartsAtTheHandOverAndPlaysOnAcrossScenes) {
+    Start();
+    Object* musicObject = world().Find("Music");
+    ASSERT_NE(musicObject, nullptr);
+    SoundSource* music = musicObject->Get<SoundSource>();
+    ASSERT_NE(music, nullptr);
+    Step(kStartupFrames - 1);
+    EXPECT_EQ(music->PlayCount(), 0) << "not over the logo";
+    Step();
+    EXPECT_EQ(world().CurrentScene(), 1);
+    EXPECT_EQ(music->PlayCount(), 1);
+    EXPECT_EQ(music->LastPlayedClip(), content::Sounds().music.get());
+    EXPECT_EQ(music->kind, SoundKind::Music) << "the music switch must reach it";
+    EXPECT_TRUE(music->loop);
+    world().LoadSceneNow(1);
+    Step();
+    ASSERT_EQ(world().Find("Music"), musicObject) << "kept across scene loads";
+    EXPECT_EQ(music->PlayCount(), 1) << "not restarted by a scene load";
+    EXPECT_TRUE(music->IsPlaying());
 }
 
 TEST_F(StartupTest, StartupLoadsTheProgress) {

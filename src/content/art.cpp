@@ -307,6 +307,23 @@ void DrawIconSoundOff(Canvas& c) {
     c.Fill(Shape::Line({80, 48}, {110, 80}, 11) | Shape::Line({110, 48}, {80, 80}, 11), kWhite);
 }
 
+// Two beamed eighth notes.
+Shape MusicNotes() {
+    return Shape::Ellipse({38, 96}, {17, 13}) | Shape::Ellipse({92, 86}, {17, 13}) |
+           Shape::Line({51, 96}, {51, 30}, 9) | Shape::Line({105, 86}, {105, 20}, 9) |
+           Shape::Polygon({{47, 24}, {109, 12}, {109, 32}, {47, 44}});
+}
+void DrawIconMusicOn(Canvas& c) {
+    c.Fill(MusicNotes(), kWhite);
+}
+
+// Struck through, with a gap cut either side of the stroke so it reads over the notes.
+void DrawIconMusicOff(Canvas& c) {
+    c.Fill(MusicNotes(), kWhite);
+    c.Erase(Shape::Line({18, 18}, {110, 110}, 24));
+    c.Fill(Shape::Line({20, 20}, {108, 108}, 11), kWhite);
+}
+
 void DrawIconRestart(Canvas& c) {
     Vec2 centre{64, 66};
     const float r = 38, from = 20, to = 285;
@@ -554,6 +571,8 @@ constexpr PictureEntry kCatalogue[] = {
     {Pic::IconShop, "IconShop", 128, 128, DrawIconShop, {40, 100}, Spot{64, 40}},
     {Pic::IconSoundOn, "IconSoundOn", 128, 128, DrawIconSoundOn, {50, 64}, Spot{72, 64}},
     {Pic::IconSoundOff, "IconSoundOff", 128, 128, DrawIconSoundOff, {95, 64}, Spot{95, 48}},
+    {Pic::IconMusicOn, "IconMusicOn", 128, 128, DrawIconMusicOn, {38, 96}, Spot{10, 10}},
+    {Pic::IconMusicOff, "IconMusicOff", 128, 128, DrawIconMusicOff, {64, 64}, Spot{10, 110}},
     {Pic::IconRestart, "IconRestart", 128, 128, DrawIconRestart, {27, 66}, Spot{64, 66}},
     {Pic::IconVideo, "IconVideo", 128, 128, DrawIconVideo, {24, 64}, Spot{46, 64}},
     {Pic::IconBack, "IconBack", 128, 128, DrawIconBack, {70, 64}, Spot{90, 40}},

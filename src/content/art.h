@@ -50,6 +50,8 @@ enum class Pic : int {
     IconShop,
     IconSoundOn,
     IconSoundOff,
+    IconMusicOn,
+    IconMusicOff,
     IconRestart,
     IconVideo,
     IconBack,

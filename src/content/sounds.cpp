@@ -76,13 +76,14 @@ void Edges(Wave& w, double attack, double release) {
     }
 }
 
-std::shared_ptr<const engine::AudioClip> Finish(const char* name, const Wave& w, double peak) {
+std::shared_ptr<const engine::AudioClip> Finish(const char* name, const Wave& w, double peak,
+                                                int rate = kRate) {
     double top = 0;
     for (double s : w) top = std::max(top, std::abs(s));
     double gain = top > 0 ? peak / top : 0;
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
-    clip->sampleRate = kRate;
+    clip->sampleRate = rate;
     clip->samples.reserve(w.size());
     for (double s : w) {
         double v = s * gain * 32767.0;
@@ -319,6 +320,54 @@ std::shared_ptr<const engine::AudioClip> Fire() {
     return Finish("fire", w, 0.45);
 }
 
+// Two bars at 100 beats a minute over C, A minor, F and G. Every note is added round the loop,
+// so a tail that rings past the end sounds at the start and the loop has no seam; the last
+// half-beat is left quiet so the very first play starts from near silence too.
+std::shared_ptr<const engine::AudioClip> Music() {
+    constexpr int kMusicRate = 22050;
+    constexpr double kBeat = 0.6;
+    const int n = static_cast<int>(std::lround(8 * kBeat * kMusicRate));
+    Wave w(n, 0.0);
+    // One cycle of the mallet tone read at each note's pitch: a table look-up a sample instead
+    // of three sines keeps the track cheap enough to make during the start-up frames.
+    constexpr int kTable = 1024;
+    std::vector<double> table(kTable + 1);
+    for (int i = 0; i <= kTable; ++i) table[i] = Tone(kTau * i / kTable);
+    auto note = [&](double start, double hz, double tau, double level) {
+        const int first = static_cast<int>(std::lround(start * kMusicRate));
+        const int length = std::min(n, static_cast<int>(6 * tau * kMusicRate));
+        const int attack = static_cast<int>(0.006 * kMusicRate);
+        const double step = hz * kTable / kMusicRate;
+        const double fall = std::exp(-1.0 / (tau * kMusicRate));
+        double phase = 0, env = level;
+        for (int k = 0; k < length; ++k) {
+            const int at = static_cast<int>(phase);
+            const double frac = phase - at;
+            const double v = table[at] + frac * (table[at + 1] - table[at]);
+            const double rise = k < attack ? static_cast<double>(k) / attack : 1;
+            w[(first + k) % n] += v * env * rise;
+            phase += step;
+            if (phase >= kTable) phase -= kTable;
+            env *= fall;
+        }
+    };
+    auto hz = [](int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); };
+    // The bass on the beat and its octave off it, the chord's third held above; a chord every
+    // two beats.
+    const int roots[] = {-21, -24, -28, -26};  // C3, A2, F2, G2
+    const int thirds[] = {-5, -9, -12, -10};   // E4, C4, A3, B3
+    for (int c = 0; c < 4; ++c) {
+        note(c * 2 * kBeat, hz(roots[c]), 0.35, 0.7);
+        note((c * 2 + 1) * kBeat, hz(roots[c] + 12), 0.25, 0.45);
+        note(c * 2 * kBeat, hz(thirds[c]), 0.5, 0.22);
+    }
+    // The tune in eighths from the C major pentatonic; 99 is a rest.
+    const int tune[] = {7, 10, 12, 10, 7, 99, 3, 5, 7, 10, 15, 12, 10, 7, 99, 99};
+    for (int i = 0; i < 16; ++i)
+        if (tune[i] != 99) note(i * kBeat / 2, hz(tune[i]), 0.18, 0.4);
+    return Finish("music", w, 0.3, kMusicRate);
+}
+
 }  // namespace
 
 namespace {
@@ -339,7 +388,7 @@ constexpr BankSlot kBankSlots[] = {
     {&SoundBank::breakRod, BreakRod}, {&SoundBank::crystal, Crystal},
     {&SoundBank::levelUp, LevelUp},   {&SoundBank::gameOver, GameOver},
     {&SoundBank::fire, Fire},         {&SoundBank::wheelTick, WheelTick},
-    {&SoundBank::win, Win},
+    {&SoundBank::win, Win},           {&SoundBank::music, Music},
 };
 
 }  // namespace

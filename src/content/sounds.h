@@ -20,6 +20,8 @@ struct SoundBank {
     std::shared_ptr<const engine::AudioClip> fire;         ///< seamless loop of soft whoosh, ~1 s
     std::shared_ptr<const engine::AudioClip> wheelTick;    ///< tiny tick, ~25 ms
     std::shared_ptr<const engine::AudioClip> win;          ///< happy chord, ~800 ms
+    /// Seamless loop of soft mallet tunes over a bass, 4.8 s at 22.05 kHz (music needs no top).
+    std::shared_ptr<const engine::AudioClip> music;
 };
 
 /// The bank, built on first use and shared for the rest of the run.

@@ -1,7 +1,7 @@
 #include "core/initialization.h"
 
 #include "core/scene_numbers.h"
-#include "core/stored_values.h"
+#include "core/sound_switches.h"
 #include "core/twirlix_game.h"
 #include "platform/sound_source.h"
 #include "platform/world.h"
@@ -31,7 +31,7 @@ void Initialization::OnStart() {
 Routine Initialization::Startup() {
     object().KeepAcrossLoads();
     TwirlixGame::LoadData();
-    SetMasterVolume(ReadStoredFloat(stored::kSound));
+    ApplyStoredSoundSwitches();
 
     if (UiImage* image = logo.get()) {
         image->SetAlpha(0);

@@ -39,7 +39,11 @@ inline constexpr StoredInt kCurrentPaintSet{"currentpaintset", 0, -kMaxStoredSet
                                             kMaxStoredSetIndex, false};
 inline constexpr StoredInt kRollsToday{"rollstoday", 0, 0, 1'000'000};
 inline constexpr StoredInt kFreeSetsAvailable{"freesetsavailable", 0, 0, 10'000};
+// One switch for all sound before music came; still written, as "some sound is on".
 inline constexpr StoredFloat kSound{"sound", 1, 0, 1};
+// The two switches; a missing one takes the stored "sound" (see core/sound_switches.h).
+inline constexpr StoredFloat kMusic{"music", 1, 0, 1};
+inline constexpr StoredFloat kEffects{"effects", 1, 0, 1};
 inline constexpr StoredFloat kMaxLength{"records_maxlength", 0, 0, 1e6f};
 inline constexpr StoredInt kMaxDistance{"records_maxdistance", 0, 0, kMaxStoredCount};
 inline constexpr StoredInt kMaxMultiplier{"records_maxmultiplier", 0, 0, kMaxStoredCount};

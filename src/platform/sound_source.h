@@ -12,11 +12,16 @@ namespace engine {
 class AudioDevice;
 struct AudioClip;
 
+/// What a source plays, for the player's switches: each kind has its own volume, and music
+/// makes room for the effects (it ducks while a short effect plays).
+enum class SoundKind { Effect, Music };
+
 class SoundSource : public Component {
   public:
     std::shared_ptr<const AudioClip> clip;
     bool loop = false;
     bool playOnStart = false;
+    SoundKind kind = SoundKind::Effect;
 
     ~SoundSource() override;
     /// Plays `clip` from the start.
@@ -32,6 +37,10 @@ class SoundSource : public Component {
     /// Plays since creation (for tests and diagnostics).
     int PlayCount() const { return plays_; }
     const AudioClip* LastPlayedClip() const { return lastPlayed_.get(); }
+    /// What reaches the device: the own volume times the kind's volume (and the duck for music).
+    float OutputVolume() const;
+    /// The device's voice, 0 without a device.
+    std::uint32_t Voice() const { return voice_; }
 
     void OnCreated() override;
     void OnStart() override;
@@ -39,6 +48,7 @@ class SoundSource : public Component {
     void OnDestroyed() override;
 
   private:
+    friend class AudioSystem;
     void Sync();
     std::uint32_t voice_ = 0;
     float pitch_ = 1;
@@ -64,5 +74,16 @@ class AudioSystem : public WorldSystem {
 /// The global volume of all sound (the listener gain). Kept even without a device.
 float MasterVolume();
 void SetMasterVolume(float volume);
+
+/// The volume of every source of one kind, clamped to 0..1; kept even without a device.
+float KindVolume(SoundKind kind);
+void SetKindVolume(SoundKind kind, float volume);
+/// The factor music plays at while a short (non-looping) audible effect plays.
+inline constexpr float kMusicDuckGain = 0.35f;
+/// Seconds the music takes to go down to the duck gain, and to come back up after the effect.
+inline constexpr float kMusicDuckFallSeconds = 0.05f;
+inline constexpr float kMusicDuckRiseSeconds = 0.4f;
+/// The factor music plays at now: 1, or lower while an effect plays.
+float MusicDuck();
 
 }  // namespace engine

@@ -219,22 +219,31 @@ void AddLogo(Object& root) {
                      kit::Span{.min = landscape.min, .max = landscape.max});
 }
 
-// The top bar: the sound switch at the left, the crystal balance at the right.
-Text& AddTopBar(Object& root) {
-    kit::ButtonParts sound = kit::AddButton(root,
-                                            {.name = "SoundButton",
-                                             .icon = Art(Pic::IconSoundOn),
-                                             .anchor = kit::kTopLeftButton.anchor,
-                                             .position = kit::kTopLeftButton.position,
-                                             .size = kit::kTopLeftButton.size},
-                                            kit::kCardButton);
-    Object& iconObject = sound.icon->object();
+// One sound switch of the top bar; `slot` counts buttons from the top-left corner.
+void AddSoundSwitch(Object& root, const char* name, SoundKind kind, Pic on, Pic off, int slot) {
+    constexpr float kSpacing = 150;  // the button and a gap
+    const Vec2 position = kit::kTopLeftButton.position + Vec2{kSpacing * slot, 0};
+    kit::ButtonParts button = kit::AddButton(root,
+                                             {.name = name,
+                                              .icon = Art(on),
+                                              .anchor = kit::kTopLeftButton.anchor,
+                                              .position = position,
+                                              .size = kit::kTopLeftButton.size},
+                                             kit::kCardButton);
+    Object& iconObject = button.icon->object();
     auto* click = iconObject.Add<SoundSource>();
     click->clip = content::Sounds().click;
     auto* switcher = iconObject.Add<SoundButton>();
-    switcher->spriteEnabled = Sprite{Art(Pic::IconSoundOn), "IconSoundOn"};
-    switcher->spriteDisabled = Sprite{Art(Pic::IconSoundOff), "IconSoundOff"};
-    sound.button->onClick.AddListener([switcher] { switcher->Turn(); }, switcher);
+    switcher->kind = kind;
+    switcher->spriteEnabled = Sprite{Art(on), content::EntryOf(on).name};
+    switcher->spriteDisabled = Sprite{Art(off), content::EntryOf(off).name};
+    button.button->onClick.AddListener([switcher] { switcher->Turn(); }, switcher);
+}
+
+// The top bar: the effects and music switches at the left, the crystal balance at the right.
+Text& AddTopBar(Object& root) {
+    AddSoundSwitch(root, "SoundButton", SoundKind::Effect, Pic::IconSoundOn, Pic::IconSoundOff, 0);
+    AddSoundSwitch(root, "MusicButton", SoundKind::Music, Pic::IconMusicOn, Pic::IconMusicOff, 1);
     // The same picture as the crystals on the route.
     return kit::AddWallet(root, {.name = "CrystalIcon",
                                  .picture = Art(Pic::RouteGem),

@@ -1,9 +1,11 @@
 // Scene 0: the logo on the menu's background colour while the progress loads, plus the objects
 // that live for the whole app: the scene fader, the records keeper and the start-up component.
 #include "content/art.h"
+#include "content/sounds.h"
 #include "core/initialization.h"
 #include "core/records.h"
 #include "platform/camera.h"
+#include "platform/sound_source.h"
 #include "platform/ui.h"
 #include "scenes/game_wiring.h"
 #include "scenes/scene_parts.h"
@@ -60,6 +62,19 @@ void BuildStartupScene(World& world) {
     auto* init = startObject.Add<Initialization>();
     init->logo = Ref<UiImage>(&logo);
     WireStartup(*init);
+    // The music plays for the rest of the app from the hand-over to the menu, by when the
+    // warm-up has made it over the logo's frames.
+    Object& musicObject = world.CreateObject("Music");
+    musicObject.KeepAcrossLoads();
+    auto* music = musicObject.Add<SoundSource>();
+    music->kind = SoundKind::Music;
+    music->loop = true;
+    init->onHandOver.AddListener(
+        [music] {
+            music->clip = content::Sounds().music;
+            music->Play();
+        },
+        music);
     // The logo grows into the menu's wordmark, which stands elsewhere on a landscape screen; it
     // starts in the middle either way, as wide as where it is going.
     const Ref<Initialization> initRef(init);

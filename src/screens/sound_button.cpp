@@ -1,7 +1,6 @@
 #include "screens/sound_button.h"
 
-#include "platform/preferences.h"
-#include "platform/sound_source.h"
+#include "core/sound_switches.h"
 #include "platform/ui.h"
 
 using namespace engine;
@@ -14,16 +13,15 @@ void SoundButton::OnStart() {
 
 void SoundButton::UpdateSprite() {
     if (UiImage* picture = image.get())
-        picture->sprite = MasterVolume() > 0 ? spriteEnabled : spriteDisabled;
+        picture->sprite = KindVolume(kind) > 0 ? spriteEnabled : spriteDisabled;
 }
 
 void SoundButton::Turn() {
-    if (MasterVolume() > 0) {
-        SetMasterVolume(0);
+    if (KindVolume(kind) > 0) {
+        StoreSoundSwitch(kind, 0);
     } else {
-        SetMasterVolume(1);
+        StoreSoundSwitch(kind, 1);
         if (SoundSource* click = audioSource.get()) click->Play();
     }
     UpdateSprite();
-    Prefs().SetFloat("sound", MasterVolume());
 }

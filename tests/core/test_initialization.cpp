@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/sounds.h"
 #include "core/initialization.h"
 #include "core/records.h"
 #include "core/twirlix_game.h"
@@ -152,6 +153,27 @@ TEST_F(StartupTest, GameIdIsTheBuildsDigits) {
         << id;
 }
 
+TEST_F(StartupTest, TheMusicStartsAtTheHandOverAndPlaysOnAcrossScenes) {
+    Start();
+    Object* musicObject = world().Find("Music");
+    ASSERT_NE(musicObject, nullptr);
+    SoundSource* music = musicObject->Get<SoundSource>();
+    ASSERT_NE(music, nullptr);
+    Step(kStartupFrames - 1);
+    EXPECT_EQ(music->PlayCount(), 0) << "not over the logo";
+    Step();
+    EXPECT_EQ(world().CurrentScene(), 1);
+    EXPECT_EQ(music->PlayCount(), 1);
+    EXPECT_EQ(music->LastPlayedClip(), content::Sounds().music.get());
+    EXPECT_EQ(music->kind, SoundKind::Music) << "the music switch must reach it";
+    EXPECT_TRUE(music->loop);
+    world().LoadSceneNow(1);
+    Step();
+    ASSERT_EQ(world().Find("Music"), musicObject) << "kept across scene loads";
+    EXPECT_EQ(music->PlayCount(), 1) << "not restarted by a scene load";
+    EXPECT_TRUE(music->IsPlaying());
+}
+
 TEST_F(StartupTest, StartupLoadsTheProgress) {
     Prefs().SetInt("crystals", 321);
     Start();
@@ -161,8 +183,8 @@ TEST_F(StartupTest, StartupLoadsTheProgress) {
 
 struct VolumeCase {
     const char* name;
-    std::optional<float> stored;
-    float expected;
+    std::optional<float> sound, music, effects;  ///< stored; nullopt: not in the file
+    float effectsHeard, musicHeard;
 };
 
 void PrintTo(const VolumeCase& c, std::ostream* os) {
@@ -171,19 +193,30 @@ void PrintTo(const VolumeCase& c, std::ostream* os) {
 
 class StartupVolumeTest : public StartupTest, public ::testing::WithParamInterface<VolumeCase> {};
 
-TEST_P(StartupVolumeTest, MasterVolumeFollowsTheStoredSound) {
-    SetMasterVolume(0.3f);
-    if (GetParam().stored) Prefs().SetFloat("sound", *GetParam().stored);
+TEST_P(StartupVolumeTest, EachSwitchFollowsItsStoredValueOrTheOldSound) {
+    const VolumeCase& c = GetParam();
+    SetKindVolume(SoundKind::Effect, 0.3f);
+    SetKindVolume(SoundKind::Music, 0.3f);
+    if (c.sound) Prefs().SetFloat("sound", *c.sound);
+    if (c.music) Prefs().SetFloat("music", *c.music);
+    if (c.effects) Prefs().SetFloat("effects", *c.effects);
     Start();
     Step();
-    EXPECT_FLOAT_EQ(MasterVolume(), GetParam().expected);
+    EXPECT_FLOAT_EQ(KindVolume(SoundKind::Effect), c.effectsHeard);
+    EXPECT_FLOAT_EQ(KindVolume(SoundKind::Music), c.musicHeard);
+    EXPECT_FLOAT_EQ(MasterVolume(), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartupVolumeTest,
-                         ::testing::Values(VolumeCase{"missing", std::nullopt, 1.0f},
-                                           VolumeCase{"silent", 0.0f, 0.0f},
-                                           VolumeCase{"half", 0.5f, 0.5f}),
-                         [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupVolumeTest,
+    ::testing::Values(VolumeCase{"fresh", std::nullopt, std::nullopt, std::nullopt, 1, 1},
+                      VolumeCase{"oldSaveSilent", 0.0f, std::nullopt, std::nullopt, 0, 0},
+                      VolumeCase{"oldSaveHalf", 0.5f, std::nullopt, std::nullopt, 0.5f, 0.5f},
+                      VolumeCase{"musicOff", 1.0f, 0.0f, 1.0f, 1, 0},
+                      VolumeCase{"effectsOff", 1.0f, 1.0f, 0.0f, 0, 1},
+                      VolumeCase{"aStoredSwitchBeatsTheOldSound", 0.0f, 1.0f, std::nullopt, 0, 1},
+                      VolumeCase{"outOfRangeIsClamped", std::nullopt, 7.0f, -2.0f, 0, 1}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 enum class AppEvent { Pause, Resume, Quit };
 

@@ -289,4 +289,30 @@ TEST(SoundBankTest, FireLoopHasNoSeam) {
     EXPECT_LE(seam, largestStep);
 }
 
+TEST(SoundBankTest, MusicIsASmallSeamlessLoopThatStartsQuietly) {
+    const std::size_t before = content::SoundBytes();
+    const auto& music = content::Sounds().music;
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->name, "music");
+    EXPECT_EQ(music->sampleRate, 22050) << "half rate: the tune has nothing up there";
+    EXPECT_GE(music->Length(), 3.0f);
+    EXPECT_LE(music->Length(), 8.0f);
+    EXPECT_LE(music->samples.size() * sizeof(std::int16_t), 256u * 1024u);
+    EXPECT_GE(content::SoundBytes(), before);
+
+    const auto& samples = music->samples;
+    int peak = 0, largestStep = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        if (i > 0) largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
+    }
+    // Under the effects (their peaks are 0.3 to 0.65 of full scale), yet clearly there.
+    EXPECT_LE(peak, static_cast<int>(0.32 * 32767));
+    EXPECT_GE(peak, static_cast<int>(0.2 * 32767));
+    const int seam = std::abs(samples.front() - samples.back());
+    EXPECT_LE(seam, largestStep) << "the wrap moves no more than the wave does inside the loop";
+    EXPECT_LE(std::abs(samples.front()), static_cast<int>(0.01 * 32767))
+        << "the first play would start with a click";
+}
+
 }  // namespace

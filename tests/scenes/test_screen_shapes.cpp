@@ -226,10 +226,10 @@ TEST_P(ScreenShapes, MenuKeepsItsStandingButtonsAndTileApart) {
     world().LoadSceneNow(1);
     Step(60, kFrame);
     Shoot("menu");
-    std::vector<Element> elements =
-        Elements("Canvas", {"Logo", "SoundButton", "Wallet", "BestLabel", "HighscoreText",
-                            "TravelledLabel", "TravelledText", "PlayButton", "ShopButton"});
-    ASSERT_EQ(elements.size(), 9u);
+    std::vector<Element> elements = Elements(
+        "Canvas", {"Logo", "SoundButton", "MusicButton", "Wallet", "BestLabel", "HighscoreText",
+                   "TravelledLabel", "TravelledText", "PlayButton", "ShopButton"});
+    ASSERT_EQ(elements.size(), 10u);
     // The tile in the world, with the rod's whole swing around its pinned ball.
     const Camera* cam = Camera::Main();
     Object* tile = world().Find("LevelTile");

@@ -1,5 +1,5 @@
 // The real game in a real (virtual) X display, driven by real mouse clicks on the menu: the
-// sound switch stores its choice and the Play button leads into the game scene; in the shop a
+// effects switch stores its choice and the Play button leads into the game scene; in the shop a
 // mouse drag turns the wheel onto another set, which the select button then makes current.
 // Skipped where Xvfb or xdotool is missing. The processes run in real time, so the checks poll
 // with deadlines.
@@ -40,14 +40,14 @@ std::string ReadAll(const std::string& path) {
     return engine::ReadWholeFile(path).value_or("");
 }
 
-/// The stored "sound" value, or nullopt while the file does not hold one.
-std::optional<float> StoredSound(const std::string& prefsPath) {
+/// The stored value of the effects switch, or nullopt while the file does not hold one.
+std::optional<float> StoredEffects(const std::string& prefsPath) {
     const nlohmann::json prefs = nlohmann::json::parse(ReadAll(prefsPath), nullptr, false);
     if (!prefs.is_object() || !prefs.contains("floats")) return std::nullopt;
     const nlohmann::json& floats = prefs["floats"];
-    if (!floats.is_object() || !floats.contains("sound") || !floats["sound"].is_number())
+    if (!floats.is_object() || !floats.contains("effects") || !floats["effects"].is_number())
         return std::nullopt;
-    return floats["sound"].get<float>();
+    return floats["effects"].get<float>();
 }
 
 // The menu layout's design size and where its buttons sit in it (canvas units, y up).
@@ -97,11 +97,11 @@ TEST(WindowXvfb, MouseClicksOnTheMenuSwitchSoundAndStartTheGame) {
 
     click(kSoundX, kSoundY);
     EXPECT_TRUE(
-        WaitFor(testing_support::kPatientSeconds, [&] { return StoredSound(prefsPath) == 0.0f; }))
+        WaitFor(testing_support::kPatientSeconds, [&] { return StoredEffects(prefsPath) == 0.0f; }))
         << "sound not switched off: " << ReadAll(prefsPath);
     click(kSoundX, kSoundY);
     EXPECT_TRUE(
-        WaitFor(testing_support::kPatientSeconds, [&] { return StoredSound(prefsPath) == 1.0f; }))
+        WaitFor(testing_support::kPatientSeconds, [&] { return StoredEffects(prefsPath) == 1.0f; }))
         << "sound not switched back on: " << ReadAll(prefsPath);
 
     click(kPlayX, kPlayY);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/art.h"
+#include "core/sound_switches.h"
 #include "core/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/input.h"
@@ -16,6 +17,7 @@
 #include "scenes/scene_parts.h"
 #include "screens/menu.h"
 #include "screens/sound_button.h"
+#include "support/engine_doubles.h"
 #include "support/headless_test.h"
 
 using namespace engine;
@@ -143,30 +145,30 @@ TEST_F(MenuTest, WithoutADistanceCaptionOnlyTheDistanceHides) {
 
 struct SoundCase {
     const char* name;
+    SoundKind kind;  ///< the switch's
     float volumeBefore;
+    float otherBefore;  ///< the other kind's volume, which the switch leaves alone
     bool shownOnBefore;
     float volumeAfter;
     int clicksHeard;
+    float soundStored;  ///< "sound": whether any sound is on, for the saves that only know it
 };
 
 class SoundButtonTest : public testing_support::HeadlessTest,
-                        public ::testing::WithParamInterface<SoundCase> {
-  protected:
-    void TearDown() override {
-        SetMasterVolume(1);
-        HeadlessTest::TearDown();
-    }
-};
+                        public ::testing::WithParamInterface<SoundCase> {};
 
-TEST_P(SoundButtonTest, ShowsAndSwitchesTheGlobalVolume) {
+TEST_P(SoundButtonTest, ShowsAndSwitchesItsOwnKindAndKeepsItAcrossARelaunch) {
     const SoundCase& c = GetParam();
-    SetMasterVolume(c.volumeBefore);
+    const SoundKind other = c.kind == SoundKind::Music ? SoundKind::Effect : SoundKind::Music;
+    SetKindVolume(c.kind, c.volumeBefore);
+    SetKindVolume(other, c.otherBefore);
     Object& canvasObject = world().CreateObject("Canvas");
     canvasObject.Add<Canvas>();
     Object& o = world().CreateObject("Sound", &canvasObject);
     o.Add<UiImage>();
     o.Add<SoundSource>();
     auto* button = o.Add<SoundButton>();
+    button->kind = c.kind;
     button->spriteEnabled = Sprite{content::Art(content::Pic::IconSoundOn), "on"};
     button->spriteDisabled = Sprite{content::Art(content::Pic::IconSoundOff), "off"};
     Step();
@@ -177,20 +179,35 @@ TEST_P(SoundButtonTest, ShowsAndSwitchesTheGlobalVolume) {
 
     button->Turn();
     Step();
-    EXPECT_EQ(MasterVolume(), c.volumeAfter);
+    EXPECT_EQ(KindVolume(c.kind), c.volumeAfter);
+    EXPECT_EQ(KindVolume(other), c.otherBefore);
+    EXPECT_EQ(MasterVolume(), 1.0f);
     const Sprite& after = c.volumeAfter > 0 ? button->spriteEnabled : button->spriteDisabled;
     EXPECT_EQ(button->image->sprite, after);
     EXPECT_EQ(button->audioSource->PlayCount(), c.clicksHeard);
-    EXPECT_EQ(Prefs().GetFloat("sound"), c.volumeAfter);
+    EXPECT_EQ(Prefs().GetFloat(c.kind == SoundKind::Music ? "music" : "effects"), c.volumeAfter);
+    EXPECT_EQ(Prefs().GetFloat("sound"), c.soundStored);
     ASSERT_TRUE(engine::Saves().Finish());
     EXPECT_FALSE(Prefs().IsDirty()) << "the choice is handed to the writer at the end of the frame";
+
+    // A relaunch: a fresh process at full volume reads the file again.
+    const std::string path = Prefs().Path();
+    testing_support::FreshPreferences().Open(path);
+    SetKindVolume(c.kind, 1);
+    ApplyStoredSoundSwitches();
+    EXPECT_EQ(KindVolume(c.kind), c.volumeAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SoundButtonTest,
-                         ::testing::Values(SoundCase{"HalfVolumeCountsAsOnAndGoesOffSilently", 0.5f,
-                                                     true, 0, 0},
-                                           SoundCase{"FullVolumeGoesOffSilently", 1, true, 0, 0},
-                                           SoundCase{"OffGoesOnWithAClick", 0, false, 1, 1}),
-                         [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundButtonTest,
+    ::testing::Values(
+        SoundCase{"HalfEffectsCountAsOnAndGoOffSilently", SoundKind::Effect, 0.5f, 1, true, 0, 0,
+                  1},
+        SoundCase{"EffectsGoOffAndTheMusicPlaysOn", SoundKind::Effect, 1, 1, true, 0, 0, 1},
+        SoundCase{"EffectsOffGoOnWithAClick", SoundKind::Effect, 0, 0, false, 1, 1, 1},
+        SoundCase{"MusicGoesOffSilently", SoundKind::Music, 1, 1, true, 0, 0, 1},
+        SoundCase{"MusicOffGoesOnWithAClick", SoundKind::Music, 0, 1, false, 1, 1, 1},
+        SoundCase{"TheLastKindOffStoresSoundOff", SoundKind::Music, 1, 0, true, 0, 0, 0}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/audio.h"
 #include "platform/data_folders.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "platform/sound_source.h"
 #include "scenes/reset_statics.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
@@ -26,6 +28,8 @@ void RemoveFolder(const std::string& path) {
 
 void ResetGameStatics() {
     ResetAllGameStatics();
+    for (engine::SoundKind kind : {engine::SoundKind::Effect, engine::SoundKind::Music})
+        engine::SetKindVolume(kind, 1);
 }
 
 void HeadlessTest::SetUp() {
@@ -59,6 +63,14 @@ void HeadlessTest::EnableDrawing(int width, int height) {
     device_ = engine::RenderDevice::CreateOffscreen(width, height);
     engine::EngineOptions o;
     o.device = device_.get();
+    engine_ = std::make_unique<engine::Engine>(std::move(o));
+}
+
+void HeadlessTest::EnableSound() {
+    engine_.reset();
+    engine::EngineOptions o;
+    o.device = device_.get();
+    o.audio = engine::AudioDevice::Open(false);
     engine_ = std::make_unique<engine::Engine>(std::move(o));
 }
 

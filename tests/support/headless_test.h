@@ -27,6 +27,8 @@ class HeadlessTest : public ::testing::Test {
     void Step(int frames = 1, double dt = 1.0 / 60.0);
     /// Draws into an offscreen device of this size from now on (for screenshots in tests).
     void EnableDrawing(int width = 270, int height = 480);
+    /// Gives the engine a silent sound device from now on, so clips play out in frame time.
+    void EnableSound();
 
     engine::World& world() { return engine_->world; }
     engine::Engine& eng() { return *engine_; }

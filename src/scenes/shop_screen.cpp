@@ -296,6 +296,18 @@ void BuildRolledPanel(Object& rolled, Shop& shop) {
                                                         .position = {246, 566},
                                                         .size = {270, 130},
                                                         .scale = 0.85f});
+    // A tag across the greyed button's lower edge: how far the wallet is from the price.
+    Object& missing =
+        kit::AddRect(
+            roll.button->object(),
+            {.name = "RollMissing", .anchor = kBottom, .position = {0, 4}, .size = {300, 64}})
+            .object();
+    kit::AddImage(missing, Span{.name = "Pill"}, Art(Pic::Button), kit::kBackground);
+    Text& missingText = kit::AddLabel(missing, {.name = "RollMissingText", .size = {270, 54}},
+                                      {.fontSize = 44, .color = kit::kGold});
+    missing.SetActive(false);
+    shop.rollMissing = Ref<Object>(&missing);
+    shop.rollMissingText = Ref<Text>(&missingText);
     shop.rollCostText = Ref<Text>(&cost);
     shop.priceResetTimeText = Ref<Text>(&countdown);
     roll.button->onClick.AddListener([&shop] { shop.RollRod(); }, &shop);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bot/autoplay.h"
+#include "content/art.h"
 #include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "paints/rod_paint_set.h"
@@ -325,9 +326,7 @@ TEST_P(ScreenShapes, PausePanelFitsWithItsButtonsApart) {
 }
 
 TEST_P(ScreenShapes, RewardedVideoKeepsItsPartsApart) {
-    RewardedVideoService::Install(
-        MakeLocalRewardedVideo({.placements = {Initialization::kRewardedPlacement},
-                                .caption = Initialization::kRewardCaption}));
+    RewardedVideoService::Install(MakeLocalRewardedVideo(GameRewardedVideo()));
     TwirlixGame::LoadData();
     world().LoadSceneNow(1);
     Step(2, kFrame);
@@ -336,6 +335,10 @@ TEST_P(ScreenShapes, RewardedVideoKeepsItsPartsApart) {
     RewardedVideoService::Get().Show(Initialization::kRewardedPlacement);
     Step(30, kFrame);
     Shoot("video");
+    // The reward is the crystal the route and every wallet show, not a picture of its own.
+    const Object* gem = world().Find("RewardedVideoOverlay")->FindDescendant("Gem");
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->Get<UiImage>()->sprite.image, content::Art(content::Pic::RouteGem));
     ExpectInsideAndApart("rewarded video",
                          Elements("RewardedVideoOverlay", {"Title", "Gem", "Caption", "Track",
                                                            "Countdown", "RewardedVideoSkip"}));
@@ -374,6 +377,8 @@ TEST_P(ScreenShapes, ShopKeepsItsWheelTabsAndButtonsApartOnBothTabs) {
     for (const bool rolledTab : {false, true}) {
         SCOPED_TRACE(rolledTab ? "rolled tab" : "preset tab");
         TwirlixGame::SetCurrentPaintSet(rolledTab ? ~1 : 1);
+        // Short of the price on the rolled tab, so the roll wears the tag of what is missing.
+        TwirlixGame::SetCrystals(rolledTab ? 12 : 12345);
         world().LoadSceneNow(3);
         Step(40, kFrame);
         Shoot(rolledTab ? "shop-rolled" : "shop");

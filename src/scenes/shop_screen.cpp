@@ -178,18 +178,6 @@ Button& AddSelectRow(Object& panel, RodSeeker& wheel, const std::string& name) {
     return *select.button;
 }
 
-/// The waiting count on the free-sets button's corner.
-void AddCountBadge(Object& button, int waiting) {
-    Object& badge =
-        kit::AddRect(
-            button,
-            {.name = "Count", .anchor = kit::kTopRight, .position = {-30, -20}, .size = {84, 84}})
-            .object();
-    kit::AddImage(badge, Span{.name = "Dot"}, Art(Pic::Circle), kit::kBadge);
-    kit::AddLabel(badge, {.name = "CountText", .text = std::to_string(waiting), .size = {70, 60}},
-                  {.fontSize = 48});
-}
-
 // The preset panel: the wheel, select, the next free set and the free-sets button.
 void BuildPresetPanel(Object& presets, Shop& shop) {
     PaintWheel wheel = AddPaintWheel(presets, WheelSpec{.name = "LevelsWheel", .span = kWheelSpan});
@@ -239,7 +227,11 @@ void BuildPresetPanel(Object& presets, Shop& shop) {
          .landscape =
              Place{.anchor = {kControlColumn, 0}, .position = {0, 350}, .size = {560, 170}}},
         freeSetsStyle);
-    if (waiting > 0) AddCountBadge(freeSets.button->object(), waiting);
+    // How many wait, in the marker every screen uses.
+    if (waiting > 0)
+        kit::AddBadge(freeSets.button->object(), "Count", {250, 65}, std::to_string(waiting))
+            .object()
+            .SetActive(true);
     freeSets.button->onClick.AddListener([&shop] { shop.RollFreeSets(); }, &shop);
 }
 

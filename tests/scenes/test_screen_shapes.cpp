@@ -26,6 +26,8 @@
 #include "platform/draw_system.h"
 #include "platform/font.h"
 #include "platform/input.h"
+#include "platform/log.h"
+#include "platform/player_data.h"
 #include "platform/random.h"
 #include "platform/rewarded_video.h"
 #include "platform/share_sheet.h"
@@ -323,6 +325,32 @@ TEST_P(ScreenShapes, PausePanelFitsWithItsButtonsApart) {
     EXPECT_EQ(parts.size(), 3u);
     ExpectInsideAndApart("pause", parts);
     ExpectInsideAndApart("pause", Elements("panel", {"card"}));
+}
+
+// A notice met at start-up shows over the menu for several seconds: it must hide none of the
+// controls, the worst case being the longest, a second game that also finds damaged progress.
+TEST_P(ScreenShapes, NoticesLieClearOfTheMenusControls) {
+    TwirlixGame::LoadData();
+    TwirlixGame::SetCrystals(12345);
+    TwirlixGame::SetFreeSetsAvailable(1);
+    world().LoadSceneNow(1);
+    Step(2, kFrame);
+    Notice("the data folder is in use", kInUseShown);
+    Notice("the preferences file is unusable",
+           "YOUR SAVED PROGRESS IS DAMAGED. IT IS LEFT AS IT IS, AND NOTHING IS SAVED THIS TIME.");
+    Step(30, kFrame);
+    Shoot("notice");
+    Object* band = world().Find("Notice");
+    ASSERT_NE(band, nullptr);
+    std::vector<Element> elements =
+        Elements("Canvas", {"SoundButton", "Wallet", "PlayButton", "ShopButton"});
+    ASSERT_EQ(elements.size(), 4u);
+    elements.push_back({"notice", InkOfElement(*band), 0, 0});
+    ExpectInsideAndApart("notice over the menu", elements);
+    // The words fit their band at a size a player reads.
+    const auto* text = band->GetInChildren<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->BestFitSize(), 24) << Size();
 }
 
 TEST_P(ScreenShapes, RewardedVideoKeepsItsPartsApart) {

@@ -227,9 +227,7 @@ int main(int argc, char** argv) {
     eo.device = device.get();
     eo.audio = engine::AudioDevice::Open(!opt.headless);
     engine::Engine eng(std::move(eo));
-    engine::RewardedVideoService::Install(
-        engine::MakeLocalRewardedVideo({.placements = {Initialization::kRewardedPlacement},
-                                        .caption = Initialization::kRewardCaption}));
+    engine::RewardedVideoService::Install(engine::MakeLocalRewardedVideo(GameRewardedVideo()));
 
     // For developers and the window tests: a line for every scene that is loaded.
     if (EnvironmentSet("TWIRLIX_TRACE_SCENES"))

@@ -60,8 +60,10 @@ std::optional<TwirlixGame::RodPaintsData> ReadPaintFile(const std::string& path)
         case StoredFile::State::Unreadable:
             Prefs().SetReadOnly("the paint sets file " + path + " cannot be read");
             Notice("cannot read the paint sets file " + path + " (" + file.problem +
-                   "); playing with the default sets and saving nothing this session, so the "
-                   "file stays as it is");
+                       "); playing with the default sets and saving nothing this session, so "
+                       "the file stays as it is",
+                   "YOUR SAVED PAINT SETS CANNOT BE READ. THEY ARE LEFT AS THEY ARE, AND "
+                   "NOTHING IS SAVED THIS TIME.");
             return std::nullopt;
         case StoredFile::State::NotAFile:
         case StoredFile::State::TooLarge:
@@ -80,20 +82,25 @@ std::optional<TwirlixGame::RodPaintsData> ReadPaintFile(const std::string& path)
         }
     }
     const std::string what = foreign ? " is not this game's (" : " is unusable (";
+    const std::string trouble = foreign ? "THE SAVED PAINT SETS ARE NOT THIS GAME'S."
+                                        : "YOUR SAVED PAINT SETS ARE DAMAGED.";
     if (Prefs().ReadOnly()) {
         Notice("the paint sets file " + path + what + why +
-               "); left it in place and playing with the default sets");
+                   "); left it in place and playing with the default sets",
+               trouble + " THEY ARE LEFT AS THEY ARE; PLAYING WITH THE DEFAULT SETS.");
         return std::nullopt;
     }
     const std::string aside = MoveAside(path, foreign ? "foreign" : "corrupt");
     if (aside.empty()) {
         Prefs().SetReadOnly("the paint sets file " + path + " is unusable and stays in place");
         Notice("the paint sets file " + path + what + why +
-               ") and could not be moved aside; playing with the default sets and saving "
-               "nothing this session");
+                   ") and could not be moved aside; playing with the default sets and saving "
+                   "nothing this session",
+               trouble + " THEY ARE LEFT AS THEY ARE, AND NOTHING IS SAVED THIS TIME.");
     } else {
         Notice("the paint sets file " + path + what + why + "); moved it to " + aside +
-               " and using the default sets");
+                   " and using the default sets",
+               trouble + " THE OLD SETS WERE KEPT ASIDE; PLAYING WITH THE DEFAULT SETS.");
     }
     return std::nullopt;
 }
@@ -184,7 +191,10 @@ bool TwirlixGame::SaveFailed(const std::string& file, const std::string& reason,
                       "); the previous file was kept and the next save tries again";
     // The window shows the first failure of a run of them; every save still says its own line.
     if (lastSaveOk) {
-        Notice(line);
+        Notice(line, inPlace ? "PROGRESS WAS SAVED, BUT MAY NOT SURVIVE A POWER CUT. THE GAME "
+                               "TRIES AGAIN AT THE NEXT SAVE."
+                             : "PROGRESS COULD NOT BE SAVED. THE LAST SAVE IS KEPT, AND THE GAME "
+                               "TRIES AGAIN AT THE NEXT SAVE.");
     } else {
         Diagnostic(line);
     }

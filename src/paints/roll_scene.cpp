@@ -192,7 +192,8 @@ void RollScene::ConfirmBuy() {
         collectionFull = true;
         Notice(
             "no room for another paint set: the paint sets file would grow past what the game "
-            "can read back, so nothing was bought");
+            "can read back, so nothing was bought",
+            "THE COLLECTION IS FULL: THERE IS NO ROOM FOR ANOTHER SET, SO NOTHING WAS BOUGHT.");
         return;
     }
     if (cost <= 0) {

@@ -39,6 +39,11 @@ void Shop::ResetStateForTests() {
 void Shop::OnStart() {
     TwirlixGame::CheckDate();
     SetText(rollCostText, std::to_string(TwirlixGame::RandomPaintCost()));
+    // In 64 bits: a hand-edited wallet may sit anywhere in int's range.
+    const long long missing = static_cast<long long>(TwirlixGame::RandomPaintCost()) -
+                              static_cast<long long>(TwirlixGame::Crystals());
+    if (Object* tag = rollMissing.get()) tag->SetActive(missing > 0);
+    if (missing > 0) SetText(rollMissingText, std::to_string(missing) + " MORE");
 
     const int current = TwirlixGame::CurrentPaintSet();
     const int presets = static_cast<int>(TwirlixGame::PresetPaints().size());

@@ -23,6 +23,10 @@ class Shop : public engine::Component {
     engine::Ref<engine::Text> nextFreeSetLevelText;
     engine::Ref<engine::Text> priceResetTimeText;
     engine::Ref<engine::Text> rollCostText;
+    /// Shown on the roll button while the wallet is short of the price; its text says by how
+    /// much ("12 MORE").
+    engine::Ref<engine::Object> rollMissing;
+    engine::Ref<engine::Text> rollMissingText;
     engine::Ref<engine::Button> selectPresetButton;  ///< bound to Select(true)
     engine::Ref<engine::Button> selectRolledButton;  ///< bound to Select(false)
     engine::Ref<engine::Button> presetTabButton;

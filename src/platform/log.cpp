@@ -107,10 +107,14 @@ void Diagnostic(std::string_view line) {
 }
 
 void Notice(std::string_view line) {
+    Notice(line, line);
+}
+
+void Notice(std::string_view line, std::string_view shown) {
     Diagnostic(line);
     if (NoticeSink()) NoticeSink()(line);
     // A long session that keeps failing must not pile them up unseen.
-    if (Pending().size() < 8) Pending().emplace_back(line);
+    if (Pending().size() < 8) Pending().emplace_back(shown);
 }
 
 std::vector<std::string> TakePendingNotices() {

@@ -17,7 +17,11 @@ void Diagnostic(std::string_view line);
 /// A diagnostic the player must see as well: it is also shown in the window, over everything,
 /// for a few seconds (progress that cannot be read or saved, a data folder in use).
 void Notice(std::string_view line);
-/// The notices not shown yet, oldest first; the engine's notice display takes them.
+/// The same, where the window shows the player `shown` (a short sentence in the player's words)
+/// and the diagnostics keep the technical `line` (paths, reasons) for whoever looks into it.
+void Notice(std::string_view line, std::string_view shown);
+/// The window's texts of the notices not shown yet, oldest first; the engine's notice display
+/// takes them.
 std::vector<std::string> TakePendingNotices();
 
 /// Bytes from outside (a file's words, a file name) as they may be quoted in a message: control

@@ -50,8 +50,9 @@ bool StillOurFolder() {
     const std::string why = "the data folder " + gFolder + " " + lost;
     Prefs().SetReadOnly(why);
     Notice(why +
-           "; progress from now on is not saved, so nothing another game keeps there is "
-           "overwritten (restart the game to save again)");
+               "; progress from now on is not saved, so nothing another game keeps there is "
+               "overwritten (restart the game to save again)",
+           kFolderLostShown);
     return false;
 }
 
@@ -69,8 +70,9 @@ void OpenPlayerData() {
     const std::string prefsPath = folder + "/" + kPreferencesFileName;
     if (std::string why; !EnsurePersistentDataFolder(&why)) {
         Prefs().Open(prefsPath, "cannot create the data folder " + folder);
-        Notice("cannot create the data folder " + folder + " (" + why +
-               "); progress will not be kept");
+        Notice(
+            "cannot create the data folder " + folder + " (" + why + "); progress will not be kept",
+            kNoFolderShown);
         return;
     }
     const int rc = Files().LockFolder(folder, gLock);
@@ -81,7 +83,7 @@ void OpenPlayerData() {
         gLock = -1;
         const std::string inUse =
             "the data folder " + folder + " is in use by another " + ThisApp().title;
-        Notice(inUse + "; this game plays on but saves nothing");
+        Notice(inUse + "; this game plays on but saves nothing", kInUseShown);
         Prefs().Open(prefsPath, inUse);
         return;
     }

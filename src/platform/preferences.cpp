@@ -64,8 +64,10 @@ void Preferences::Open(const std::string& filePath, std::string readOnlyWhy) {
             SetReadOnly("the preferences file " + filePath + " cannot be read (" + file.problem +
                         ")");
             Notice("cannot read the preferences file " + filePath + " (" + file.problem +
-                   "); playing on defaults and saving nothing this session, so the file stays "
-                   "as it is");
+                       "); playing on defaults and saving nothing this session, so the file "
+                       "stays as it is",
+                   "YOUR SAVED PROGRESS CANNOT BE READ. IT IS LEFT AS IT IS, AND NOTHING IS "
+                   "SAVED THIS TIME.");
             return;
         case StoredFile::State::NotAFile:
         case StoredFile::State::TooLarge:
@@ -88,10 +90,15 @@ void Preferences::SetAside(const std::string& why, Refusal refusal) {
     const std::string what = refusal == Refusal::Foreign ? " is not this game's ("
                              : refusal == Refusal::Newer ? " is of a newer version of the game ("
                                                          : " is unusable (";
+    const std::string trouble =
+        refusal == Refusal::Foreign ? "THE SAVED PROGRESS IS NOT THIS GAME'S."
+        : refusal == Refusal::Newer ? "YOUR SAVED PROGRESS IS FROM A NEWER VERSION OF THE GAME."
+                                    : "YOUR SAVED PROGRESS IS DAMAGED.";
     if (ReadOnly()) {
         // The folder is not ours to change; the file stays for whoever may write there.
         Notice("the preferences file " + path_ + what + why +
-               "); left it in place and playing on defaults, saving nothing this session");
+                   "); left it in place and playing on defaults, saving nothing this session",
+               trouble + " IT IS LEFT AS IT IS, AND NOTHING IS SAVED THIS TIME.");
         return;
     }
     const std::string aside = MoveAside(path_, refusal == Refusal::Foreign ? "foreign"
@@ -100,12 +107,14 @@ void Preferences::SetAside(const std::string& why, Refusal refusal) {
     if (aside.empty()) {
         SetReadOnly("the preferences file " + path_ + " is unusable and could not be moved aside");
         Notice("the preferences file " + path_ + what + why +
-               ") and could not be moved aside; playing on defaults and saving nothing this "
-               "session");
+                   ") and could not be moved aside; playing on defaults and saving nothing "
+                   "this session",
+               trouble + " IT IS LEFT AS IT IS, AND NOTHING IS SAVED THIS TIME.");
         return;
     }
     Notice("the preferences file " + path_ + what + why + "); moved it to " + aside +
-           " and starting from defaults");
+               " and starting from defaults",
+           trouble + " THE OLD PROGRESS WAS KEPT ASIDE, AND THE GAME STARTS AFRESH.");
 }
 
 void Preferences::SetReadOnly(std::string why) {

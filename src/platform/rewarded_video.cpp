@@ -179,6 +179,9 @@ class LocalRewardedVideo : public RewardedVideoService {
     }
 
     const std::string& Caption() const { return options_.caption; }
+    std::shared_ptr<const Image> Picture() const {
+        return options_.picture ? options_.picture() : nullptr;
+    }
 
     void Show(const std::string& placementId) override {
         if (!IsReady(placementId)) {
@@ -314,8 +317,13 @@ void VideoHost::BuildOverlay() {
 
     RectTransform* gem = AddRect(w, root, "Gem", {0.5f, 0.58f}, {0.5f, 0.58f}, {300, 300});
     auto* gemImage = gem->object().Add<UiImage>();
-    gemImage->sprite = CachedSprite("gem");
-    gemImage->color = Color(0.55f, 0.95f, 1.0f, 1);
+    if (std::shared_ptr<const Image> own = service->Picture()) {
+        gemImage->sprite = Sprite{std::move(own), "video-reward"};
+        gemImage->preserveAspect = true;
+    } else {
+        gemImage->sprite = CachedSprite("gem");
+        gemImage->color = Color(0.55f, 0.95f, 1.0f, 1);
+    }
     gemImage->raycastTarget = false;
     gem_ = Ref<RectTransform>(gem);
 

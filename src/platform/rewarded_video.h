@@ -7,6 +7,7 @@
 // initialised, it plays a short in-game clip (five real seconds, with a SKIP button) in an
 // overlay drawn on top of everything, with the app's caption under it. Tests install a fake
 // and decide the outcome.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/ref.h"
 
 namespace engine {
+
+struct Image;
 
 enum class ShowResult { Finished, Skipped, Failed };
 
@@ -74,6 +77,9 @@ struct LocalVideoOptions {
     std::vector<std::string> placements;
     /// The line under the clip: what watching it to the end gives the player.
     std::string caption;
+    /// The reward's picture, drawn as it is, asked for each time a clip opens (so the app's art
+    /// need not be ready when the service is made). None, or an empty one: the clip's own gem.
+    std::function<std::shared_ptr<const Image>()> picture;
 };
 
 /// The desktop service described above.

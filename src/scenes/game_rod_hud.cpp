@@ -379,18 +379,6 @@ PerfectMultiplier& BuildMultiplier(Object& canvas) {
 }
 
 /// A round marker on a corner of the game-over shop button, hidden until it applies.
-Object& AddBadge(Object& parent, const std::string& name, Vec2 at, Pic icon, Color fill) {
-    Object& badge = kit::AddRect(parent, {.name = name, .position = at, .size = {86, 86}}).object();
-    auto* disc = badge.Add<UiImage>();
-    disc->sprite = Sprite{Art(Pic::Circle), "badge"};
-    disc->color = fill;
-    disc->raycastTarget = false;
-    kit::AddShadow(badge);
-    kit::AddImage(badge, {.name = name + " icon", .picture = Art(icon), .size = {50, 50}});
-    badge.SetActive(false);
-    return badge;
-}
-
 // The counters over the route: a dark rim and a drop shadow keep them readable over white tiles.
 Text& AddCounter(Object& root, const kit::LabelSpec& spec, const kit::TextStyle& style) {
     Text& label = kit::AddLabel(root, spec, style);
@@ -543,9 +531,8 @@ void AddWaysOn(Object& root, HudParts& parts) {
          .landscape = Place{.anchor = kWaysOnColumn, .position = {0, -210}, .size = {680, 180}}},
         kit::kSecondaryButton);
     Object& shop = parts.shop.button->object();
-    parts.freeSetsBadge = &AddBadge(shop, "free sets badge", {300, 70}, Pic::IconStar, kit::kBadge);
-    parts.rollBadge = &AddBadge(shop, "roll badge", {-300, 70}, Pic::RouteGem, kit::kSecondary);
-    parts.rollBadge->Get<UiImage>()->color = Color::Bytes(30, 120, 200);
+    parts.freeSetsBadge = &kit::AddBadge(shop, "free sets badge", {300, 70}).object();
+    parts.rollBadge = &kit::AddBadge(shop, "roll badge", {-300, 70}).object();
     // Home ends the way the pause panel's Menu does; quieter than the two ways on above it.
     parts.home = kit::AddButton(
         root,

@@ -63,7 +63,6 @@ constexpr kit::ButtonStyle kPlayButton{.fontSize = 96};
 constexpr kit::ButtonStyle kShopButton{.fill = kit::kSecondary, .fontSize = 96};
 // Cast in the rod canvas's unturned axes, so the light stays put while the rod turns.
 constexpr kit::ShadowLook kRodShadow{.offset = {3, -7}, .color = Color(0, 0, 0, 0.3f)};
-constexpr kit::ShadowLook kBadgeShadow{.offset = {0, -6}, .color = Color(0, 0, 0, 0.25f)};
 
 /// Turns the menu's rod about its pinned ball, as a quiet sign of life.
 class MenuRodTurn : public Component {
@@ -187,27 +186,6 @@ void BuildRod(World& world, Vec3 pivot) {
 }
 
 /// A marker on a corner of the shop button: a pill (or a disc, when about round) with a word.
-Text& AddBadge(Object& parent, const kit::LabelSpec& spec, Color fill) {
-    const Vec2 size = spec.size;
-    Object& o =
-        kit::AddRect(parent, {.name = spec.name, .position = spec.position, .size = size}).object();
-    auto* back = o.Add<UiImage>();
-    back->sprite = Sprite{size.x > size.y * 1.2f ? Art(Pic::Button) : Art(Pic::Circle), spec.name};
-    back->color = fill;
-    back->raycastTarget = false;
-    auto* label = o.Add<Text>();
-    label->text = spec.text;
-    label->color = kit::kText;
-    label->raycastTarget = false;
-    label->settings.wrap = false;
-    label->settings.bestFit = true;
-    label->settings.bestFitMax = static_cast<int>(size.y * 0.55f);
-    label->settings.bestFitMin = 12;
-    kit::AddShadow(o, kBadgeShadow);
-    o.SetActive(false);  // shown by the menu when it applies
-    return *label;
-}
-
 // The wordmark, where the start-up scene leaves it.
 void AddLogo(Object& root) {
     const kit::AnchorBox& portrait = kit::kMenuLogoPortrait;
@@ -330,13 +308,8 @@ void AddButtons(Object& root, MenuParts& parts) {
                                                     .scale = kButtonScaleLandscape}},
                                 kShopButton);
     Object& shop = parts.shop.button->object();
-    parts.levelMarker = &AddBadge(
-        shop,
-        {.name = "LevelShopIndicator", .text = "NEW", .position = {230, 70}, .size = {130, 64}},
-        kit::kGold);
-    parts.rollMarker = &AddBadge(
-        shop, {.name = "RollShopIndicator", .text = "!", .position = {-250, 70}, .size = {70, 70}},
-        kit::kBadge);
+    parts.levelMarker = &kit::AddBadge(shop, "LevelShopIndicator", {250, 62});
+    parts.rollMarker = &kit::AddBadge(shop, "RollShopIndicator", {-250, 62});
     for (Text* label : {parts.play.label, parts.shop.label})
         label->object().Add<GroupBestFit>()->groupID = 0;
 }

@@ -1,6 +1,8 @@
 #include "scenes/scenes.h"
 
+#include "content/art.h"
 #include "content/sounds.h"
+#include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "platform/sound_source.h"
 #include "scenes/game_wiring.h"
@@ -43,4 +45,10 @@ void RegisterScenes(World& world) {
     world.RegisterScene(scene::kFreeSets, "FreeSets", BuildFreeSetsScene);
     world.RegisterScene(scene::kShowcase, "Showcase", BuildShowcaseScene);
     world.RegisterScene(kEditorScene, "Editor", BuildEditorScene);
+}
+
+LocalVideoOptions GameRewardedVideo() {
+    return {.placements = {Initialization::kRewardedPlacement},
+            .caption = Initialization::kRewardCaption,
+            .picture = [] { return content::Art(content::Pic::RouteGem); }};
 }

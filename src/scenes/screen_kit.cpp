@@ -283,6 +283,24 @@ void InLandscape(RectTransform& rect, const Span& landscape) {
     });
 }
 
+Text& AddBadge(Object& parent, const std::string& name, Vec2 position, const std::string& mark) {
+    constexpr float kSide = 84;
+    Object& o =
+        AddRect(parent, {.name = name, .position = position, .size = {kSide, kSide}}).object();
+    auto* disc = o.Add<UiImage>();
+    disc->sprite = Sprite{Art(Pic::Circle), name};
+    disc->color = kBadge;
+    disc->raycastTarget = false;
+    auto* label = o.Add<Text>();
+    SetUpText(*label, mark, {.fontSize = 50});
+    label->settings.wrap = false;
+    label->settings.bestFit = true;
+    label->settings.bestFitMin = 12;
+    AddShadow(o, {.offset = {0, -6}, .color = engine::Color(0, 0, 0, 0.3f)});
+    o.SetActive(false);
+    return *label;
+}
+
 Text& AddWallet(Object& parent, const ImageSpec& icon) {
     Object& wallet = AddRect(parent, kWalletRect).object();
     auto* pill = wallet.Add<UiImage>();

@@ -214,6 +214,12 @@ void OnShape(engine::Object& owner, std::function<void(bool landscape)> arrange)
 inline constexpr Place kTopLeftButton{
     .anchor = kTopLeft, .position = {120, -120}, .size = {130, 130}};
 /// The crystal balance pill of the top bar; `icon` is the gem at its left.
+/// The one look of every "something waits for you" marker: a small coral-red disc with a
+/// short white mark ("!", or how many wait) on the corner of the control it points to. It
+/// starts hidden; the screen shows it when it applies. The text sits on the badge's own object.
+engine::Text& AddBadge(engine::Object& parent, const std::string& name, engine::Vec2 position,
+                       const std::string& mark = "!");
+
 engine::Text& AddWallet(engine::Object& parent, const ImageSpec& icon);
 /// The wallet with the shop's crystal icon.
 engine::Text& AddWallet(engine::Object& parent);

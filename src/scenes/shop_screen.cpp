@@ -178,18 +178,6 @@ Button& AddSelectRow(Object& panel, RodSeeker& wheel, const std::string& name) {
     return *select.button;
 }
 
-/// The waiting count on the free-sets button's corner.
-void AddCountBadge(Object& button, int waiting) {
-    Object& badge =
-        kit::AddRect(
-            button,
-            {.name = "Count", .anchor = kit::kTopRight, .position = {-30, -20}, .size = {84, 84}})
-            .object();
-    kit::AddImage(badge, Span{.name = "Dot"}, Art(Pic::Circle), kit::kBadge);
-    kit::AddLabel(badge, {.name = "CountText", .text = std::to_string(waiting), .size = {70, 60}},
-                  {.fontSize = 48});
-}
-
 // The preset panel: the wheel, select, the next free set and the free-sets button.
 void BuildPresetPanel(Object& presets, Shop& shop) {
     PaintWheel wheel = AddPaintWheel(presets, WheelSpec{.name = "LevelsWheel", .span = kWheelSpan});
@@ -239,7 +227,11 @@ void BuildPresetPanel(Object& presets, Shop& shop) {
          .landscape =
              Place{.anchor = {kControlColumn, 0}, .position = {0, 350}, .size = {560, 170}}},
         freeSetsStyle);
-    if (waiting > 0) AddCountBadge(freeSets.button->object(), waiting);
+    // How many wait, in the marker every screen uses.
+    if (waiting > 0)
+        kit::AddBadge(freeSets.button->object(), "Count", {250, 65}, std::to_string(waiting))
+            .object()
+            .SetActive(true);
     freeSets.button->onClick.AddListener([&shop] { shop.RollFreeSets(); }, &shop);
 }
 
@@ -296,6 +288,18 @@ void BuildRolledPanel(Object& rolled, Shop& shop) {
                                                         .position = {246, 566},
                                                         .size = {270, 130},
                                                         .scale = 0.85f});
+    // A tag across the greyed button's lower edge: how far the wallet is from the price.
+    Object& missing =
+        kit::AddRect(
+            roll.button->object(),
+            {.name = "RollMissing", .anchor = kBottom, .position = {0, 4}, .size = {300, 64}})
+            .object();
+    kit::AddImage(missing, Span{.name = "Pill"}, Art(Pic::Button), kit::kBackground);
+    Text& missingText = kit::AddLabel(missing, {.name = "RollMissingText", .size = {270, 54}},
+                                      {.fontSize = 44, .color = kit::kGold});
+    missing.SetActive(false);
+    shop.rollMissing = Ref<Object>(&missing);
+    shop.rollMissingText = Ref<Text>(&missingText);
     shop.rollCostText = Ref<Text>(&cost);
     shop.priceResetTimeText = Ref<Text>(&countdown);
     roll.button->onClick.AddListener([&shop] { shop.RollRod(); }, &shop);

@@ -411,6 +411,56 @@ TEST_F(StoredFiles, ASecondGameLeavesDamagedFilesInTheFirstGamesFolderAlone) {
         EXPECT_NE(log_.notices[i].find("left it in place"), std::string::npos) << log_.notices[i];
 }
 
+// The window tells the player in a sentence what became of their progress; the path and the
+// reason, which mean nothing to a player, stay in the diagnostics for whoever looks into it.
+TEST_F(StoredFiles, TheWindowSaysWhatBecameOfTheProgressAndTheLogSaysWhy) {
+    const struct {
+        const char* name;
+        const char* file;  ///< nullptr: the folder is held by a second game instead
+        const char* bytes;
+        const char* shown;
+        const char* logged;  ///< in the diagnostics line, besides the folder
+    } cases[] = {
+        {"damaged progress", engine::kPreferencesFileName, "{oops",
+         "YOUR SAVED PROGRESS IS DAMAGED. THE OLD PROGRESS WAS KEPT ASIDE, AND THE GAME STARTS "
+         "AFRESH.",
+         "preferences.json.corrupt-"},
+        {"progress of a newer version", engine::kPreferencesFileName,
+         R"({"version":2,"ints":{"crystals":28}})",
+         "YOUR SAVED PROGRESS IS FROM A NEWER VERSION OF THE GAME. THE OLD PROGRESS WAS KEPT "
+         "ASIDE, AND THE GAME STARTS AFRESH.",
+         "preferences.json.newer-"},
+        {"damaged paint sets", "RandomPaints", "[1,2]",
+         "YOUR SAVED PAINT SETS ARE DAMAGED. THE OLD SETS WERE KEPT ASIDE; PLAYING WITH THE "
+         "DEFAULT SETS.",
+         "RandomPaints.corrupt-"},
+        {"a second game on the folder", nullptr, "", engine::kInUseShown,
+         "is in use by another Twirlix"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveGoodProgress();
+        int firstGame = -1;
+        if (c.file) {
+            PutBytes(Path(c.file), c.bytes);
+        } else {
+            ASSERT_EQ(engine::RealFileSystem().LockFolder(folder_, firstGame), 0);
+        }
+        engine::TakePendingNotices();
+        log_.diagnostics.clear();
+
+        Launch();
+        const std::vector<std::string> shown = engine::TakePendingNotices();
+        engine::ClosePlayerData();
+        if (firstGame >= 0) engine::RealFileSystem().Close(firstGame);
+        EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+        ASSERT_EQ(log_.diagnostics.size(), 1u);
+        EXPECT_NE(log_.diagnostics[0].find(folder_), std::string::npos) << log_.diagnostics[0];
+        EXPECT_NE(log_.diagnostics[0].find(c.logged), std::string::npos)
+            << log_.diagnostics[0] << " lacks " << c.logged;
+    }
+}
+
 }  // namespace
 
 namespace {

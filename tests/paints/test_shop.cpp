@@ -154,6 +154,31 @@ TEST_F(ShopTest, ARollNeedsTheWholePriceAndThePriceRisesEachRoll) {
     EXPECT_EQ(world().CurrentScene(), RollScene::kScene);
 }
 
+// A greyed roll tells how many crystals are still missing; a wallet that covers the price
+// shows no tag at all.
+TEST_F(ShopTest, AShortWalletSaysHowManyCrystalsTheRollStillNeeds) {
+    struct Case {
+        int crystals, rollsToday;
+        const char* tag;  // nullptr: none shows
+    };
+    const Case cases[] = {
+        {49, 1, "1 MORE"}, {0, 0, "40 MORE"},  {38, 3, "32 MORE"},
+        {50, 1, nullptr},  {9999, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crystals);
+        OwnSets(Sets(1, 0.1f), Sets(2, 0.6f));
+        TwirlixGame::SetRollsToday(c.rollsToday);
+        TwirlixGame::SetCrystals(c.crystals);
+        Shop& shop = OpenShop();
+        ASSERT_TRUE(shop.rollMissing && shop.rollMissingText);
+        EXPECT_EQ(shop.rollMissing->ActiveSelf(), c.tag != nullptr);
+        if (c.tag) {
+            EXPECT_EQ(shop.rollMissingText->text, c.tag);
+        }
+    }
+}
+
 TEST_F(ShopTest, TheNextFreeSetPanelSaysWhenTheNextSetComes) {
     struct Case {
         int next;

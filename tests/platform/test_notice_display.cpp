@@ -44,5 +44,25 @@ TEST(NoticeDisplay, ShowsNoticesOverEverythingForAWhile) {
     EXPECT_EQ(eng.world.Find("Notice"), nullptr);
 }
 
+// A notice with words for the player shows those words and leaves the technical line to the
+// diagnostics; the same sentence posted twice at once (two files in the same state) shows once.
+TEST(NoticeDisplay, ShowsThePlayersWordsOnceAndLogsTheDetails) {
+    LogCapture log;
+    TakePendingNotices();
+    Engine eng;
+    eng.world.RegisterScene(0, "empty", [](World&) {});
+    Notice("the file /home/p/.local/x.json is unusable (not valid UTF-8 JSON)", "FILE DAMAGED.");
+    Notice("the file /home/p/.local/y.json is unusable (nested deeper than 64)", "FILE DAMAGED.");
+    Notice("cannot write z", "NOT SAVED.");
+    eng.world.Frame(1.0 / 60);
+    EXPECT_EQ(eng.notices.Shown(), "FILE DAMAGED.\nNOT SAVED.");
+    EXPECT_EQ(log.diagnostics,
+              (std::vector<std::string>{
+                  "the file /home/p/.local/x.json is unusable (not valid UTF-8 JSON)",
+                  "the file /home/p/.local/y.json is unusable (nested deeper than 64)",
+                  "cannot write z"}));
+    EXPECT_EQ(log.notices, log.diagnostics);
+}
+
 }  // namespace
 }  // namespace engine

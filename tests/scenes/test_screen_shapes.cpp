@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bot/autoplay.h"
+#include "content/art.h"
 #include "core/initialization.h"
 #include "core/twirlix_game.h"
 #include "paints/rod_paint_set.h"
@@ -25,6 +26,8 @@
 #include "platform/draw_system.h"
 #include "platform/font.h"
 #include "platform/input.h"
+#include "platform/log.h"
+#include "platform/player_data.h"
 #include "platform/random.h"
 #include "platform/rewarded_video.h"
 #include "platform/share_sheet.h"
@@ -324,10 +327,34 @@ TEST_P(ScreenShapes, PausePanelFitsWithItsButtonsApart) {
     ExpectInsideAndApart("pause", Elements("panel", {"card"}));
 }
 
+// A notice met at start-up shows over the menu for several seconds: it must hide none of the
+// controls, the worst case being the longest, a second game that also finds damaged progress.
+TEST_P(ScreenShapes, NoticesLieClearOfTheMenusControls) {
+    TwirlixGame::LoadData();
+    TwirlixGame::SetCrystals(12345);
+    TwirlixGame::SetFreeSetsAvailable(1);
+    world().LoadSceneNow(1);
+    Step(2, kFrame);
+    Notice("the data folder is in use", kInUseShown);
+    Notice("the preferences file is unusable",
+           "YOUR SAVED PROGRESS IS DAMAGED. IT IS LEFT AS IT IS, AND NOTHING IS SAVED THIS TIME.");
+    Step(30, kFrame);
+    Shoot("notice");
+    Object* band = world().Find("Notice");
+    ASSERT_NE(band, nullptr);
+    std::vector<Element> elements =
+        Elements("Canvas", {"SoundButton", "Wallet", "PlayButton", "ShopButton"});
+    ASSERT_EQ(elements.size(), 4u);
+    elements.push_back({"notice", InkOfElement(*band), 0, 0});
+    ExpectInsideAndApart("notice over the menu", elements);
+    // The words fit their band at a size a player reads.
+    const auto* text = band->GetInChildren<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->BestFitSize(), 24) << Size();
+}
+
 TEST_P(ScreenShapes, RewardedVideoKeepsItsPartsApart) {
-    RewardedVideoService::Install(
-        MakeLocalRewardedVideo({.placements = {Initialization::kRewardedPlacement},
-                                .caption = Initialization::kRewardCaption}));
+    RewardedVideoService::Install(MakeLocalRewardedVideo(GameRewardedVideo()));
     TwirlixGame::LoadData();
     world().LoadSceneNow(1);
     Step(2, kFrame);
@@ -336,6 +363,10 @@ TEST_P(ScreenShapes, RewardedVideoKeepsItsPartsApart) {
     RewardedVideoService::Get().Show(Initialization::kRewardedPlacement);
     Step(30, kFrame);
     Shoot("video");
+    // The reward is the crystal the route and every wallet show, not a picture of its own.
+    const Object* gem = world().Find("RewardedVideoOverlay")->FindDescendant("Gem");
+    ASSERT_NE(gem, nullptr);
+    EXPECT_EQ(gem->Get<UiImage>()->sprite.image, content::Art(content::Pic::RouteGem));
     ExpectInsideAndApart("rewarded video",
                          Elements("RewardedVideoOverlay", {"Title", "Gem", "Caption", "Track",
                                                            "Countdown", "RewardedVideoSkip"}));
@@ -374,6 +405,8 @@ TEST_P(ScreenShapes, ShopKeepsItsWheelTabsAndButtonsApartOnBothTabs) {
     for (const bool rolledTab : {false, true}) {
         SCOPED_TRACE(rolledTab ? "rolled tab" : "preset tab");
         TwirlixGame::SetCurrentPaintSet(rolledTab ? ~1 : 1);
+        // Short of the price on the rolled tab, so the roll wears the tag of what is missing.
+        TwirlixGame::SetCrystals(rolledTab ? 12 : 12345);
         world().LoadSceneNow(3);
         Step(40, kFrame);
         Shoot(rolledTab ? "shop-rolled" : "shop");

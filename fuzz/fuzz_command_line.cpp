@@ -11,22 +11,14 @@
 #include <vector>
 
 #include "command_line.h"
+#include "fuzz_checks.h"
 #include "platform/world.h"
 #include "scenes/scenes.h"
 
 namespace {
 
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
-
-bool Printable(const std::string& line) {
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) return false;
-    }
-    return true;
-}
+using fuzz_checks::Check;
+using fuzz_checks::Printable;
 
 const engine::World& Scenes() {
     static engine::World* world = [] {

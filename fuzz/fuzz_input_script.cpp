@@ -8,21 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "platform/input_script.h"
 
 namespace {
 
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
-
-bool Printable(const std::string& line) {
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) return false;
-    }
-    return true;
-}
+using fuzz_checks::Check;
+using fuzz_checks::Printable;
 
 }  // namespace
 

@@ -12,17 +12,16 @@
 
 #include "content/art.h"
 #include "content/picture_atlas.h"
+#include "fuzz_checks.h"
 #include "platform/file_system.h"
 #include "platform/image_file.h"
 #include "support/sim_disk.h"
 
 namespace {
 
-constexpr char kFolder[] = "/pictures";
+using fuzz_checks::Check;
 
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
+constexpr char kFolder[] = "/pictures";
 
 }  // namespace
 

@@ -282,6 +282,24 @@ TEST_F(BakedPictures, APictureReadFromItsAtlasGivesTheSamePixelsAgain) {
     }
 }
 
+// The build lists the atlases it bakes, installs and packs for the browser by name; a picture
+// added to the catalogue can open a new page, which the list must then name too, or an install
+// and the browser's package would go without it.
+TEST(AtlasPages, TheBuildNamesEveryPageTheCatalogueIsCutInto) {
+    std::vector<std::string> built;
+    std::string list = TWIRLIX_PICTURE_PAGE_LIST;
+    for (size_t at = 0; at <= list.size();) {
+        const size_t end = std::min(list.find(',', at), list.size());
+        built.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<std::string> cut;
+    for (const content::AtlasPage& page : content::AtlasPages()) cut.emplace_back(page.name);
+    std::sort(built.begin(), built.end());
+    std::sort(cut.begin(), cut.end());
+    EXPECT_EQ(built, cut) << "TWIRLIX_PICTURE_PAGES in CMakeLists.txt";
+}
+
 TEST_F(BakedPictures, NoFolderOfAtlasesIsOneLineForAll) {
     testing_support::LogCapture log;
     content::UsePictures(folder_ + "/nowhere", 1);

@@ -92,13 +92,13 @@ test('after the site\'s data is cleared while the game is open, the next save is
 
   await clearSiteData(context, page, server.url);
   assert.equal(await storedPreferences(page), null, 'the stored data is gone');
-  // The sound button's setting is saved at once.
+  // The effects switch's setting is saved at once.
   await tapButton(page, 'SoundButton');
   await waitForStatus(page, () => true, 'a frame after the tap');
   await page.waitForFunction(() => Module.twirlixSavedDataSettled().then((n) => n > 0));
   await savedDataSettled(page);
   const stored = await storedPreferences(page);
-  assert.equal(stored?.floats?.sound ?? stored?.ints?.sound, 0, JSON.stringify(stored));
+  assert.equal(stored?.floats?.effects ?? stored?.ints?.effects, 0, JSON.stringify(stored));
   assert.deepEqual(problems, []);
   assert.equal(await notice(page), '');
 });

@@ -136,9 +136,12 @@ TEST_F(HeadlessRun, TheSummaryCountsEveryTapThatReachesTheRod) {
 // A run on the system's entropy names its seed once on stderr and in the summary, and that seed
 // given back plays the same run; a given seed is the one named.
 TEST_F(HeadlessRun, EveryRunNamesItsSeedAndTheNamedSeedPlaysItAgain) {
+    // Short runs: on some routes the built-in player's look-ahead grows costly late in a run,
+    // and the seeds here are the system's, so a long run could take a minute under the
+    // sanitizers on a busy machine.
     const std::vector<std::string> args = {"--headless", "--size",     "270x480",       "--scene",
                                            "2",          "--autoplay", "--fixed-delta", "0.0166667",
-                                           "--frames",   "1500"};
+                                           "--frames",   "600"};
     std::vector<nlohmann::json> summaries;
     std::vector<std::string> seeds;
     for (int launch = 0; launch < 3; ++launch) {

@@ -15,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { serve } from '../../scripts/serve-web.mjs';
+import { waitForStatus as waitForStatusOf } from './harness.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const pageFolder = join(root, 'build-web/page');
@@ -77,29 +78,8 @@ const button = (name) =>
   page.evaluate((n) => JSON.parse(Module.ccall('twirlix_button', 'string', ['string'], [n])), name);
 
 // Resolves with the status of the first animation frame at which `check(status)` holds.
-async function waitForStatus(check, what, timeout = 20000) {
-  try {
-    const handle = await page.waitForFunction(
-      `(() => {
-         if (typeof Module !== 'object' || !Module._twirlix_status) return null;
-         // While a reloaded page is still starting, the export exists before the module it
-         // calls into: not ready yet, like a missing export.
-         let s;
-         try {
-           s = JSON.parse(UTF8ToString(Module._twirlix_status()));
-         } catch (e) {
-           if (e instanceof TypeError) return null;
-           throw e;
-         }
-         return (${check})(s) ? s : null;
-       })()`,
-      null, { timeout, polling: 'raf' });
-    return await handle.jsonValue();
-  } catch (error) {
-    throw new Error(`waiting for ${what}: ${error.message.split('\n')[0]}; ` +
-                    `status ${JSON.stringify(await status().catch(() => null))}`);
-  }
-}
+const waitForStatus = (check, what, timeout = 20000) =>
+  waitForStatusOf(page, check, what, timeout);
 
 // Opens or reloads the page and waits for the menu; returns milliseconds from navigation to
 // the first frame and to the menu, as the page noted them.

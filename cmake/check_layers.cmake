@@ -7,17 +7,14 @@
 cmake_minimum_required(VERSION 3.25)
 set(layers
   "platform"
-  "records"
-  "core"
-  "rod route paints screens effects content"
+  "model content"
+  "game"
+  "kit"
+  "effects"
+  "route"
+  "play shop menu editor"
   "scenes"
   "bot")
-# The plain records that files hold and every layer reads. Each is a file stem (the header and
-# its source); together they form the "records" layer, between the engine and the game state.
-set(records
-  paints/rod_paint_set
-  paints/random_set
-  route/level_properties)
 # Headers of the libraries only src/platform/backend may include.
 set(library_headers "SDL" "box2d/" "AL/" "stb_" "emscripten")
 
@@ -34,14 +31,10 @@ foreach(layer IN LISTS layers)
   math(EXPR rank "${rank} + 1")
 endforeach()
 
-# The unit a path below src belongs to, given without its extension: a record, or its folder.
+# The unit a path below src belongs to, given without its extension: its folder.
 function(unit_of stem out)
-  if(stem IN_LIST records)
-    set(${out} records PARENT_SCOPE)
-  else()
-    string(REGEX REPLACE "/.*" "" folder "${stem}")
-    set(${out} "${folder}" PARENT_SCOPE)
-  endif()
+  string(REGEX REPLACE "/.*" "" folder "${stem}")
+  set(${out} "${folder}" PARENT_SCOPE)
 endfunction()
 
 file(GLOB folders RELATIVE "${SRC}" "${SRC}/*")

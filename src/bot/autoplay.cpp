@@ -7,18 +7,18 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/scene_numbers.h"
-#include "core/twirlix_game.h"
+#include "game/scene_numbers.h"
+#include "game/twirlix_game.h"
+#include "kit/screen_button.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/world.h"
-#include "rod/perfect_multiplier.h"
-#include "rod/rod.h"
+#include "play/perfect_multiplier.h"
+#include "play/rod.h"
 #include "route/route_generator.h"
 #include "route/route_platform.h"
-#include "screens/screen_button.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include "route/crystal.h"
 
-#include "core/twirlix_game.h"
 #include "effects/fade_destroyer.h"
+#include "game/twirlix_game.h"
 #include "platform/math.h"
 #include "platform/physics.h"
 #include "platform/sound_source.h"

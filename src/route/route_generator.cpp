@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "core/records.h"
-#include "core/twirlix_game.h"
 #include "effects/level_burst.h"
+#include "game/records.h"
+#include "game/twirlix_game.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/preferences.h"

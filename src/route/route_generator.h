@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "model/level_properties.h"
 #include "platform/curve.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/world.h"
-#include "route/level_properties.h"
 #include "route/platforms_set.h"
 #include "route/route_platform.h"
 

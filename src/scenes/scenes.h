@@ -1,6 +1,6 @@
 #pragma once
 // Every scene of the game, registered by number and by name.
-#include "core/scene_numbers.h"
+#include "game/scene_numbers.h"
 #include "platform/rewarded_video.h"
 #include "platform/world.h"
 

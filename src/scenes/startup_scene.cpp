@@ -1,17 +1,18 @@
 // Scene 0: the logo on the menu's background colour while the progress loads, plus the objects
 // that live for the whole app: the scene fader, the records keeper and the start-up component.
+#include "scenes/startup_scene.h"
+
 #include "content/art.h"
 #include "content/sounds.h"
-#include "core/initialization.h"
-#include "core/records.h"
+#include "game/initialization.h"
+#include "game/records.h"
+#include "kit/screen_fader.h"
+#include "kit/screen_kit.h"
 #include "platform/camera.h"
 #include "platform/sound_source.h"
 #include "platform/ui.h"
-#include "scenes/game_wiring.h"
-#include "scenes/scene_parts.h"
-#include "scenes/screen_kit.h"
+#include "play/game_wiring.h"
 #include "scenes/warm_up.h"
-#include "screens/screen_fader.h"
 
 using namespace engine;
 using content::Art;

@@ -17,32 +17,34 @@ endmacro()
 layer_case("keeps the layers" ""
   "platform/world.cpp:platform/backend/sdl/device.h"
   "platform/backend/sdl/device.h:<SDL2/SDL.h>,platform/world.h"
-  "paints/rod_paint_set.h:platform/math.h"
-  "core/game.h:platform/object.h,paints/rod_paint_set.h,route/level_properties.h"
-  "route/tile.h:core/game.h,route/generator.h"
+  "model/rod_paint_set.h:platform/math.h"
+  "game/game.h:platform/object.h,model/rod_paint_set.h"
+  "kit/fader.h:game/game.h"
+  "route/tile.h:game/game.h,route/generator.h"
   "route/generator.h:route/tile.h"
-  "rod/rod.cpp:route/tile.h,core/game.h,paints/rod_paint_set.h"
-  "paints/shop.cpp:paints/rod_paint_set.h,rod/rod.h"
-  "scenes/game.cpp:rod/rod.h,route/tile.h,screens/hud.h"
-  "bot/player.cpp:rod/rod.h,scenes/game.h")
-layer_case("a lower layer includes a higher one" "core may not include screens, a higher layer"
-  "core/game.cpp:screens/hud.h"
-  "screens/hud.cpp:core/game.h")
-layer_case("the engine includes the game" "platform may not include core, a higher layer"
-  "platform/world.cpp:core/game.h")
+  "play/rod.cpp:route/tile.h,game/game.h,model/rod_paint_set.h"
+  "shop/shop.cpp:model/rod_paint_set.h,kit/fader.h"
+  "editor/editor.cpp:shop/shop.h"
+  "scenes/scenes.cpp:play/rod.h,shop/shop.h,editor/editor.h"
+  "bot/player.cpp:play/rod.h,scenes/scenes.h")
+layer_case("a lower layer includes a higher one" "game may not include play, a higher layer"
+  "game/game.cpp:play/hud.h"
+  "play/hud.cpp:game/game.h")
+layer_case("the engine includes the game" "platform may not include game, a higher layer"
+  "platform/world.cpp:game/game.h")
+layer_case("the model reaches up" "model may not include game, a higher layer"
+  "model/rod_paint_set.h:game/game.h")
 layer_case("a game folder includes a backend" "only src/platform includes its backends"
-  "rod/rod.cpp:platform/backend/sdl/device.h")
+  "play/rod.cpp:platform/backend/sdl/device.h")
 layer_case("a game file includes a library" "only src/platform/backend includes SDL2"
   "route/tile.cpp:<box2d/box2d.h>")
-layer_case("two folders of a layer include each other" "cycle: rod -> route -> rod"
-  "rod/rod.cpp:route/tile.h"
-  "route/generator.cpp:rod/crystal.h")
-layer_case("three folders go round" "src/effects/burst.cpp includes \"paints/shop.h\""
-  "paints/shop.cpp:screens/fader.h"
-  "screens/fader.cpp:effects/burst.h"
-  "effects/burst.cpp:paints/shop.h")
-layer_case("a record reaches up" "records may not include paints, a higher layer"
-  "paints/rod_paint_set.h:paints/shop.h")
+layer_case("two folders of a layer include each other" "cycle: play -> shop -> play"
+  "play/rod.cpp:shop/wheel.h"
+  "shop/wheel.cpp:play/rod.h")
+layer_case("three folders go round" "src/shop/wheel.cpp includes \"editor/panel.h\""
+  "editor/panel.cpp:menu/menu.h"
+  "menu/menu.cpp:shop/wheel.h"
+  "shop/wheel.cpp:editor/panel.h")
 layer_case("a folder outside the layers" "src/gadgets has no place in the layers"
   "gadgets/thing.cpp:platform/object.h")
 

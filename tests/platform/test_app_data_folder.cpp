@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content/app_identity.h"
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/files.h"
 #include "support/headless_test.h"

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "core/twirlix_game.h"
 #include "effects/fade_destroyer.h"
 #include "effects/level_burst.h"
+#include "game/twirlix_game.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/sound_source.h"
+#include "play/game_scene.h"
+#include "play/game_wiring.h"
 #include "route/crystal.h"
 #include "route/route_generator.h"
-#include "scenes/game_wiring.h"
-#include "scenes/route_templates.h"
-#include "scenes/scene_parts.h"
+#include "route/route_templates.h"
 #include "support/engine_doubles.h"
 #include "support/headless_test.h"
 #include "support/log_capture.h"

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "core/twirlix_game.h"
 #include "effects/fade_destroyer.h"
+#include "game/twirlix_game.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
 #include "route/route_generator.h"
 #include "route/route_platform.h"
-#include "scenes/route_templates.h"
+#include "route/route_templates.h"
 #include "support/headless_test.h"
 
 using namespace engine;

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "bot/autoplay.h"
-#include "core/scene_numbers.h"
-#include "core/twirlix_game.h"
+#include "game/scene_numbers.h"
+#include "game/twirlix_game.h"
 #include "platform/input.h"
 #include "platform/rewarded_video.h"
+#include "play/hud.h"
 #include "scenes/scenes.h"
-#include "screens/hud.h"
 #include "support/engine_doubles.h"
 
 using namespace engine;

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "content/art.h"
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
+#include "kit/screen_kit.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "scenes/scenes.h"
-#include "scenes/screen_kit.h"
 #include "support/headless_test.h"
 
 using namespace engine;

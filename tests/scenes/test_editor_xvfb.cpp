@@ -13,11 +13,11 @@
 #include <string>
 #include <thread>
 
-#include "core/twirlix_game.h"
-#include "paints/rod_paint_set.h"
+#include "editor/editor_screen.h"
+#include "game/twirlix_game.h"
+#include "model/rod_paint_set.h"
 #include "platform/files.h"
 #include "platform/image_file.h"
-#include "scenes/editor_screen.h"
 #include "support/headless_test.h"
 #include "support/processes.h"
 

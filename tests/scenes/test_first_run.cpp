@@ -9,19 +9,19 @@
 #include <utility>
 #include <vector>
 
-#include "core/scene_numbers.h"
-#include "core/twirlix_game.h"
+#include "game/scene_numbers.h"
+#include "game/twirlix_game.h"
 #include "platform/preferences.h"
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
-#include "rod/landing_cue.h"
-#include "rod/rod.h"
+#include "play/first_run_hint.h"
+#include "play/landing_cue.h"
+#include "play/rod.h"
 #include "route/route_generator.h"
 #include "route/route_platform.h"
 #include "scenes/game_flow.h"
 #include "scenes/scenes.h"
-#include "screens/first_run_hint.h"
 #include "support/headless_test.h"
 
 using namespace engine;

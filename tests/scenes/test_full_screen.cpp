@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/event_pump.h"

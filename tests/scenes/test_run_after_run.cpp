@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/preferences.h"
 #include "platform/rewarded_video.h"
+#include "play/hud.h"
 #include "scenes/game_flow.h"
-#include "screens/hud.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/file_system.h"
 #include "platform/log.h"
 #include "platform/preferences.h"

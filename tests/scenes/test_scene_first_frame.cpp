@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "core/scene_numbers.h"
-#include "core/twirlix_game.h"
+#include "game/scene_numbers.h"
+#include "game/twirlix_game.h"
 #include "platform/input.h"
 #include "platform/rewarded_video.h"
 #include "platform/ui.h"

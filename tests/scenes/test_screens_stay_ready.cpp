@@ -3,7 +3,7 @@
 // long the run, so that frame makes none of them again.
 #include <gtest/gtest.h>
 
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/render_device.h"
 #include "platform/save_writer.h"
 #include "scenes/scenes.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "paints/rod_paint_set.h"
+#include "model/rod_paint_set.h"
 #include "platform/files.h"
 #include "platform/image_file.h"
 #include "support/headless_test.h"

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/camera.h"
 #include "platform/files.h"
 #include "support/headless_test.h"

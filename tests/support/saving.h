@@ -1,6 +1,6 @@
 #pragma once
 // A save as the game makes one, through the save writer, waited for as quit waits for it.
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/save_writer.h"
 
 namespace testing_support {

@@ -1,0 +1,68 @@
+#include "kit/screen_fader.h"
+
+#include "platform/world.h"
+
+using namespace engine;
+
+Ref<Camera> ScreenFader::camera;
+Ref<ScreenFader> ScreenFader::instance;
+
+void ScreenFader::OnStart() {
+    if (instance && instance.get() != this) {
+        world().Destroy(&object());
+        return;
+    }
+    instance = Ref<ScreenFader>(this);
+    image = Ref<UiImage>(GetInChildren<UiImage>());
+    canvas = Ref<Canvas>(GetInChildren<Canvas>());
+    camera = Ref<Camera>(Camera::Main());
+    if (UiImage* cover = image.get()) {
+        cover->SetAlpha(0);
+        if (Camera* cam = camera.get()) cover->color = cam->background;
+    }
+    object().KeepAcrossLoads();
+}
+
+void ScreenFader::OnFrame() {
+    // The camera goes with the scene it belonged to; the next scene brings its own.
+    if (!camera) camera = Ref<Camera>(Camera::Main());
+}
+
+void ScreenFader::LoadScene(int index, float fadeOutTime) {
+    ScreenFader* fader = instance.get();
+    if (!fader) {
+        World::Current().LoadScene(index);
+        return;
+    }
+    fader->StopAllRoutines();
+    fader->StartRoutine(fader->FadeIn(FadeInRoutineArgs{fadeOutTime, index}));
+}
+
+void ScreenFader::FadeOutScene(int index, float fadeOutTime) {
+    if (ScreenFader* fader = instance.get()) {
+        if (UiImage* cover = fader->image.get()) cover->SetAlpha(1);
+        fader->StartRoutine(fader->FadeOut(FadeOutRoutineArgs{fadeOutTime, false}));
+    }
+    World::Current().LoadScene(index);
+}
+
+Routine ScreenFader::FadeIn(FadeInRoutineArgs args) {
+    if (Canvas* c = canvas.get()) c->object().SetActive(true);
+    if (UiImage* cover = image.get()) {
+        cover->SetAlpha(0);
+        if (Camera* cam = camera.get()) cover->color = cam->background;
+        cover->CrossFadeAlpha(1, args.time, true);
+    }
+    co_await RealSeconds{args.time};
+    StartRoutine(FadeOut(FadeOutRoutineArgs{args.time, false}));
+    world().LoadScene(args.sceneIndex);
+}
+
+Routine ScreenFader::FadeOut(FadeOutRoutineArgs args) {
+    if (UiImage* cover = image.get()) {
+        if (args.overrideAlpha) cover->SetAlpha(1);
+        cover->CrossFadeAlpha(0, args.time, true);
+    }
+    co_await RealSeconds{args.time};
+    if (Canvas* c = canvas.get()) c->object().SetActive(false);
+}

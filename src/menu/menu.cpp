@@ -1,0 +1,84 @@
+#include "menu/menu.h"
+
+#include <string>
+
+#include "game/scene_numbers.h"
+#include "game/twirlix_game.h"
+#include "kit/screen_fader.h"
+#include "platform/app_control.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "route/route_platform.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kTick = 0.05f;      // real seconds between counts of the wallet
+constexpr float kBlinkOut = 0.02f;  // seconds it dims for before showing the next number
+constexpr float kBlinkIn = 0.5f;
+
+void SetText(const Ref<Text>& label, const std::string& value) {
+    if (Text* t = label.get()) t->text = value;
+}
+
+void Show(const Ref<Text>& label, bool on) {
+    if (Text* t = label.get()) t->object().SetActive(on);
+}
+
+}  // namespace
+
+void Menu::OnStart() {
+    if (NewLevelPlatform* tile = platform.get()) tile->Init(TwirlixGame::CurrentLevel());
+    SetText(hsText, std::to_string(TwirlixGame::Highscore()));
+    const int travelled = TwirlixGame::Travelled();
+    if (travelled <= 0) {
+        Show(travelledText, false);
+        if (Object* caption = world().Find("TravelledLabel")) caption->SetActive(false);
+    } else {
+        SetText(travelledText, std::to_string(travelled) + " m");
+    }
+    shownCrystals_ = TwirlixGame::Crystals();
+    SetText(crystalsText, std::to_string(shownCrystals_));
+    if (TwirlixGame::FreeSetsAvailable() > 0) Show(levelShopIndicator, true);
+    ShowRollMarker();
+}
+
+void Menu::ShowRollMarker() {
+    if (shownCrystals_ >= TwirlixGame::RandomPaintCost()) Show(rollShopIndicator, true);
+}
+
+void Menu::OnBalanceRaised() {
+    if (!counting_) StartRoutine(CountBalance());
+}
+
+Routine Menu::CountBalance() {
+    // One crystal a tick with a blink, as the HUD counts them, so the player sees the reward
+    // arrive.
+    counting_ = true;
+    while (shownCrystals_ < TwirlixGame::Crystals()) {
+        ++shownCrystals_;
+        if (Text* label = crystalsText.get()) {
+            label->CrossFadeAlpha(0, kBlinkOut);
+            label->text = std::to_string(shownCrystals_);
+            label->CrossFadeAlpha(1, kBlinkIn);
+        }
+        ShowRollMarker();
+        co_await RealSeconds{kTick};
+    }
+    counting_ = false;
+}
+
+void Menu::OnFrame() {
+    if (Input::KeyDown(Key::Escape)) AppControl::RequestQuit();
+}
+
+void Menu::Play() {
+    ScreenFader::LoadScene(scene::kGame, scene::kFade);
+}
+
+void Menu::GoToShop() {
+    const int next = TwirlixGame::FreeSetsAvailable() > 0 ? scene::kFreeSets : scene::kShop;
+    ScreenFader::LoadScene(next, scene::kFade);
+}

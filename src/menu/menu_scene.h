@@ -1,0 +1,5 @@
+#pragma once
+// Scene 1, the menu.
+#include "platform/world.h"
+
+void BuildMenuScene(engine::World& world);

@@ -1,0 +1,32 @@
+// The game scene: its two halves, the game component and the wiring of the events.
+#include "play/game_scene.h"
+
+#include "content/sounds.h"
+#include "game/twirlix_game.h"
+#include "kit/screen_button.h"
+#include "platform/curve.h"
+#include "platform/sound_source.h"
+#include "play/game_wiring.h"
+
+using namespace engine;
+
+void BuildGameScene(World& world) {
+    GameSceneRefs refs;
+    BuildGameWorld(world, refs);
+    BuildRodAndHud(world, refs);
+
+    Object& gameObject = world.CreateObject("Game");
+    auto* sound = gameObject.Add<SoundSource>();
+    sound->clip = content::Sounds().gameOver;
+    auto* game = gameObject.Add<TwirlixGame>();
+    game->audioSource = Ref<SoundSource>(sound);
+    // The total number of preset sets a player should own by a level, the default set counted;
+    // from level 40 on no further free set is announced.
+    game->levelPaintSetsCurve = Curve::Linear(
+        {{1, 1}, {5, 2}, {10, 3}, {15, 4}, {20, 5}, {25, 6}, {30, 7}, {35, 8}, {40, 9}});
+    refs.game = Ref<TwirlixGame>(game);
+    WireGameScene(world, refs);
+    if (Object* tap = refs.tapArea.get())
+        if (auto* button = tap->Get<ScreenButton>())
+            button->onTap.AddListener([game] { game->ScreenTap(); }, game);
+}

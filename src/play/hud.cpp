@@ -1,0 +1,207 @@
+#include "play/hud.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/scene_numbers.h"
+#include "game/twirlix_game.h"
+#include "kit/screen_fader.h"
+#include "platform/animator.h"
+#include "platform/rewarded_video.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kTick = 0.05f;      // real seconds between display steps
+constexpr int kMaxScoreLag = 5;     // the shown score never trails the real one by more
+constexpr float kBlinkOut = 0.02f;  // seconds a counter dims for before showing a new value
+// The level banner: the label fades out, "New Level" fades in and holds, then the new label.
+constexpr float kBannerOut = 0.25f;
+constexpr float kBannerIn = 1;
+const char* const kPlacement = "rewardedVideo";
+
+std::string LevelLabel(int level) {
+    return "Level " + std::to_string(level);
+}
+
+void Show(const Ref<Object>& o, bool shown = true) {
+    if (o) o->SetActive(shown);
+}
+
+}  // namespace
+
+Ref<HUD> HUD::instance;
+int HUD::scoreInt = 0;
+int HUD::travelled = 0;
+int HUD::crystals = 0;
+
+void HUD::ResetStateForTests() {
+    instance.reset();
+    scoreInt = 0;
+    travelled = 0;
+    crystals = 0;
+}
+
+void HUD::OnStart() {
+    instance = Ref<HUD>(this);
+    animator = object().GetInChildren<Animator>();
+    scoreInt = 0;
+    travelled = TwirlixGame::Travelled();
+    if (travelledText) travelledText->text = std::to_string(travelled) + "m";
+    if (levelText) levelText->text = LevelLabel(TwirlixGame::CurrentLevel());
+    crystals = TwirlixGame::Crystals();
+    if (crystalsText) crystalsText->text = std::to_string(crystals);
+    StartRoutine(Display());
+}
+
+Routine HUD::Display() {
+    while (TwirlixGame::GameState() == 0) {
+        const int score = TwirlixGame::Score();
+        if (scoreInt < score && scoreText) {
+            scoreText->CrossFadeAlpha(0, kBlinkOut);
+            scoreInt = std::clamp(scoreInt + 1, score - kMaxScoreLag, score);
+            scoreText->text = std::to_string(scoreInt);
+            scoreText->CrossFadeAlpha(1, 0.15f);
+        }
+        if (travelled < TwirlixGame::Travelled() && travelledText) {
+            travelledText->CrossFadeAlpha(0, kBlinkOut);
+            ++travelled;
+            travelledText->text = std::to_string(travelled) + "m";
+            travelledText->CrossFadeAlpha(1, 0.2f);
+        }
+        CountBalance();
+        co_await RealSeconds{kTick};
+    }
+    if (scoreInt >= TwirlixGame::Score() || !scoreText) co_return;
+    // The run ended before the count caught up: blink and show the final score at once.
+    scoreText->CrossFadeAlpha(0.5f, 0.05f);
+    co_await RealSeconds{kTick};
+    if (!scoreText) co_return;
+    scoreText->text = std::to_string(TwirlixGame::Score());
+    scoreText->CrossFadeAlpha(1, 1.5f);
+}
+
+bool HUD::CountBalance() {
+    if (crystals >= TwirlixGame::Crystals() || !crystalsText) return false;
+    crystalsText->CrossFadeAlpha(0, kBlinkOut);
+    ++crystals;
+    crystalsText->text = std::to_string(crystals);
+    crystalsText->CrossFadeAlpha(1, 0.5f);
+    return true;
+}
+
+Routine HUD::BalanceCatchUp() {
+    while (CountBalance()) co_await RealSeconds{kTick};
+    if (TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost()) Show(cIndicator);
+}
+
+void HUD::NewLevel(int level) {
+    HUD* hud = instance.get();
+    if (!hud) return;
+    hud->StartRoutine(hud->LevelBanner(level));
+}
+
+Routine HUD::LevelBanner(int level) {
+    const std::string label = LevelLabel(level);
+    if (!levelText || levelText->text == label) co_return;
+    levelText->CrossFadeAlpha(0, kBannerOut);
+    co_await RealSeconds{kBannerOut};
+    if (!levelText) co_return;
+    levelText->text = "New Level";
+    levelText->CrossFadeAlpha(1, kBannerIn);
+    co_await RealSeconds{kBannerIn};
+    if (!levelText) co_return;
+    levelText->CrossFadeAlpha(0, kBannerOut);
+    co_await RealSeconds{kBannerOut};
+    if (!levelText) co_return;
+    levelText->text = label;
+    levelText->CrossFadeAlpha(1, kBannerIn);
+}
+
+void HUD::GameOver(bool newHS) {
+    HUD* hud = instance.get();
+    if (!hud) return;
+    if (hud->cardDelay > 0)
+        hud->StartRoutine(hud->CardEntrance(newHS));
+    else
+        hud->ShowCard(newHS);
+}
+
+void HUD::ShowCard(bool newHS) {
+    GameOverScreen(newHS);
+    Show(shopButton);
+    Show(restartButton);
+    Show(homeButton);
+    if (TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost()) Show(cIndicator);
+    if (TwirlixGame::FreeSetsAvailable() > 0) Show(nlIndicator);
+}
+
+// The run's end, the highscore and the save have all happened at the miss; only the card waits,
+// so the breaking rod is not hidden behind it.
+Routine HUD::CardEntrance(bool newHS) {
+    if (breakTimeScale < 1 && !slowed_) {
+        slowed_ = true;
+        timeScale_ = world().Time().timeScale;
+        world().SetTimeScale(timeScale_ * breakTimeScale);
+    }
+    co_await RealSeconds{cardDelay};
+    if (slowed_) {
+        slowed_ = false;
+        world().SetTimeScale(timeScale_);
+    }
+    ShowCard(newHS);
+}
+
+void HUD::OnDestroyed() {
+    // Game time is the world's: a scene left during the slowed break must not keep it slow.
+    if (slowed_) world().SetTimeScale(timeScale_);
+}
+
+void HUD::GameOverScreen(bool newHS) {
+    if (UiImage* backdrop = back.get()) {
+        backdrop->SetAlpha(0);
+        backdrop->object().SetActive(true);
+        backdrop->CrossFadeAlpha(1, 1);
+    }
+    if (scoreText) scoreText->text += "!";
+    Show(collectedCrystals);
+    if (collectedCrystalsText)
+        collectedCrystalsText->text = std::to_string(TwirlixGame::CrystalsThisSession());
+    if (TwirlixGame::CrystalsThisSession() > 0 && RewardedVideoService::Get().IsReady(kPlacement))
+        Show(watchAdsButton);
+    if (animator) animator->SetTrigger("hide_indicators");
+    // U+00A0 keeps "NEW HIGHSCORE" and "YOUR HIGHSCORE" from breaking apart.
+    if (newHS) {
+        if (highScoreText) highScoreText->text = "NEW\u00A0HIGHSCORE!";
+        if (animator) animator->SetBool("highscore", true);
+    } else if (highScoreText) {
+        highScoreText->text = "YOUR\u00A0HIGHSCORE:\n" + std::to_string(TwirlixGame::Highscore());
+    }
+    if (highScoreText) highScoreText->object().SetActive(true);
+}
+
+void HUD::ShowAds() {
+    Show(watchAdsButton, false);
+    RewardedVideoService::Get().Show(kPlacement);
+}
+
+void HUD::OnRewardDouble() {
+    if (collectedCrystalsText)
+        collectedCrystalsText->text = std::to_string(TwirlixGame::CrystalsThisSession());
+    // The display stopped counting with the run, so the balance on the card would keep the
+    // number from before the video. A doubling that comes while the run is still counting
+    // is counted by the display as well; the two never pass the game's balance.
+    StartRoutine(BalanceCatchUp());
+}
+
+void HUD::Restart() {
+    ScreenFader::LoadScene(scene::kGame, scene::kFade);
+}
+
+void HUD::GoToShop() {
+    ScreenFader::LoadScene(TwirlixGame::FreeSetsAvailable() > 0 ? scene::kFreeSets : scene::kShop,
+                           scene::kFade);
+}

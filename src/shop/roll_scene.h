@@ -1,0 +1,74 @@
+#pragma once
+// The roll screen, where a paint set is won. A bought roll spins the wheel over fresh random sets
+// and the winner joins the player's rolled sets; a free-set roll spins it over designer and
+// random sets the player does not own yet and the winner joins the preset sets, using up one
+// free set. The price is taken and the set stored the moment the wheel stops; then the winner is
+// presented enlarged with its rarity, and the player selects it or just goes on.
+#include <optional>
+
+#include "game/scene_numbers.h"
+#include "model/rod_paint_set.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/ui.h"
+
+class RodSeeker;
+
+class RollScene : public engine::Component {
+  public:
+    static constexpr int kScene = scene::kRoll;
+    /// Seconds of the fades into the roll screen and out of it.
+    static constexpr float kOpenFade = scene::kFade;
+    static constexpr float kLeaveFade = scene::kQuickFade;
+    /// Degrees per second the presented winner turns.
+    static constexpr float kWinnerTurn = 60;
+
+    // Kept across scene loads.
+    /// Price of the roll in crystals; 0 or less is a free-set roll.
+    static int cost;
+    /// Scene loaded when the player leaves.
+    static int nextScene;
+    /// The candidate pool of a free-set roll; absent for a bought roll.
+    static std::optional<PaintSetList> list;
+    /// The current roll is a free-set roll: the winner goes to the preset sets.
+    static bool presetRoll;
+
+    // Scene data.
+    engine::Ref<engine::RectTransform> root;        ///< the winner's label moves here
+    engine::Ref<engine::RectTransform> selected;    ///< the winner's picture; set once known
+    engine::Ref<engine::RectTransform> zoomedRoot;  ///< the winning slot grows into this
+    engine::Ref<RodSeeker> seeker;                  ///< the wheel, never interactive here
+    engine::Ref<engine::Button> selectButton;
+    engine::Ref<engine::Button> proceedButton;
+    /// The purchase is confirmed; the buttons work from then on.
+    bool canProceed = false;
+    /// The purchase was refused because the player's paint file cannot hold another set.
+    bool collectionFull = false;
+
+    static int NextScene() { return nextScene; }
+    static void SetNextScene(int scene) { nextScene = scene; }
+    /// Prepares a roll at `Cost` over the pool `List` (nullptr: a bought roll) and fades to the
+    /// roll screen. The caller sets NextScene first.
+    static void StartRoll(int Cost, const PaintSetList* List);
+
+    /// Button: makes the new set the current one, then leaves as Proceed does.
+    void Select();
+    /// Button: leaves for NextScene once the purchase is confirmed.
+    void Proceed();
+    /// Pays (or uses a free set), stores a copy of the winner, shows the buttons, saves. Buys
+    /// nothing when the crystals no longer cover the price, or when the paint file could not
+    /// hold the winner (collectionFull).
+    void ConfirmBuy();
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    static void ResetStateForTests();
+
+  private:
+    engine::Routine Opening();
+    engine::Routine Finish();
+    void OnWheelStopped();
+    engine::RoutineId opening_;
+};

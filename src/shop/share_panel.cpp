@@ -1,0 +1,110 @@
+#include "shop/share_panel.h"
+
+#include "platform/desktop.h"
+#include "platform/image_file.h"
+#include "platform/log.h"
+
+using namespace engine;
+
+std::string SharePanel::SaveFolder() {
+    const std::string pictures = PicturesFolder();
+    return pictures.empty() ? std::string() : pictures + "/" + kPicturesFolderName;
+}
+
+void SharePanel::OnStart() {
+    if (Object* p = panel.get()) p->SetActive(false);
+    if (auto* desktop = dynamic_cast<DesktopShareSheet*>(&ShareSheet::Get())) {
+        desktop->appFolderName = kPicturesFolderName;
+        listener_ = desktop->onPresent.AddListener(
+            [this](const ShareRequest& request) { Present(request); }, this);
+        listening_ = true;
+    }
+}
+
+void SharePanel::OnDestroyed() {
+    // The sheet outlives the scene; the owner check would drop the listener too, this is sooner.
+    if (!listening_) return;
+    if (auto* desktop = dynamic_cast<DesktopShareSheet*>(&ShareSheet::Get()))
+        desktop->onPresent.RemoveListener(listener_);
+}
+
+bool SharePanel::IsOpen() const {
+    const Object* p = panel.get();
+    return p && p->ActiveSelf();
+}
+
+void SharePanel::Present(const ShareRequest& request) {
+    request_ = request;
+    lastSaved_.clear();
+    std::string why;
+    std::shared_ptr<Image> shot =
+        request.filePath.empty() ? nullptr : ReadPngFile(request.filePath, &why);
+    if (UiImage* image = picture.get()) {
+        image->sprite = Sprite{shot, "SharedPicture"};
+        image->object().SetActive(shot != nullptr);
+    }
+    if (Text* t = titleText.get()) t->text = request.title;
+    if (Text* t = messageText.get()) t->text = request.text;
+    if (Object* buttons = fileButtons.get()) buttons->SetActive(shot != nullptr);
+    if (Object* p = panel.get()) p->SetActive(true);
+    SetStatus(shot ? "" : "The picture could not be read: " + why);
+}
+
+void SharePanel::ShowCaptureFailed() {
+    request_ = {};
+    lastSaved_.clear();
+    if (UiImage* image = picture.get()) image->object().SetActive(false);
+    if (Text* t = titleText.get()) t->text = "Nothing to share";
+    if (Text* t = messageText.get())
+        t->text = "The screen could not be captured, so there is no picture.";
+    if (Object* buttons = fileButtons.get()) buttons->SetActive(false);
+    if (Object* p = panel.get()) p->SetActive(true);
+    SetStatus("");
+}
+
+void SharePanel::CopyText() {
+    std::string why;
+    if (request_.text.empty()) {
+        SetStatus("There is no message to copy.");
+    } else if (SetClipboardText(request_.text, &why)) {
+        SetStatus("Message copied to the clipboard.");
+    } else {
+        SetStatus("Could not copy the message: " + why + ".");
+    }
+}
+
+void SharePanel::SavePicture() {
+    const std::string folder = SaveFolder();
+    if (folder.empty()) {
+        SetStatus("No pictures folder was found.");
+        return;
+    }
+    std::string why;
+    const std::string saved =
+        SaveNumberedCopy(request_.filePath, folder, kPictureStem, ".png", &why);
+    if (saved.empty()) {
+        SetStatus("Could not save the picture: " + why + ".");
+        Diagnostic("share: could not save the picture (" + why + ")");
+        return;
+    }
+    lastSaved_ = saved;
+    SetStatus("Saved as " + saved);
+}
+
+void SharePanel::OpenFolder() {
+    const std::string folder = SaveFolder();
+    if (folder.empty() || !OpenInFileManager(folder)) {
+        SetStatus(lastSaved_.empty() ? "Save the picture first, then open its folder."
+                                     : "Could not open " + folder + ".");
+        return;
+    }
+    SetStatus("Opened " + folder);
+}
+
+void SharePanel::Close() {
+    if (Object* p = panel.get()) p->SetActive(false);
+}
+
+void SharePanel::SetStatus(const std::string& text) {
+    if (Text* t = statusText.get()) t->text = text;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The showcase: one paint set shown large on a slowly turning rod picture with its rarity label,
+// over a background that changes its colour scheme every few seconds. Share captures the screen
+// (with the buttons hidden and a caption shown) and hands the picture, a title and a message to
+// the share sheet.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/rod_paint_set.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/ui.h"
+
+class SharePanel;
+
+class Showcase : public engine::Component {
+  public:
+    static constexpr const char* kSceneName = "Showcase";
+    static constexpr const char* kExitSceneName = "Shop";
+    static constexpr const char* kPictureName = "shared.png";
+    static constexpr const char* kShareTitle = "Twirlix Showcase";
+    static constexpr const char* kShareText =
+        "Watch my brand new #TwirlixPaintSet! Play Twirlix and roll your own one";
+    /// Degrees per second the rod picture turns.
+    static constexpr float kTurn = 60;
+
+    /// The set to show; set before the scene loads.
+    static std::shared_ptr<RodPaintSet> current;
+
+    // Scene data.
+    engine::Ref<engine::RectTransform> showedRod;     ///< the rod picture that turns
+    std::vector<engine::Ref<engine::Object>> toHide;  ///< hidden while the picture is taken
+    std::vector<engine::Ref<engine::Object>> toShow;  ///< shown only while it is taken
+    engine::Ref<engine::Text> rarityText;
+    std::vector<engine::Ref<engine::UiImage>> rodParts;  ///< the twelve painted parts
+    /// Tells the player when there is no picture to share (optional).
+    engine::Ref<SharePanel> sharePanel;
+
+    /// Shows `set` in the showcase scene (loaded at once, no fade).
+    static void OpenShowcase(std::shared_ptr<RodPaintSet> set);
+    /// Button: back to the shop (at once, no fade).
+    void Exit();
+    /// Button: captures and shares the screen.
+    void Share();
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    /// Full path of the picture a share captures.
+    static std::string PicturePath();
+    static void ResetStateForTests();
+
+  private:
+    engine::Routine Present();
+    engine::Routine ShareRoutine();
+};

@@ -17,10 +17,11 @@
 #include "command_line.h"
 #include "content/app_identity.h"
 #include "content/art.h"
-#include "core/initialization.h"
-#include "core/twirlix_game.h"
 #include "dev_options.h"
 #include "frame_loop.h"
+#include "game/game_context.h"
+#include "game/initialization.h"
+#include "game/twirlix_game.h"
 #include "memory_report.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
@@ -226,7 +227,10 @@ int main(int argc, char** argv) {
     engine::EngineOptions eo;
     eo.device = device.get();
     eo.audio = engine::AudioDevice::Open(!opt.headless);
+    // The game's state outlives every scene; the world carries it for the components.
+    GameContext game;
     engine::Engine eng(std::move(eo));
+    eng.world.SetContext(&game);
     engine::RewardedVideoService::Install(engine::MakeLocalRewardedVideo(GameRewardedVideo()));
 
     // For developers and the window tests: a line for every scene that is loaded.

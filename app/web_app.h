@@ -8,6 +8,7 @@
 #include "bot/autoplay.h"
 #include "command_line.h"
 #include "frame_loop.h"
+#include "game/game_context.h"
 #include "platform/engine.h"
 #include "platform/event_pump.h"
 #include "platform/math.h"
@@ -17,6 +18,7 @@ struct WebApp {
     Options options;
     std::uint32_t seed = 0;  ///< the random source's, from ?seed=N or the browser's entropy
     std::unique_ptr<engine::RenderDevice> device;
+    GameContext game;  ///< the game's state, carried by the engine's world
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::EventPump> pump;  ///< a page is hidden, never minimised or closed
     std::unique_ptr<Autoplay> autoplay;

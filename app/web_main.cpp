@@ -14,8 +14,8 @@
 
 #include "content/app_identity.h"
 #include "content/art.h"
-#include "core/initialization.h"
-#include "core/twirlix_game.h"
+#include "game/initialization.h"
+#include "game/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/app_identity.h"
 #include "platform/audio.h"
@@ -134,6 +134,7 @@ void Start(bool kept) {
     eo.device = app.device.get();
     eo.audio = engine::AudioDevice::Open(true);
     app.engine = std::make_unique<engine::Engine>(std::move(eo));
+    app.engine->world.SetContext(&app.game);
     app.pump = std::make_unique<engine::EventPump>(*app.device, app.engine->ui);
     engine::web::UnlockAudioOnFirstInput();
     engine::ShareSheet::Install(engine::web::MakeBrowserShareSheet());

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/twirlix_game.h"
+#include "game/game_context.h"
+#include "game/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -26,7 +27,10 @@ void BM_MenuFrame(benchmark::State& state) {
     auto device = engine::RenderDevice::CreateOffscreen(1080, 1920);
     engine::EngineOptions options;
     options.device = device.get();
+    GameContext game;
     engine::Engine eng(std::move(options));
+    eng.world.SetContext(&game);
+    TwirlixGame::LoadData();
     RegisterScenes(eng.world);
     eng.world.LoadSceneNow(1);
     for (int i = 0; i < 30; ++i) {  // pictures made, layouts cached

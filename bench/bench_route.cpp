@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "effects/fade_destroyer.h"
+#include "game/game_context.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -12,8 +13,8 @@
 #include "platform/random.h"
 #include "route/crystal.h"
 #include "route/route_generator.h"
+#include "route/route_templates.h"
 #include "scenes/reset_statics.h"
-#include "scenes/route_templates.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
 
@@ -22,6 +23,7 @@ using namespace engine;
 namespace {
 
 struct RouteBench {
+    GameContext game;
     std::unique_ptr<Engine> eng;
     RouteGenerator* gen = nullptr;
 
@@ -30,6 +32,7 @@ struct RouteBench {
         ResetAllGameStatics();
         testing_support::FreshPreferences();
         eng = std::make_unique<Engine>();
+        eng->world.SetContext(&game);
         World::SetCurrent(&eng->world);
         World& w = eng->world;
         w.CreateObject("FadeDestroyer").Add<FadeDestroyer>();

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "paints/rod_paint_set.h"
-#include "paints/rod_seeker.h"
-#include "paints/shop.h"
+#include "game/game_context.h"
+#include "model/rod_paint_set.h"
 #include "platform/engine.h"
 #include "platform/math.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
 #include "scenes/scenes.h"
+#include "shop/rod_seeker.h"
+#include "shop/shop.h"
 
 namespace {
 
@@ -32,19 +33,22 @@ PaintSetList Sets(int n) {
 /// The shop with eight sets on each wheel and both tab panels shown.
 struct ShopBench {
     std::unique_ptr<engine::RenderDevice> device;
+    GameContext game;
     std::unique_ptr<engine::Engine> eng;
     RodSeeker* wheels[2] = {};
 
     explicit ShopBench(bool draw) {
         StartGameSession();
-        TwirlixGame::SetPresetPaints(Sets(8));
-        TwirlixGame::SetRandomPaints(Sets(8));
         engine::EngineOptions options;
         if (draw) {
             device = engine::RenderDevice::CreateOffscreen(kWidth, kHeight);
             options.device = device.get();
         }
         eng = std::make_unique<engine::Engine>(std::move(options));
+        eng->world.SetContext(&game);
+        TwirlixGame::LoadData();
+        TwirlixGame::SetPresetPaints(Sets(8));
+        TwirlixGame::SetRandomPaints(Sets(8));
         RegisterScenes(eng->world);
         eng->world.LoadSceneNow(Shop::kScene);
         Frames(30);  // pictures made, layouts cached

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "content/app_identity.h"
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
@@ -20,5 +20,4 @@ inline void StartGameSession() {
     if (const char* made = mkdtemp(folder)) engine::SetPersistentDataFolderOverride(made);
     testing_support::FreshPreferences();
     ResetAllGameStatics();
-    TwirlixGame::LoadData();
 }

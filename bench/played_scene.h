@@ -7,7 +7,8 @@
 
 #include "bench_support.h"
 #include "bot/autoplay.h"
-#include "core/twirlix_game.h"
+#include "game/game_context.h"
+#include "game/twirlix_game.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
@@ -28,6 +29,8 @@ class PlayedScene {
         engine::EngineOptions options;
         options.device = device;
         eng = std::make_unique<engine::Engine>(std::move(options));
+        eng->world.SetContext(&game);
+        TwirlixGame::LoadData();
         RegisterScenes(eng->world);
         eng->world.LoadSceneNow(2);
         for (int i = 0; i < frames; ++i) PlayFrame();
@@ -58,6 +61,7 @@ class PlayedScene {
     }
     bool StillPlaying() const { return TwirlixGame::GameState() == 0; }
 
+    GameContext game;
     std::unique_ptr<engine::Engine> eng;
     Autoplay player;
 };

@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/stored_values.h"
-#include "core/twirlix_game.h"
+#include "game/game_context.h"
+#include "game/stored_values.h"
+#include "game/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"
@@ -22,6 +24,7 @@
 #include "platform/player_data.h"
 #include "platform/preferences.h"
 #include "platform/save_writer.h"
+#include "platform/world.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
 #include "support/sim_disk.h"
@@ -30,19 +33,27 @@ namespace {
 
 constexpr char kFolder[] = "/data";
 
-struct Progress {
+struct Values {
     int crystals, level, highscore, travelled, nextFreeSet, paintSet, rolls;
     std::string preset, random;
-    bool operator==(const Progress&) const = default;
+    bool operator==(const Values&) const = default;
 };
 
-void Launch(engine::FileSystem& disk) {
-    engine::UseFileSystem(&disk);
-    testing_support::FreshPreferences();
-    TwirlixGame::ResetStateForTests();
-    engine::OpenPlayerData();
-    TwirlixGame::LoadData();
-}
+// A launch: a fresh store, a fresh game carried by a fresh world, the folder opened and loaded.
+struct Launched {
+    GameContext game;
+    engine::World world;
+
+    explicit Launched(engine::FileSystem& disk) {
+        engine::UseFileSystem(&disk);
+        testing_support::FreshPreferences();
+        world.SetContext(&game);
+        engine::World::SetCurrent(&world);
+        engine::OpenPlayerData();
+        TwirlixGame::LoadData();
+    }
+    ~Launched() { engine::World::SetCurrent(nullptr); }
+};
 
 // A list as the player sees it: placeholders only mark empty places, and the game removes one
 // of them at each load and each save, so several in a row take a few launches to go.
@@ -53,7 +64,7 @@ std::string Owned(const PaintSetList& sets) {
     return TwirlixGame::RodPaintsData(real).ToJson();
 }
 
-Progress Loaded() {
+Values Loaded() {
     return {TwirlixGame::Crystals(),           TwirlixGame::CurrentLevel(),
             TwirlixGame::Highscore(),          TwirlixGame::Travelled(),
             TwirlixGame::NextFreeSet(),        TwirlixGame::CurrentPaintSet(),
@@ -90,24 +101,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 3; ++i)
         if (data[0] & (1 << i)) disk.Put(std::string(kFolder) + "/" + names[i], parts[i]);
 
-    Launch(disk);
+    auto launch = std::make_unique<Launched>(disk);
     Check(TwirlixGame::Crystals() >= 0 && TwirlixGame::Crystals() <= kMaxStoredCount);
     Check(TwirlixGame::CurrentLevel() >= 1 && TwirlixGame::CurrentLevel() <= kMaxStoredLevel);
     Check(TwirlixGame::Highscore() >= 0 && TwirlixGame::Travelled() >= 0);
     Check(TwirlixGame::RollsToday() >= 0 && TwirlixGame::RandomPaintCost() >= 40);
     Check(!TwirlixGame::PresetPaints().empty() && !TwirlixGame::RandomPaints().empty());
     Check(TwirlixGame::GetCurrentSet() != nullptr);
-    const Progress first = Loaded();
+    const Values first = Loaded();
     TwirlixGame::SaveData();
     Check(engine::Saves().Finish() && !TwirlixGame::LastSaveFailed());
     Check(Loaded() == first);
     engine::ClosePlayerData();
 
     log.diagnostics.clear();
-    Launch(disk);
+    launch.reset();
+    launch = std::make_unique<Launched>(disk);
     Check(Loaded() == first);
     Check(log.diagnostics.empty());
     engine::ClosePlayerData();
+    launch.reset();
     engine::UseFileSystem(nullptr);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "game/initialization.h"
 
+#include "game/game_context.h"
 #include "game/scene_numbers.h"
 #include "game/sound_switches.h"
 #include "game/twirlix_game.h"
@@ -75,7 +76,7 @@ void Initialization::OnStarted(const std::string&) {}
 
 void Initialization::OnFinished(const std::string& placementId, ShowResult result) {
     if (result != ShowResult::Finished || placementId != kRewardedPlacement) return;
-    // The HUD of the run that just ended hears of it (TwirlixGame::onCrystalsDoubled) and
+    // The HUD of the run that just ended hears of it (Game().onCrystalsDoubled) and
     // shows the new count.
     TwirlixGame::DoubleReward();
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_context.h"
 #include "game/stored_values.h"
 #include "game/twirlix_game.h"
 #include "platform/data_folders.h"
@@ -132,6 +133,7 @@ struct TwirlixGame::SaveJob {
     std::string folder;
     std::vector<std::pair<std::string, std::string>> paintFiles;  ///< path, text: in order
     std::optional<Preferences::Copy> store;                       ///< nullopt: nothing changed
+    GameContext* context = nullptr;  ///< whose save it is: told when it is written
     std::string storeRefused;  ///< why a store with changes cannot be written ("" when it can)
     bool ok = false;
     bool storeFailed = false;
@@ -168,29 +170,31 @@ void TwirlixGame::WriteSave(SaveJob& job) {
 
 // Back on the game's thread once the writer is done with the save.
 void TwirlixGame::SaveWritten(const SaveJob& job) {
-    --savesPending;
+    GameContext& game = *job.context;
+    --game.savesPending;
     Preferences& prefs = Prefs();
     if (job.store && (job.ok || job.storeFailed))
         prefs.CopyWritten(*job.store, job.ok, job.reason, false, job.inPlace);
     if (!job.ok) {
         // The store stays held, as SaveData left it, until a save writes every paint file.
-        SaveFailed(job.failedFile, job.reason, job.inPlace);
+        SaveFailed(game, job.failedFile, job.reason, job.inPlace);
         return;
     }
     // A later save still on its way keeps the hold until it has written its own paint files.
-    if (savesPending == 0) prefs.Hold(false);
-    lastSaveOk = true;
+    if (game.savesPending == 0) prefs.Hold(false);
+    game.lastSaveOk = true;
     DebugLog("Data Saved");
 }
 
-bool TwirlixGame::SaveFailed(const std::string& file, const std::string& reason, bool inPlace) {
+bool TwirlixGame::SaveFailed(GameContext& game, const std::string& file, const std::string& reason,
+                             bool inPlace) {
     const std::string line =
         inPlace ? "progress not fully saved: " + file + " was written, but " + reason +
                       ", so it may not survive a power loss; the next save tries again"
                 : "progress not saved: cannot write " + file + " (" + reason +
                       "); the previous file was kept and the next save tries again";
     // The window shows the first failure of a run of them; every save still says its own line.
-    if (lastSaveOk) {
+    if (game.lastSaveOk) {
         Notice(line, inPlace ? "PROGRESS WAS SAVED, BUT MAY NOT SURVIVE A POWER CUT. THE GAME "
                                "TRIES AGAIN AT THE NEXT SAVE."
                              : "PROGRESS COULD NOT BE SAVED. THE LAST SAVE IS KEPT, AND THE GAME "
@@ -198,7 +202,7 @@ bool TwirlixGame::SaveFailed(const std::string& file, const std::string& reason,
     } else {
         Diagnostic(line);
     }
-    lastSaveOk = false;
+    game.lastSaveOk = false;
     return false;
 }
 
@@ -245,73 +249,75 @@ std::optional<TwirlixGame::RodPaintsData> TwirlixGame::RodPaintsData::FromJson(
 
 void TwirlixGame::LoadData() {
     Preferences& prefs = Prefs();
-    crystals = ReadStoredInt(stored::kCrystals);
-    currentLevel = ReadStoredInt(stored::kLevel);
-    highscore = ReadStoredInt(stored::kHighscore);
+    Game().progress.crystals = ReadStoredInt(stored::kCrystals);
+    Game().progress.level = ReadStoredInt(stored::kLevel);
+    Game().progress.highscore = ReadStoredInt(stored::kHighscore);
 
     const int storedTravelled = ReadStoredInt(stored::kTravelled);
-    if (currentLevel < 2 || storedTravelled != 0) {
-        travelled = storedTravelled;
+    if (Game().progress.level < 2 || storedTravelled != 0) {
+        Game().progress.travelled = storedTravelled;
     } else {
         // Saves from before the distance was kept: estimate it from the levels already passed.
         std::int64_t sum = 0;
-        if (levelLength)
-            for (int i = 1; i < currentLevel; ++i) sum += levelLength(i);
-        travelled = static_cast<int>(std::clamp<std::int64_t>(sum, 0, kMaxStoredCount));
-        prefs.SetInt(stored::kTravelled.key, travelled);
+        if (Game().levelLength)
+            for (int i = 1; i < Game().progress.level; ++i) sum += Game().levelLength(i);
+        Game().progress.travelled =
+            static_cast<int>(std::clamp<std::int64_t>(sum, 0, kMaxStoredCount));
+        prefs.SetInt(stored::kTravelled.key, Game().progress.travelled);
     }
 
-    nextFreeSet = ReadStoredInt(stored::kNextFreeSet);
-    currentPaintSet = ReadStoredInt(stored::kCurrentPaintSet);
+    Game().progress.nextFreeSet = ReadStoredInt(stored::kNextFreeSet);
+    Game().progress.selectedSet = ReadStoredInt(stored::kCurrentPaintSet);
 
+    Progress& progress = Game().progress;
     std::optional<RodPaintsData> preset = ReadPaintFile(PaintFilePath(kPresetFile));
-    presetPaints =
-        preset ? std::move(*preset) : RodPaintsData(PaintSetList{std::make_shared<RodPaintSet>()});
-    if (presetPaints.sets.empty()) presetPaints.sets.push_back(std::make_shared<RodPaintSet>());
-    PrunePlaceholder(presetPaints.sets);
+    progress.presetSets =
+        preset ? std::move(preset->sets) : PaintSetList{std::make_shared<RodPaintSet>()};
+    if (progress.presetSets.empty()) progress.presetSets.push_back(std::make_shared<RodPaintSet>());
+    PrunePlaceholder(progress.presetSets);
 
     std::optional<RodPaintsData> random = ReadPaintFile(PaintFilePath(kRandomFile));
-    randomPaints = random ? std::move(*random) : RodPaintsData(PaintSetList{RodPaintSet::Locked()});
-    PrunePlaceholder(randomPaints.sets);
-    if (randomPaints.sets.empty()) randomPaints.sets.push_back(RodPaintSet::Locked());
+    progress.randomSets = random ? std::move(random->sets) : PaintSetList{RodPaintSet::Locked()};
+    PrunePlaceholder(progress.randomSets);
+    if (progress.randomSets.empty()) progress.randomSets.push_back(RodPaintSet::Locked());
 }
 
 void TwirlixGame::SaveData() {
     Preferences& prefs = Prefs();
-    prefs.SetInt("rollstoday", rollsToday);
-    prefs.SetInt("crystals", crystals);
-    prefs.SetInt("level", currentLevel);
-    prefs.SetInt("highscore", highscore);
-    prefs.SetInt("travelled", travelled);
+    prefs.SetInt("rollstoday", Game().progress.rollsToday);
+    prefs.SetInt("crystals", Game().progress.crystals);
+    prefs.SetInt("level", Game().progress.level);
+    prefs.SetInt("highscore", Game().progress.highscore);
+    prefs.SetInt("travelled", Game().progress.travelled);
 
     // Only the game scene knows the curve; saves from the menu keep the last worked-out value.
-    if (TwirlixGame* game = instance.get()) {
+    if (TwirlixGame* game = Game().game.get()) {
         const Curve& curve = game->levelPaintSetsCurve;
         const float lastKey = curve.LastKeyTime();
-        const int owned = static_cast<int>(presetPaints.sets.size());
-        int level = currentLevel;
+        const int owned = static_cast<int>(Game().progress.presetSets.size());
+        int level = Game().progress.level;
         while (lastKey > static_cast<float>(level) && level < INT_MAX) {
             const int due = TruncToInt(curve.Evaluate(static_cast<float>(level)));
-            if (due > SaturatingAdd(owned, freeSetsAvailable)) break;
+            if (due > SaturatingAdd(owned, Game().progress.freeSetsAvailable)) break;
             ++level;
         }
         if (!(lastKey > static_cast<float>(level))) level = -1;
-        nextFreeSet = level;
-        prefs.SetInt("nextfreeset", nextFreeSet);
+        Game().progress.nextFreeSet = level;
+        prefs.SetInt("nextfreeset", Game().progress.nextFreeSet);
     }
 
-    prefs.SetInt("currentpaintset", currentPaintSet);
+    prefs.SetInt("currentpaintset", Game().progress.selectedSet);
 
-    PrunePlaceholder(presetPaints.sets);
-    PrunePlaceholder(randomPaints.sets);
+    PrunePlaceholder(Game().progress.presetSets);
+    PrunePlaceholder(Game().progress.randomSets);
 
     if (!prefs.CheckWritable()) {
         // The reason was told when it arose and stays for the session: said once more, not at
         // every level.
-        if (lastSaveOk)
+        if (Game().lastSaveOk)
             Diagnostic("progress not saved: " + prefs.ReadOnlyReason() +
                        ", so nothing is written this session");
-        lastSaveOk = false;
+        Game().lastSaveOk = false;
         return;
     }
     // The paint files go to disk before the store, and the store waits while any of them
@@ -326,19 +332,20 @@ void TwirlixGame::SaveData() {
     // the same order, so no promise is lost and a slow disk never piles saves up.
     auto job = std::make_shared<SaveJob>();
     job->folder = PersistentDataFolder();
-    for (const auto& [name, data] :
-         {std::pair{kPresetFile, &presetPaints}, std::pair{kRandomFile, &randomPaints}})
-        job->paintFiles.emplace_back(PaintFilePath(name), data->ToJson());
+    for (const auto& [name, sets] : {std::pair{kPresetFile, &Game().progress.presetSets},
+                                     std::pair{kRandomFile, &Game().progress.randomSets}})
+        job->paintFiles.emplace_back(PaintFilePath(name), RodPaintsData(*sets).ToJson());
+    job->context = &Game();
     job->store = prefs.TakeCopy(true);
     if (!job->store && prefs.IsDirty() && prefs.Path().empty())
         job->storeRefused = "no preferences file is open";
-    ++savesPending;
+    ++Game().savesPending;
     if (Saves().Submit([job] { WriteSave(*job); }, [job] { SaveWritten(*job); }, "progress"))
-        --savesPending;
+        --Game().savesPending;
 }
 
 bool TwirlixGame::PaintFileHasRoomFor(bool preset, const std::shared_ptr<RodPaintSet>& set) {
-    RodPaintsData after(preset ? presetPaints.sets : randomPaints.sets);
+    RodPaintsData after(preset ? Game().progress.presetSets : Game().progress.randomSets);
     if (!preset) {
         const std::shared_ptr<const RodPaintSet> placeholder = RodPaintSet::Locked();
         std::erase_if(after.sets, [&](const auto& s) { return SameSet(s, placeholder); });
@@ -348,7 +355,7 @@ bool TwirlixGame::PaintFileHasRoomFor(bool preset, const std::shared_ptr<RodPain
 }
 
 bool TwirlixGame::LastSaveFailed() {
-    return !lastSaveOk;
+    return !Game().lastSaveOk;
 }
 
 void TwirlixGame::CheckDate() {
@@ -356,9 +363,9 @@ void TwirlixGame::CheckDate() {
     const std::string today = FormatDateTime(Today());
     // Any other text is a new day, so setting the clock back also resets the counter.
     if (prefs.HasKey("lastsignin") && prefs.GetString("lastsignin") == today) {
-        rollsToday = ReadStoredInt(stored::kRollsToday);
+        Game().progress.rollsToday = ReadStoredInt(stored::kRollsToday);
     } else {
-        rollsToday = 0;
+        Game().progress.rollsToday = 0;
         prefs.SetInt("rollstoday", 0);
     }
     prefs.SetString("lastsignin", today);

@@ -1,9 +1,11 @@
 #pragma once
-// The game's global state and the flow of a run. The state lives in class-wide fields that
-// outlast scene loads; one TwirlixGame component in the game scene starts each run, hands taps
-// to the rod, starts levels and ends the run. Loading and saving are in progress_store.cpp.
-// What happens is published as events, which the game scene connects to the rod, the route,
-// the HUD and the background; this layer knows none of them.
+// The flow of a run, and the game's state as the rest of the game asks for it. The state
+// itself (the player's progress, the run) lives in the game context the world carries
+// (game/game_context.h); the class-wide calls here read and change it. One TwirlixGame
+// component in the game scene starts each run, hands taps to the rod, starts levels and ends
+// the run. Loading and saving are in progress_store.cpp. What happens is published as the
+// context's events, which the game scene connects to the rod, the route, the HUD and the
+// background; this layer knows none of them.
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +20,8 @@
 namespace engine {
 class SoundSource;
 }
+
+struct GameContext;
 
 class TwirlixGame : public engine::Component {
   public:
@@ -44,9 +48,6 @@ class TwirlixGame : public engine::Component {
 
     /// Build number stored beside the saved level plan.
     static constexpr int Build = 7;
-    /// The live game component, registered when it starts.
-    static engine::Ref<TwirlixGame> instance;
-
     // Scene data.
     engine::Ref<engine::SoundSource> audioSource;  ///< plays the game-over sound
     /// Number of preset sets (the default one included) a player should own by a level; the
@@ -60,26 +61,10 @@ class TwirlixGame : public engine::Component {
 
     /// Begins the run: playing, score 0, the balance it starts from.
     void OnCreated() override;
-    /// Registers the component and raises onRunStarted.
+    /// Registers the component with the context and raises onRunStarted.
     void OnStart() override;
     /// Bound to the full-screen tap area: passes the tap on (onPlayTap) while the run is played.
     void ScreenTap();
-
-    // ---- what happens, class-wide; listeners are called in the order they were added ----
-    /// A level above any reached so far, with its number: raised by StartLevel once the bonus
-    /// is paid and before the level is started.
-    static engine::IntEvent onNewLevel;
-    /// A level starts, with its number: raised by StartLevel once the current level is set and
-    /// before the save.
-    static engine::IntEvent onLevelStarted;
-    /// The run ended, true for a new highscore: raised by GameOver once the highscore is set
-    /// and before the save.
-    static engine::EventOf<bool> onRunEnded;
-    /// The run's crystals were doubled (DoubleReward).
-    static engine::Event onCrystalsDoubled;
-    /// Route steps of level i, for the distance estimate of older saves in LoadData; the game
-    /// scene points it at the route generator. Unset, every level counts 0.
-    static std::function<int(int)> levelLength;
 
     // ---- class-wide properties ----
     /// Preset sets owned; the list itself, so callers may append.
@@ -164,32 +149,12 @@ class TwirlixGame : public engine::Component {
     /// Resets the daily roll counter on the first check of a new day.
     static void CheckDate();
 
-    /// Puts every class-wide field back to its value at process start, the events without
-    /// listeners.
-    static void ResetStateForTests();
-
   private:
     struct SaveJob;
     static void WriteSave(SaveJob& job);
     static void SaveWritten(const SaveJob& job);
     /// Says that `file` could not be written and why; false. With `inPlace` the new file is
     /// there and only the folder's sync failed.
-    static bool SaveFailed(const std::string& file, const std::string& reason,
+    static bool SaveFailed(GameContext& game, const std::string& file, const std::string& reason,
                            bool inPlace = false);
-
-    static int currentLevel;
-    static int gameState;
-    static int currentPaintSet;
-    static int travelled;
-    static int score;
-    static int crystals;
-    static int highscore;
-    static int freeSetsAvailable;
-    static int rollsToday;
-    static int nextFreeSet;
-    static int crystalsOnStart;
-    static RodPaintsData presetPaints;
-    static RodPaintsData randomPaints;
-    static bool lastSaveOk;   ///< the last SaveData wrote everything (true before any)
-    static int savesPending;  ///< handed to the writer and not reported back yet
 };

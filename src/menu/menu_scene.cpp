@@ -8,6 +8,7 @@
 #include "content/art.h"
 #include "content/sounds.h"
 #include "effects/small_effects.h"
+#include "game/game_context.h"
 #include "game/twirlix_game.h"
 #include "kit/group_best_fit.h"
 #include "kit/screen_kit.h"
@@ -345,5 +346,5 @@ void BuildMenuScene(World& world) {
     parts.play.button->onClick.AddListener([menu] { menu->Play(); }, menu);
     parts.shop.button->onClick.AddListener([menu] { menu->GoToShop(); }, menu);
     // A rewarded video can finish after its game over was left for the menu.
-    TwirlixGame::onCrystalsDoubled.AddListener([menu] { menu->OnBalanceRaised(); }, menu);
+    Game().onCrystalsDoubled.AddListener([menu] { menu->OnBalanceRaised(); }, menu);
 }

@@ -14,7 +14,10 @@
 //  10. a requested scene load
 //  11. end-of-frame housekeeping (systems: preference flush, audio)
 // Game delta = real delta clamped to 1/3 s, times the time scale.
+#include <any>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -173,6 +176,34 @@ class World {
     void StopRoutines(Component& owner);
     int RunningRoutineCount() const;
 
+    // ---- the game's context ----
+    /// The state of the game that outlives scene loads, owned by the app (or a test) and
+    /// carried here so components find it as they find the world's services. One context of
+    /// any type; the world never owns it and never looks inside.
+    template <class T>
+    void SetContext(T* context) {
+        context_ = context;
+    }
+    void ClearContext() { context_.reset(); }
+    /// The context set with SetContext<T>. Asking for a context that was never set, or for
+    /// another type, is a mistake in the program: it stops with a message naming it.
+    template <class T>
+    T& Context() const {
+        T* const* held = std::any_cast<T*>(&context_);
+        if (!held || !*held) {
+            std::fprintf(
+                stderr, "World::Context: %s\n",
+                context_.has_value() ? "the context set is of another type" : "no context was set");
+            std::abort();
+        }
+        return **held;
+    }
+    template <class T>
+    bool HasContext() const {
+        const auto* held = std::any_cast<T*>(&context_);
+        return held && *held;
+    }
+
     // ---- teardown ----
     /// Destroys every object at once (end of the app or of a test).
     void DestroyEverything();
@@ -197,6 +228,7 @@ class World {
     void PerformSceneLoad(int index);
     void Register(Component* c) { components_.push_back(c); }
 
+    std::any context_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Component*> components_;
     std::vector<WorldSystem*> systems_;

@@ -1,6 +1,7 @@
 #include "play/game_wiring.h"
 
 #include "effects/background_script.h"
+#include "game/game_context.h"
 #include "game/initialization.h"
 #include "game/twirlix_game.h"
 #include "kit/screen_fader.h"
@@ -42,20 +43,18 @@ void WireGameScene(World& world, const GameSceneRefs& refs) {
     // Each listener lives as long as the part it drives, so a reloaded scene leaves none behind.
     // The class-wide calls act on the live part, as they do when called directly.
     if (HUD* hud = refs.hud.get()) {
-        TwirlixGame::onNewLevel.AddListener([](int level) { HUD::NewLevel(level); }, hud);
-        TwirlixGame::onRunEnded.AddListener([](bool newHighscore) { HUD::GameOver(newHighscore); },
-                                            hud);
-        TwirlixGame::onCrystalsDoubled.AddListener([hud] { hud->OnRewardDouble(); }, hud);
+        Game().onNewLevel.AddListener([](int level) { HUD::NewLevel(level); }, hud);
+        Game().onRunEnded.AddListener([](bool newHighscore) { HUD::GameOver(newHighscore); }, hud);
+        Game().onCrystalsDoubled.AddListener([hud] { hud->OnRewardDouble(); }, hud);
     }
     // A level start lays the level's plan first, then turns the background to its next scheme.
     if (RouteGenerator* generator = refs.generator.get()) {
-        TwirlixGame::onLevelStarted.AddListener([](int level) { RouteGenerator::SetLevel(level); },
-                                                generator);
-        TwirlixGame::levelLength = RouteGenerator::GetLengthAtIndex;
+        Game().onLevelStarted.AddListener([](int level) { RouteGenerator::SetLevel(level); },
+                                          generator);
+        Game().levelLength = RouteGenerator::GetLengthAtIndex;
     }
     if (BackgroundScript* background = world.FindFirst<BackgroundScript>())
-        TwirlixGame::onLevelStarted.AddListener([](int) { BackgroundScript::NewColor(); },
-                                                background);
+        Game().onLevelStarted.AddListener([](int) { BackgroundScript::NewColor(); }, background);
 }
 
 void WireStartup(Initialization& init) {

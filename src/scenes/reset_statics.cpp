@@ -18,7 +18,6 @@
 #include "shop/showcase.h"
 
 void ResetAllGameStatics() {
-    TwirlixGame::ResetStateForTests();
     Records::instance.reset();
     FadeDestroyer::instance.reset();
     GroupBestFit::isResizing.clear();

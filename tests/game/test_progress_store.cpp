@@ -25,6 +25,7 @@
 #include "platform/preferences.h"
 #include "platform/world.h"
 #include "shop/paint_screens.h"
+#include "support/bare_game.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
 #include "support/saving.h"
@@ -112,10 +113,10 @@ class ProgressStoreTest : public ::testing::Test {
         engine::SetPersistentDataFolderOverride(folder_);
         Prefs().Open(PrefsPath());
         clock_.Set(LocalNoon(2026, 3, 10));
-        TwirlixGame::ResetStateForTests();
+        testing_support::FreshGame();
     }
     void TearDown() override {
-        TwirlixGame::ResetStateForTests();
+        testing_support::DropGame();
         Prefs().Close();
         engine::SetPersistentDataFolderOverride("");
         fs::remove_all(folder_);
@@ -151,10 +152,13 @@ struct LiveGame {
     engine::World world;
     TwirlixGame* game = nullptr;
     explicit LiveGame(engine::Curve curve) {
+        world.SetContext(&testing_support::CurrentBareGame()->game);
+        engine::World::SetCurrent(&world);
         game = world.CreateObject("Game").Add<TwirlixGame>();
         game->levelPaintSetsCurve = std::move(curve);
         world.Frame(0.02);
     }
+    ~LiveGame() { engine::World::SetCurrent(&testing_support::CurrentBareGame()->world); }
 };
 
 TEST_F(ProgressStoreTest, FirstLaunchLoadsDefaults) {
@@ -212,7 +216,7 @@ TEST_F(ProgressStoreTest, SaveThenLoadKeepsTheProgress) {
                                    Uniform(0.25f, PaintSetRarity::legendary)};
     SaveAndWait();
 
-    TwirlixGame::ResetStateForTests();
+    testing_support::FreshGame();
     Prefs().Close();
     Prefs().Open(PrefsPath());
     TwirlixGame::LoadData();
@@ -352,7 +356,7 @@ TEST_F(ProgressStoreTest, NextFreeSetIsTheFirstLevelWithASetDue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "level " << c.level << " owned " << c.owned << " pending " << c.pending);
-        TwirlixGame::ResetStateForTests();
+        testing_support::FreshGame();
         TwirlixGame::SetCurrentLevel(c.level);
         PaintSetList owned;
         for (int i = 0; i < c.owned; ++i)
@@ -440,7 +444,7 @@ TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
         testing_support::FreshPreferences();
         Prefs().Open(PrefsPath());
-        TwirlixGame::ResetStateForTests();
+        testing_support::FreshGame();
         Prefs().SetString("lastsignin", today);
         Prefs().SetInt(c.key, c.stored);
         log_.diagnostics.clear();
@@ -496,7 +500,7 @@ TEST_F(ProgressStoreTest, DateCheckResetsRollsOnANewDay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::FreshPreferences();
-        TwirlixGame::ResetStateForTests();
+        testing_support::FreshGame();
         Prefs().SetInt("rollstoday", 3);
         if (c.lastSignIn) Prefs().SetString("lastsignin", *c.lastSignIn);
         clock_.Set(LocalNoon(2026, 3, c.day));
@@ -715,7 +719,7 @@ TEST_F(ProgressStoreTest, APaintFileIsWrittenUpToWhatTheGameReadsBackAndNeverPas
     const std::string atCap = Read(RandomPath());
     EXPECT_EQ(atCap.size(), cap);
     const std::size_t count = TwirlixGame::RandomPaints().size();
-    TwirlixGame::ResetStateForTests();
+    testing_support::FreshGame();
     TwirlixGame::LoadData();
     EXPECT_EQ(TwirlixGame::RandomPaints().size(), count);
     EXPECT_TRUE(AsideCopies("RandomPaints").empty());

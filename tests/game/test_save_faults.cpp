@@ -25,6 +25,7 @@
 #include "platform/player_data.h"
 #include "platform/preferences.h"
 #include "platform/save_writer.h"
+#include "support/bare_game.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
 #include "support/saving.h"
@@ -59,7 +60,7 @@ std::shared_ptr<RodPaintSet> Uniform(float v, PaintSetRarity rarity) {
 void Launch(engine::FileSystem& files) {
     engine::UseFileSystem(&files);
     testing_support::FreshPreferences();
-    TwirlixGame::ResetStateForTests();
+    testing_support::FreshGame();
     engine::OpenPlayerData();
     TwirlixGame::LoadData();
 }
@@ -109,7 +110,7 @@ class SaveFaults : public ::testing::Test {
     }
     void TearDown() override {
         Quit();
-        TwirlixGame::ResetStateForTests();
+        testing_support::DropGame();
         engine::SetPersistentDataFolderOverride("");
         engine::SetAppIdentity({});
     }
@@ -348,7 +349,7 @@ TEST(SaveQueue, SavesBehindAHeldOneLandInOrderAndTheLatestReplacesAQueuedOne) {
         EXPECT_EQ(Prefs().GetInt("records_maxdistance"), 5);
         Quit();
     }
-    TwirlixGame::ResetStateForTests();
+    testing_support::FreshGame();
     engine::SetPersistentDataFolderOverride("");
 }
 
@@ -383,7 +384,7 @@ TEST(SaveQueue, TheFolderLockIsLetGoOnlyOnceTheSaveHasLanded) {
     Launch(disk);
     EXPECT_EQ(TwirlixGame::Crystals(), 42);
     Quit();
-    TwirlixGame::ResetStateForTests();
+    testing_support::FreshGame();
     engine::SetPersistentDataFolderOverride("");
 }
 

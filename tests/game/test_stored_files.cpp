@@ -26,6 +26,7 @@
 #include "platform/log.h"
 #include "platform/player_data.h"
 #include "platform/preferences.h"
+#include "support/bare_game.h"
 #include "support/engine_doubles.h"
 #include "support/headless_test.h"
 #include "support/log_capture.h"
@@ -58,7 +59,7 @@ class StoredFiles : public ::testing::Test {
     void TearDown() override {
         engine::ClosePlayerData();
         testing_support::FreshPreferences();
-        TwirlixGame::ResetStateForTests();
+        testing_support::DropGame();
         engine::UseFileSystem(nullptr);
         engine::SetPersistentDataFolderOverride("");
         engine::SetAppIdentity({});
@@ -67,7 +68,7 @@ class StoredFiles : public ::testing::Test {
 
     void Launch() {
         testing_support::FreshPreferences();
-        TwirlixGame::ResetStateForTests();
+        testing_support::FreshGame();
         engine::OpenPlayerData();
         TwirlixGame::LoadData();
     }

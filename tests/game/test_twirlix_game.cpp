@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_context.h"
 #include "game/twirlix_game.h"
 #include "platform/curve.h"
 #include "platform/data_folders.h"
@@ -20,6 +21,7 @@
 #include "play/game_scene.h"
 #include "play/game_wiring.h"
 #include "route/route_platform.h"
+#include "support/bare_game.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
 
@@ -47,10 +49,10 @@ class TwirlixGameTest : public ::testing::Test {
         engine::SetPersistentDataFolderOverride(folder_);
         Prefs().Open(folder_ + "/prefs.json");
         clock_.Set(LocalNoon(2026, 3, 10));
-        TwirlixGame::ResetStateForTests();
+        testing_support::FreshGame();
     }
     void TearDown() override {
-        TwirlixGame::ResetStateForTests();
+        testing_support::DropGame();
         Prefs().Close();
         engine::SetPersistentDataFolderOverride("");
         std::filesystem::remove_all(folder_);
@@ -80,6 +82,8 @@ struct LiveGame {
     engine::SoundSource* sound = nullptr;
 
     explicit LiveGame(engine::Curve curve = engine::Curve::Constant(1)) {
+        world.SetContext(&testing_support::CurrentBareGame()->game);
+        engine::World::SetCurrent(&world);
         engine::Object& root = world.CreateObject("Game");
         platform = world.CreateObject("FirstPlatform").Add<NewLevelPlatform>();
         sound = root.Add<engine::SoundSource>();
@@ -92,6 +96,7 @@ struct LiveGame {
         WireGameScene(world, refs);
         world.Frame(0.02);
     }
+    ~LiveGame() { engine::World::SetCurrent(&testing_support::CurrentBareGame()->world); }
 };
 
 TEST_F(TwirlixGameTest, PropertyWritesFollowTheirRules) {
@@ -118,7 +123,7 @@ TEST_F(TwirlixGameTest, PropertyWritesFollowTheirRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TwirlixGame::ResetStateForTests();
+        testing_support::FreshGame();
         // Crystals start at 0 and only the raise-only writes need a run-up.
         c.set(c.before);
         ASSERT_EQ(c.get(), c.before);
@@ -188,7 +193,7 @@ TEST_F(TwirlixGameTest, StartOfTheGameSceneBeginsARun) {
     TwirlixGame::SetTravelled(300);
     {
         LiveGame live;
-        EXPECT_EQ(TwirlixGame::instance.get(), live.game);
+        EXPECT_EQ(Game().game.get(), live.game);
         EXPECT_EQ(TwirlixGame::GameState(), 0);
         EXPECT_EQ(TwirlixGame::Score(), 0);
         EXPECT_EQ(TwirlixGame::Travelled(), 300);
@@ -198,13 +203,13 @@ TEST_F(TwirlixGameTest, StartOfTheGameSceneBeginsARun) {
         // A second component in the same scene leaves the registration alone.
         auto* second = live.world.CreateObject("Other").Add<TwirlixGame>();
         live.world.Frame(0.02);
-        EXPECT_EQ(TwirlixGame::instance.get(), live.game);
+        EXPECT_EQ(Game().game.get(), live.game);
         EXPECT_NE(second, live.game);
     }
-    EXPECT_FALSE(TwirlixGame::instance);
+    EXPECT_FALSE(Game().game);
     // The next game scene registers its own component.
     LiveGame next;
-    EXPECT_EQ(TwirlixGame::instance.get(), next.game);
+    EXPECT_EQ(Game().game.get(), next.game);
 }
 
 // A component the scene makes before the game component, as the HUD is, starts on the new run,
@@ -264,7 +269,7 @@ TEST_F(TwirlixGameTest, GameOverCountsFreeSetsDueByLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.curveValue);
-        TwirlixGame::ResetStateForTests();
+        testing_support::FreshGame();
         TwirlixGame::SetCurrentLevel(6);
         TwirlixGame::SetPresetPaints(Presets(3));
         TwirlixGame::SetFreeSetsAvailable(c.pendingBefore);
@@ -285,7 +290,7 @@ TEST_F(TwirlixGameTest, GameOverEndsTheRunAndSaves) {
     const Case cases[] = {{120, 100, 120}, {100, 100, 100}, {80, 100, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
-        TwirlixGame::ResetStateForTests();
+        testing_support::FreshGame();
         log_.debug.clear();
         TwirlixGame::SetHighscore(c.highscoreBefore);
         LiveGame live;

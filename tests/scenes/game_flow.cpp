@@ -60,6 +60,7 @@ void GameFlow::Relaunch() {
     FreshPreferences().Open(dataFolder + "/preferences.json");
     ResetGameStatics();
     engine_ = std::make_unique<Engine>();
+    FreshGame();
     auto fake = std::make_unique<FakeRewardedVideo>();
     ads = fake.get();
     RewardedVideoService::Install(std::move(fake));

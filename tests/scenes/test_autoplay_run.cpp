@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bot/autoplay.h"
+#include "game/game_context.h"
 #include "game/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
@@ -202,7 +203,9 @@ TEST(KeyboardTap, SpaceKeyPinsTheFreeBall) {
     {
         EngineOptions eo;
         eo.device = device.get();
+        GameContext game;
         Engine eng(std::move(eo));
+        eng.world.SetContext(&game);
         RegisterScenes(eng.world);
         TwirlixGame::LoadData();
         eng.world.LoadSceneNow(2);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_context.h"
 #include "game/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
@@ -107,7 +108,9 @@ TEST_P(FullScreen, F11GoesInAndOutWithoutABlankFrame) {
     ASSERT_NE(device, nullptr) << why;
     EngineOptions eo;
     eo.device = device.get();
+    GameContext game;
     Engine eng(std::move(eo));
+    eng.world.SetContext(&game);
     RegisterScenes(eng.world);
     TwirlixGame::LoadData();
     eng.world.LoadSceneNow(1);

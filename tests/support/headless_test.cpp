@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "platform/save_writer.h"
 #include "platform/sound_source.h"
 #include "scenes/reset_statics.h"
 #include "support/engine_doubles.h"
@@ -41,11 +42,27 @@ void HeadlessTest::SetUp() {
     FreshPreferences().Open(dataFolder + "/preferences.json");
     engine::Random::Seed(12345);
     ResetGameStatics();
-    engine_ = std::make_unique<engine::Engine>();
+    game_ = std::make_unique<GameContext>();
+    MakeEngine({});
+}
+
+void HeadlessTest::MakeEngine(engine::EngineOptions options) {
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>(std::move(options));
+    engine_->world.SetContext(game_.get());
+}
+
+void HeadlessTest::FreshGame() {
+    // A save still being written reports into the context that made it.
+    engine::Saves().Finish();
+    game_ = std::make_unique<GameContext>();
+    engine_->world.SetContext(game_.get());
 }
 
 void HeadlessTest::TearDown() {
+    engine::Saves().Finish();
     engine_.reset();
+    game_.reset();
     device_.reset();
     ResetGameStatics();
     FreshPreferences();
@@ -63,7 +80,7 @@ void HeadlessTest::EnableDrawing(int width, int height) {
     device_ = engine::RenderDevice::CreateOffscreen(width, height);
     engine::EngineOptions o;
     o.device = device_.get();
-    engine_ = std::make_unique<engine::Engine>(std::move(o));
+    MakeEngine(std::move(o));
 }
 
 void HeadlessTest::EnableSound() {
@@ -71,7 +88,7 @@ void HeadlessTest::EnableSound() {
     engine::EngineOptions o;
     o.device = device_.get();
     o.audio = engine::AudioDevice::Open(false);
-    engine_ = std::make_unique<engine::Engine>(std::move(o));
+    MakeEngine(std::move(o));
 }
 
 }  // namespace testing_support

@@ -1,12 +1,13 @@
 #pragma once
 // The headless engine fixture: a whole engine without a window (no drawing unless asked for),
-// a fresh data folder and preference store per test, game statics reset, diagnostics quiet,
-// frames stepped with a fixed delta.
+// a fresh data folder, preference store and game context per test, the remaining statics reset,
+// diagnostics quiet, frames stepped with a fixed delta.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "game/game_context.h"
 #include "platform/engine.h"
 #include "platform/render_device.h"
 
@@ -30,12 +31,21 @@ class HeadlessTest : public ::testing::Test {
     /// Gives the engine a silent sound device from now on, so clips play out in frame time.
     void EnableSound();
 
+    /// Starts the game afresh, as a new process would: the saves still on their way are
+    /// written, then a new game context (no progress loaded, no run) takes the old one's place.
+    void FreshGame();
+
     engine::World& world() { return engine_->world; }
+    GameContext& game() { return *game_; }
     engine::Engine& eng() { return *engine_; }
 
     std::string dataFolder;
     std::unique_ptr<engine::RenderDevice> device_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<GameContext> game_;
+
+  private:
+    void MakeEngine(engine::EngineOptions options);
 };
 
 }  // namespace testing_support

@@ -12,25 +12,20 @@
 #include <string_view>
 #include <vector>
 
+#include "app_loop.h"
 #include "content/app_identity.h"
 #include "content/art.h"
 #include "game/initialization.h"
-#include "game/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/app_identity.h"
-#include "platform/audio.h"
 #include "platform/data_folders.h"
-#include "platform/engine.h"
-#include "platform/event_pump.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
-#include "platform/random.h"
 #include "platform/render_device.h"
 #include "platform/rewarded_video.h"
 #include "platform/share_sheet.h"
 #include "platform/web_page.h"
-#include "scenes/scenes.h"
 #include "web_app.h"
 
 namespace {
@@ -54,46 +49,34 @@ void SavedElsewhere() {
 
 void SetPaused(bool paused) {
     WebApp& app = App();
-    if (paused == app.paused) return;
-    app.paused = paused;
     // The world flushes what pausing saved at once: a hidden tab may never get another frame.
-    app.engine->world.NotifyAppPaused(paused);
-    if (!paused) app.last = app.device->Seconds();
+    if (app.loop->SetPaused(paused) && !paused) app.loop->RestartClock(app.device->Seconds());
 }
 
 void Frame() {
     WebApp& app = App();
-    engine::Engine& eng = *app.engine;
-    app.pump->Pump();
+    AppLoop& loop = *app.loop;
+    const AppLoop::Input input = loop.PumpInput();
     // A page cannot close its own tab: a request to quit (Escape in the menu) is dropped.
     if (engine::AppControl::QuitRequested()) engine::AppControl::ClearQuitRequest();
     // Out of focus (another window in front) the game pauses and goes on drawing, as the
     // desktop's does; a hidden tab gets no animation frames at all.
-    SetPaused(app.pump->Unfocused() || app.hidden);
+    SetPaused(input.unfocused || app.hidden);
     if (app.hidden) return;
 
-    const double now = app.device->Seconds();
-    const double delta = app.options.fixedDelta > 0 ? app.options.fixedDelta : now - app.last;
-    app.last = now;
-    if (app.autoplay) app.autoplay->Tick(eng.ui);
+    const bool lastFrame = loop.RunFrame(app.device->Seconds());
+    WatchRod(app, loop.Frames());
 
-    eng.world.Frame(delta);
-    eng.draw.Present();
-    app.frameStats.Add((app.device->Seconds() - now) * 1e6, eng.world.Time().delta);
-    ++app.frames;
-    WatchRod(app, app.frames);
-
-    if (app.frames == 1) engine::web::NotifyPage("first-frame");
-    if (eng.world.CurrentScene() != app.reportedScene) {
-        app.reportedScene = eng.world.CurrentScene();
+    if (loop.Frames() == 1) engine::web::NotifyPage("first-frame");
+    if (loop.Engine().world.CurrentScene() != app.reportedScene) {
+        app.reportedScene = loop.Engine().world.CurrentScene();
         engine::web::NotifyPage("scene-" + std::to_string(app.reportedScene));
     }
-    if (app.options.frames > 0 && app.frames >= app.options.frames) {
+    if (lastFrame) {
         emscripten_cancel_main_loop();
-        std::printf("%s\n",
-                    RunSummaryJson(app.frameStats, app.frames, eng.world.Time().time, app.seed,
-                                   static_cast<long>(emscripten_get_heap_size() / 1024))
-                        .c_str());
+        std::printf(
+            "%s\n",
+            loop.Summary(static_cast<long>(emscripten_get_heap_size() / 1024), false).c_str());
         engine::web::NotifyPage("done");
     }
 }
@@ -101,19 +84,12 @@ void Frame() {
 // The rest of the start, once the saved data is back from IndexedDB.
 void Start(bool kept) {
     WebApp& app = App();
-    const Options& opt = app.options;
     engine::SetPersistentDataFolderOverride(kSavedDataFolder);
     // Packed into the page's data file by the build.
     engine::SetAppDataFolderOverride("/app-data");
     if (!kept)
         engine::Diagnostic("this browser keeps no data for the page; progress lasts this visit");
     engine::SetFileReplacedListener([](const std::string&) { engine::web::PersistSavedData(); });
-    engine::Prefs().Open(engine::PersistentDataFolder() + "/preferences.json");
-    engine::web::OnSavedDataEvents(SavedElsewhere, [] {
-        engine::Notice(
-            "progress could not be stored in this browser; it is kept for this visit and "
-            "stored again at the next save");
-    });
 
     std::string why;
     app.device = engine::RenderDevice::CreateWindow(engine::WindowOptions{}, &why);
@@ -129,39 +105,30 @@ void Start(bool kept) {
         if (std::string_view(fetched) == "1" || std::string_view(fetched) == "2")
             scale = fetched[0] - '0';
     }
-    content::UsePictures(engine::AppDataFolder() + "/Pictures", scale);
-    engine::EngineOptions eo;
-    eo.device = app.device.get();
-    eo.audio = engine::AudioDevice::Open(true);
-    app.engine = std::make_unique<engine::Engine>(std::move(eo));
-    app.engine->world.SetContext(&app.game);
-    app.pump = std::make_unique<engine::EventPump>(*app.device, app.engine->ui);
+    app.loop = std::make_unique<AppLoop>(AppLoop::Setup{.device = *app.device,
+                                                        .options = app.options,
+                                                        .seed = app.seed,
+                                                        .sound = true,
+                                                        .pictureScale = scale});
+    // After the store is open, which would clear the read-only state another page puts it in.
+    engine::web::OnSavedDataEvents(SavedElsewhere, [] {
+        engine::Notice(
+            "progress could not be stored in this browser; it is kept for this visit and "
+            "stored again at the next save");
+    });
     engine::web::UnlockAudioOnFirstInput();
     engine::ShareSheet::Install(engine::web::MakeBrowserShareSheet());
     engine::RewardedVideoService::Install(
         engine::web::MakeBrowserRewardedVideo({Initialization::kRewardedPlacement}));
-
-    RegisterScenes(app.engine->world);
-    int startScene = 0;
-    if (!opt.scene.empty()) {
-        std::string unknown;
-        if (const std::optional<int> scene = ResolveScene(opt.scene, app.engine->world, unknown))
-            startScene = *scene;
-        else
-            engine::Diagnostic(unknown + "; starting from the beginning");
-        if (startScene != 0) TwirlixGame::LoadData();  // start-up is skipped: load progress here
-    }
-    app.engine->world.LoadSceneNow(startScene);
-    if (opt.autoplay)
-        app.autoplay = std::make_unique<Autoplay>(opt.autoplayMiss, opt.autoplayAgain);
+    app.loop->LoadFirstScene(app.start);
 
     engine::web::OnVisibilityChange([](bool hidden) {
         App().hidden = hidden;
-        SetPaused(App().pump->Unfocused() || hidden);
+        SetPaused(App().loop->Pump().Unfocused() || hidden);
         // Back in an older page: said again, since it was out of sight when it was first said.
         if (!hidden && App().savesElsewhere) engine::Notice(SavedElsewhereText());
     });
-    app.last = app.device->Seconds();
+    app.loop->RestartClock(app.device->Seconds());
     // 0 frames per second: the page's animation frames set the pace.
     emscripten_set_main_loop(Frame, 0, false);
 }
@@ -182,18 +149,25 @@ int main(int argc, char** argv) {
         engine::Diagnostic(error + "; the page's address options are ignored");
         parsed = Options{};
     }
-    App().options = *parsed;
+    WebApp& app = App();
+    app.options = *parsed;
     for (const char* unused : {"--headless", "--size", "--screenshot", "--data-dir"})
         for (const std::string& a : args)
             if (a == unused)
                 engine::Diagnostic(std::string(unused) + " has no effect in a browser");
+    // The editor and the last frame's picture are the desktop's alone.
+    app.options.editor = false;
+    app.options.screenshot.clear();
     // Every visit draws afresh (from the browser's crypto source); the seed is said in the
     // console so that any run can be played again.
-    const std::optional<unsigned>& asked = App().options.seed;
-    App().seed = asked ? *asked : engine::Random::EntropySeed();
-    engine::Random::Seed(App().seed);
-    std::fprintf(stderr, "twirlix: random seed %u (?seed=%u plays this run again)\n", App().seed,
-                 App().seed);
+    app.seed = SeedRandom(app.options);
+    std::fprintf(stderr, "twirlix: random seed %u (?seed=%u plays this run again)\n", app.seed,
+                 app.seed);
+    std::string unknown;
+    if (const std::optional<StartScene> start = ChooseStartScene(app.options, unknown))
+        app.start = *start;
+    else
+        engine::Diagnostic(unknown + "; starting from the beginning");
     engine::web::MountSavedData(kSavedDataFolder, Start);
     return 0;
 }

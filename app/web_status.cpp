@@ -35,7 +35,7 @@ bool Ahead(const RoutePlatform& tile) {
 // The first tile ahead that is laid, if any.
 const RoutePlatform* NextTile(const WebApp& app) {
     const RoutePlatform* next = nullptr;
-    for (const RoutePlatform* tile : app.engine->world.FindAll<RoutePlatform>())
+    for (const RoutePlatform* tile : app.loop->Engine().world.FindAll<RoutePlatform>())
         if (tile->isInitialized && Ahead(*tile) && (!next || tile->index < next->index))
             next = tile;
     return next;
@@ -53,7 +53,7 @@ struct Outlook {
 // tile than the pinned ball (across a wide tile), moves the rod on.
 Outlook LookAhead(const WebApp& app) {
     Outlook o;
-    const Rod* rod = app.engine->world.FindFirst<Rod>();
+    const Rod* rod = app.loop->Engine().world.FindFirst<Rod>();
     const engine::Object* pinned = rod ? rod->currentEdge() : nullptr;
     if (!pinned) return o;
     const engine::Vec2 centre = pinned->Position().xy();
@@ -91,7 +91,7 @@ const char* Remember(const char* line) {
 }  // namespace
 
 void WatchRod(WebApp& app, long long frame) {
-    const Rod* rod = app.engine->world.FindFirst<Rod>();
+    const Rod* rod = app.loop->Engine().world.FindFirst<Rod>();
     const int pinned = rod ? rod->currentEdgeIndex : -1;
     if (rod && app.pinnedBall >= 0 && pinned != app.pinnedBall) {
         ++app.pins;
@@ -109,7 +109,7 @@ void WatchRod(WebApp& app, long long frame) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_status() {
     WebApp& app = App();
-    if (!app.engine) return "{\"running\":false}";
+    if (!app.loop) return "{\"running\":false}";
     const bool playing = app.pinnedBall >= 0 && TwirlixGame::GameState() == 0;
     const Outlook outlook = playing ? LookAhead(app) : Outlook{-1, -1};
     const RoutePlatform* under =
@@ -122,10 +122,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_status() {
         "\"pinnedBall\":%d,\"pins\":%lld,\"lastPinFrame\":%lld,\"forward\":%s,\"overGap\":%s,"
         "\"tileUnderFreeBall\":%d,\"lastCounted\":%d,"
         "\"width\":%d,\"height\":%d}",
-        app.frames, app.engine->world.CurrentScene(), app.paused ? "true" : "false",
-        TwirlixGame::GameState(), TwirlixGame::CurrentLevel(), TwirlixGame::Score(),
-        TwirlixGame::Highscore(), TwirlixGame::Crystals(), TwirlixGame::Travelled(), app.pinnedBall,
-        app.pins, app.lastPinFrame,
+        app.loop->Frames(), app.loop->Engine().world.CurrentScene(),
+        app.loop->Paused() ? "true" : "false", TwirlixGame::GameState(),
+        TwirlixGame::CurrentLevel(), TwirlixGame::Score(), TwirlixGame::Highscore(),
+        TwirlixGame::Crystals(), TwirlixGame::Travelled(), app.pinnedBall, app.pins,
+        app.lastPinFrame,
         outlook.overTile == kFramesAhead && (outlook.overAhead == kFramesAhead || outlook.closer)
             ? "true"
             : "false",
@@ -138,7 +139,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_status() {
 // its centre would reach it now (a fading screen does not take taps yet).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_button(const char* name) {
     WebApp& app = App();
-    engine::Object* object = app.engine ? app.engine->world.Find(name) : nullptr;
+    engine::Object* object = app.loop ? app.loop->Engine().world.Find(name) : nullptr;
     engine::RectTransform* rect = object ? object->Get<engine::RectTransform>() : nullptr;
     auto corners = rect ? rect->ScreenCorners() : std::nullopt;
     if (!corners) return "null";
@@ -149,12 +150,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_button(const char* name) {
                   "{\"x\":%.1f,\"y\":%.1f,\"width\":%.1f,\"height\":%.1f,"
                   "\"takesTaps\":%s}",
                   std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y),
-                  app.engine->ui.ReceiverAt(centre) == object ? "true" : "false");
+                  app.loop->Engine().ui.ReceiverAt(centre) == object ? "true" : "false");
     return Remember(line);
 }
 
 // The notice across the top of the screen now, "" while there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_notice() {
     WebApp& app = App();
-    return Remember(app.engine ? app.engine->notices.Shown().c_str() : "");
+    return Remember(app.loop ? app.loop->Engine().notices.Shown().c_str() : "");
 }

@@ -1,0 +1,147 @@
+#include "app_loop.h"
+
+#include <chrono>
+#include <utility>
+
+#include "content/art.h"
+#include "frame_loop.h"
+#include "game/twirlix_game.h"
+#include "platform/app_control.h"
+#include "platform/audio.h"
+#include "platform/data_folders.h"
+#include "platform/input_script.h"
+#include "platform/log.h"
+#include "platform/player_data.h"
+#include "platform/preferences.h"
+#include "platform/random.h"
+#include "platform/render_device.h"
+#include "platform/save_writer.h"
+#include "platform/world.h"
+#include "scenes/scenes.h"
+
+std::uint32_t SeedRandom(const Options& options) {
+    const std::uint32_t seed = options.seed ? *options.seed : engine::Random::EntropySeed();
+    engine::Random::Seed(seed);
+    return seed;
+}
+
+std::optional<StartScene> ChooseStartScene(const Options& options, std::string& error) {
+    StartScene start;
+    if (!options.scene.empty()) {
+        engine::World names;
+        RegisterScenes(names);
+        const std::optional<int> named = ResolveScene(options.scene, names, error);
+        if (!named) return std::nullopt;
+        start = {.number = *named, .loadProgress = *named != 0};
+    }
+    // The editor works on the designers' file alone; the player's progress is not loaded.
+    if (options.editor) start = {.number = kEditorScene, .loadProgress = false};
+    return start;
+}
+
+engine::EngineOptions AppLoop::OpenStoreAndPictures(const Setup& setup) {
+    engine::OpenPlayerData();
+    content::UsePictures(engine::AppDataFolder() + "/Pictures", setup.pictureScale);
+    // Read ahead before the sound device opens, which is slow, so that the two overlap.
+    if (setup.atlasesReadAhead > 0) content::ReadAtlasesAhead(setup.atlasesReadAhead);
+    engine::EngineOptions options;
+    options.device = &setup.device;
+    options.audio = engine::AudioDevice::Open(setup.sound);
+    return options;
+}
+
+AppLoop::AppLoop(const Setup& setup)
+    : device_(setup.device),
+      options_(setup.options),
+      script_(setup.script),
+      seed_(setup.seed),
+      engine_(OpenStoreAndPictures(setup)),
+      pump_(setup.device, engine_.ui) {
+    engine_.world.SetContext(&game_);
+    if (options_.autoplay) autoplay_.emplace(options_.autoplayMiss, options_.autoplayAgain);
+    RegisterScenes(engine_.world);
+}
+
+void AppLoop::LoadFirstScene(const StartScene& scene) {
+    if (scene.loadProgress) TwirlixGame::LoadData();
+    engine_.world.LoadSceneNow(scene.number);
+}
+
+AppLoop::Input AppLoop::PumpInput() {
+    // A paused window polls again without running a frame; the script feeds each frame once.
+    const engine::InputScript* due = script_ && frames_ != scriptFedFrame_ ? script_ : nullptr;
+    scriptFedFrame_ = frames_;
+    pump_.Pump(due, frames_);
+    return {.quit = pump_.QuitRequested() || engine::AppControl::QuitRequested(),
+            .unfocused = pump_.Unfocused(),
+            .minimized = pump_.Minimized()};
+}
+
+bool AppLoop::SetPaused(bool paused) {
+    if (paused == paused_) return false;
+    paused_ = paused;
+    engine_.world.NotifyAppPaused(paused);
+    return true;
+}
+
+bool AppLoop::RunFrame(double now) {
+    const double delta = options_.fixedDelta > 0 ? options_.fixedDelta : now - last_;
+    last_ = now;
+    if (autoplay_) autoplay_->Tick(engine_.ui);
+
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    const int sceneRun = engine_.world.CurrentScene();
+    const engine::RenderDevice::PictureCopies copiesBefore = device_.CopiesMade();
+    engine_.world.Frame(delta);
+    const auto drawn = Clock::now();
+    ++frames_;
+    const bool lastFrame = options_.frames > 0 && frames_ >= options_.frames;
+    CaptureDue();
+    if (lastFrame && !options_.screenshot.empty() &&
+        !engine_.draw.CapturePng(options_.screenshot, 1)) {
+        engine::Diagnostic("could not write the screenshot " + options_.screenshot);
+        screenshotFailed_ = true;
+    }
+    engine_.draw.Present();
+    const auto t1 = Clock::now();
+
+    const double micros = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    stats_.Add(micros, engine_.world.Time().delta);
+    if (frames_ > 1 && slowest_.Worth(micros)) {
+        const engine::FrameCosts& costs = engine_.world.LastFrameCosts();
+        const engine::RenderDevice::PictureCopies copies = device_.CopiesMade();
+        slowest_.Add({.frame = frames_ - 1,
+                      .micros = micros,
+                      .scene = engine_.world.SceneName(sceneRun),
+                      .loaded = costs.loadedScene >= 0 ? engine_.world.SceneName(costs.loadedScene)
+                                                       : std::string(),
+                      .costs = costs,
+                      .present = std::chrono::duration<double, std::micro>(t1 - drawn).count(),
+                      .picturesMade = static_cast<int>(copies.made - copiesBefore.made),
+                      .picturesRemade = static_cast<int>(copies.remade - copiesBefore.remade)});
+    }
+    return lastFrame;
+}
+
+void AppLoop::CaptureDue() {
+    if (!script_) return;
+    for (const std::string& path : script_->ScreenshotsAt(frames_ - 1)) {
+        if (!engine_.draw.CapturePng(path, 1)) {
+            engine::Diagnostic("could not write the screenshot " + engine::Printable(path));
+            screenshotFailed_ = true;
+        }
+    }
+}
+
+bool AppLoop::Finish() {
+    // The quit's save, and what it changed after it (the records), are written before the
+    // process ends: the world waits for the save writer (bounded, then says so on stderr).
+    engine_.world.NotifyAppQuitting();
+    return engine::Prefs().Flush() && !engine::Saves().Busy() && !TwirlixGame::LastSaveFailed();
+}
+
+std::string AppLoop::Summary(long peakMemoryKiB, bool withSlowestFrames) const {
+    return RunSummaryJson(stats_, frames_, engine_.world.Time().time, seed_, peakMemoryKiB,
+                          withSlowestFrames ? &slowest_ : nullptr);
+}

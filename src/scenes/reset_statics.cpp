@@ -13,9 +13,6 @@
 #include "play/perfect_multiplier.h"
 #include "play/rod.h"
 #include "route/route_generator.h"
-#include "shop/roll_scene.h"
-#include "shop/shop.h"
-#include "shop/showcase.h"
 
 void ResetAllGameStatics() {
     TwirlixGame::ResetStateForTests();
@@ -35,8 +32,5 @@ void ResetAllGameStatics() {
     FireEffect::ResetStateForTests();
     Rod::ResetStateForTests();
     HUD::ResetStateForTests();
-    RollScene::ResetStateForTests();
-    Shop::ResetStateForTests();
-    Showcase::ResetStateForTests();
     engine::ShareSheet::Install(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "kit/screen_fader.h"
 
+#include <utility>
+
 #include "platform/world.h"
 
 using namespace engine;
@@ -28,22 +30,22 @@ void ScreenFader::OnFrame() {
     if (!camera) camera = Ref<Camera>(Camera::Main());
 }
 
-void ScreenFader::LoadScene(int index, float fadeOutTime) {
+void ScreenFader::LoadScene(int index, float fadeOutTime, std::any request) {
     ScreenFader* fader = instance.get();
     if (!fader) {
-        World::Current().LoadScene(index);
+        World::Current().LoadScene(index, std::move(request));
         return;
     }
     fader->StopAllRoutines();
-    fader->StartRoutine(fader->FadeIn(FadeInRoutineArgs{fadeOutTime, index}));
+    fader->StartRoutine(fader->FadeIn(FadeInRoutineArgs{fadeOutTime, index, std::move(request)}));
 }
 
-void ScreenFader::FadeOutScene(int index, float fadeOutTime) {
+void ScreenFader::FadeOutScene(int index, float fadeOutTime, std::any request) {
     if (ScreenFader* fader = instance.get()) {
         if (UiImage* cover = fader->image.get()) cover->SetAlpha(1);
         fader->StartRoutine(fader->FadeOut(FadeOutRoutineArgs{fadeOutTime, false}));
     }
-    World::Current().LoadScene(index);
+    World::Current().LoadScene(index, std::move(request));
 }
 
 Routine ScreenFader::FadeIn(FadeInRoutineArgs args) {
@@ -55,7 +57,7 @@ Routine ScreenFader::FadeIn(FadeInRoutineArgs args) {
     }
     co_await RealSeconds{args.time};
     StartRoutine(FadeOut(FadeOutRoutineArgs{args.time, false}));
-    world().LoadScene(args.sceneIndex);
+    world().LoadScene(args.sceneIndex, std::move(args.request));
 }
 
 Routine ScreenFader::FadeOut(FadeOutRoutineArgs args) {

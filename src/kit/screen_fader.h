@@ -3,6 +3,8 @@
 // background fades in over the scene being left, the next scene loads under it and the cover
 // fades out over the new one. One fader, kept across loads, serves the whole app; fades and
 // waits run in real time, so a paused or slowed game does not stretch them.
+#include <any>
+
 #include "platform/camera.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -14,6 +16,7 @@ class ScreenFader : public engine::Component {
     struct FadeInRoutineArgs {
         float time = 1;      ///< seconds of the fade-in, and of the fade-out that follows
         int sceneIndex = 0;  ///< scene loaded once the cover is opaque
+        std::any request;    ///< handed to that scene with the load (World::SceneRequest)
     };
     struct FadeOutRoutineArgs {
         float time = 1;              ///< seconds of the fade-out
@@ -30,11 +33,13 @@ class ScreenFader : public engine::Component {
     /// The full-screen cover; found among the fader's own children when it starts.
     engine::Ref<engine::UiImage> image;
 
-    /// Fades the cover in over fadeOutTime seconds, loads scene `index`, fades it out again over
-    /// the same time. Without a fader the scene loads at once.
-    static void LoadScene(int index, float fadeOutTime);
-    /// Loads scene `index` at once behind an opaque cover that fades out over fadeOutTime s.
-    static void FadeOutScene(int index, float fadeOutTime);
+    /// Fades the cover in over fadeOutTime seconds, loads scene `index` with `request`, fades it
+    /// out again over the same time. Without a fader the scene loads at once. A later call
+    /// before the load replaces the scene and its request.
+    static void LoadScene(int index, float fadeOutTime, std::any request = {});
+    /// Loads scene `index` with `request` at once behind an opaque cover that fades out over
+    /// fadeOutTime s.
+    static void FadeOutScene(int index, float fadeOutTime, std::any request = {});
 
     void OnStart() override;
     void OnFrame() override;

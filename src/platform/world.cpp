@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -208,7 +210,7 @@ void World::Frame(double realDeltaSeconds) {
     if (requestedScene_) {
         int index = *requestedScene_;
         requestedScene_.reset();
-        PerformSceneLoad(index);
+        PerformSceneLoad(index, std::exchange(requestedSceneRequest_, {}));
         costs_.load = clock.Lap();
         costs_.loadedScene = index;
     }
@@ -451,28 +453,30 @@ std::vector<std::pair<int, std::string>> World::Scenes() const {
     return out;
 }
 
-void World::LoadScene(int index) {
+void World::LoadScene(int index, std::any request) {
     if (!HasScene(index)) {
         Diagnostic("no scene " + std::to_string(index) + " to load");
         return;
     }
     requestedScene_ = index;
+    requestedSceneRequest_ = std::move(request);
 }
 
-void World::LoadScene(std::string_view name) {
+void World::LoadScene(std::string_view name, std::any request) {
     if (auto index = SceneIndexByName(name)) {
         requestedScene_ = *index;
+        requestedSceneRequest_ = std::move(request);
     } else {
         Diagnostic("no scene named \"" + std::string(name) + "\" to load");
     }
 }
 
-void World::LoadSceneNow(int index) {
+void World::LoadSceneNow(int index, std::any request) {
     if (!HasScene(index)) {
         Diagnostic("no scene " + std::to_string(index) + " to load");
         return;
     }
-    PerformSceneLoad(index);
+    PerformSceneLoad(index, std::move(request));
 }
 
 std::string World::CurrentSceneName() const {
@@ -484,16 +488,26 @@ std::string World::SceneName(int index) const {
     return it == scenes_.end() ? std::string() : it->second.name;
 }
 
-void World::PerformSceneLoad(int index) {
+void World::PerformSceneLoad(int index, std::any request) {
     for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->OnSceneUnloading();
     for (auto& o : objects_)
         if (!o->parent_ && !o->keep_) Destroy(o.get());
     ProcessDestroys();
     currentScene_ = index;
+    sceneRequest_ = std::move(request);
     ++sceneLoads_;
     auto build = scenes_.at(index).build;  // copy: a builder may register scenes
     build(*this);
     onSceneLoaded.Invoke(index);
+}
+
+void World::WrongSceneRequest(const std::type_info& asked) const {
+    // A scene reading a request it was not sent is a fault in the code, not in the player's
+    // data: going on with defaults would hide it, so it stops here where a test sees it.
+    Diagnostic("scene " + std::to_string(currentScene_) + " \"" + CurrentSceneName() +
+               "\" was loaded with a request of type " + sceneRequest_.type().name() +
+               " but reads one of type " + asked.name());
+    std::abort();
 }
 
 // ---------------------------------------------------------------- templates

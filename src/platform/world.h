@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -156,11 +157,22 @@ class World {
     /// The registered scenes by number, each with its name.
     std::vector<std::pair<int, std::string>> Scenes() const;
     /// Requests a load at the end of this frame: every object not kept across loads goes, then
-    /// the scene is built. A later request in the same frame wins.
-    void LoadScene(int index);
-    void LoadScene(std::string_view name);
+    /// the scene is built. A later request in the same frame wins, with its `request`.
+    /// `request` is what the scene being left hands to the next one (a price, a set to show, a
+    /// scene to go back to): any copyable value the two agree on, or none.
+    void LoadScene(int index, std::any request = {});
+    void LoadScene(std::string_view name, std::any request = {});
     /// Loads at once (start-up, tests).
-    void LoadSceneNow(int index);
+    void LoadSceneNow(int index, std::any request = {});
+    /// The request the current scene was loaded with, from its build until the next load;
+    /// nullptr when the load carried none. Asking for another type than the one carried is a
+    /// fault in the code and stops the program with a diagnostic naming both types.
+    template <class T>
+    const T* SceneRequest() const {
+        if (!sceneRequest_.has_value()) return nullptr;
+        if (const T* request = std::any_cast<T>(&sceneRequest_)) return request;
+        WrongSceneRequest(typeid(T));
+    }
     int CurrentScene() const { return currentScene_; }
     std::string CurrentSceneName() const;
     /// The registered name of a scene; empty for none.
@@ -225,7 +237,8 @@ class World {
     void ProcessDestroys();
     void DestroyNow(Object& o);
     void DestroyComponentNow(Component& c);
-    void PerformSceneLoad(int index);
+    void PerformSceneLoad(int index, std::any request);
+    [[noreturn]] void WrongSceneRequest(const std::type_info& asked) const;
     void Register(Component* c) { components_.push_back(c); }
 
     std::any context_;
@@ -246,6 +259,8 @@ class World {
     };
     std::map<int, SceneEntry> scenes_;
     std::optional<int> requestedScene_;
+    std::any requestedSceneRequest_;  ///< travels with requestedScene_
+    std::any sceneRequest_;           ///< the current scene's, until the next load
     int currentScene_ = -1;
     int sceneLoads_ = 0;
 };

@@ -13,9 +13,6 @@
 #include "play/perfect_multiplier.h"
 #include "play/rod.h"
 #include "route/route_generator.h"
-#include "shop/roll_scene.h"
-#include "shop/shop.h"
-#include "shop/showcase.h"
 
 void ResetAllGameStatics() {
     Records::instance.reset();
@@ -34,8 +31,5 @@ void ResetAllGameStatics() {
     FireEffect::ResetStateForTests();
     Rod::ResetStateForTests();
     HUD::ResetStateForTests();
-    RollScene::ResetStateForTests();
-    Shop::ResetStateForTests();
-    Showcase::ResetStateForTests();
     engine::ShareSheet::Install(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "shop/free_sets_scene.h"
 
 #include <string>
+#include <utility>
 
 #include "game/designer_sets.h"
 #include "game/scene_numbers.h"
@@ -46,8 +47,10 @@ void FreeSetsScene::Open() {
         pool.push_back(RodPaintSet::RandomSet(kPoolMinRarity));
     Funcs::Shuffle(pool);
     // More free sets remain after this roll: come back here; otherwise go on to the shop.
-    RollScene::SetNextScene(TwirlixGame::FreeSetsAvailable() > 1 ? kScene : scene::kShop);
-    RollScene::StartRoll(0, &pool);
+    RollScene::StartRoll(
+        {.cost = 0,
+         .pool = std::move(pool),
+         .returnTo = TwirlixGame::FreeSetsAvailable() > 1 ? kScene : scene::kShop});
 }
 
 void FreeSetsScene::Skip() {

@@ -1,6 +1,8 @@
 #include "shop/roll_scene.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "game/scene_numbers.h"
 #include "game/twirlix_game.h"
@@ -48,25 +50,8 @@ std::vector<Graphic*> GraphicsOf(const Ref<Button>& button) {
 
 }  // namespace
 
-int RollScene::cost = 0;
-int RollScene::nextScene = scene::kShop;
-std::optional<PaintSetList> RollScene::list;
-bool RollScene::presetRoll = false;
-
-void RollScene::ResetStateForTests() {
-    cost = 0;
-    nextScene = scene::kShop;
-    list.reset();
-    presetRoll = false;
-}
-
-void RollScene::StartRoll(int Cost, const PaintSetList* List) {
-    cost = Cost;
-    if (List)
-        list = *List;
-    else
-        list.reset();
-    ScreenFader::LoadScene(kScene, kOpenFade);
+void RollScene::StartRoll(RollRequest roll) {
+    ScreenFader::LoadScene(kScene, kOpenFade, std::move(roll));
 }
 
 void RollScene::OnStart() {
@@ -85,16 +70,16 @@ Routine RollScene::Opening() {
     }
     RodSeeker* wheel = seeker.get();
     if (!wheel) co_return;
-    if (list && !list->empty()) {
+    if (std::optional<PaintSetList>& pool = request.pool; pool && !pool->empty()) {
         presetRoll = true;
         // Sets the player already owns leave the pool, one pool entry for each owned set.
         for (const std::shared_ptr<RodPaintSet>& owned : TwirlixGame::PresetPaints()) {
-            auto same = std::find_if(list->begin(), list->end(), [&](const auto& candidate) {
+            auto same = std::find_if(pool->begin(), pool->end(), [&](const auto& candidate) {
                 return SameSet(candidate, owned);
             });
-            if (same != list->end()) list->erase(same);
+            if (same != pool->end()) pool->erase(same);
         }
-        wheel->InitializeRoll(*list, kFreeRollRandomOdds, kFreeRollMinRarity);
+        wheel->InitializeRoll(*pool, kFreeRollRandomOdds, kFreeRollMinRarity);
     } else {
         presetRoll = false;
         // The store keeps a placeholder in an empty rolled list, so in play the bound is 0.
@@ -186,6 +171,7 @@ Routine RollScene::Finish() {
 void RollScene::ConfirmBuy() {
     RodSeeker* wheel = seeker.get();
     if (!wheel) return;
+    const int cost = request.cost;
     if (cost > 0 && TwirlixGame::Crystals() < cost) return;
     auto won = std::make_shared<RodPaintSet>(*wheel->SelectedSet());
     if (!TwirlixGame::PaintFileHasRoomFor(presetRoll, won)) {
@@ -234,5 +220,5 @@ void RollScene::Select() {
 
 void RollScene::Proceed() {
     if (!canProceed) return;
-    ScreenFader::LoadScene(nextScene, kLeaveFade);
+    ScreenFader::LoadScene(request.returnTo, kLeaveFade);
 }

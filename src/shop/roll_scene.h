@@ -15,6 +15,18 @@
 
 class RodSeeker;
 
+/// What the roll screen is opened with; it travels with the load. The roll screen loaded
+/// without one rolls fresh random sets at no price and returns to the shop.
+struct RollRequest {
+    /// Price of the roll in crystals; 0 or less is a free-set roll.
+    int cost = 0;
+    /// The candidates of a free-set roll; absent (or empty) for a bought roll over fresh random
+    /// sets.
+    std::optional<PaintSetList> pool;
+    /// Scene loaded when the player leaves.
+    int returnTo = scene::kShop;
+};
+
 class RollScene : public engine::Component {
   public:
     static constexpr int kScene = scene::kRoll;
@@ -23,16 +35,6 @@ class RollScene : public engine::Component {
     static constexpr float kLeaveFade = scene::kQuickFade;
     /// Degrees per second the presented winner turns.
     static constexpr float kWinnerTurn = 60;
-
-    // Kept across scene loads.
-    /// Price of the roll in crystals; 0 or less is a free-set roll.
-    static int cost;
-    /// Scene loaded when the player leaves.
-    static int nextScene;
-    /// The candidate pool of a free-set roll; absent for a bought roll.
-    static std::optional<PaintSetList> list;
-    /// The current roll is a free-set roll: the winner goes to the preset sets.
-    static bool presetRoll;
 
     // Scene data.
     engine::Ref<engine::RectTransform> root;        ///< the winner's label moves here
@@ -45,16 +47,18 @@ class RollScene : public engine::Component {
     bool canProceed = false;
     /// The purchase was refused because the player's paint file cannot hold another set.
     bool collectionFull = false;
+    /// The roll being run, from the load's request; its pool loses the sets the player owns
+    /// when the roll opens.
+    RollRequest request;
+    /// The current roll is a free-set roll: the winner goes to the preset sets.
+    bool presetRoll = false;
 
-    static int NextScene() { return nextScene; }
-    static void SetNextScene(int scene) { nextScene = scene; }
-    /// Prepares a roll at `Cost` over the pool `List` (nullptr: a bought roll) and fades to the
-    /// roll screen. The caller sets NextScene first.
-    static void StartRoll(int Cost, const PaintSetList* List);
+    /// Fades to the roll screen, which runs `roll`.
+    static void StartRoll(RollRequest roll);
 
     /// Button: makes the new set the current one, then leaves as Proceed does.
     void Select();
-    /// Button: leaves for NextScene once the purchase is confirmed.
+    /// Button: leaves for the request's returnTo once the purchase is confirmed.
     void Proceed();
     /// Pays (or uses a free set), stores a copy of the winner, shows the buttons, saves. Buys
     /// nothing when the crystals no longer cover the price, or when the paint file could not
@@ -63,8 +67,6 @@ class RollScene : public engine::Component {
 
     void OnStart() override;
     void OnFrame() override;
-
-    static void ResetStateForTests();
 
   private:
     engine::Routine Opening();

@@ -61,7 +61,7 @@ class RollHeadline : public Component {
         if (r->canProceed && !announced_) {
             announced_ = true;
             if (Text* t = title.get())
-                t->text = RollScene::presetRoll ? "FREE PAINT SET!" : "NEW PAINT SET!";
+                t->text = r->presetRoll ? "FREE PAINT SET!" : "NEW PAINT SET!";
             if (SoundSource* s = fanfare.get()) s->Play();
             for (const Ref<Object>& mark : selectionMarks)
                 if (Object* o = mark.get()) o->SetActive(false);
@@ -77,7 +77,7 @@ class RollHeadline : public Component {
         if (r->canProceed)
             r->Proceed();
         else if (refused)
-            ScreenFader::LoadScene(RollScene::NextScene(), RollScene::kLeaveFade);
+            ScreenFader::LoadScene(r->request.returnTo, RollScene::kLeaveFade);
     }
 
   private:
@@ -173,6 +173,7 @@ void BuildRollScene(World& world) {
     auto* fanfare = rollObject.Add<SoundSource>();
     fanfare->clip = content::Sounds().win;
     auto* roll = rollObject.Add<RollScene>();
+    if (const auto* asked = world.SceneRequest<RollRequest>()) roll->request = *asked;
     roll->root = Ref<RectTransform>(&root);
     roll->zoomedRoot = Ref<RectTransform>(parts.zoomed);
     roll->seeker = Ref<RodSeeker>(parts.wheel.seeker);

@@ -30,12 +30,6 @@ bool IsPlaceholder(const std::shared_ptr<RodPaintSet>& set) {
 
 }  // namespace
 
-int Shop::backScene = scene::kMenu;
-
-void Shop::ResetStateForTests() {
-    backScene = scene::kMenu;
-}
-
 void Shop::OnStart() {
     TwirlixGame::CheckDate();
     SetText(rollCostText, std::to_string(TwirlixGame::RandomPaintCost()));
@@ -109,8 +103,7 @@ void Shop::Select(bool preset) {
 void Shop::RollRod() {
     TwirlixGame::CheckDate();
     if (TwirlixGame::Crystals() < TwirlixGame::RandomPaintCost()) return;
-    RollScene::SetNextScene(kScene);
-    RollScene::StartRoll(TwirlixGame::RandomPaintCost(), nullptr);
+    RollScene::StartRoll({.cost = TwirlixGame::RandomPaintCost(), .returnTo = kScene});
 }
 
 void Shop::RollFreeSets() {
@@ -119,7 +112,7 @@ void Shop::RollFreeSets() {
 }
 
 void Shop::Back() {
-    ScreenFader::LoadScene(backScene, scene::kFade);
+    ScreenFader::LoadScene(request.returnTo, scene::kFade);
 }
 
 void Shop::SetTabType(bool presets) {

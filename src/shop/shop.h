@@ -10,11 +10,15 @@
 
 class RodSeeker;
 
+/// What the shop is opened with; it travels with the load. The shop loaded without one goes
+/// back to the menu.
+struct ShopRequest {
+    int returnTo = scene::kMenu;  ///< the scene Back loads
+};
+
 class Shop : public engine::Component {
   public:
     static constexpr int kScene = scene::kShop;
-    /// The scene Back loads (the menu unless a caller changes it).
-    static int backScene;
 
     // Scene data.
     engine::Ref<RodSeeker> levelsRodSeeker;   ///< preset sets
@@ -34,6 +38,8 @@ class Shop : public engine::Component {
     engine::Ref<engine::Object> nextLevelTable;   ///< holds nextFreeSetLevelText
     /// The preset tab is the one showing (set through SetTabType by the tab buttons).
     bool presetsTab = true;
+    /// From the load's request.
+    ShopRequest request;
 
     void OnStart() override;
     void OnFrame() override;
@@ -48,14 +54,12 @@ class Shop : public engine::Component {
     void RollRod();
     /// Button: the free-sets screen, while free sets are waiting.
     void RollFreeSets();
-    /// Button: back to `backScene`.
+    /// Button: back to the request's returnTo.
     void Back();
     /// Bound to the tab buttons: true for the preset tab, false for the rolled tab.
     void SetTabType(bool presets);
     /// Button: the showcase with the set selected on the tab's wheel.
     void GoToShowcase();
-
-    static void ResetStateForTests();
 };
 
 /// The scrolling road decoration behind the shop: slides down half the screen a second, wraps

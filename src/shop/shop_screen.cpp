@@ -332,6 +332,7 @@ void BuildShopScene(World& world) {
     AddRoad(root);
     Object& shopObject = world.CreateObject("Shop");
     Shop& shop = *shopObject.Add<Shop>();
+    if (const auto* asked = world.SceneRequest<ShopRequest>()) shop.request = *asked;
     AddTopBar(root, shop);
 
     kit::ButtonParts presetTab = AddTab(root, "PresetTab", -225, Pic::IconStar, "LEVELS");

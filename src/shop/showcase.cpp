@@ -30,19 +30,12 @@ void SetActive(const std::vector<Ref<Object>>& objects, bool on) {
 
 }  // namespace
 
-std::shared_ptr<RodPaintSet> Showcase::current;
-
-void Showcase::ResetStateForTests() {
-    current.reset();
-}
-
 std::string Showcase::PicturePath() {
     return PersistentDataFolder() + "/" + kPictureName;
 }
 
 void Showcase::OpenShowcase(std::shared_ptr<RodPaintSet> set) {
-    current = std::move(set);
-    World::Current().LoadScene(kSceneName);
+    World::Current().LoadScene(kSceneName, ShowcaseRequest{std::move(set)});
 }
 
 void Showcase::Exit() {

@@ -15,6 +15,12 @@
 
 class SharePanel;
 
+/// What the showcase is opened with; it travels with the load. The showcase loaded without one
+/// (or without a set) shows the player's current set.
+struct ShowcaseRequest {
+    std::shared_ptr<RodPaintSet> set;  ///< the set to show
+};
+
 class Showcase : public engine::Component {
   public:
     static constexpr const char* kSceneName = "Showcase";
@@ -26,8 +32,8 @@ class Showcase : public engine::Component {
     /// Degrees per second the rod picture turns.
     static constexpr float kTurn = 60;
 
-    /// The set to show; set before the scene loads.
-    static std::shared_ptr<RodPaintSet> current;
+    /// The set shown: the load's request's, else the player's current set.
+    std::shared_ptr<RodPaintSet> current;
 
     // Scene data.
     engine::Ref<engine::RectTransform> showedRod;     ///< the rod picture that turns
@@ -50,7 +56,6 @@ class Showcase : public engine::Component {
 
     /// Full path of the picture a share captures.
     static std::string PicturePath();
-    static void ResetStateForTests();
 
   private:
     engine::Routine Present();

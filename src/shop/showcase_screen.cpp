@@ -190,8 +190,10 @@ void BuildShowcaseScene(World& world) {
             .object();
     kit::AddImage(stage, Span{.name = "Glow", .min = {0.02f, 0.02f}, .max = {0.98f, 0.98f}},
                   Art(Pic::SoftGlowSquare), Color(1, 1, 1, 0.08f));
+    const ShowcaseRequest* asked = world.SceneRequest<ShowcaseRequest>();
     const std::shared_ptr<RodPaintSet> set =
-        Showcase::current ? Showcase::current : TwirlixGame::GetCurrentSet();
+        asked && asked->set ? asked->set : TwirlixGame::GetCurrentSet();
+    showcase->current = set;
     RodPicture picture = AddRodPicture(stage, Span{.name = "ShowedRod"}, *set, {6, -16});
     Text& rarity = kit::AddLabel(
         root,

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "kit/screen_fader.h"
 #include "platform/camera.h"
@@ -191,6 +193,95 @@ TEST_F(ScreenFaderTest, WithoutAFaderScenesLoadAtOnce) {
         EXPECT_EQ(world().CurrentScene(), 3);
         EXPECT_EQ(builds[3], ++expected);
     }
+}
+
+// What a caller hands the next scene, as a game screen's own request type would.
+struct Handed {
+    std::string what;
+};
+
+// Scene 4 notes what each of its builds was handed.
+void RegisterHandedScene(World& world, std::vector<std::string>& built) {
+    world.RegisterScene(4, "Handed", [&built](World& w) {
+        AddCamera(w, Color::Black());
+        const Handed* handed = w.SceneRequest<Handed>();
+        built.push_back(handed ? handed->what : "nothing");
+    });
+}
+
+std::string HandedNow(const World& world) {
+    const Handed* handed = world.SceneRequest<Handed>();
+    return handed ? handed->what : "nothing";
+}
+
+TEST_F(ScreenFaderTest, TheSceneGetsTheRequestOfTheCallThatLoadedIt) {
+    Build();
+    std::vector<std::string> built;
+    RegisterHandedScene(world(), built);
+    struct Case {
+        const char* name;
+        std::function<void()> play;  // the calls, up to the frame of the load
+        const char* handed;
+    };
+    const Case cases[] = {
+        {"carried through the fade",
+         [this, &built] {
+             ScreenFader::LoadScene(4, 0.25f, Handed{"a price"});
+             Step(14);
+             EXPECT_TRUE(built.empty()) << "not before the cover is opaque";
+             Step();
+         },
+         "a price"},
+        {"a later call replaces the scene and its request",
+         [this] {
+             ScreenFader::LoadScene(3, 0.25f, Handed{"first"});
+             Step(6);
+             ScreenFader::LoadScene(4, 0.25f, Handed{"second"});
+             Step(15);
+         },
+         "second"},
+        {"a later call without one leaves none behind",
+         [this] {
+             ScreenFader::LoadScene(4, 0.25f, Handed{"stale"});
+             Step(6);
+             ScreenFader::LoadScene(4, 0.25f);
+             Step(15);
+         },
+         "nothing"},
+        {"carried by the fade-out of start-up",
+         [this] {
+             world().CreateObject("Caller").Add<CallInFrame>()->call = [] {
+                 ScreenFader::FadeOutScene(4, 0.5f, Handed{"the menu"});
+             };
+             Step();
+         },
+         "the menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        built.clear();
+        c.play();
+        EXPECT_EQ(world().CurrentScene(), 4);
+        EXPECT_EQ(built, std::vector<std::string>{c.handed}) << "one build, with the request";
+        Step(40);
+        EXPECT_FALSE(CanvasActive());
+        EXPECT_EQ(HandedNow(world()), c.handed) << "the scene keeps it after the cover clears";
+    }
+    EXPECT_EQ(builds[3], 0) << "the interrupted load never happened";
+}
+
+TEST_F(ScreenFaderTest, WithoutAFaderTheRequestStillArrives) {
+    const std::function<void()> calls[] = {
+        [] { ScreenFader::LoadScene(4, 0.25f, Handed{"faded"}); },
+        [] { ScreenFader::FadeOutScene(4, 0.25f, Handed{"cut"}); }};
+    Build(false);
+    std::vector<std::string> built;
+    RegisterHandedScene(world(), built);
+    for (const auto& call : calls) {
+        world().CreateObject("Caller").Add<CallInFrame>()->call = call;
+        Step();
+    }
+    EXPECT_EQ(built, (std::vector<std::string>{"faded", "cut"}));
 }
 
 TEST_F(ScreenFaderTest, FaderOutlivesItsSceneAndASecondOneRemovesItself) {

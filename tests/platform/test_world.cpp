@@ -231,6 +231,56 @@ TEST_F(WorldTest, RefsReadEmptyOnceDestroyedAndScenesKeepMarkedObjects) {
     EXPECT_NE(std::find(log.begin(), log.end(), "a.destroyed@1"), log.end());
 }
 
+// A load hands the scene it builds what the caller gave it, and nothing that an earlier load
+// was given.
+TEST_F(WorldTest, AScenesRequestComesWithItsLoadAndStaysUntilTheNext) {
+    std::vector<std::string> built;  // what each build found
+    const auto note = [&built](World& w) {
+        const std::string* request = w.SceneRequest<std::string>();
+        built.push_back(request ? *request : "none");
+    };
+    world.RegisterScene(0, "A", note);
+    world.RegisterScene(1, "B", note);
+    const auto current = [this] {
+        const std::string* request = world.SceneRequest<std::string>();
+        return request ? *request : "none";
+    };
+
+    world.LoadSceneNow(0, std::string("at once"));
+    world.LoadScene(1, std::string("at the end of the frame"));
+    EXPECT_EQ(current(), "at once") << "the scene being left keeps its own until the load";
+    world.Frame(0.1);
+    EXPECT_EQ(current(), "at the end of the frame");
+
+    world.LoadScene("A", std::string("overruled"));
+    world.LoadScene("A", std::string("by name, the later one"));
+    world.Frame(0.1);
+    world.Frame(0.1);
+    EXPECT_EQ(current(), "by name, the later one") << "kept for the scene's life";
+
+    world.LoadScene(1, std::string("stale"));
+    world.LoadScene(1);
+    world.Frame(0.1);
+    EXPECT_EQ(current(), "none") << "a later load without one drops the earlier one's";
+    world.LoadSceneNow(0);
+    EXPECT_EQ(current(), "none");
+
+    const std::vector<std::string> expected{"at once", "at the end of the frame",
+                                            "by name, the later one", "none", "none"};
+    EXPECT_EQ(built, expected);
+}
+
+TEST(WorldDeathTest, ARequestReadAsAnotherTypeStopsTheProgram) {
+    EXPECT_DEATH(
+        {
+            World world;
+            world.RegisterScene(4, "Roll", [](World&) {});
+            world.LoadSceneNow(4, 40);
+            (void)world.SceneRequest<std::string>();
+        },
+        "scene 4 \"Roll\" was loaded with a request of type");
+}
+
 TEST_F(WorldTest, TemplatesCloneFreshCopies) {
     ObjectTemplate t("Tile", [](Object& root) {
         root.Add<Recorder>()->id = "t";

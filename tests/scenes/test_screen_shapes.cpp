@@ -432,9 +432,7 @@ TEST_P(ScreenShapes, RollScreenPresentsTheWinnerApartFromItsButtons) {
     Random::Seed(5);
     TwirlixGame::LoadData();
     TwirlixGame::SetCrystals(100);
-    RollScene::cost = 40;
-    RollScene::list.reset();
-    world().LoadSceneNow(RollScene::kScene);
+    world().LoadSceneNow(RollScene::kScene, RollRequest{.cost = 40});
     RollScene* roll = nullptr;
     for (int i = 0; i < 1200 && !(roll && roll->canProceed); ++i) {
         Step(1, kFrame);
@@ -463,9 +461,9 @@ TEST_P(ScreenShapes, FreeSetsScreenKeepsTheGiftTextAndButtonsApart) {
 
 TEST_P(ScreenShapes, ShowcaseAndItsSharePanelFit) {
     TwirlixGame::LoadData();
-    Showcase::current = RodPaintSet::RandomSet(0.999f);
     ShareSheet::Install(nullptr);
-    world().LoadSceneNow(*world().SceneIndexByName("Showcase"));
+    world().LoadSceneNow(*world().SceneIndexByName("Showcase"),
+                         ShowcaseRequest{RodPaintSet::RandomSet(0.999f)});
     Step(20, kFrame);
     Shoot("showcase");
     std::vector<Element> elements =

@@ -1,6 +1,7 @@
 #include "shop/paint_screens.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/input.h"
 #include "platform/local_time.h"
@@ -24,8 +25,8 @@ void PaintScreensTest::RegisterAll() {
     RegisterScenes(world());
 }
 
-void PaintScreensTest::Open(int scene) {
-    world().LoadSceneNow(scene);
+void PaintScreensTest::Open(int scene, std::any request) {
+    world().LoadSceneNow(scene, std::move(request));
     Step();
 }
 

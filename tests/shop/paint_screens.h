@@ -2,6 +2,7 @@
 // A headless game with every scene registered, for the shop, roll, free-sets and showcase tests:
 // progress set up through the game state, screens opened by number or name, buttons found by
 // name.
+#include <any>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -25,8 +26,8 @@ class PaintScreensTest : public HeadlessTest {
     /// Registers the scenes on the current engine (again after EnableDrawing).
     void RegisterAll();
 
-    /// Loads a scene at once and runs its first frame.
-    void Open(int scene);
+    /// Loads a scene at once, with what a caller would hand it, and runs its first frame.
+    void Open(int scene, std::any request = {});
     /// Steps frames until `done` holds; false after `maxFrames`.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 2000);
     /// The named object's button or text, searched among hidden objects too; nullptr if none.

@@ -28,6 +28,18 @@ class FreeSetsTest : public testing_support::PaintScreensTest {
         Open(FreeSetsScene::kScene);
         return world().FindFirst<FreeSetsScene>();
     }
+    /// Presses Open and follows the load: what the roll screen was opened with.
+    RollRequest RollFrom(FreeSetsScene& screen) {
+        screen.Open();
+        Step();
+        EXPECT_EQ(world().CurrentScene(), RollScene::kScene);
+        const RollRequest* roll = world().SceneRequest<RollRequest>();
+        if (!roll) {
+            ADD_FAILURE() << "the roll screen was opened without a request";
+            return {};
+        }
+        return *roll;
+    }
     static std::string DesignerFile() { return AppDataFolder() + FreeSetsScene::kDesignerFile; }
     static void WriteDesignerFile(const std::string& text) {
         ASSERT_TRUE(CreateFolder(AppDataFolder() + "/Data"));
@@ -53,11 +65,9 @@ TEST_F(FreeSetsTest, TellsHowManySetsWaitAndWhereTheRollReturns) {
         FreeSetsScene* screen = OpenScreen();
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->setsText->text, c.text);
-        screen->Open();
-        EXPECT_EQ(RollScene::NextScene(), c.returnsTo);
-        EXPECT_EQ(RollScene::cost, 0);
-        Step();
-        EXPECT_EQ(world().CurrentScene(), RollScene::kScene);
+        const RollRequest roll = RollFrom(*screen);
+        EXPECT_EQ(roll.returnTo, c.returnsTo);
+        EXPECT_EQ(roll.cost, 0);
     }
 }
 
@@ -78,9 +88,9 @@ TEST_F(FreeSetsTest, ThePoolHoldsTheDesignerSetsToppedUpToTwentyFour) {
 
     FreeSetsScene* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
-    screen->Open();
-    ASSERT_TRUE(RollScene::list);
-    const PaintSetList& pool = *RollScene::list;
+    const std::optional<PaintSetList> offered = RollFrom(*screen).pool;
+    ASSERT_TRUE(offered);
+    const PaintSetList& pool = *offered;
     ASSERT_EQ(pool.size(), 24u);
     int designer = 0;
     for (const auto& set : pool) {
@@ -117,9 +127,9 @@ TEST_F(FreeSetsTest, AMissingOrDamagedDesignerFileGivesTwentyFourRandomSets) {
         LogCapture log;
         FreeSetsScene* screen = OpenScreen();
         ASSERT_NE(screen, nullptr);
-        screen->Open();
-        ASSERT_TRUE(RollScene::list);
-        EXPECT_EQ(RollScene::list->size(), 24u);
+        const std::optional<PaintSetList> pool = RollFrom(*screen).pool;
+        ASSERT_TRUE(pool);
+        EXPECT_EQ(pool->size(), 24u);
         ASSERT_EQ(static_cast<int>(log.diagnostics.size()), c.diagnostics);
         if (c.diagnostics > 0) {
             EXPECT_NE(log.diagnostics[0].find(c.says), std::string::npos) << log.diagnostics[0];
@@ -128,7 +138,6 @@ TEST_F(FreeSetsTest, AMissingOrDamagedDesignerFileGivesTwentyFourRandomSets) {
             // The app's own data is reported, never moved or rewritten.
             EXPECT_EQ(ReadWholeFile(DesignerFile()).value_or(""), c.file);
         }
-        Step();  // on to the roll screen, before the next case opens this one again
     }
 }
 
@@ -151,13 +160,13 @@ TEST_F(FreeSetsTest, TheShippedDesignerSetsAreFoundAndOfferedFirstOverEveryRarit
     TwirlixGame::SetFreeSetsAvailable(1);
     FreeSetsScene* screen = OpenScreen();
     ASSERT_NE(screen, nullptr);
-    screen->Open();
-    ASSERT_TRUE(RollScene::list);
-    ASSERT_EQ(RollScene::list->size(), 24u);
+    const std::optional<PaintSetList> pool = RollFrom(*screen).pool;
+    ASSERT_TRUE(pool);
+    ASSERT_EQ(pool->size(), 24u);
     for (const auto& set : shipped->sets) {
-        const bool offered =
-            std::any_of(RollScene::list->begin(), RollScene::list->end(),
-                        [&](const auto& candidate) { return SameSet(candidate, set); });
+        const bool offered = std::any_of(pool->begin(), pool->end(), [&](const auto& candidate) {
+            return SameSet(candidate, set);
+        });
         EXPECT_TRUE(offered);
     }
 }

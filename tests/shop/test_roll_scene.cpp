@@ -29,13 +29,9 @@ class RollSceneTest : public testing_support::PaintScreensTest {
 
     /// Opens the roll screen as the shop or the free-sets screen would, and waits for the stop.
     void RollAndWait(int cost, const PaintSetList* pool, int nextScene = 3) {
-        RollScene::SetNextScene(nextScene);
-        RollScene::cost = cost;
-        if (pool)
-            RollScene::list = *pool;
-        else
-            RollScene::list.reset();
-        Open(RollScene::kScene);
+        RollRequest request{.cost = cost, .returnTo = nextScene};
+        if (pool) request.pool = *pool;
+        Open(RollScene::kScene, request);
         ASSERT_TRUE(StepUntil([&] { return Wheel().isStopped; }));
     }
     bool ButtonsShown() {
@@ -53,7 +49,7 @@ TEST_F(RollSceneTest, ABoughtRollPaysOnceStoresTheWinnerAndSaves) {
 
     RollScene& roll = Roll();
     EXPECT_TRUE(roll.canProceed);
-    EXPECT_FALSE(RollScene::presetRoll);
+    EXPECT_FALSE(roll.presetRoll);
     EXPECT_EQ(TwirlixGame::Crystals(), 160);
     EXPECT_EQ(TwirlixGame::RollsToday(), 1);
     EXPECT_EQ(Prefs().GetInt("rollstoday"), 1);
@@ -200,11 +196,12 @@ TEST_F(RollSceneTest, AFreeSetRollUsesOneFreeSetAndAddsAPresetSet) {
                                std::make_shared<RodPaintSet>(*owned)};
     RollAndWait(0, &pool, 5);
 
-    ASSERT_TRUE(RollScene::list);
-    ASSERT_EQ(RollScene::list->size(), 2u);
-    EXPECT_EQ((*RollScene::list)[0], pool[1]);
-    EXPECT_EQ((*RollScene::list)[1], pool[2]);
-    EXPECT_TRUE(RollScene::presetRoll);
+    const std::optional<PaintSetList>& left = Roll().request.pool;
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left->size(), 2u);
+    EXPECT_EQ((*left)[0], pool[1]);
+    EXPECT_EQ((*left)[1], pool[2]);
+    EXPECT_TRUE(Roll().presetRoll);
     EXPECT_TRUE(Roll().canProceed);
     EXPECT_EQ(TwirlixGame::FreeSetsAvailable(), 1);
     EXPECT_EQ(Prefs().GetInt("freesetsavailable"), 1);
@@ -226,7 +223,8 @@ TEST_F(RollSceneTest, APoolOfOwnedSetsLeavesEightRandomOnes) {
     TwirlixGame::SetFreeSetsAvailable(1);
     const PaintSetList pool = {std::make_shared<RodPaintSet>(*owned)};
     RollAndWait(0, &pool);
-    EXPECT_TRUE(RollScene::list->empty());
+    ASSERT_TRUE(Roll().request.pool);
+    EXPECT_TRUE(Roll().request.pool->empty());
     ASSERT_EQ(Wheel().paintsList.size(), 8u);
     for (const auto& set : Wheel().paintsList) {
         EXPECT_FALSE(SameSet(set, owned));
@@ -240,10 +238,7 @@ TEST_F(RollSceneTest, ProceedKeepsTheCurrentSetAndButtonsWaitForThePurchase) {
     OwnSets({std::make_shared<RodPaintSet>(), Marked(0.1f)}, {Marked(0.7f)});
     TwirlixGame::SetCurrentPaintSet(1);
     TwirlixGame::SetCrystals(100);
-    RollScene::SetNextScene(3);
-    RollScene::cost = 40;
-    RollScene::list.reset();
-    Open(RollScene::kScene);
+    Open(RollScene::kScene, RollRequest{.cost = 40, .returnTo = 3});
     Roll().Proceed();
     Roll().Select();
     Step();
@@ -254,6 +249,23 @@ TEST_F(RollSceneTest, ProceedKeepsTheCurrentSetAndButtonsWaitForThePurchase) {
     EXPECT_EQ(world().CurrentScene(), 3);
     EXPECT_EQ(TwirlixGame::CurrentPaintSet(), 1);
     EXPECT_EQ(TwirlixGame::RandomPaints().size(), 2u);
+}
+
+// A developer starting in the roll screen, or a test loading it bare: no price, fresh random
+// sets, and the way out leads to the shop.
+TEST_F(RollSceneTest, WithoutARequestItRollsAtNoPriceAndReturnsToTheShop) {
+    Random::Seed(11);
+    OwnSets({std::make_shared<RodPaintSet>()}, {RodPaintSet::Locked()});
+    TwirlixGame::SetCrystals(25);
+    Open(RollScene::kScene);
+    ASSERT_TRUE(StepUntil([&] { return Roll().canProceed; }));
+    EXPECT_FALSE(Roll().presetRoll);
+    EXPECT_EQ(TwirlixGame::Crystals(), 25);
+    ASSERT_EQ(TwirlixGame::RandomPaints().size(), 1u);
+    EXPECT_TRUE(SameSet(TwirlixGame::RandomPaints()[0], Wheel().SelectedSet()));
+    Roll().Proceed();
+    Step();
+    EXPECT_EQ(world().CurrentScene(), 3);
 }
 
 }  // namespace

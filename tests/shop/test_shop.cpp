@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -144,14 +145,14 @@ TEST_F(ShopTest, ARollNeedsTheWholePriceAndThePriceRisesEachRoll) {
     EXPECT_EQ(world().CurrentScene(), Shop::kScene);
 
     TwirlixGame::SetCrystals(50);
-    RollScene::SetNextScene(5);
-    RollScene::list = PaintSetList{};
     OpenShop().RollRod();
-    EXPECT_EQ(RollScene::cost, 50);
-    EXPECT_EQ(RollScene::NextScene(), 3);
-    EXPECT_FALSE(RollScene::list.has_value());
     Step();
-    EXPECT_EQ(world().CurrentScene(), RollScene::kScene);
+    ASSERT_EQ(world().CurrentScene(), RollScene::kScene);
+    const RollRequest* roll = world().SceneRequest<RollRequest>();
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->cost, 50);
+    EXPECT_EQ(roll->returnTo, 3);
+    EXPECT_FALSE(roll->pool.has_value()) << "a bought roll draws fresh random sets";
 }
 
 // A greyed roll tells how many crystals are still missing; a wallet that covers the price
@@ -267,14 +268,17 @@ TEST_F(ShopTest, TheShowcaseOpensOnTheSetOfTheTabThatShows) {
     TwirlixGame::SetCurrentPaintSet(1);
     Shop& shop = OpenShop();
     shop.GoToShowcase();
-    EXPECT_EQ(Showcase::current, TwirlixGame::PresetPaints()[1]);
     Step();
     EXPECT_EQ(world().CurrentSceneName(), "Showcase");
+    ASSERT_NE(world().FindFirst<Showcase>(), nullptr);
+    EXPECT_EQ(world().FindFirst<Showcase>()->current, TwirlixGame::PresetPaints()[1]);
 
     TwirlixGame::SetCurrentPaintSet(~1);
     Shop& again = OpenShop();
     again.GoToShowcase();
-    EXPECT_EQ(Showcase::current, TwirlixGame::RandomPaints()[1]);
+    Step();
+    ASSERT_NE(world().FindFirst<Showcase>(), nullptr);
+    EXPECT_EQ(world().FindFirst<Showcase>()->current, TwirlixGame::RandomPaints()[1]);
 }
 
 TEST_F(ShopTest, FreeSetsOpenOnlyWhileSomeWaitAndBackLeadsToTheMenu) {
@@ -291,6 +295,28 @@ TEST_F(ShopTest, FreeSetsOpenOnlyWhileSomeWaitAndBackLeadsToTheMenu) {
     OpenShop().Back();
     Step();
     EXPECT_EQ(world().CurrentScene(), 1);
+}
+
+TEST_F(ShopTest, BackLeadsWhereTheShopWasOpenedFrom) {
+    struct Case {
+        const char* name;
+        std::any request;
+        int back;
+    };
+    const Case cases[] = {
+        {"opened bare", {}, 1},
+        {"a request with the defaults", ShopRequest{}, 1},
+        {"from the game", ShopRequest{.returnTo = 2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnSets(Sets(1, 0.1f), {RodPaintSet::Locked()});
+        Open(Shop::kScene, c.request);
+        ASSERT_NE(world().FindFirst<Shop>(), nullptr);
+        world().FindFirst<Shop>()->Back();
+        Step();
+        EXPECT_EQ(world().CurrentScene(), c.back);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // share panel.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cstdlib>
 #include <string>
 
@@ -38,8 +39,8 @@ class ShowcaseTest : public testing_support::PaintScreensTest {
         PaintScreensTest::TearDown();
     }
     Showcase& OpenShowcase(std::shared_ptr<RodPaintSet> set) {
-        Showcase::current = std::move(set);
-        world().LoadSceneNow(*world().SceneIndexByName(Showcase::kSceneName));
+        world().LoadSceneNow(*world().SceneIndexByName(Showcase::kSceneName),
+                             ShowcaseRequest{std::move(set)});
         Step();
         return *world().FindFirst<Showcase>();
     }
@@ -203,6 +204,28 @@ TEST_F(ShowcaseTest, TheDesktopPanelSavesNumberedPicturesAndOpensTheirFolder) {
 
     panel.Close();
     EXPECT_FALSE(panel.IsOpen());
+}
+
+TEST_F(ShowcaseTest, WithoutASetItShowsTheCurrentPaintSet) {
+    struct Case {
+        const char* name;
+        std::any request;
+    };
+    const Case cases[] = {{"opened bare", {}}, {"a request without a set", ShowcaseRequest{}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnSets({std::make_shared<RodPaintSet>(), Marked(0.3f)}, {RodPaintSet::Locked()});
+        TwirlixGame::SetCurrentPaintSet(1);
+        world().LoadSceneNow(*world().SceneIndexByName(Showcase::kSceneName), c.request);
+        Step();
+        Showcase* showcase = world().FindFirst<Showcase>();
+        ASSERT_NE(showcase, nullptr);
+        EXPECT_EQ(showcase->current, TwirlixGame::PresetPaints()[1]);
+        ASSERT_EQ(showcase->rodParts.size(), 12u);
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ(showcase->rodParts[i]->color, TwirlixGame::PresetPaints()[1]->Colors()[i])
+                << i;
+    }
 }
 
 }  // namespace

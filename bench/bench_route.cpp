@@ -86,7 +86,7 @@ void BM_RouteStepWithPoolReuse(benchmark::State& state) {
     // Warm the pools: a long level laid with the rod close behind, so tiles fade and return.
     RouteGenerator::SetLevel(40);
     for (int f = 0; f < 400; ++f) {
-        RouteGenerator::LastCounted = RouteGenerator::PlatformCount - 3;
+        bench.game.run.lastCountedTile = bench.game.run.tilesLaid - 3;
         w.Frame(1.0 / 60);
     }
     int laid = 0;
@@ -95,7 +95,7 @@ void BM_RouteStepWithPoolReuse(benchmark::State& state) {
         RoutePlatform* tile =
             bench.gen->NewPlatform(PlatformType::defaultStraight, p + Vec3(0, 0.75f, 0));
         bench.gen->lastBlock = Ref<RoutePlatform>(tile);
-        RouteGenerator::LastCounted = RouteGenerator::PlatformCount - 3;
+        bench.game.run.lastCountedTile = bench.game.run.tilesLaid - 3;
         w.Frame(1.0 / 60);
         ++laid;
     }

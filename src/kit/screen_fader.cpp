@@ -1,18 +1,21 @@
 #include "kit/screen_fader.h"
 
+#include "game/game_context.h"
 #include "platform/world.h"
 
 using namespace engine;
 
-Ref<Camera> ScreenFader::camera;
-Ref<ScreenFader> ScreenFader::instance;
+ScreenFader* ScreenFader::Registered() {
+    return Game().parts.fader.get();
+}
 
 void ScreenFader::OnStart() {
-    if (instance && instance.get() != this) {
+    Ref<ScreenFader>& registered = world().Context<GameContext>().parts.fader;
+    if (registered && registered.get() != this) {
         world().Destroy(&object());
         return;
     }
-    instance = Ref<ScreenFader>(this);
+    registered = Ref<ScreenFader>(this);
     image = Ref<UiImage>(GetInChildren<UiImage>());
     canvas = Ref<Canvas>(GetInChildren<Canvas>());
     camera = Ref<Camera>(Camera::Main());
@@ -29,7 +32,7 @@ void ScreenFader::OnFrame() {
 }
 
 void ScreenFader::LoadScene(int index, float fadeOutTime) {
-    ScreenFader* fader = instance.get();
+    ScreenFader* fader = Registered();
     if (!fader) {
         World::Current().LoadScene(index);
         return;
@@ -39,7 +42,7 @@ void ScreenFader::LoadScene(int index, float fadeOutTime) {
 }
 
 void ScreenFader::FadeOutScene(int index, float fadeOutTime) {
-    if (ScreenFader* fader = instance.get()) {
+    if (ScreenFader* fader = Registered()) {
         if (UiImage* cover = fader->image.get()) cover->SetAlpha(1);
         fader->StartRoutine(fader->FadeOut(FadeOutRoutineArgs{fadeOutTime, false}));
     }

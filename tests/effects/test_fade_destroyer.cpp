@@ -123,7 +123,9 @@ TEST_F(FadeDestroyerTest, AnObjectDestroyedMeanwhileEndsTheFadeQuietly) {
 
 TEST(FadeDestroyerWithoutService, ARequestChangesNothing) {
     testing_support::ResetGameStatics();
+    GameContext game;
     World world;
+    world.SetContext(&game);
     World::SetCurrent(&world);
     PhysicsSystem physics(world);
     world.AddSystem(&physics);

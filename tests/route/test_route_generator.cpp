@@ -207,9 +207,9 @@ TEST_F(RouteGeneratorTest, TheFirstCallLaysTheLeadInAndStepZeroBeforeWaiting) {
     StorePlan(1, Plan({0, 0, 0, 0}, {}, {}, {}));
     Script({});
     RouteGenerator::SetLevel(1);
-    EXPECT_EQ(RouteGenerator::PlatformCount, 2);
+    EXPECT_EQ(game().run.tilesLaid, 2);
     Step(1);
-    EXPECT_EQ(RouteGenerator::PlatformCount, 3);
+    EXPECT_EQ(game().run.tilesLaid, 3);
 }
 
 TEST_F(RouteGeneratorTest, ACrystalFollowsATileWhenTheDrawIsBelowATenth) {
@@ -383,21 +383,21 @@ TEST_F(RouteGeneratorTest, AfterGameOverLayingStopsAtTheTopOfTheView) {
     RouteGenerator::SetLevel(1);
     Step(60);
     // The view reaches y = 5; laying stops once the last tile is at 4.5 or above.
-    const int laid = RouteGenerator::PlatformCount;
+    const int laid = game().run.tilesLaid;
     const float top = gen->lastBlock->object().Position().y;
     EXPECT_GE(top, 4.5f);
     EXPECT_LT(top - 0.75f, 4.5f);
     Step(30);
-    EXPECT_EQ(RouteGenerator::PlatformCount, laid);
+    EXPECT_EQ(game().run.tilesLaid, laid);
     // Moving the view on lets the same step be laid next.
     cam->object().SetPosition({0, 3, -10});
     Step(1);
-    EXPECT_EQ(RouteGenerator::PlatformCount, laid + 1);
+    EXPECT_EQ(game().run.tilesLaid, laid + 1);
     EXPECT_NEAR(gen->lastBlock->object().Position().y, top + 0.75f, 1e-4f);
     // With the game over, a plan that runs out gets no level-start tile.
     cam->object().SetPosition({0, 100, -10});
     Step(60);
-    EXPECT_EQ(RouteGenerator::PlatformCount, 41);
+    EXPECT_EQ(game().run.tilesLaid, 41);
     EXPECT_EQ(gen->lastBlock->platformType, PlatformType::defaultStraight);
 }
 
@@ -425,7 +425,7 @@ TEST_F(RouteGeneratorTest, PoolsReuseOnlyHiddenObjectsOfTheSameKind) {
     RoutePlatform* other = gen->NewPlatform(PlatformType::defaultStraight, {2, 0, 0});
     EXPECT_NE(other, a);
     EXPECT_FALSE(a->object().ActiveSelf());
-    const int before = RouteGenerator::PlatformCount;
+    const int before = game().run.tilesLaid;
     RoutePlatform* again = gen->NewPlatform(PlatformType::tightStraight, {3, 4, 0});
     EXPECT_EQ(again, a);
     EXPECT_TRUE(a->object().ActiveInHierarchy());
@@ -458,8 +458,7 @@ TEST_F(RouteGeneratorTest, FiftyLevelsInARowKeepThePoolsAsSmallAsTheMostInUse) {
     int frames = 0;
     while (TwirlixGame::CurrentLevel() < 50 && frames < 20000) {
         // The rod lands a couple of tiles behind the newest one.
-        RouteGenerator::LastCounted =
-            std::max(RouteGenerator::LastCounted, RouteGenerator::PlatformCount - 3);
+        game().run.lastCountedTile = std::max(game().run.lastCountedTile, game().run.tilesLaid - 3);
         Step(1);
         ++frames;
         auto* next = dynamic_cast<NewLevelPlatform*>(gen->lastBlock.get());

@@ -69,7 +69,7 @@ void GameFlow::Relaunch() {
 
 RunSeen GameFlow::PlayRun(int missAt) {
     RunSeen seen;
-    HUD* hud = HUD::instance.get();
+    HUD* hud = game().parts.hud.get();
     EXPECT_EQ(world().CurrentScene(), scene::kGame);
     EXPECT_NE(hud, nullptr);
     if (!hud) return seen;

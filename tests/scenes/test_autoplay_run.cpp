@@ -76,7 +76,7 @@ TEST_F(AutoplayRun, PlannedMissEndsTheRunOnThatTap) {
     EXPECT_EQ(Rod::Tally().taps, 12);
     EXPECT_EQ(Rod::Tally().misses, 1);
     Step(45, kFrame);  // the card comes in once the break has been seen
-    HUD* hud = HUD::instance.get();
+    HUD* hud = game().parts.hud.get();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->restartButton->ActiveSelf());
     EXPECT_TRUE(hud->highScoreText->object().ActiveSelf());
@@ -94,7 +94,7 @@ TEST_F(AutoplayRun, CrossesGapsOnASeededRoute) {
     Play(player, 4000, [&] {
         for (RoutePlatform* tile : world().FindAll<RoutePlatform>())
             if (tile->IsIitialized() && tile->platformType == PlatformType::gap &&
-                tile->Index() < RouteGenerator::LastCounted)
+                tile->Index() < game().run.lastCountedTile)
                 passedGapTiles.insert(tile->Index());
     });
     EXPECT_EQ(Rod::Tally().misses, 0);

@@ -8,7 +8,9 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "platform/rewarded_video.h"
 #include "platform/save_writer.h"
+#include "platform/share_sheet.h"
 #include "platform/sound_source.h"
 #include "scenes/reset_statics.h"
 #include "support/engine_doubles.h"
@@ -29,6 +31,9 @@ void RemoveFolder(const std::string& path) {
 
 void ResetGameStatics() {
     ResetAllGameStatics();
+    // Engine services a test installed go with it.
+    engine::RewardedVideoService::Install(nullptr);
+    engine::ShareSheet::Install(nullptr);
     for (engine::SoundKind kind : {engine::SoundKind::Effect, engine::SoundKind::Music})
         engine::SetKindVolume(kind, 1);
 }

@@ -63,7 +63,7 @@ void BM_SetLevel(benchmark::State& state) {
     for (auto _ : state) {
         // A different level every time, so the stored plan is never reused.
         Prefs().SetInt("level", -1);
-        RouteGenerator::SetLevel(level);
+        bench.gen->SetLevel(level);
         state.PauseTiming();
         bench.gen->StopAllRoutines();
         // Hidden again, so the next call reuses the two tiles it lays at once and their
@@ -84,7 +84,7 @@ void BM_RouteStepWithPoolReuse(benchmark::State& state) {
     RouteBench bench;
     World& w = bench.eng->world;
     // Warm the pools: a long level laid with the rod close behind, so tiles fade and return.
-    RouteGenerator::SetLevel(40);
+    bench.gen->SetLevel(40);
     for (int f = 0; f < 400; ++f) {
         bench.game.run.lastCountedTile = bench.game.run.tilesLaid - 3;
         w.Frame(1.0 / 60);

@@ -31,9 +31,9 @@ void WireGameScene(World& world, const GameSceneRefs& refs) {
             game);
         // The route ahead shows before the first tap; the level itself starts on the first
         // landing on its start tile, as every level does.
-        if (refs.generator)
-            game->onRunStarted.AddListener([](int level) { RouteGenerator::LayAhead(level); },
-                                           game);
+        if (RouteGenerator* generator = refs.generator.get())
+            game->onRunStarted.AddListener([generator](int level) { generator->LayAhead(level); },
+                                           generator);
         game->onPlayTap.AddListener(
             [rod = refs.rod] {
                 if (Rod* r = rod.get()) r->OnTap();
@@ -50,7 +50,7 @@ void WireGameScene(World& world, const GameSceneRefs& refs) {
     }
     // A level start lays the level's plan first, then turns the background to its next scheme.
     if (RouteGenerator* generator = refs.generator.get()) {
-        context.onLevelStarted.AddListener([](int level) { RouteGenerator::SetLevel(level); },
+        context.onLevelStarted.AddListener([generator](int level) { generator->SetLevel(level); },
                                            generator);
         context.levelLength = RouteGenerator::GetLengthAtIndex;
     }

@@ -85,23 +85,19 @@ bool RouteGenerator::IsSaveGood(int index) {
 }
 
 void RouteGenerator::SetLevel(int index) {
-    RouteGenerator* g = Game().parts.route.get();
-    if (!g) return;
-    const bool laidAhead = std::exchange(g->aheadLevel, std::nullopt) == index;
-    const bool cueDue = std::exchange(g->aheadCue, false);
+    const bool laidAhead = std::exchange(aheadLevel, std::nullopt) == index;
+    const bool cueDue = std::exchange(aheadCue, false);
     if (laidAhead) {
         // The plan is being laid already; the level only starts now, and its cue with it.
-        if (cueDue) g->PlayLevelCue();
+        if (cueDue) PlayLevelCue();
         return;
     }
-    g->BeginLevel(index, true);
+    BeginLevel(index, true);
 }
 
 void RouteGenerator::LayAhead(int index) {
-    RouteGenerator* g = Game().parts.route.get();
-    if (!g) return;
-    g->aheadCue = g->BeginLevel(index, false);
-    g->aheadLevel = index;
+    aheadCue = BeginLevel(index, false);
+    aheadLevel = index;
 }
 
 bool RouteGenerator::BeginLevel(int index, bool cueNow) {

@@ -65,15 +65,14 @@ class RouteGenerator : public engine::Component {
 
     /// Number of route steps of level `index`; 0 while no generator is live.
     static int GetLengthAtIndex(int index);
-    /// Restores or draws the plan of level `index` and starts laying it; no-op without a
-    /// live generator.
-    static void SetLevel(int index);
+    /// Restores or draws the plan of level `index` and starts laying it.
+    void SetLevel(int index);
 
     /// Restores or draws the plan of level `index` and starts laying it before the level has
     /// started, so that a run shows the route ahead from its first frame; the level's start
     /// (SetLevel with the same number) then lays nothing more, and plays the level cue the
-    /// plan would have played. No-op without a live generator.
-    static void LayAhead(int index);
+    /// plan would have played.
+    void LayAhead(int index);
 
     /// Lays a tile of `type` at world `position`: a hidden pooled one of that kind, else a clone.
     RoutePlatform* NewPlatform(PlatformType type, engine::Vec3 position);

@@ -128,7 +128,7 @@ TEST_P(RouteLaying, FollowsTheTileChoiceTable) {
     TwirlixGame::SetCurrentLevel(4);
     StorePlan(1, c.plan);
     Script({});  // 0.5 every time: never a crystal
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     Step(static_cast<int>(c.plan.directions.size()) + 2);
     const std::vector<RoutePlatform*> laid = Laid();
     ASSERT_EQ(laid.size(), c.tiles.size());
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RouteGeneratorTest, TheFirstCallLaysTheLeadInAndStepZeroBeforeWaiting) {
     StorePlan(1, Plan({0, 0, 0, 0}, {}, {}, {}));
     Script({});
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     EXPECT_EQ(game().run.tilesLaid, 2);
     Step(1);
     EXPECT_EQ(game().run.tilesLaid, 3);
@@ -216,7 +216,7 @@ TEST_F(RouteGeneratorTest, ACrystalFollowsATileWhenTheDrawIsBelowATenth) {
     StorePlan(1, Plan({0, 0, 1, 1, 1, 0, 0}, {}, {}, {}));
     // One draw per route step, none for the lead-in or the level-start tile.
     Script({0.5f, 0.09f, 0.1f, 0.0f, 0.5f, 0.5f, 0.5f});
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     Step(10);
     EXPECT_EQ(draws, 7);
     ASSERT_EQ(gen->crystalsPool.size(), 2u);
@@ -252,7 +252,7 @@ TEST_P(PlanLoop, DrawsInTheFixedOrderAndKeepsTheZoneRules) {
             0.1f, 0.9f, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f,
             // pass 2: tight, perfect and gap win, run of 4 going up
             0.1f, 0.1f, 0.1f, 0.9f, 0.9f, 0.9f, 0.9f, 0.9f});
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     EXPECT_EQ(draws, 15 + 1);  // and one crystal draw for the tile of step 0
     EXPECT_EQ(gen->level.directions, (std::vector<int>{0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(gen->level.tightZones, GetParam().tightZones);
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Spacing, PlanLoop,
 TEST_F(RouteGeneratorTest, ALevelOfNoLengthIsFourUpsWithoutDraws) {
     gen->lengthCurve = Curve::Constant(0);
     Script({});
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     EXPECT_EQ(gen->level, Plan({0, 0, 0, 0}, {}, {}, {}));
     EXPECT_EQ(draws, 1);  // the crystal draw of step 0 only
 }
@@ -278,7 +278,7 @@ TEST_F(RouteGeneratorTest, DrawnPlansKeepTheirShapeAtEveryLevel) {
     for (int level : {1, 2, 3, 10, 50, 100}) {
         SCOPED_TRACE("level " + std::to_string(level));
         Prefs().SetInt("level", -1);
-        RouteGenerator::SetLevel(level);
+        gen->SetLevel(level);
         gen->StopAllRoutines();
         const auto& d = gen->level.directions;
         ASSERT_GE(d.size(), 4u);
@@ -321,7 +321,7 @@ TEST_F(RouteGeneratorTest, LevelOneLasts25To35StepsWithoutGaps) {
 // ---------------------------------------------------------------- the stored plan
 
 TEST_F(RouteGeneratorTest, AFreshFirstLevelIsStoredWithoutTheLevelCue) {
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     EXPECT_EQ(Prefs().GetInt("level"), 1);
     EXPECT_EQ(Prefs().GetInt("build"), TwirlixGame::Build);
     EXPECT_EQ(Prefs().GetString("leveldetails"), gen->level.ToJson());
@@ -333,7 +333,7 @@ TEST_F(RouteGeneratorTest, AReplayedLevelReusesItsPlanSilently) {
     const LevelProperties plan = Plan({0, 0, -1, -1, -1, 0, 0, 0, 0, 0}, {2}, {}, {});
     StorePlan(5, plan);
     const std::string before = Prefs().SaveText();
-    RouteGenerator::SetLevel(5);
+    gen->SetLevel(5);
     EXPECT_EQ(gen->level, plan);
     EXPECT_EQ(Prefs().SaveText(), before);
     EXPECT_EQ(sound->PlayCount(), 0);
@@ -342,7 +342,7 @@ TEST_F(RouteGeneratorTest, AReplayedLevelReusesItsPlanSilently) {
 
 TEST_F(RouteGeneratorTest, ANewLevelRecordsItselfAndGivesTheCue) {
     StorePlan(4, Plan({0, 0, 0, 0}, {}, {}, {}));
-    RouteGenerator::SetLevel(5);
+    gen->SetLevel(5);
     EXPECT_EQ(Prefs().GetInt("level"), 5);
     EXPECT_EQ(Prefs().GetInt("build"), TwirlixGame::Build);
     EXPECT_EQ(Prefs().GetString("leveldetails"), gen->level.ToJson());
@@ -353,7 +353,7 @@ TEST_F(RouteGeneratorTest, ANewLevelRecordsItselfAndGivesTheCue) {
 TEST_F(RouteGeneratorTest, AnotherBuildsPlanIsDrawnAfresh) {
     StorePlan(5, Plan({0, 0, 0, 0}, {}, {}, {}));
     Prefs().SetInt("build", TwirlixGame::Build - 1);
-    RouteGenerator::SetLevel(5);
+    gen->SetLevel(5);
     EXPECT_EQ(Prefs().GetInt("build"), TwirlixGame::Build);
     EXPECT_GT(gen->level.directions.size(), 4u);
 }
@@ -363,7 +363,7 @@ TEST_F(RouteGeneratorTest, AnUnreadableStoredPlanIsReplacedWithOneDiagnostic) {
     Prefs().SetInt("build", TwirlixGame::Build);
     Prefs().SetString("leveldetails", R"({"directions":[0,0,1,)");
     LogCapture log;
-    RouteGenerator::SetLevel(3);
+    gen->SetLevel(3);
     ASSERT_EQ(log.diagnostics.size(), 1u);
     EXPECT_NE(log.diagnostics[0].find("level 3"), std::string::npos);
     EXPECT_TRUE(log.debug.empty());
@@ -380,7 +380,7 @@ TEST_F(RouteGeneratorTest, AfterGameOverLayingStopsAtTheTopOfTheView) {
     TwirlixGame::GameOver();  // saves the progress, "level" included, so the plan goes in after
     StorePlan(1, Plan(ups, {}, {}, {}));
     Script({});
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     Step(60);
     // The view reaches y = 5; laying stops once the last tile is at 4.5 or above.
     const int laid = game().run.tilesLaid;
@@ -407,7 +407,7 @@ TEST_F(RouteGeneratorTest, AfterGameOverLayingStopsAtTheSideOfTheView) {
     TwirlixGame::GameOver();
     StorePlan(1, Plan(plan, {}, {}, {}));
     Script({});
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     Step(60);
     // Half the view's width is 5 * 9/16 = 2.8125; the margin is 0.5.
     const float x = gen->lastBlock->object().Position().x;

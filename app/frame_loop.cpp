@@ -9,7 +9,7 @@
 std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, double gameSeconds,
                            std::uint32_t seed, long peakMemoryKiB,
                            const engine::WorstFrames* slowest) {
-    const Rod::TapTally& taps = Rod::Tally();
+    const TapTally& taps = Rod::Tally();
     char line[640];
     std::snprintf(
         line, sizeof line,

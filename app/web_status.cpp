@@ -29,7 +29,7 @@ const RoutePlatform* TileAt(engine::Vec2 point) {
 // A tile the rod has not counted yet: landing there goes forward.
 bool Ahead(const RoutePlatform& tile) {
     if (auto* start = dynamic_cast<const NewLevelPlatform*>(&tile)) return !start->isUsed;
-    return tile.index > RouteGenerator::LastCounted;
+    return tile.index > RouteGenerator::LastCountedIndex();
 }
 
 // The first tile ahead that is laid, if any.
@@ -131,7 +131,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twirlix_status() {
             ? "true"
             : "false",
         outlook.overTile == 0 ? "true" : "false", under ? under->index : -1,
-        RouteGenerator::LastCounted, app.device->Width(), app.device->Height());
+        RouteGenerator::LastCountedIndex(), app.device->Width(), app.device->Height());
     return Remember(line);
 }
 

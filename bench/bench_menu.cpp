@@ -15,7 +15,6 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/render_device.h"
-#include "scenes/reset_statics.h"
 #include "scenes/scenes.h"
 
 extern char** environ;

@@ -14,7 +14,6 @@
 #include "route/crystal.h"
 #include "route/route_generator.h"
 #include "route/route_templates.h"
-#include "scenes/reset_statics.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
 
@@ -29,7 +28,6 @@ struct RouteBench {
 
     RouteBench() {
         testing_support::QuietDiagnostics();
-        ResetAllGameStatics();
         testing_support::FreshPreferences();
         eng = std::make_unique<Engine>();
         eng->world.SetContext(&game);
@@ -50,7 +48,6 @@ struct RouteBench {
     }
     ~RouteBench() {
         eng.reset();
-        ResetAllGameStatics();
         testing_support::FreshPreferences();
     }
 };
@@ -63,7 +60,7 @@ void BM_SetLevel(benchmark::State& state) {
     for (auto _ : state) {
         // A different level every time, so the stored plan is never reused.
         Prefs().SetInt("level", -1);
-        RouteGenerator::SetLevel(level);
+        bench.gen->SetLevel(level);
         state.PauseTiming();
         bench.gen->StopAllRoutines();
         // Hidden again, so the next call reuses the two tiles it lays at once and their
@@ -84,9 +81,9 @@ void BM_RouteStepWithPoolReuse(benchmark::State& state) {
     RouteBench bench;
     World& w = bench.eng->world;
     // Warm the pools: a long level laid with the rod close behind, so tiles fade and return.
-    RouteGenerator::SetLevel(40);
+    bench.gen->SetLevel(40);
     for (int f = 0; f < 400; ++f) {
-        RouteGenerator::LastCounted = RouteGenerator::PlatformCount - 3;
+        bench.game.run.lastCountedTile = bench.game.run.tilesLaid - 3;
         w.Frame(1.0 / 60);
     }
     int laid = 0;
@@ -95,7 +92,7 @@ void BM_RouteStepWithPoolReuse(benchmark::State& state) {
         RoutePlatform* tile =
             bench.gen->NewPlatform(PlatformType::defaultStraight, p + Vec3(0, 0.75f, 0));
         bench.gen->lastBlock = Ref<RoutePlatform>(tile);
-        RouteGenerator::LastCounted = RouteGenerator::PlatformCount - 3;
+        bench.game.run.lastCountedTile = bench.game.run.tilesLaid - 3;
         w.Frame(1.0 / 60);
         ++laid;
     }

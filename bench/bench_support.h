@@ -9,7 +9,6 @@
 #include "platform/data_folders.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
-#include "scenes/reset_statics.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
 
@@ -19,5 +18,4 @@ inline void StartGameSession() {
     char folder[] = "/tmp/twirlix-bench-XXXXXX";
     if (const char* made = mkdtemp(folder)) engine::SetPersistentDataFolderOverride(made);
     testing_support::FreshPreferences();
-    ResetAllGameStatics();
 }

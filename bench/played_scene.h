@@ -12,7 +12,6 @@
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
-#include "scenes/reset_statics.h"
 #include "scenes/scenes.h"
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -38,7 +37,6 @@ class PlayedScene {
     ~PlayedScene() {
         eng->world.DestroyEverything();
         eng.reset();
-        ResetAllGameStatics();
     }
     PlayedScene(const PlayedScene&) = delete;
     PlayedScene& operator=(const PlayedScene&) = delete;

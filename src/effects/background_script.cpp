@@ -1,14 +1,12 @@
 #include "effects/background_script.h"
 
+#include "game/game_context.h"
 #include "platform/camera.h"
 #include "platform/random.h"
 #include "platform/sprite_renderer.h"
 #include "platform/world.h"
 
 using namespace engine;
-
-Ref<BackgroundScript> BackgroundScript::instance;
-Ref<Camera> BackgroundTriangle::camera;
 
 namespace {
 
@@ -19,16 +17,16 @@ constexpr float kBlendShare = 0.1f;
 }  // namespace
 
 void BackgroundScript::OnStart() {
-    instance = Ref<BackgroundScript>(this);
+    world().Context<GameContext>().parts.background = Ref<BackgroundScript>(this);
     maincamera = Ref<Camera>(Camera::Main());
 }
 
 void BackgroundScript::NewColor() {
-    if (BackgroundScript* bg = instance.get()) bg->StartRoutine(bg->UpdateColor());
+    if (BackgroundScript* bg = Game().parts.background.get()) bg->StartRoutine(bg->UpdateColor());
 }
 
 Color BackgroundScript::TriangleColor() {
-    const BackgroundScript* bg = instance.get();
+    const BackgroundScript* bg = Game().parts.background.get();
     if (!bg) return Color::White();
     const size_t i = static_cast<size_t>(2 * bg->colorScheme + 1);
     return i < bg->colors.size() ? bg->colors[i] : Color::White();
@@ -84,7 +82,7 @@ Routine BackgroundTriangle::Life() {
     }
     for (;;) {
         // A new life somewhere around the view, mostly above it, where the route is heading.
-        auto view = [] {
+        auto view = [this] {
             struct View {
                 float cx = 0, cy = 0, s = 5, a = 9.0f / 16.0f;
             } v;

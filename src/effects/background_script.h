@@ -1,7 +1,8 @@
 #pragma once
 // The game scene's background: the camera's clear colour and slowly turning triangles that grow
 // and shrink. A colour scheme is a pair (background, triangles); each level start draws one and
-// everything blends towards it over 30 frames.
+// everything blends towards it over 30 frames. The background that starts registers with the game
+// context (GameContext::parts.background); the class-wide calls reach it there.
 #include <vector>
 
 #include "platform/curve.h"
@@ -16,9 +17,6 @@ class SpriteRenderer;
 
 class BackgroundScript : public engine::Component {
   public:
-    /// The background that started last; empty while none is loaded.
-    static engine::Ref<BackgroundScript> instance;
-
     /// Scene data: schemes as consecutive pairs, 2k the background and 2k + 1 the triangles.
     std::vector<engine::Color> colors;
     /// The current scheme; 0 until the first draw.
@@ -40,8 +38,8 @@ class BackgroundScript : public engine::Component {
 
 class BackgroundTriangle : public engine::Component {
   public:
-    /// The main camera, fetched by the first triangle that starts and shared by all.
-    static engine::Ref<engine::Camera> camera;
+    /// The main camera, fetched as the triangle's life begins.
+    engine::Ref<engine::Camera> camera;
 
     /// The own sprite renderer, fetched at start.
     engine::Ref<engine::SpriteRenderer> sr;

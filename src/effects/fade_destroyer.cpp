@@ -1,5 +1,6 @@
 #include "effects/fade_destroyer.h"
 
+#include "game/game_context.h"
 #include "platform/physics.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
@@ -7,16 +8,15 @@
 
 using namespace engine;
 
-Ref<FadeDestroyer> FadeDestroyer::instance;
-
 void FadeDestroyer::OnStart() {
-    instance = Ref<FadeDestroyer>(this);
+    world().Context<GameContext>().parts.fadeDestroyer = Ref<FadeDestroyer>(this);
 }
 
 void FadeDestroyer::DestroyObject(Object* o, float fadeTime, float scale, bool destroyColliders,
                                   bool setInactive) {
-    FadeDestroyer* service = instance.get();
-    if (!service || !o) return;
+    if (!o) return;
+    FadeDestroyer* service = o->world().Context<GameContext>().parts.fadeDestroyer.get();
+    if (!service) return;
     if (destroyColliders) {
         for (Collider2D* c : o->GetAllInChildren<Collider2D>()) {
             if (setInactive)

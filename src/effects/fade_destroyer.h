@@ -1,6 +1,7 @@
 #pragma once
 // The one service that fades an object out (sprites in game time, UI graphics in real time),
-// scales it meanwhile and then destroys or hides it, so that a pool can reuse it.
+// scales it meanwhile and then destroys or hides it, so that a pool can reuse it. The service
+// registers with the game context (GameContext::parts.fadeDestroyer) when it starts.
 #include "platform/object.h"
 #include "platform/ref.h"
 
@@ -15,8 +16,6 @@ class FadeDestroyer : public engine::Component {
         Args(engine::Object* o, float fadeTime, float scaleFactor, bool hide)
             : time(fadeTime), scale(scaleFactor), go(o), setInactive(hide) {}
     };
-
-    static engine::Ref<FadeDestroyer> instance;
 
     /// Fades `o` out over fadeTime seconds while scaling it to `scale` times its size; colliders
     /// are disabled (setInactive) or destroyed at once when destroyColliders; at the end the

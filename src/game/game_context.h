@@ -13,6 +13,25 @@
 #include "platform/world.h"
 
 class TwirlixGame;
+class RouteGenerator;
+class HUD;
+class PerfectMultiplier;
+class BackgroundScript;
+class FadeDestroyer;
+class ScreenFader;
+class Records;
+
+/// The live parts of the loaded scenes that other parts call on, each registered by the part
+/// itself when it starts. A handle reads as empty once its part is destroyed with its scene.
+struct SceneParts {
+    engine::Ref<RouteGenerator> route;          ///< the game scene's route
+    engine::Ref<HUD> hud;                       ///< the game scene's HUD
+    engine::Ref<PerfectMultiplier> multiplier;  ///< the game scene's multiplier indicator
+    engine::Ref<BackgroundScript> background;   ///< the game scene's background
+    engine::Ref<FadeDestroyer> fadeDestroyer;   ///< the fading service of the loaded scene
+    engine::Ref<ScreenFader> fader;             ///< the one fader, kept across loads
+    engine::Ref<Records> records;               ///< the personal bests, kept across loads
+};
 
 struct GameContext {
     Progress progress;
@@ -20,6 +39,7 @@ struct GameContext {
 
     /// The game component of the scene being played; empty outside the game scene.
     engine::Ref<TwirlixGame> game;
+    SceneParts parts;
 
     // What happens, for the scenes to connect; listeners are called in the order they were
     // added, and each lives as long as the part it drives.
@@ -34,6 +54,14 @@ struct GameContext {
     engine::EventOf<bool> onRunEnded;
     /// The run's crystals were doubled.
     engine::Event onCrystalsDoubled;
+    /// The run's score rose, with the new score.
+    engine::IntEvent onScoreChanged;
+    /// The distance over all runs changed, with the new distance in route steps.
+    engine::IntEvent onTravelledChanged;
+    /// The crystal balance changed, with the new balance.
+    engine::IntEvent onCrystalsChanged;
+    /// The perfect-tap multiplier changed, with its new value.
+    engine::IntEvent onMultiplierChanged;
 
     /// Route steps of level i, for the distance estimate of older saves; the game scene points
     /// it at the route generator. Unset, every level counts 0.

@@ -1,20 +1,28 @@
 #include "game/records.h"
 
+#include "game/game_context.h"
 #include "game/stored_values.h"
 #include "platform/preferences.h"
 #include "platform/world.h"
 
 using namespace engine;
 
-Ref<Records> Records::instance;
+namespace {
+
+Records* Registered() {
+    return Game().parts.records.get();
+}
+
+}  // namespace
 
 void Records::OnStart() {
-    if (instance && instance.get() != this) {
+    Ref<Records>& registered = world().Context<GameContext>().parts.records;
+    if (registered && registered.get() != this) {
         world().Destroy(this);
         return;
     }
     object().KeepAcrossLoads();
-    instance = Ref<Records>(this);
+    registered = Ref<Records>(this);
     if (Prefs().HasKey(stored::kMaxLength.key)) maxLength = ReadStoredFloat(stored::kMaxLength);
     if (Prefs().HasKey(stored::kMaxDistance.key)) maxDistance = ReadStoredInt(stored::kMaxDistance);
     if (Prefs().HasKey(stored::kMaxMultiplier.key))
@@ -22,28 +30,30 @@ void Records::OnStart() {
 }
 
 void Records::OnAppQuitting() {
-    if (instance.get() != this) return;
+    if (!world().HasContext<GameContext>() ||
+        world().Context<GameContext>().parts.records.get() != this)
+        return;
     Prefs().SetFloat("records_maxlength", maxLength);
     Prefs().SetInt("records_maxdistance", maxDistance);
     Prefs().SetInt("records_maxmultiplier", maxMultiplier);
 }
 
 bool Records::SubmitMaxLength(float length) {
-    Records* r = instance.get();
+    Records* r = Registered();
     if (!r || !(length > r->maxLength)) return false;
     r->maxLength = length;
     return true;
 }
 
 bool Records::SubmitMaxDistance(int distance) {
-    Records* r = instance.get();
+    Records* r = Registered();
     if (!r || distance <= r->maxDistance) return false;
     r->maxDistance = distance;
     return true;
 }
 
 bool Records::SubmitMaxMultiplier(int multiplier) {
-    Records* r = instance.get();
+    Records* r = Registered();
     if (!r || multiplier <= r->maxMultiplier) return false;
     r->maxMultiplier = multiplier;
     return true;

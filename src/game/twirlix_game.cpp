@@ -110,7 +110,10 @@ int TwirlixGame::Score() {
     return Game().run.score;
 }
 void TwirlixGame::SetScore(int value) {
-    if (value > Game().run.score) Game().run.score = value;
+    GameContext& game = Game();
+    if (value <= game.run.score) return;
+    game.run.score = value;
+    game.onScoreChanged.Invoke(value);
 }
 
 int TwirlixGame::Highscore() {
@@ -125,7 +128,10 @@ int TwirlixGame::Crystals() {
 }
 void TwirlixGame::SetCrystals(int value) {
     // Callers refuse a purchase the balance cannot pay; a negative value here is a slip.
-    if (value >= 0) Game().progress.crystals = value;
+    GameContext& game = Game();
+    if (value < 0 || value == game.progress.crystals) return;
+    game.progress.crystals = value;
+    game.onCrystalsChanged.Invoke(value);
 }
 
 int TwirlixGame::CrystalsThisSession() {
@@ -137,7 +143,10 @@ int TwirlixGame::Travelled() {
     return Game().progress.travelled;
 }
 void TwirlixGame::SetTravelled(int steps) {
-    Game().progress.travelled = steps;
+    GameContext& game = Game();
+    if (steps == game.progress.travelled) return;
+    game.progress.travelled = steps;
+    game.onTravelledChanged.Invoke(steps);
 }
 
 int TwirlixGame::TutorialLandings() {
@@ -156,7 +165,7 @@ void TwirlixGame::CountLanding() {
 void TwirlixGame::StartLevel(int index) {
     // The tile a run begins on carries the current level, so only a level beyond it pays.
     if (Game().progress.level < index) {
-        Game().progress.crystals = SaturatingAdd(Game().progress.crystals, kNewLevelBonus);
+        SetCrystals(SaturatingAdd(Game().progress.crystals, kNewLevelBonus));
         Game().onNewLevel.Invoke(index);
     }
     Game().progress.level = index;
@@ -193,7 +202,7 @@ void TwirlixGame::GameOver() {
 }
 
 void TwirlixGame::DoubleReward() {
-    Game().progress.crystals = SaturatingAdd(Game().progress.crystals, CrystalsThisSession());
+    SetCrystals(SaturatingAdd(Game().progress.crystals, CrystalsThisSession()));
     Game().onCrystalsDoubled.Invoke();
 }
 

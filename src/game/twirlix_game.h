@@ -92,6 +92,8 @@ class TwirlixGame : public engine::Component {
     static int NextFreeSet();
     static int CurrentLevel();
     static void SetCurrentLevel(int level);
+    // The setters of score, crystals and distance raise the context's onScoreChanged,
+    // onCrystalsChanged and onTravelledChanged when the value changes.
     /// Score of the current run; writes only raise it.
     static int Score();
     static void SetScore(int value);

@@ -7,8 +7,6 @@
 
 using namespace engine;
 
-std::vector<bool> GroupBestFit::isResizing;
-
 void GroupBestFit::OnCreated() {
     textComponent = Ref<Text>(Get<Text>());
 }
@@ -34,18 +32,18 @@ void GroupBestFit::OnDestroyed() {
 }
 
 void GroupBestFit::ReleasePending() {
-    if (pendingGroup_ < 0) return;
-    const auto slot = static_cast<size_t>(pendingGroup_);
-    if (slot < isResizing.size()) isResizing[slot] = false;
     pendingGroup_ = -1;
 }
 
+bool GroupBestFit::GroupPending(int group) const {
+    for (const GroupBestFit* member : world().FindAll<GroupBestFit>())
+        if (member->pendingGroup_ == group) return true;
+    return false;
+}
+
 Routine GroupBestFit::UpdateGroup(int group) {
-    if (group < 0) co_return;  // a negative group has no entry to wait on
-    const auto slot = static_cast<size_t>(group);
-    while (isResizing.size() < slot + 1) isResizing.push_back(false);
-    if (isResizing[slot]) co_return;
-    isResizing[slot] = true;
+    if (group < 0) co_return;  // a negative group has no re-fit to wait on
+    if (GroupPending(group)) co_return;
     pendingGroup_ = group;
     co_await NextFrame{};
     pendingGroup_ = -1;
@@ -66,5 +64,4 @@ Routine GroupBestFit::UpdateGroup(int group) {
         label->SetBestFit(false);
         label->SetFontSize(smallest);
     }
-    isResizing[slot] = false;
 }

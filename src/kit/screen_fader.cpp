@@ -2,19 +2,22 @@
 
 #include <utility>
 
+#include "game/game_context.h"
 #include "platform/world.h"
 
 using namespace engine;
 
-Ref<Camera> ScreenFader::camera;
-Ref<ScreenFader> ScreenFader::instance;
+ScreenFader* ScreenFader::Registered() {
+    return Game().parts.fader.get();
+}
 
 void ScreenFader::OnStart() {
-    if (instance && instance.get() != this) {
+    Ref<ScreenFader>& registered = world().Context<GameContext>().parts.fader;
+    if (registered && registered.get() != this) {
         world().Destroy(&object());
         return;
     }
-    instance = Ref<ScreenFader>(this);
+    registered = Ref<ScreenFader>(this);
     image = Ref<UiImage>(GetInChildren<UiImage>());
     canvas = Ref<Canvas>(GetInChildren<Canvas>());
     camera = Ref<Camera>(Camera::Main());
@@ -31,7 +34,7 @@ void ScreenFader::OnFrame() {
 }
 
 void ScreenFader::LoadScene(int index, float fadeOutTime, std::any request) {
-    ScreenFader* fader = instance.get();
+    ScreenFader* fader = Registered();
     if (!fader) {
         World::Current().LoadScene(index, std::move(request));
         return;
@@ -41,7 +44,7 @@ void ScreenFader::LoadScene(int index, float fadeOutTime, std::any request) {
 }
 
 void ScreenFader::FadeOutScene(int index, float fadeOutTime, std::any request) {
-    if (ScreenFader* fader = instance.get()) {
+    if (ScreenFader* fader = Registered()) {
         if (UiImage* cover = fader->image.get()) cover->SetAlpha(1);
         fader->StartRoutine(fader->FadeOut(FadeOutRoutineArgs{fadeOutTime, false}));
     }

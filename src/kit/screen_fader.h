@@ -2,7 +2,8 @@
 // Scene changes without a hard cut: a full-screen cover in the colour of the camera's
 // background fades in over the scene being left, the next scene loads under it and the cover
 // fades out over the new one. One fader, kept across loads, serves the whole app; fades and
-// waits run in real time, so a paused or slowed game does not stretch them.
+// waits run in real time, so a paused or slowed game does not stretch them. The fader registers
+// with the game context (GameContext::parts.fader); the class-wide calls reach it there.
 #include <any>
 
 #include "platform/camera.h"
@@ -24,14 +25,15 @@ class ScreenFader : public engine::Component {
     };
 
     /// The main camera of the loaded scene; its background colours the cover.
-    static engine::Ref<engine::Camera> camera;
-    /// The registered fader.
-    static engine::Ref<ScreenFader> instance;
+    engine::Ref<engine::Camera> camera;
 
     /// Holds the cover; found among the fader's own children when it starts.
     engine::Ref<engine::Canvas> canvas;
     /// The full-screen cover; found among the fader's own children when it starts.
     engine::Ref<engine::UiImage> image;
+
+    /// The registered fader of the current world's game, or nullptr.
+    static ScreenFader* Registered();
 
     /// Fades the cover in over fadeOutTime seconds, loads scene `index` with `request`, fades it
     /// out again over the same time. Without a fader the scene loads at once. A later call

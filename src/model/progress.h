@@ -20,9 +20,24 @@ struct Progress {
     int nextFreeSet = 0;        ///< level of the next free set; -1 none, 0 before the first save
 };
 
+/// The taps rods have judged, whoever made them: a finger, a key, a script or the built-in
+/// player. A tap counts once it reaches a rod, which it does only while a run is played.
+struct TapTally {
+    int taps = 0;
+    int perfectTaps = 0;  ///< on a new tile's perfect way
+    int misses = 0;       ///< over no tile, a cracked shield included
+};
+
 /// The run being played; a new one starts with every game scene.
 struct Run {
-    int state = 0;            ///< 0 while played, 1 after it ended
-    int score = 0;            ///< only ever raised
-    int crystalsOnStart = 0;  ///< the balance the run started from
+    int state = 0;                 ///< 0 while played, 1 after it ended
+    int score = 0;                 ///< only ever raised
+    int crystalsOnStart = 0;       ///< the balance the run started from
+    int multiplier = 0;            ///< perfect taps in a row, less one per cooldown that ran out
+    float multiplierCooldown = 0;  ///< seconds before the multiplier next drops by one
+    int tilesLaid = 0;  ///< tiles that began to appear since the route started; the next index
+    int lastCountedTile = 0;  ///< highest index among the tiles the rod has landed on
+    /// Counted over every run of the context, not only this one, so that a session's summary
+    /// covers all of its runs.
+    TapTally taps;
 };

@@ -13,8 +13,6 @@ namespace {
 constexpr float kMinMove = 0.02f;  // world units per frame below which the flame keeps its turn
 }  // namespace
 
-Ref<SoundSource> FireEffect::audioSource;
-
 float FireEffect::Velocity() const {
     HingeJoint2D* joint = attachedJoint.get();
     return joint ? std::fabs(joint->JointSpeed()) : 0.0f;
@@ -23,6 +21,8 @@ float FireEffect::Velocity() const {
 void FireEffect::OnStart() {
     animator = Get<Animator>();
     lastPos = object().Position();
+    if (const FireEffect* peer = other.get(); peer && peer->audioSource)
+        audioSource = peer->audioSource;
     if (!audioSource) {
         auto* sound = object().Add<SoundSource>();
         sound->SetLoop(true);

@@ -24,18 +24,18 @@ class FireEffect : public engine::Component {
 
     /// |angular speed| of the watched joint, deg/s; 0 without one.
     float Velocity() const;
-    /// The shared fire sound of the scene, or nullptr before any flame started.
-    static engine::SoundSource* SharedSound() { return audioSource.get(); }
+    /// The fire sound this flame shares with its peer, or nullptr before it started.
+    engine::SoundSource* SharedSound() const { return audioSource.get(); }
 
     void OnStart() override;
     void OnFrame() override;
 
-    static void ResetStateForTests() { audioSource.reset(); }
-
   private:
     void FadeSoundOut(float dt);
 
-    static engine::Ref<engine::SoundSource> audioSource;
+    /// The one looping sound of the pair: made by the flame that starts first, taken over by
+    /// its peer.
+    engine::Ref<engine::SoundSource> audioSource;
     engine::Animator* animator = nullptr;
     engine::Vec3 lastPos;
     bool isFastest = false;

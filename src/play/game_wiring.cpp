@@ -22,6 +22,7 @@ constexpr float kHandOverFade = 0.5f;  // seconds the menu takes to show through
 }  // namespace
 
 void WireGameScene(World& world, const GameSceneRefs& refs) {
+    GameContext& context = world.Context<GameContext>();
     if (TwirlixGame* game = refs.game.get()) {
         game->onRunStarted.AddListener(
             [first = refs.firstPlatform](int level) {
@@ -30,9 +31,9 @@ void WireGameScene(World& world, const GameSceneRefs& refs) {
             game);
         // The route ahead shows before the first tap; the level itself starts on the first
         // landing on its start tile, as every level does.
-        if (refs.generator)
-            game->onRunStarted.AddListener([](int level) { RouteGenerator::LayAhead(level); },
-                                           game);
+        if (RouteGenerator* generator = refs.generator.get())
+            game->onRunStarted.AddListener([generator](int level) { generator->LayAhead(level); },
+                                           generator);
         game->onPlayTap.AddListener(
             [rod = refs.rod] {
                 if (Rod* r = rod.get()) r->OnTap();
@@ -41,20 +42,20 @@ void WireGameScene(World& world, const GameSceneRefs& refs) {
     }
 
     // Each listener lives as long as the part it drives, so a reloaded scene leaves none behind.
-    // The class-wide calls act on the live part, as they do when called directly.
     if (HUD* hud = refs.hud.get()) {
-        Game().onNewLevel.AddListener([](int level) { HUD::NewLevel(level); }, hud);
-        Game().onRunEnded.AddListener([](bool newHighscore) { HUD::GameOver(newHighscore); }, hud);
-        Game().onCrystalsDoubled.AddListener([hud] { hud->OnRewardDouble(); }, hud);
+        context.onNewLevel.AddListener([hud](int level) { hud->NewLevel(level); }, hud);
+        context.onRunEnded.AddListener([hud](bool newHighscore) { hud->GameOver(newHighscore); },
+                                       hud);
+        context.onCrystalsDoubled.AddListener([hud] { hud->OnRewardDouble(); }, hud);
     }
     // A level start lays the level's plan first, then turns the background to its next scheme.
     if (RouteGenerator* generator = refs.generator.get()) {
-        Game().onLevelStarted.AddListener([](int level) { RouteGenerator::SetLevel(level); },
-                                          generator);
-        Game().levelLength = RouteGenerator::GetLengthAtIndex;
+        context.onLevelStarted.AddListener([generator](int level) { generator->SetLevel(level); },
+                                           generator);
+        context.levelLength = RouteGenerator::GetLengthAtIndex;
     }
     if (BackgroundScript* background = world.FindFirst<BackgroundScript>())
-        Game().onLevelStarted.AddListener([](int) { BackgroundScript::NewColor(); }, background);
+        context.onLevelStarted.AddListener([](int) { BackgroundScript::NewColor(); }, background);
 }
 
 void WireStartup(Initialization& init) {

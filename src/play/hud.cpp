@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/game_context.h"
 #include "game/scene_numbers.h"
 #include "game/twirlix_game.h"
 #include "kit/screen_fader.h"
@@ -33,62 +34,99 @@ void Show(const Ref<Object>& o, bool shown = true) {
 
 }  // namespace
 
-Ref<HUD> HUD::instance;
-int HUD::scoreInt = 0;
-int HUD::travelled = 0;
-int HUD::crystals = 0;
-
-void HUD::ResetStateForTests() {
-    instance.reset();
-    scoreInt = 0;
-    travelled = 0;
-    crystals = 0;
+void HUD::OnStart() {
+    GameContext& game = world().Context<GameContext>();
+    game.parts.hud = Ref<HUD>(this);
+    animator = object().GetInChildren<Animator>();
+    shownScore = 0;
+    targetScore_ = game.run.score;
+    shownTravelled = targetTravelled_ = game.progress.travelled;
+    if (travelledText) travelledText->text = std::to_string(shownTravelled) + "m";
+    if (levelText) levelText->text = LevelLabel(game.progress.level);
+    shownCrystals = targetCrystals_ = game.progress.crystals;
+    if (crystalsText) crystalsText->text = std::to_string(shownCrystals);
+    // The game raises these where the values change; each registration ends with the HUD.
+    game.onScoreChanged.AddListener(
+        [this](int score) {
+            targetScore_ = score;
+            Count();
+        },
+        this);
+    game.onTravelledChanged.AddListener(
+        [this](int steps) {
+            targetTravelled_ = steps;
+            Count();
+        },
+        this);
+    game.onCrystalsChanged.AddListener(
+        [this](int balance) {
+            targetCrystals_ = balance;
+            Count();
+        },
+        this);
+    game.onRunEnded.AddListener([this](bool) { RunEnded(); }, this);
+    Count();
 }
 
-void HUD::OnStart() {
-    instance = Ref<HUD>(this);
-    animator = object().GetInChildren<Animator>();
-    scoreInt = 0;
-    travelled = TwirlixGame::Travelled();
-    if (travelledText) travelledText->text = std::to_string(travelled) + "m";
-    if (levelText) levelText->text = LevelLabel(TwirlixGame::CurrentLevel());
-    crystals = TwirlixGame::Crystals();
-    if (crystalsText) crystalsText->text = std::to_string(crystals);
+void HUD::OnDisabled() {
+    // Routines end with an inactive object; the next event starts the count again.
+    if (!object().ActiveInHierarchy()) counting_ = false;
+}
+
+void HUD::Count() {
+    if (counting_ || runOver_) return;
+    if (shownScore >= targetScore_ && shownTravelled >= targetTravelled_ &&
+        shownCrystals >= targetCrystals_)
+        return;
     StartRoutine(Display());
 }
 
 Routine HUD::Display() {
-    while (TwirlixGame::GameState() == 0) {
-        const int score = TwirlixGame::Score();
-        if (scoreInt < score && scoreText) {
+    counting_ = true;
+    for (;;) {
+        co_await RealSeconds{kTick};
+        if (runOver_) break;
+        if (shownScore < targetScore_ && scoreText) {
             scoreText->CrossFadeAlpha(0, kBlinkOut);
-            scoreInt = std::clamp(scoreInt + 1, score - kMaxScoreLag, score);
-            scoreText->text = std::to_string(scoreInt);
+            shownScore = std::clamp(shownScore + 1, targetScore_ - kMaxScoreLag, targetScore_);
+            scoreText->text = std::to_string(shownScore);
             scoreText->CrossFadeAlpha(1, 0.15f);
         }
-        if (travelled < TwirlixGame::Travelled() && travelledText) {
+        if (shownTravelled < targetTravelled_ && travelledText) {
             travelledText->CrossFadeAlpha(0, kBlinkOut);
-            ++travelled;
-            travelledText->text = std::to_string(travelled) + "m";
+            ++shownTravelled;
+            travelledText->text = std::to_string(shownTravelled) + "m";
             travelledText->CrossFadeAlpha(1, 0.2f);
         }
         CountBalance();
-        co_await RealSeconds{kTick};
+        const bool behind = (shownScore < targetScore_ && scoreText) ||
+                            (shownTravelled < targetTravelled_ && travelledText) ||
+                            (shownCrystals < targetCrystals_ && crystalsText);
+        if (!behind) break;
     }
-    if (scoreInt >= TwirlixGame::Score() || !scoreText) co_return;
-    // The run ended before the count caught up: blink and show the final score at once.
+    counting_ = false;
+}
+
+void HUD::RunEnded() {
+    runOver_ = true;
+    if (shownScore < targetScore_ && scoreText) StartRoutine(FinalScore());
+}
+
+// The run ended before the count caught up: blink and show the final score at once.
+Routine HUD::FinalScore() {
     scoreText->CrossFadeAlpha(0.5f, 0.05f);
     co_await RealSeconds{kTick};
     if (!scoreText) co_return;
-    scoreText->text = std::to_string(TwirlixGame::Score());
+    shownScore = targetScore_;
+    scoreText->text = std::to_string(shownScore);
     scoreText->CrossFadeAlpha(1, 1.5f);
 }
 
 bool HUD::CountBalance() {
-    if (crystals >= TwirlixGame::Crystals() || !crystalsText) return false;
+    if (shownCrystals >= targetCrystals_ || !crystalsText) return false;
     crystalsText->CrossFadeAlpha(0, kBlinkOut);
-    ++crystals;
-    crystalsText->text = std::to_string(crystals);
+    ++shownCrystals;
+    crystalsText->text = std::to_string(shownCrystals);
     crystalsText->CrossFadeAlpha(1, 0.5f);
     return true;
 }
@@ -99,9 +137,7 @@ Routine HUD::BalanceCatchUp() {
 }
 
 void HUD::NewLevel(int level) {
-    HUD* hud = instance.get();
-    if (!hud) return;
-    hud->StartRoutine(hud->LevelBanner(level));
+    StartRoutine(LevelBanner(level));
 }
 
 Routine HUD::LevelBanner(int level) {
@@ -122,12 +158,10 @@ Routine HUD::LevelBanner(int level) {
 }
 
 void HUD::GameOver(bool newHS) {
-    HUD* hud = instance.get();
-    if (!hud) return;
-    if (hud->cardDelay > 0)
-        hud->StartRoutine(hud->CardEntrance(newHS));
+    if (cardDelay > 0)
+        StartRoutine(CardEntrance(newHS));
     else
-        hud->ShowCard(newHS);
+        ShowCard(newHS);
 }
 
 void HUD::ShowCard(bool newHS) {

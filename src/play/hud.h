@@ -1,9 +1,10 @@
 #pragma once
-// The in-game HUD and its game-over screen. During a run it counts score, distance and crystals
-// up towards the game state one unit per tick and plays the "New Level" banner; when the run
-// ends it shows the backdrop, the crystals gained, the highscore line and the buttons; the scene
-// may hold that card back for a moment, with game time slowed, so the break is seen first.
-// Class-wide calls reach the live HUD.
+// The in-game HUD and its game-over screen. During a run it listens to the game's score,
+// distance and crystal events and counts its labels up towards the values they carry, one unit
+// per tick, and plays the "New Level" banner; when the run ends it shows the backdrop, the
+// crystals gained, the highscore line and the buttons; the scene may hold that card back for a
+// moment, with game time slowed, so the break is seen first. The HUD registers with the game
+// context when it starts.
 #include "platform/object.h"
 #include "platform/ref.h"
 
@@ -15,13 +16,6 @@ class UiImage;
 
 class HUD : public engine::Component {
   public:
-    /// The live HUD of the game scene; empty while none is loaded.
-    static engine::Ref<HUD> instance;
-    /// What the display shows: score, distance and crystal balance.
-    static int scoreInt;
-    static int travelled;
-    static int crystals;
-
     // Scene data.
     engine::Ref<engine::Text> scoreText;
     engine::Ref<engine::Text> levelText;  ///< "Level n", and the banner
@@ -43,11 +37,15 @@ class HUD : public engine::Component {
     float breakTimeScale = 1;
     engine::Animator* animator = nullptr;  ///< found among the HUD's children at start
 
-    /// Plays the banner for reaching level `level`; no-op without a live HUD.
-    static void NewLevel(int level);
-    /// Shows the game-over screen, with the new-highscore note when `newHS`; no-op without a
-    /// live HUD.
-    static void GameOver(bool newHS);
+    /// What the labels show: score, distance and crystal balance.
+    int shownScore = 0;
+    int shownTravelled = 0;
+    int shownCrystals = 0;
+
+    /// Plays the banner for reaching level `level`.
+    void NewLevel(int level);
+    /// Shows the game-over screen, with the new-highscore note when `newHS`.
+    void GameOver(bool newHS);
 
     // Button handlers, bound in the scene data.
     /// Hides the watch-video button and asks for the rewarded video.
@@ -61,9 +59,8 @@ class HUD : public engine::Component {
     void OnRewardDouble();
 
     void OnStart() override;
+    void OnDisabled() override;
     void OnDestroyed() override;
-
-    static void ResetStateForTests();
 
   private:
     void GameOverScreen(bool newHS);
@@ -72,11 +69,25 @@ class HUD : public engine::Component {
     engine::Routine CardEntrance(bool newHS);
     bool slowed_ = false;  ///< the break is playing slowed down
     float timeScale_ = 1;  ///< the scale to go back to
+    /// Starts the count towards the targets unless it is running already.
+    void Count();
+    /// Counts the labels up towards the targets, one step per tick, until all have caught up
+    /// or the run has ended.
     engine::Routine Display();
-    /// One count of the balance towards the game's, with the counters' blink; false when the
+    /// The run ended: the count stops, and a score it had not caught up with shows at once.
+    void RunEnded();
+    engine::Routine FinalScore();
+    /// One count of the balance towards the target, with the counters' blink; false when the
     /// shown balance has caught up.
     bool CountBalance();
     /// Counts the balance up after the display has stopped with the run.
     engine::Routine BalanceCatchUp();
     engine::Routine LevelBanner(int level);
+
+    // The values of the game's last events, which the labels count towards.
+    int targetScore_ = 0;
+    int targetTravelled_ = 0;
+    int targetCrystals_ = 0;
+    bool counting_ = false;  ///< Display is running
+    bool runOver_ = false;   ///< the run has ended; the count is over
 };

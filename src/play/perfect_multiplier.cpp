@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/game_context.h"
 #include "game/records.h"
 #include "platform/math.h"
 #include "platform/ui.h"
@@ -17,22 +18,20 @@ constexpr float kRingOut = 0.2f;
 constexpr float kMissOut = 0.1f;  // everything at once after a miss
 }  // namespace
 
-Ref<PerfectMultiplier> PerfectMultiplier::instance;
-IntEvent PerfectMultiplier::onNewMultiplier;
-int PerfectMultiplier::multiplier = 0;
-float PerfectMultiplier::cooldown = 0;
+int PerfectMultiplier::Multiplier() {
+    return Game().run.multiplier;
+}
 
-void PerfectMultiplier::ResetStateForTests() {
-    instance.reset();
-    multiplier = 0;
-    cooldown = 0;
+float PerfectMultiplier::Cooldown() {
+    return Game().run.multiplierCooldown;
 }
 
 void PerfectMultiplier::SetMultiplier(int value) {
-    if (value == multiplier) return;
-    multiplier = value;
+    GameContext& game = Game();
+    if (value == game.run.multiplier) return;
+    game.run.multiplier = value;
     Records::SubmitMaxMultiplier(value);
-    onNewMultiplier.Invoke(value);
+    game.onMultiplierChanged.Invoke(value);
 }
 
 void PerfectMultiplier::FadeRing(PerfectMultiplier* self, float alpha, float seconds) {
@@ -42,10 +41,12 @@ void PerfectMultiplier::FadeRing(PerfectMultiplier* self, float alpha, float sec
 }
 
 void PerfectMultiplier::PerfectTap() {
-    cooldown = kCooldownSeconds;
-    SetMultiplier(multiplier + 1);
+    Run& run = Game().run;
+    run.multiplierCooldown = kCooldownSeconds;
+    SetMultiplier(run.multiplier + 1);
+    const int multiplier = run.multiplier;
     // The listener may have ended the scene's indicator meanwhile; look it up afresh.
-    PerfectMultiplier* self = instance.get();
+    PerfectMultiplier* self = Game().parts.multiplier.get();
     if (!self) return;
     if (self->mainImage) self->mainImage->CrossFadeAlpha(1, kPlateIn, true);
     if (self->mainOutline) self->mainOutline->CrossFadeAlpha(1, kPlateIn, true);
@@ -59,7 +60,7 @@ void PerfectMultiplier::PerfectTap() {
 
 void PerfectMultiplier::Reset() {
     SetMultiplier(0);
-    PerfectMultiplier* self = instance.get();
+    PerfectMultiplier* self = Game().parts.multiplier.get();
     if (!self) return;
     if (self->mainImage) self->mainImage->CrossFadeAlpha(0, kMissOut, true);
     if (self->mainOutline) self->mainOutline->CrossFadeAlpha(0, kMissOut, true);
@@ -67,23 +68,26 @@ void PerfectMultiplier::Reset() {
 }
 
 void PerfectMultiplier::OnStart() {
-    instance = Ref<PerfectMultiplier>(this);
+    GameContext& game = world().Context<GameContext>();
+    game.parts.multiplier = Ref<PerfectMultiplier>(this);
     // A value left over from an earlier game scene fires the event once, so listeners of the
     // new scene start from a known state.
     SetMultiplier(0);
-    cooldown = 0;
+    game.run.multiplierCooldown = 0;
     rt = Get<RectTransform>();
 }
 
 void PerfectMultiplier::OnFrame() {
-    if (multiplier <= 0) {
+    Run& run = world().Context<GameContext>().run;
+    float& cooldown = run.multiplierCooldown;
+    if (run.multiplier <= 0) {
         Reset();
         return;
     }
     if (cooldown > 0) {
         cooldown -= world().Time().delta;
         float targetX = 0.5f;
-        if (multiplier >= kRingFrom) {
+        if (run.multiplier >= kRingFrom) {
             if (multiplierCircle) multiplierCircle->fillAmount = cooldown / kCooldownSeconds;
             targetX = 0.4f;
         }
@@ -94,10 +98,10 @@ void PerfectMultiplier::OnFrame() {
         return;
     }
     cooldown = kCooldownSeconds;
-    SetMultiplier(multiplier - 1);
-    if (multiplier < kRingFrom) {
+    SetMultiplier(run.multiplier - 1);
+    if (run.multiplier < kRingFrom) {
         FadeRing(this, 0, kRingOut);
     } else if (multiplierText) {
-        multiplierText->text = "x" + std::to_string(multiplier);
+        multiplierText->text = "x" + std::to_string(run.multiplier);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The perfect-tap multiplier and its on-screen indicator. The count is class-wide so the rod and
-// other code reach it without a reference; each perfect tap raises it by one, every 2 seconds
-// without one takes one off, and a miss drops it to 0. Every change fires onNewMultiplier.
+// The perfect-tap multiplier and its on-screen indicator. The count is the run's
+// (Run::multiplier), reached through the class-wide calls; each perfect tap raises it by one,
+// every 2 seconds without one takes one off, and a miss drops it to 0. Every change raises the
+// game's onMultiplierChanged. The indicator registers with the game context when it starts.
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -14,11 +15,6 @@ class RectTransform;
 
 class PerfectMultiplier : public engine::Component {
   public:
-    /// The indicator that started last; empty while none is live.
-    static engine::Ref<PerfectMultiplier> instance;
-    /// Fired with the new value on every real change; lives for the whole run of the app.
-    static engine::IntEvent onNewMultiplier;
-
     /// Above this the rod wears a shield that forgives one miss, and each perfect tap
     /// lengthens it.
     static constexpr int kShieldAbove = 2;
@@ -34,9 +30,9 @@ class PerfectMultiplier : public engine::Component {
     engine::Ref<engine::Text> multiplierText;       ///< "x" followed by the multiplier
 
     /// The current multiplier, 0 or more.
-    static int Multiplier() { return multiplier; }
+    static int Multiplier();
     /// Seconds left before the next decay step.
-    static float Cooldown() { return cooldown; }
+    static float Cooldown();
     /// A perfect tap happened: +1 and a fresh 2-second cooldown.
     static void PerfectTap();
     /// A miss happened: back to 0 and the indicator fades out.
@@ -45,14 +41,9 @@ class PerfectMultiplier : public engine::Component {
     void OnStart() override;
     void OnFrame() override;
 
-    /// Puts the class-wide count, cooldown and registration back to their process-start values.
-    static void ResetStateForTests();
-
   private:
     static void SetMultiplier(int value);
     static void FadeRing(PerfectMultiplier* self, float alpha, float seconds);
 
-    static int multiplier;
-    static float cooldown;
     engine::RectTransform* rt = nullptr;
 };

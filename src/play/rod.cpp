@@ -5,6 +5,7 @@
 #include <string>
 
 #include "effects/fade_destroyer.h"
+#include "game/game_context.h"
 #include "game/records.h"
 #include "game/twirlix_game.h"
 #include "platform/camera.h"
@@ -37,7 +38,9 @@ void SetShown(const std::vector<Ref<Object>>& objects, bool shown) {
 
 }  // namespace
 
-Rod::TapTally Rod::tally;
+const TapTally& Rod::Tally() {
+    return Game().run.taps;
+}
 
 std::uint8_t Rod::disabledEdgeIndex() const {
     return Other(currentEdgeIndex);
@@ -60,8 +63,8 @@ void Rod::OnStart() {
     camfollowscript = mainCamera ? mainCamera->object().Get<CameraFollow>() : nullptr;
     audioSource = Get<SoundSource>();
     // The event outlives the scene; naming the rod as owner ends the registration with it.
-    PerfectMultiplier::onNewMultiplier.AddListener([this](int value) { OnNewMultiplier(value); },
-                                                   this);
+    world().Context<GameContext>().onMultiplierChanged.AddListener(
+        [this](int value) { OnNewMultiplier(value); }, this);
     paintSet = TwirlixGame::GetCurrentSet();
     if (paintSet) ChangePaintSet(*paintSet);
 }
@@ -128,6 +131,7 @@ void Rod::OnTap() {
     isNew = false;
     Object* free = disabledEdge();
     if (!free) return;
+    TapTally& tally = world().Context<GameContext>().run.taps;
     tally.taps = SaturatingAdd(tally.taps, 1);
     const Vec2 p = free->Position().xy();
 

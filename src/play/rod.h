@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/progress.h"
 #include "model/rod_paint_set.h"
 #include "platform/curve.h"
 #include "platform/math.h"
@@ -30,16 +31,8 @@ class RoutePlatform;
 
 class Rod : public engine::Component {
   public:
-    /// The taps rods have judged since the process started, whoever made them: a finger, a key,
-    /// a script or the built-in player. A tap counts once it reaches a rod, which it does only
-    /// while a run is played.
-    struct TapTally {
-        int taps = 0;
-        int perfectTaps = 0;  ///< on a new tile's perfect way
-        int misses = 0;       ///< over no tile, a cracked shield included
-    };
-    static const TapTally& Tally() { return tally; }
-    static void ResetStateForTests() { tally = {}; }
+    /// The taps rods have judged over the game's runs (Run::taps of the current world's game).
+    static const TapTally& Tally();
 
     /// Distance from a bar end to its ball's centre, world units.
     static constexpr float kBallOffset = 0.225f;
@@ -152,6 +145,4 @@ class Rod : public engine::Component {
     void OnNewMultiplier(int value);
     void SwapEdges();
     engine::Object* FragmentUnder(const engine::ObjectTemplate& tmpl, engine::Object* parent);
-
-    static TapTally tally;
 };

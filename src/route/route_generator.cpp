@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "effects/level_burst.h"
+#include "game/game_context.h"
 #include "game/records.h"
 #include "game/twirlix_game.h"
 #include "platform/camera.h"
@@ -16,11 +17,6 @@
 #include "route/crystal.h"
 
 using namespace engine;
-
-Ref<RouteGenerator> RouteGenerator::instance;
-Ref<Camera> RouteGenerator::camera;
-int RouteGenerator::PlatformCount = 0;
-int RouteGenerator::LastCounted = 0;
 
 namespace {
 
@@ -50,21 +46,30 @@ void MaybeOpenZone(std::vector<int>& zones, int sum, float spacing) {
 }  // namespace
 
 void RouteGenerator::OnStart() {
-    instance = Ref<RouteGenerator>(this);
+    GameContext& game = world().Context<GameContext>();
+    game.parts.route = Ref<RouteGenerator>(this);
     camera = Ref<Camera>(Camera::Main());
     audioSource = Ref<SoundSource>(Get<SoundSource>());
-    LastCounted = 0;
-    PlatformCount = 0;
+    game.run.lastCountedTile = 0;
+    game.run.tilesLaid = 0;
     startDistance = TwirlixGame::Travelled();
 }
 
+int RouteGenerator::TilesLaid() {
+    return Game().run.tilesLaid;
+}
+
+int RouteGenerator::LastCountedIndex() {
+    return Game().run.lastCountedTile;
+}
+
 const RoutePlatform* RouteGenerator::LastTile() {
-    const RouteGenerator* g = instance.get();
+    const RouteGenerator* g = Game().parts.route.get();
     return g ? g->lastBlock.get() : nullptr;
 }
 
 int RouteGenerator::GetLengthAtIndex(int index) {
-    const RouteGenerator* g = instance.get();
+    const RouteGenerator* g = Game().parts.route.get();
     if (!g) return 0;
     return TruncToInt(g->lengthCurve.Evaluate(static_cast<float>(index)));
 }
@@ -80,23 +85,19 @@ bool RouteGenerator::IsSaveGood(int index) {
 }
 
 void RouteGenerator::SetLevel(int index) {
-    RouteGenerator* g = instance.get();
-    if (!g) return;
-    const bool laidAhead = std::exchange(g->aheadLevel, std::nullopt) == index;
-    const bool cueDue = std::exchange(g->aheadCue, false);
+    const bool laidAhead = std::exchange(aheadLevel, std::nullopt) == index;
+    const bool cueDue = std::exchange(aheadCue, false);
     if (laidAhead) {
         // The plan is being laid already; the level only starts now, and its cue with it.
-        if (cueDue) g->PlayLevelCue();
+        if (cueDue) PlayLevelCue();
         return;
     }
-    g->BeginLevel(index, true);
+    BeginLevel(index, true);
 }
 
 void RouteGenerator::LayAhead(int index) {
-    RouteGenerator* g = instance.get();
-    if (!g) return;
-    g->aheadCue = g->BeginLevel(index, false);
-    g->aheadLevel = index;
+    aheadCue = BeginLevel(index, false);
+    aheadLevel = index;
 }
 
 bool RouteGenerator::BeginLevel(int index, bool cueNow) {

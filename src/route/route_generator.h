@@ -2,8 +2,9 @@
 // Lays the level's route tile by tile. Each level's plan is drawn from seven designer curves at
 // the level number (or restored from the preference store, so a replayed level keeps its route),
 // then laid one tile per frame. Tiles and crystals come from pools and are cloned only when no
-// hidden one of the right kind is free. The game scene holds one generator; class-wide calls
-// reach it through `instance`.
+// hidden one of the right kind is free. The game scene holds one generator, which registers
+// with the game context (GameContext::parts.route); the class-wide calls reach it there, and the
+// tile count and the last counted tile are the run's (Run::tilesLaid, Run::lastCountedTile).
 #include <optional>
 #include <vector>
 
@@ -25,15 +26,6 @@ class LevelBurst;
 
 class RouteGenerator : public engine::Component {
   public:
-    /// The live generator of the game scene; empty while no game scene is loaded.
-    static engine::Ref<RouteGenerator> instance;
-    /// The main camera, fetched at start; the view edge the laying waits for after game over.
-    static engine::Ref<engine::Camera> camera;
-    /// Tiles that have begun their appearance since the generator started; the next index.
-    static int PlatformCount;
-    /// Highest index among the tiles the rod has landed on; 0 at the start.
-    static int LastCounted;
-
     /// World units per route step.
     static constexpr float kStep = 0.75f;
 
@@ -53,6 +45,8 @@ class RouteGenerator : public engine::Component {
     engine::Ref<LevelBurst> ps;        ///< the level-up burst
 
     // Run time.
+    /// The main camera, fetched at start; the view edge the laying waits for after game over.
+    engine::Ref<engine::Camera> camera;
     int startDistance = 0;  ///< TwirlixGame::Travelled() when the generator started
     engine::Ref<engine::SoundSource> audioSource;  ///< the level-up sound, on this object
     std::vector<engine::Ref<RoutePlatform>> platformsPool;
@@ -62,24 +56,23 @@ class RouteGenerator : public engine::Component {
     bool aheadCue = false;          ///< that level's cue waits for its start
 
     // Read-only views, for what watches the route (the built-in player).
-    /// Tiles laid since the live generator started (PlatformCount).
-    static int TilesLaid() { return PlatformCount; }
-    /// Highest index among the tiles the rod has landed on (LastCounted).
-    static int LastCountedIndex() { return LastCounted; }
+    /// Tiles that have begun their appearance since the live generator started; the next index.
+    static int TilesLaid();
+    /// Highest index among the tiles the rod has landed on; 0 at the start.
+    static int LastCountedIndex();
     /// The last tile the live generator laid, where the route ends for now; null without one.
     static const RoutePlatform* LastTile();
 
     /// Number of route steps of level `index`; 0 while no generator is live.
     static int GetLengthAtIndex(int index);
-    /// Restores or draws the plan of level `index` and starts laying it; no-op without a
-    /// live generator.
-    static void SetLevel(int index);
+    /// Restores or draws the plan of level `index` and starts laying it.
+    void SetLevel(int index);
 
     /// Restores or draws the plan of level `index` and starts laying it before the level has
     /// started, so that a run shows the route ahead from its first frame; the level's start
     /// (SetLevel with the same number) then lays nothing more, and plays the level cue the
-    /// plan would have played. No-op without a live generator.
-    static void LayAhead(int index);
+    /// plan would have played.
+    void LayAhead(int index);
 
     /// Lays a tile of `type` at world `position`: a hidden pooled one of that kind, else a clone.
     RoutePlatform* NewPlatform(PlatformType type, engine::Vec3 position);

@@ -1,6 +1,7 @@
 #include "route/route_platform.h"
 
 #include "effects/fade_destroyer.h"
+#include "game/game_context.h"
 #include "game/twirlix_game.h"
 #include "platform/math.h"
 #include "platform/physics.h"
@@ -65,25 +66,27 @@ void RoutePlatform::Rotate(float angle) {
 }
 
 bool RoutePlatform::Use() {
-    const int last = RouteGenerator::LastCounted;
+    Run& run = world().Context<GameContext>().run;
+    const int last = run.lastCountedTile;
     if (last >= index) return false;
     // Landing several tiles ahead counts every tile skipped on the way.
     const int gained = index - last;
     TwirlixGame::SetScore(SaturatingAdd(TwirlixGame::Score(), gained));
     TwirlixGame::SetTravelled(SaturatingAdd(TwirlixGame::Travelled(), gained));
-    RouteGenerator::LastCounted = index;
+    run.lastCountedTile = index;
     return true;
 }
 
 void RoutePlatform::OnFrame() {
-    if (!isInitialized || index >= RouteGenerator::LastCounted - kFadeLag) return;
+    if (!isInitialized || index >= world().Context<GameContext>().run.lastCountedTile - kFadeLag)
+        return;
     StopAllRoutines();
     isInitialized = false;
     FadeDestroyer::DestroyObject(&object(), 0.5f, 0.8f, true, true);
 }
 
 Routine RoutePlatform::Initialize() {
-    index = RouteGenerator::PlatformCount++;
+    index = world().Context<GameContext>().run.tilesLaid++;
     object().SetLocalRotation(Quat::Identity());
     isInitialized = true;
     Object* bodyObject = object().FindChild("sprite");

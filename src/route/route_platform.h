@@ -50,7 +50,7 @@ struct RouteLayers {
 
 class RoutePlatform : public engine::Component {
   public:
-    /// A laid tile fades out once RouteGenerator::LastCounted is more than this many tiles
+    /// A laid tile fades out once the run's last counted tile is more than this many tiles
     /// beyond its index.
     static constexpr int kFadeLag = 2;
 
@@ -61,7 +61,8 @@ class RoutePlatform : public engine::Component {
     engine::Ref<engine::Object> perfectway;  ///< carries the perfect way, turned likewise
     engine::Vec3 initialRotation;            ///< Euler degrees of the three parts after Reset
 
-    /// Laying order number, taken from RouteGenerator::PlatformCount when the appearance begins.
+    /// Laying order number, taken from the run's tile count (Run::tilesLaid) when the appearance
+    /// begins.
     int index = 0;
     /// True from the start of the appearance until the fade-out begins.
     bool isInitialized = false;

@@ -76,13 +76,13 @@ class AppLoopTest : public ::testing::Test {
         folder_ = testing_support::MakeTempFolder();
         engine::SetPersistentDataFolderOverride(folder_);
         engine::SetAppDataFolderOverride(folder_ + "/app");
-        testing_support::ResetGameStatics();
+        testing_support::ResetInstalledServices();
         device_ = engine::RenderDevice::CreateOffscreen(90, 160);
     }
     void TearDown() override {
         loop_.reset();
         engine::ClosePlayerData();
-        testing_support::ResetGameStatics();
+        testing_support::ResetInstalledServices();
         testing_support::FreshPreferences();
         content::UsePictures("", 1);
         engine::SetPersistentDataFolderOverride("");
@@ -122,7 +122,7 @@ TEST_F(AppLoopTest, EveryFirstSceneButTheEditorPlaysWithTheStoredProgress) {
         engine::Prefs().SetInt(stored::kCrystals.key, 77);
         ASSERT_TRUE(engine::Prefs().Flush());
         engine::Prefs().Close();
-        testing_support::ResetGameStatics();
+        testing_support::ResetInstalledServices();
 
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--fixed-delta", "0.02"});

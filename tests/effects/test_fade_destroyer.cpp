@@ -122,8 +122,10 @@ TEST_F(FadeDestroyerTest, AnObjectDestroyedMeanwhileEndsTheFadeQuietly) {
 }
 
 TEST(FadeDestroyerWithoutService, ARequestChangesNothing) {
-    testing_support::ResetGameStatics();
+    testing_support::ResetInstalledServices();
+    GameContext game;
     World world;
+    world.SetContext(&game);
     World::SetCurrent(&world);
     PhysicsSystem physics(world);
     world.AddSystem(&physics);

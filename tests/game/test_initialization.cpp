@@ -131,18 +131,18 @@ TEST_F(StartupTest, RunsFrameByFrame) {
     EXPECT_EQ(menuBuilds, 1);
 
     // The menu appears under the opaque cover, which clears over 0.5 s.
-    ASSERT_TRUE(ScreenFader::instance);
-    UiImage& cover = *ScreenFader::instance->image;
+    ASSERT_TRUE(game().parts.fader);
+    UiImage& cover = *game().parts.fader->image;
     EXPECT_FLOAT_EQ(cover.Alpha(), 1.0f);
     Step(15);
     EXPECT_NEAR(cover.Alpha(), 0.5f, 1e-4f);
     Step(15);
     EXPECT_FLOAT_EQ(cover.Alpha(), 0.0f);
-    EXPECT_FALSE(ScreenFader::instance->canvas->object().ActiveInHierarchy());
+    EXPECT_FALSE(game().parts.fader->canvas->object().ActiveInHierarchy());
 
     // What start-up leaves behind for the rest of the app.
     EXPECT_EQ(world().FindFirst<Initialization>(), init);
-    EXPECT_TRUE(Records::instance);
+    EXPECT_TRUE(game().parts.records);
     EXPECT_EQ(world().Find("Logo"), nullptr) << "the logo went with scene 0";
 }
 

@@ -406,11 +406,10 @@ TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
     const auto records = [](int Records::*field) {
         return [field] {
             engine::World world;
+            world.SetContext(&testing_support::CurrentBareGame()->game);
             Records* r = world.CreateObject("Records").Add<Records>();
             world.Frame(0.02);
-            const int value = r->*field;
-            Records::instance.reset();
-            return value;
+            return r->*field;
         };
     };
     const Case cases[] = {

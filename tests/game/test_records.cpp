@@ -57,7 +57,7 @@ TEST_F(RecordsTest, SubmissionsMustBeStrictlyGreater) {
          [](const Records& r) { return r.maxMultiplier == 8; }},
     };
     Records* records = AddRecords();
-    ASSERT_EQ(Records::instance.get(), records);
+    ASSERT_EQ(game().parts.records.get(), records);
     for (const SubmitCase& c : cases) {
         records->maxLength = 0;  // a blank record before each case
         records->maxDistance = 0;
@@ -93,7 +93,7 @@ TEST_F(RecordsTest, SecondRecordsRemovesItselfAndTheFirstKeepsServing) {
     Object& second = world().CreateObject("More Records");
     second.Add<Records>();
     Step();
-    EXPECT_EQ(Records::instance.get(), first);
+    EXPECT_EQ(game().parts.records.get(), first);
     EXPECT_EQ(second.Get<Records>(), nullptr) << "the second component is gone";
     EXPECT_EQ(first->maxDistance, 30);
     EXPECT_TRUE(Records::SubmitMaxDistance(31));
@@ -106,8 +106,8 @@ TEST_F(RecordsTest, SurvivesSceneLoads) {
     records->maxMultiplier = 5;
     world().LoadSceneNow(1);
     Step();
-    ASSERT_TRUE(Records::instance);
-    EXPECT_EQ(Records::instance->maxMultiplier, 5);
+    ASSERT_TRUE(game().parts.records);
+    EXPECT_EQ(game().parts.records->maxMultiplier, 5);
 }
 
 TEST_F(RecordsTest, QuitStoresTheThreeKeysAndPauseStoresNothing) {

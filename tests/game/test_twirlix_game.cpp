@@ -132,6 +132,89 @@ TEST_F(TwirlixGameTest, PropertyWritesFollowTheirRules) {
     }
 }
 
+// What the HUD counts towards reaches it as the context's events, raised where the value
+// changes and only then.
+TEST_F(TwirlixGameTest, ChangesOfScoreDistanceAndCrystalsAreRaised) {
+    using engine::IntEvent;
+    struct Case {
+        const char* name;
+        std::function<void()> runUp;
+        std::function<void()> act;
+        IntEvent GameContext::*event;
+        std::vector<int> raised;
+    };
+    const auto set = [](void (*setter)(int), int value) { return [=] { setter(value); }; };
+    const std::vector<Case> cases = {
+        {"score higher",
+         set(TwirlixGame::SetScore, 7),
+         set(TwirlixGame::SetScore, 9),
+         &GameContext::onScoreChanged,
+         {9}},
+        {"score equal",
+         set(TwirlixGame::SetScore, 7),
+         set(TwirlixGame::SetScore, 7),
+         &GameContext::onScoreChanged,
+         {}},
+        {"score lower",
+         set(TwirlixGame::SetScore, 7),
+         set(TwirlixGame::SetScore, 5),
+         &GameContext::onScoreChanged,
+         {}},
+        {"crystals lower",
+         set(TwirlixGame::SetCrystals, 12),
+         set(TwirlixGame::SetCrystals, 3),
+         &GameContext::onCrystalsChanged,
+         {3}},
+        {"crystals equal",
+         set(TwirlixGame::SetCrystals, 12),
+         set(TwirlixGame::SetCrystals, 12),
+         &GameContext::onCrystalsChanged,
+         {}},
+        {"crystals negative",
+         set(TwirlixGame::SetCrystals, 12),
+         set(TwirlixGame::SetCrystals, -1),
+         &GameContext::onCrystalsChanged,
+         {}},
+        {"distance",
+         set(TwirlixGame::SetTravelled, 90),
+         set(TwirlixGame::SetTravelled, 94),
+         &GameContext::onTravelledChanged,
+         {94}},
+        {"distance equal",
+         set(TwirlixGame::SetTravelled, 90),
+         set(TwirlixGame::SetTravelled, 90),
+         &GameContext::onTravelledChanged,
+         {}},
+        {"a new level's bonus",
+         [] {
+             TwirlixGame::SetCurrentLevel(1);
+             TwirlixGame::SetCrystals(5);
+         },
+         [] { TwirlixGame::StartLevel(2); },
+         &GameContext::onCrystalsChanged,
+         {15}},
+        {"a level reached before",
+         set(TwirlixGame::SetCurrentLevel, 3),
+         [] { TwirlixGame::StartLevel(2); },
+         &GameContext::onCrystalsChanged,
+         {}},
+        {"the doubled reward",
+         set(TwirlixGame::SetCrystals, 30),
+         TwirlixGame::DoubleReward,
+         &GameContext::onCrystalsChanged,
+         {60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameContext& game = testing_support::FreshGame();
+        c.runUp();
+        std::vector<int> seen;
+        (game.*c.event).AddListener([&seen](int value) { seen.push_back(value); });
+        c.act();
+        EXPECT_EQ(seen, c.raised);
+    }
+}
+
 TEST_F(TwirlixGameTest, FreeSetsPropertyFallsBackToTheStore) {
     Prefs().SetInt("freesetsavailable", 3);
     EXPECT_EQ(TwirlixGame::FreeSetsAvailable(), 3);

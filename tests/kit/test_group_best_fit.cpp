@@ -63,24 +63,25 @@ TEST_F(GroupBestFitTest, AtSceneStartOneRoutinePerGroupWaitsAndTheFitComesAFrame
     AddMember(2, 20);
     Step();
     EXPECT_EQ(world().RunningRoutineCount(), 2) << "the later starts of a group end at once";
-    ASSERT_EQ(GroupBestFit::isResizing.size(), 3u);
-    EXPECT_TRUE(GroupBestFit::isResizing[0]);
-    EXPECT_FALSE(GroupBestFit::isResizing[1]);
-    EXPECT_TRUE(GroupBestFit::isResizing[2]);
+    EXPECT_TRUE(members[0]->GroupPending(0));
+    EXPECT_FALSE(members[0]->GroupPending(1));
+    EXPECT_TRUE(members[0]->GroupPending(2));
     EXPECT_EQ(TextOf(members[0]).settings.fontSize, 60) << "nothing is fitted in the first frame";
 
     Step();
     EXPECT_EQ(world().RunningRoutineCount(), 0);
-    EXPECT_EQ(GroupBestFit::isResizing, (std::vector<bool>{false, false, false}));
+    for (int group : {0, 1, 2}) EXPECT_FALSE(members[0]->GroupPending(group)) << group;
     EXPECT_EQ(TextOf(members[0]).settings.fontSize, 32);
     EXPECT_EQ(TextOf(members[3]).settings.fontSize, 20);
 }
 
-TEST_F(GroupBestFitTest, GroupsZeroAndFiveLeaveSixEntries) {
+TEST_F(GroupBestFitTest, GroupsZeroAndFiveFitWithNoGroupBetween) {
     AddMember(0, 40);
-    AddMember(5, 40);
+    AddMember(5, 36);
     Step(3);
-    EXPECT_EQ(GroupBestFit::isResizing.size(), 6u);
+    for (int group : {0, 5}) EXPECT_FALSE(members[0]->GroupPending(group)) << group;
+    EXPECT_EQ(TextOf(members[0]).settings.fontSize, 40);
+    EXPECT_EQ(TextOf(members[1]).settings.fontSize, 36);
 }
 
 TEST_F(GroupBestFitTest, ATextChangeRefitsTheWholeGroupInTheNextFrame) {
@@ -119,7 +120,7 @@ TEST_F(GroupBestFitTest, AGroupWhosePendingMemberWasHiddenStillRefitsLater) {
     Step();
     first.object().SetActive(false);  // its waiting routine ends with the object
     Step();
-    EXPECT_FALSE(GroupBestFit::isResizing[0]);
+    EXPECT_FALSE(members[1]->GroupPending(0));
 
     TextOf(members[1]).text = "Cd";
     Step(2);

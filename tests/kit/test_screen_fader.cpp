@@ -64,8 +64,8 @@ class ScreenFaderTest : public testing_support::HeadlessTest {
         world().LoadSceneNow(0);
         Step();
     }
-    UiImage& Cover() { return *ScreenFader::instance->image; }
-    bool CanvasActive() { return ScreenFader::instance->canvas->object().ActiveInHierarchy(); }
+    UiImage& Cover() { return *game().parts.fader->image; }
+    bool CanvasActive() { return game().parts.fader->canvas->object().ActiveInHierarchy(); }
 
     std::map<int, int> builds;
     CallInFrame* caller = nullptr;
@@ -73,13 +73,13 @@ class ScreenFaderTest : public testing_support::HeadlessTest {
 
 TEST_F(ScreenFaderTest, StartRegistersAndPreparesAClearCover) {
     Build();
-    ASSERT_TRUE(ScreenFader::instance);
-    ASSERT_TRUE(ScreenFader::instance->image);
-    ASSERT_TRUE(ScreenFader::instance->canvas);
-    EXPECT_EQ(ScreenFader::camera.get(), Camera::Main());
+    ASSERT_TRUE(game().parts.fader);
+    ASSERT_TRUE(game().parts.fader->image);
+    ASSERT_TRUE(game().parts.fader->canvas);
+    EXPECT_EQ(game().parts.fader->camera.get(), Camera::Main());
     EXPECT_FLOAT_EQ(Cover().Alpha(), 0.0f);
     EXPECT_EQ(Cover().color, kStartColor);
-    EXPECT_TRUE(ScreenFader::instance->object().KeptAcrossLoads());
+    EXPECT_TRUE(game().parts.fader->object().KeptAcrossLoads());
     EXPECT_TRUE(CanvasActive());
 }
 
@@ -110,8 +110,8 @@ TEST_F(ScreenFaderTest, LoadSceneFadesInLoadsThenFadesOut) {
     EXPECT_FLOAT_EQ(Cover().Alpha(), 0.0f);
     EXPECT_FALSE(CanvasActive());
     // The fader picked up the new scene's camera for the next transition.
-    EXPECT_EQ(ScreenFader::camera.get(), Camera::Main());
-    EXPECT_EQ(ScreenFader::camera->background, Color(0.1f * 3, 0.2f, 0.3f));
+    EXPECT_EQ(game().parts.fader->camera.get(), Camera::Main());
+    EXPECT_EQ(game().parts.fader->camera->background, Color(0.1f * 3, 0.2f, 0.3f));
     EXPECT_EQ(builds[3], 1);
 }
 
@@ -184,7 +184,7 @@ TEST_F(ScreenFaderTest, WithoutAFaderScenesLoadAtOnce) {
     const std::function<void()> calls[] = {[] { ScreenFader::LoadScene(3, 0.25f); },
                                            [] { ScreenFader::FadeOutScene(3, 0.25f); }};
     Build(false);
-    ASSERT_FALSE(ScreenFader::instance);
+    ASSERT_FALSE(game().parts.fader);
     int expected = 0;
     for (const auto& call : calls) {
         caller = world().CreateObject("Caller").Add<CallInFrame>();
@@ -286,7 +286,7 @@ TEST_F(ScreenFaderTest, WithoutAFaderTheRequestStillArrives) {
 
 TEST_F(ScreenFaderTest, FaderOutlivesItsSceneAndASecondOneRemovesItself) {
     Build();
-    ScreenFader* first = ScreenFader::instance.get();
+    ScreenFader* first = game().parts.fader.get();
     world().RegisterScene(4, "WithFader", [](World& w) {
         AddCamera(w, Color::Black());
         AddFader(w, "SecondFader");
@@ -294,7 +294,7 @@ TEST_F(ScreenFaderTest, FaderOutlivesItsSceneAndASecondOneRemovesItself) {
     ScreenFader::LoadScene(4, 0.25f);
     Step(17);
     EXPECT_EQ(world().CurrentScene(), 4);
-    EXPECT_EQ(ScreenFader::instance.get(), first);
+    EXPECT_EQ(game().parts.fader.get(), first);
     EXPECT_EQ(world().Find("SecondFader"), nullptr);
     EXPECT_NE(world().Find("ScreenFader"), nullptr);
     Step(20);

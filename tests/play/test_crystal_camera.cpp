@@ -77,7 +77,7 @@ TEST_F(CrystalTest, ASecondPlayerColliderDuringTheFadeCountsAgain) {
 }
 
 TEST_F(CrystalTest, ItVanishesWithItsTileWithoutCounting) {
-    RouteGenerator::LastCounted = tile->Index() + 3;
+    game().run.lastCountedTile = tile->Index() + 3;
     Step(1);  // the tile's fade-out disables its colliders, which ends the contact
     Step(2);
     EXPECT_FALSE(crystal->Get<Collider2D>()->enabled());

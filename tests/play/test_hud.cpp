@@ -105,6 +105,14 @@ TEST_F(HudTest, DistanceAndCrystalsCountUpOneByOne) {
     EXPECT_EQ(hud->crystalsText->text, "2");
 }
 
+TEST_F(HudTest, ANewLevelsBonusCountsUpOnTheCrystalLabel) {
+    TwirlixGame::SetCrystals(3);
+    Build();
+    TwirlixGame::StartLevel(2);
+    Step(60);
+    EXPECT_EQ(hud->crystalsText->text, "13");
+}
+
 TEST_F(HudTest, RunEndingBehindTheScoreBlinksToTheFinalScore) {
     struct Case {
         int shown, final;
@@ -128,7 +136,7 @@ TEST_F(HudTest, RunEndingBehindTheScoreBlinksToTheFinalScore) {
 
 TEST_F(HudTest, NewLevelBannerFadesOutInOutAndBack) {
     Build();
-    HUD::NewLevel(2);
+    hud->NewLevel(2);
     Text& level = *hud->levelText;
     int frame = 0;
     auto at = [&](float seconds) {  // steps to that many seconds after the call
@@ -151,7 +159,7 @@ TEST_F(HudTest, NewLevelBannerFadesOutInOutAndBack) {
     EXPECT_EQ(level.text, "Level 2");
     at(2.6f);
     EXPECT_FLOAT_EQ(level.Alpha(), 1);
-    HUD::NewLevel(2);  // already showing it: no banner
+    hud->NewLevel(2);  // already showing it: no banner
     at(3.0f);
     EXPECT_EQ(level.text, "Level 2");
     EXPECT_FLOAT_EQ(level.Alpha(), 1);
@@ -168,7 +176,7 @@ TEST_F(HudTest, HighscoreLineKeepsItsWordsTogether) {
         SetUp();
         TwirlixGame::SetHighscore(250);
         Build();
-        HUD::GameOver(c.newHS);
+        hud->GameOver(c.newHS);
         EXPECT_EQ(hud->highScoreText->text, c.text);
         EXPECT_TRUE(hud->highScoreText->object().ActiveSelf());
         EXPECT_EQ(hud->animator->GetBool("highscore"), c.newHS);
@@ -193,7 +201,7 @@ TEST_F(HudTest, WatchVideoNeedsCrystalsGainedAndAReadyVideo) {
         Build();
         ads->SetReady("rewardedVideo", c.ready);
         TwirlixGame::SetCrystals(c.gained);
-        HUD::GameOver(false);
+        hud->GameOver(false);
         EXPECT_EQ(hud->collectedCrystalsText->text, std::to_string(c.gained));
         EXPECT_TRUE(Shown(hud->collectedCrystals));
         EXPECT_EQ(Shown(hud->watchAdsButton), c.shown);
@@ -204,7 +212,7 @@ TEST_F(HudTest, WatchedVideoShowsTheDoubledCrystals) {
     Build();
     ads->SetReady("rewardedVideo", true);
     TwirlixGame::SetCrystals(25);
-    HUD::GameOver(false);
+    hud->GameOver(false);
     hud->watchAdsButton->Get<Button>()->Click();
     EXPECT_FALSE(Shown(hud->watchAdsButton));
     ASSERT_EQ(ads->Shown(), std::vector<std::string>{"rewardedVideo"});
@@ -226,7 +234,7 @@ TEST_F(HudTest, IndicatorsTellWhatTheShopHolds) {
         Build();
         TwirlixGame::SetCrystals(c.crystals);
         TwirlixGame::SetFreeSetsAvailable(c.freeSets);
-        HUD::GameOver(false);
+        hud->GameOver(false);
         EXPECT_EQ(Shown(hud->cIndicator), c.roll);
         EXPECT_EQ(Shown(hud->nlIndicator), c.free);
     }
@@ -241,7 +249,7 @@ TEST_F(HudTest, TheCrystalCounterShowsTheCrystalsOfTheRoute) {
     for (const char* name : {"crystal icon", "collected icon"}) {
         Object* icon = world().Find(name);
         if (!icon) {
-            HUD::GameOver(false);
+            hud->GameOver(false);
             icon = world().Find(name);
         }
         ASSERT_NE(icon, nullptr) << name;
@@ -261,7 +269,7 @@ TEST_F(HudTest, RestartFadesBackIntoANewRun) {
     cover.Add<UiImage>();
     fader.Add<ScreenFader>();
     Build();
-    HUD::GameOver(false);
+    hud->GameOver(false);
     Step(1);
     ASSERT_TRUE(Shown(hud->restartButton));
     hud->restartButton->Get<Button>()->Click();
@@ -278,7 +286,7 @@ TEST_F(HudTest, RestartFadesBackIntoANewRun) {
 // gone at a reset. Its fades run in real time.
 TEST_F(HudTest, MultiplierIndicatorShowsPlateRingAndCountdown) {
     Build();
-    PerfectMultiplier* indicator = PerfectMultiplier::instance.get();
+    PerfectMultiplier* indicator = game().parts.multiplier.get();
     ASSERT_NE(indicator, nullptr);
     UiImage& plate = *indicator->mainImage;
     UiImage& outline = *indicator->mainOutline;
@@ -325,7 +333,7 @@ TEST_F(HudTest, ShopButtonLeadsToFreeSetsWhileAnyWait) {
         world().RegisterScene(5, "FreeSets", [](World&) {});
         Build();
         TwirlixGame::SetFreeSetsAvailable(freeSets);
-        HUD::GameOver(false);
+        hud->GameOver(false);
         hud->shopButton->Get<Button>()->Click();
         Step(2);
         EXPECT_EQ(world().CurrentScene(), freeSets > 0 ? 5 : 3);

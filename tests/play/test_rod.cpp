@@ -120,12 +120,12 @@ TEST_F(RodTest, EveryGoodTapHandsThePinToTheBallThatWasFree) {
         EXPECT_EQ(rod->hinges[0]->motorSpeed, Speed(0));
         EXPECT_EQ(rod->hinges[1]->motorSpeed, -Speed(0));
     }
-    EXPECT_EQ(RouteGenerator::LastCounted, 6);
+    EXPECT_EQ(game().run.lastCountedTile, 6);
     EXPECT_EQ(TwirlixGame::Score(), 6);
 }
 
 TEST_F(RodTest, TapOntoACountedTileIsGoodButEarnsNothing) {
-    RouteGenerator::LastCounted = 5;
+    game().run.lastCountedTile = 5;
     TwirlixGame::SetScore(5);
     Object& tile = TileUnderFreeBall(3);
     PerfectWayUnderFreeBall(tile);  // a perfect way does not matter on a counted tile
@@ -354,7 +354,8 @@ TEST_F(RodTest, FlameBurnsTrailsAndSoundsOnlyWhileTheSwingIsFast) {
     EXPECT_TRUE(looks->GetBool("enabled"));
     EXPECT_FALSE(idleObject->Get<Animator>()->GetBool("enabled")) << "the pinned ball's flame";
     EXPECT_NEAR(fire->color.a, 0.9f, 0.02f) << "the flame flared up";
-    SoundSource* sound = FireEffect::SharedSound();
+    SoundSource* sound = flame->SharedSound();
+    EXPECT_EQ(idle->SharedSound(), sound) << "the two flames drive one sound";
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(sound->IsPlaying());
     // Volume and pitch settle on values of the threshold, whatever the speed beyond it.

@@ -128,7 +128,7 @@ TEST_P(RouteLaying, FollowsTheTileChoiceTable) {
     TwirlixGame::SetCurrentLevel(4);
     StorePlan(1, c.plan);
     Script({});  // 0.5 every time: never a crystal
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     Step(static_cast<int>(c.plan.directions.size()) + 2);
     const std::vector<RoutePlatform*> laid = Laid();
     ASSERT_EQ(laid.size(), c.tiles.size());
@@ -206,17 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RouteGeneratorTest, TheFirstCallLaysTheLeadInAndStepZeroBeforeWaiting) {
     StorePlan(1, Plan({0, 0, 0, 0}, {}, {}, {}));
     Script({});
-    RouteGenerator::SetLevel(1);
-    EXPECT_EQ(RouteGenerator::PlatformCount, 2);
+    gen->SetLevel(1);
+    EXPECT_EQ(game().run.tilesLaid, 2);
     Step(1);
-    EXPECT_EQ(RouteGenerator::PlatformCount, 3);
+    EXPECT_EQ(game().run.tilesLaid, 3);
 }
 
 TEST_F(RouteGeneratorTest, ACrystalFollowsATileWhenTheDrawIsBelowATenth) {
     StorePlan(1, Plan({0, 0, 1, 1, 1, 0, 0}, {}, {}, {}));
     // One draw per route step, none for the lead-in or the level-start tile.
     Script({0.5f, 0.09f, 0.1f, 0.0f, 0.5f, 0.5f, 0.5f});
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     Step(10);
     EXPECT_EQ(draws, 7);
     ASSERT_EQ(gen->crystalsPool.size(), 2u);
@@ -252,7 +252,7 @@ TEST_P(PlanLoop, DrawsInTheFixedOrderAndKeepsTheZoneRules) {
             0.1f, 0.9f, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f,
             // pass 2: tight, perfect and gap win, run of 4 going up
             0.1f, 0.1f, 0.1f, 0.9f, 0.9f, 0.9f, 0.9f, 0.9f});
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     EXPECT_EQ(draws, 15 + 1);  // and one crystal draw for the tile of step 0
     EXPECT_EQ(gen->level.directions, (std::vector<int>{0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(gen->level.tightZones, GetParam().tightZones);
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Spacing, PlanLoop,
 TEST_F(RouteGeneratorTest, ALevelOfNoLengthIsFourUpsWithoutDraws) {
     gen->lengthCurve = Curve::Constant(0);
     Script({});
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     EXPECT_EQ(gen->level, Plan({0, 0, 0, 0}, {}, {}, {}));
     EXPECT_EQ(draws, 1);  // the crystal draw of step 0 only
 }
@@ -278,7 +278,7 @@ TEST_F(RouteGeneratorTest, DrawnPlansKeepTheirShapeAtEveryLevel) {
     for (int level : {1, 2, 3, 10, 50, 100}) {
         SCOPED_TRACE("level " + std::to_string(level));
         Prefs().SetInt("level", -1);
-        RouteGenerator::SetLevel(level);
+        gen->SetLevel(level);
         gen->StopAllRoutines();
         const auto& d = gen->level.directions;
         ASSERT_GE(d.size(), 4u);
@@ -321,7 +321,7 @@ TEST_F(RouteGeneratorTest, LevelOneLasts25To35StepsWithoutGaps) {
 // ---------------------------------------------------------------- the stored plan
 
 TEST_F(RouteGeneratorTest, AFreshFirstLevelIsStoredWithoutTheLevelCue) {
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     EXPECT_EQ(Prefs().GetInt("level"), 1);
     EXPECT_EQ(Prefs().GetInt("build"), TwirlixGame::Build);
     EXPECT_EQ(Prefs().GetString("leveldetails"), gen->level.ToJson());
@@ -333,7 +333,7 @@ TEST_F(RouteGeneratorTest, AReplayedLevelReusesItsPlanSilently) {
     const LevelProperties plan = Plan({0, 0, -1, -1, -1, 0, 0, 0, 0, 0}, {2}, {}, {});
     StorePlan(5, plan);
     const std::string before = Prefs().SaveText();
-    RouteGenerator::SetLevel(5);
+    gen->SetLevel(5);
     EXPECT_EQ(gen->level, plan);
     EXPECT_EQ(Prefs().SaveText(), before);
     EXPECT_EQ(sound->PlayCount(), 0);
@@ -342,7 +342,7 @@ TEST_F(RouteGeneratorTest, AReplayedLevelReusesItsPlanSilently) {
 
 TEST_F(RouteGeneratorTest, ANewLevelRecordsItselfAndGivesTheCue) {
     StorePlan(4, Plan({0, 0, 0, 0}, {}, {}, {}));
-    RouteGenerator::SetLevel(5);
+    gen->SetLevel(5);
     EXPECT_EQ(Prefs().GetInt("level"), 5);
     EXPECT_EQ(Prefs().GetInt("build"), TwirlixGame::Build);
     EXPECT_EQ(Prefs().GetString("leveldetails"), gen->level.ToJson());
@@ -353,7 +353,7 @@ TEST_F(RouteGeneratorTest, ANewLevelRecordsItselfAndGivesTheCue) {
 TEST_F(RouteGeneratorTest, AnotherBuildsPlanIsDrawnAfresh) {
     StorePlan(5, Plan({0, 0, 0, 0}, {}, {}, {}));
     Prefs().SetInt("build", TwirlixGame::Build - 1);
-    RouteGenerator::SetLevel(5);
+    gen->SetLevel(5);
     EXPECT_EQ(Prefs().GetInt("build"), TwirlixGame::Build);
     EXPECT_GT(gen->level.directions.size(), 4u);
 }
@@ -363,7 +363,7 @@ TEST_F(RouteGeneratorTest, AnUnreadableStoredPlanIsReplacedWithOneDiagnostic) {
     Prefs().SetInt("build", TwirlixGame::Build);
     Prefs().SetString("leveldetails", R"({"directions":[0,0,1,)");
     LogCapture log;
-    RouteGenerator::SetLevel(3);
+    gen->SetLevel(3);
     ASSERT_EQ(log.diagnostics.size(), 1u);
     EXPECT_NE(log.diagnostics[0].find("level 3"), std::string::npos);
     EXPECT_TRUE(log.debug.empty());
@@ -380,24 +380,24 @@ TEST_F(RouteGeneratorTest, AfterGameOverLayingStopsAtTheTopOfTheView) {
     TwirlixGame::GameOver();  // saves the progress, "level" included, so the plan goes in after
     StorePlan(1, Plan(ups, {}, {}, {}));
     Script({});
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     Step(60);
     // The view reaches y = 5; laying stops once the last tile is at 4.5 or above.
-    const int laid = RouteGenerator::PlatformCount;
+    const int laid = game().run.tilesLaid;
     const float top = gen->lastBlock->object().Position().y;
     EXPECT_GE(top, 4.5f);
     EXPECT_LT(top - 0.75f, 4.5f);
     Step(30);
-    EXPECT_EQ(RouteGenerator::PlatformCount, laid);
+    EXPECT_EQ(game().run.tilesLaid, laid);
     // Moving the view on lets the same step be laid next.
     cam->object().SetPosition({0, 3, -10});
     Step(1);
-    EXPECT_EQ(RouteGenerator::PlatformCount, laid + 1);
+    EXPECT_EQ(game().run.tilesLaid, laid + 1);
     EXPECT_NEAR(gen->lastBlock->object().Position().y, top + 0.75f, 1e-4f);
     // With the game over, a plan that runs out gets no level-start tile.
     cam->object().SetPosition({0, 100, -10});
     Step(60);
-    EXPECT_EQ(RouteGenerator::PlatformCount, 41);
+    EXPECT_EQ(game().run.tilesLaid, 41);
     EXPECT_EQ(gen->lastBlock->platformType, PlatformType::defaultStraight);
 }
 
@@ -407,7 +407,7 @@ TEST_F(RouteGeneratorTest, AfterGameOverLayingStopsAtTheSideOfTheView) {
     TwirlixGame::GameOver();
     StorePlan(1, Plan(plan, {}, {}, {}));
     Script({});
-    RouteGenerator::SetLevel(1);
+    gen->SetLevel(1);
     Step(60);
     // Half the view's width is 5 * 9/16 = 2.8125; the margin is 0.5.
     const float x = gen->lastBlock->object().Position().x;
@@ -425,7 +425,7 @@ TEST_F(RouteGeneratorTest, PoolsReuseOnlyHiddenObjectsOfTheSameKind) {
     RoutePlatform* other = gen->NewPlatform(PlatformType::defaultStraight, {2, 0, 0});
     EXPECT_NE(other, a);
     EXPECT_FALSE(a->object().ActiveSelf());
-    const int before = RouteGenerator::PlatformCount;
+    const int before = game().run.tilesLaid;
     RoutePlatform* again = gen->NewPlatform(PlatformType::tightStraight, {3, 4, 0});
     EXPECT_EQ(again, a);
     EXPECT_TRUE(a->object().ActiveInHierarchy());
@@ -458,8 +458,7 @@ TEST_F(RouteGeneratorTest, FiftyLevelsInARowKeepThePoolsAsSmallAsTheMostInUse) {
     int frames = 0;
     while (TwirlixGame::CurrentLevel() < 50 && frames < 20000) {
         // The rod lands a couple of tiles behind the newest one.
-        RouteGenerator::LastCounted =
-            std::max(RouteGenerator::LastCounted, RouteGenerator::PlatformCount - 3);
+        game().run.lastCountedTile = std::max(game().run.lastCountedTile, game().run.tilesLaid - 3);
         Step(1);
         ++frames;
         auto* next = dynamic_cast<NewLevelPlatform*>(gen->lastBlock.get());

@@ -37,7 +37,7 @@ class RoutePlatformTest : public testing_support::HeadlessTest {
 
     /// A laid tile with the given index.
     RoutePlatform* LaidTile(int index, PlatformType type = PlatformType::defaultStraight) {
-        RouteGenerator::PlatformCount = index;
+        game().run.tilesLaid = index;
         RoutePlatform* t = Tile(type);
         t->Reset();
         return t;
@@ -52,13 +52,13 @@ class RoutePlatformTest : public testing_support::HeadlessTest {
 
 TEST_F(RoutePlatformTest, ALandingCountsEveryTileSinceTheLastCountedOnce) {
     RoutePlatform* t = LaidTile(12);
-    RouteGenerator::LastCounted = 9;
+    game().run.lastCountedTile = 9;
     TwirlixGame::SetScore(100);
     TwirlixGame::SetTravelled(40);
     EXPECT_TRUE(t->Use());
     EXPECT_EQ(TwirlixGame::Score(), 103);
     EXPECT_EQ(TwirlixGame::Travelled(), 43);
-    EXPECT_EQ(RouteGenerator::LastCounted, 12);
+    EXPECT_EQ(game().run.lastCountedTile, 12);
     EXPECT_FALSE(t->Use());
     EXPECT_EQ(TwirlixGame::Score(), 103);
     EXPECT_EQ(TwirlixGame::Travelled(), 43);
@@ -70,15 +70,15 @@ TEST_F(RoutePlatformTest, TheFirstTileLaidNeverCounts) {
     EXPECT_FALSE(first->Use());
     EXPECT_EQ(TwirlixGame::Travelled(), 0);
     RoutePlatform* behind = LaidTile(5);
-    RouteGenerator::LastCounted = 7;
+    game().run.lastCountedTile = 7;
     EXPECT_FALSE(behind->Use());
-    EXPECT_EQ(RouteGenerator::LastCounted, 7);
+    EXPECT_EQ(game().run.lastCountedTile, 7);
 }
 
 TEST_F(RoutePlatformTest, TilesMoreThanTwoBehindTheLastCountedFadeOutAndHide) {
     std::vector<RoutePlatform*> tiles;
     for (int i = 0; i < 10; ++i) tiles.push_back(LaidTile(i));
-    RouteGenerator::LastCounted = 10;
+    game().run.lastCountedTile = 10;
     Step(1);
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE("index " + std::to_string(i));
@@ -89,7 +89,7 @@ TEST_F(RoutePlatformTest, TilesMoreThanTwoBehindTheLastCountedFadeOutAndHide) {
     Step(40);  // 0.5 s of fade and a little more
     for (int i = 0; i < 10; ++i) EXPECT_EQ(tiles[i]->object().ActiveSelf(), i > 7) << i;
     // Reset brings a hidden tile back with its colliders on.
-    RouteGenerator::PlatformCount = 20;
+    game().run.tilesLaid = 20;
     tiles[3]->Reset();
     EXPECT_TRUE(tiles[3]->object().ActiveInHierarchy());
     EXPECT_TRUE(AnyColliderEnabled(*tiles[3]));
@@ -101,7 +101,7 @@ TEST_F(RoutePlatformTest, AppearanceFadesInOverHalfASecondAndStopsWhenOvertaken)
     auto* body = t->object().FindChild("sprite")->Get<SpriteRenderer>();
     auto* shade = t->object().FindChild("shadow")->Get<SpriteRenderer>();
     EXPECT_TRUE(t->IsIitialized());
-    EXPECT_EQ(RouteGenerator::PlatformCount, 5);
+    EXPECT_EQ(game().run.tilesLaid, 5);
     EXPECT_FLOAT_EQ(t->object().LocalScale().x, 0.8f);
     Step(15, 1.0 / 60);  // a quarter of a second
     EXPECT_NEAR(body->color.a, 0.5f, 0.04f);
@@ -114,7 +114,7 @@ TEST_F(RoutePlatformTest, AppearanceFadesInOverHalfASecondAndStopsWhenOvertaken)
 
     RoutePlatform* late = LaidTile(1);
     Step(5, 1.0 / 60);
-    RouteGenerator::LastCounted = 4;
+    game().run.lastCountedTile = 4;
     Step(1);
     const Vec3 scale = late->object().LocalScale();
     Step(3);
@@ -148,14 +148,14 @@ TEST_F(RoutePlatformTest, ALevelStartTileStartsItsLevelOncePerReset) {
     ASSERT_TRUE(start->text);
     start->Init(7);
     EXPECT_EQ(start->text->text, "7");
-    RouteGenerator::LastCounted = 3;
+    game().run.lastCountedTile = 3;
     TwirlixGame::SetCurrentLevel(6);
     EXPECT_TRUE(start->Use());
     EXPECT_EQ(TwirlixGame::CurrentLevel(), 7);
     EXPECT_EQ(TwirlixGame::Crystals(), 10);
     EXPECT_FALSE(start->Use());
     EXPECT_EQ(TwirlixGame::Crystals(), 10);
-    EXPECT_EQ(RouteGenerator::LastCounted, 3);
+    EXPECT_EQ(game().run.lastCountedTile, 3);
     EXPECT_EQ(TwirlixGame::Travelled(), 0);
     start->Reset();
     EXPECT_TRUE(start->Use());

@@ -58,7 +58,7 @@ void GameFlow::Relaunch() {
     engine_.reset();
     // Nothing of the last launch is left but what it wrote to the folder.
     FreshPreferences().Open(dataFolder + "/preferences.json");
-    ResetGameStatics();
+    ResetInstalledServices();
     engine_ = std::make_unique<Engine>();
     FreshGame();
     auto fake = std::make_unique<FakeRewardedVideo>();
@@ -69,7 +69,7 @@ void GameFlow::Relaunch() {
 
 RunSeen GameFlow::PlayRun(int missAt) {
     RunSeen seen;
-    HUD* hud = HUD::instance.get();
+    HUD* hud = game().parts.hud.get();
     EXPECT_EQ(world().CurrentScene(), scene::kGame);
     EXPECT_NE(hud, nullptr);
     if (!hud) return seen;

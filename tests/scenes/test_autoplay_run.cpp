@@ -76,7 +76,7 @@ TEST_F(AutoplayRun, PlannedMissEndsTheRunOnThatTap) {
     EXPECT_EQ(Rod::Tally().taps, 12);
     EXPECT_EQ(Rod::Tally().misses, 1);
     Step(45, kFrame);  // the card comes in once the break has been seen
-    HUD* hud = HUD::instance.get();
+    HUD* hud = game().parts.hud.get();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->restartButton->ActiveSelf());
     EXPECT_TRUE(hud->highScoreText->object().ActiveSelf());
@@ -94,7 +94,7 @@ TEST_F(AutoplayRun, CrossesGapsOnASeededRoute) {
     Play(player, 4000, [&] {
         for (RoutePlatform* tile : world().FindAll<RoutePlatform>())
             if (tile->IsIitialized() && tile->platformType == PlatformType::gap &&
-                tile->Index() < RouteGenerator::LastCounted)
+                tile->Index() < game().run.lastCountedTile)
                 passedGapTiles.insert(tile->Index());
     });
     EXPECT_EQ(Rod::Tally().misses, 0);
@@ -196,7 +196,7 @@ TEST(KeyboardTap, SpaceKeyPinsTheFreeBall) {
     std::unique_ptr<RenderDevice> device = RenderDevice::CreateWindow(options, &why);
     if (!device) GTEST_SKIP() << "no window: " << why;
 
-    testing_support::ResetGameStatics();
+    testing_support::ResetInstalledServices();
     const std::string folder = testing_support::MakeTempFolder();
     SetPersistentDataFolderOverride(folder);
     Prefs().Open(folder + "/preferences.json");
@@ -235,7 +235,7 @@ TEST(KeyboardTap, SpaceKeyPinsTheFreeBall) {
         EXPECT_TRUE(rod->isGood);
         eng.world.DestroyEverything();
     }
-    testing_support::ResetGameStatics();
+    testing_support::ResetInstalledServices();
     testing_support::FreshPreferences();
     SetPersistentDataFolderOverride("");
     testing_support::RemoveFolder(folder);

@@ -84,7 +84,7 @@ class FirstRun : public testing_support::HeadlessTest {
 TEST_F(FirstRun, TheRouteAheadIsLaidBeforeTheFirstTapAndNotAgainWhenTheLevelStarts) {
     StartRun();
     Step(kSettleFrames, kFrame);
-    RouteGenerator* generator = RouteGenerator::instance.get();
+    RouteGenerator* generator = game().parts.route.get();
     ASSERT_NE(generator, nullptr);
     EXPECT_FALSE(pad->IsUsed()) << "no tap yet";
     EXPECT_EQ(TwirlixGame::Score(), 0);
@@ -124,7 +124,7 @@ TEST_F(FirstRun, TheRouteAheadIsLaidBeforeTheFirstTapAndNotAgainWhenTheLevelStar
 TEST_F(FirstRun, AFirstLandingPastThePadLeavesTheNextLevelToStartAsEveryLevelDoes) {
     StartRun();
     Step(kSettleFrames, kFrame);
-    RouteGenerator* generator = RouteGenerator::instance.get();
+    RouteGenerator* generator = game().parts.route.get();
     ASSERT_NE(generator, nullptr);
     const RoutePlatform* leadIn = generator->platformsPool.front().get();
     for (int i = 0; i < 600 && rod->LandingUnderFreeBall().platform != leadIn; ++i) Step(1, kFrame);
@@ -148,7 +148,7 @@ TEST_F(FirstRun, TheLevelCueOfAFreshPlanWaitsForTheLevelsStart) {
     Prefs().SetInt("level", 3);
     StartRun();
     ASSERT_EQ(TwirlixGame::CurrentLevel(), 3);
-    RouteGenerator* generator = RouteGenerator::instance.get();
+    RouteGenerator* generator = game().parts.route.get();
     ASSERT_NE(generator, nullptr);
     SoundSource* cueSound = generator->audioSource.get();
     ASSERT_NE(cueSound, nullptr);
@@ -225,7 +225,7 @@ TEST_F(FirstRun, AMissEndsTheHintAndPutsTheLitTileBack) {
     EXPECT_FALSE(hint->Showing());
     EXPECT_EQ(cue->Lit(), nullptr);
     // Every tile has its own colour again.
-    for (const auto& ref : RouteGenerator::instance->platformsPool)
+    for (const auto& ref : game().parts.route->platformsPool)
         if (const RoutePlatform* tile = ref.get())
             if (const Object* face = tile->object().FindChild("sprite")) {
                 const Color c = face->Get<SpriteRenderer>()->color;

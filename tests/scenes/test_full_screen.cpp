@@ -65,13 +65,13 @@ class FullScreen : public ::testing::TestWithParam<ScreenCase> {
         ASSERT_TRUE(offered) << "evilwm does not offer full screen"
                              << (wm.Running() ? "" : " (it quit)") << ": "
                              << ReadWholeFile(wmErr).value_or("");
-        testing_support::ResetGameStatics();
+        testing_support::ResetInstalledServices();
         SetPersistentDataFolderOverride(folder + "/data");
         CreateFolder(folder + "/data");
         Prefs().Open(folder + "/data/preferences.json");
     }
     void TearDown() override {
-        testing_support::ResetGameStatics();
+        testing_support::ResetInstalledServices();
         testing_support::FreshPreferences();
         SetPersistentDataFolderOverride("");
         wm.Stop(SIGTERM, 2);

@@ -150,7 +150,7 @@ TEST_F(RunAfterRun, AWatchedVideoCountsTheBalanceUpWhereverThePlayerIs) {
         }
 
         const engine::Text* wallet = leftFirst ? world().Find("CrystalsText")->Get<engine::Text>()
-                                               : HUD::instance->crystalsText.get();
+                                               : game().parts.hud->crystalsText.get();
         ASSERT_NE(wallet, nullptr);
         EXPECT_EQ(wallet->text, std::to_string(run.balanceAtEnd));
         ads->Finish(engine::ShowResult::Finished);
@@ -159,7 +159,7 @@ TEST_F(RunAfterRun, AWatchedVideoCountsTheBalanceUpWhereverThePlayerIs) {
         for (int n = run.balanceAtEnd + 1; n <= doubled; ++n) oneByOne.push_back(std::to_string(n));
         EXPECT_EQ(Watch(*wallet, 60 * 5), oneByOne);
         if (!leftFirst) {
-            EXPECT_EQ(HUD::instance->collectedCrystalsText->text, std::to_string(2 * gained));
+            EXPECT_EQ(game().parts.hud->collectedCrystalsText->text, std::to_string(2 * gained));
             EXPECT_NE(world().Find("roll badge"), nullptr);
             BackToMenu();
         }

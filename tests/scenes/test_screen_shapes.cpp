@@ -276,8 +276,8 @@ TEST_P(ScreenShapes, TheRunKeepsTheRodAndTheNextTilesClearOfTheCounters) {
             watched.push_back(
                 {"ball " + std::to_string(i), cam->WorldToScreen(rod->edges[i]->Position())});
         for (const RoutePlatform* tile : world().FindAll<RoutePlatform>())
-            if (tile->IsIitialized() && tile->Index() > RouteGenerator::LastCounted &&
-                tile->Index() <= RouteGenerator::LastCounted + 2)
+            if (tile->IsIitialized() && tile->Index() > game().run.lastCountedTile &&
+                tile->Index() <= game().run.lastCountedTile + 2)
                 watched.push_back({"tile " + std::to_string(tile->Index()),
                                    cam->WorldToScreen(tile->object().Position())});
         for (const auto& [what, at] : watched) {

@@ -8,9 +8,10 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "platform/rewarded_video.h"
 #include "platform/save_writer.h"
+#include "platform/share_sheet.h"
 #include "platform/sound_source.h"
-#include "scenes/reset_statics.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
 
@@ -27,8 +28,10 @@ void RemoveFolder(const std::string& path) {
     if (path.rfind("/tmp/twirlix-test-", 0) == 0) std::filesystem::remove_all(path, ec);
 }
 
-void ResetGameStatics() {
-    ResetAllGameStatics();
+void ResetInstalledServices() {
+    // Engine services a test installed go with it.
+    engine::RewardedVideoService::Install(nullptr);
+    engine::ShareSheet::Install(nullptr);
     for (engine::SoundKind kind : {engine::SoundKind::Effect, engine::SoundKind::Music})
         engine::SetKindVolume(kind, 1);
 }
@@ -41,7 +44,7 @@ void HeadlessTest::SetUp() {
     engine::SetAppDataFolderOverride(dataFolder + "/app");
     FreshPreferences().Open(dataFolder + "/preferences.json");
     engine::Random::Seed(12345);
-    ResetGameStatics();
+    ResetInstalledServices();
     game_ = std::make_unique<GameContext>();
     MakeEngine({});
 }
@@ -64,7 +67,7 @@ void HeadlessTest::TearDown() {
     engine_.reset();
     game_.reset();
     device_.reset();
-    ResetGameStatics();
+    ResetInstalledServices();
     FreshPreferences();
     engine::SetPersistentDataFolderOverride("");
     engine::SetAppDataFolderOverride("");

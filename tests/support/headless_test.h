@@ -1,7 +1,8 @@
 #pragma once
 // The headless engine fixture: a whole engine without a window (no drawing unless asked for),
-// a fresh data folder, preference store and game context per test, the remaining statics reset,
-// diagnostics quiet, frames stepped with a fixed delta.
+// a fresh data folder, preference store and game context per test, the shop's scene hand-offs
+// reset and the engine services a test installed taken away, diagnostics quiet, frames stepped
+// with a fixed delta.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,8 +18,9 @@ namespace testing_support {
 std::string MakeTempFolder();
 void RemoveFolder(const std::string& path);
 
-/// Puts every class-wide game field back to its process-start value.
-void ResetGameStatics();
+/// Takes away the rewarded-video service and the share sheet a test installed and puts the
+/// sound kinds' volumes back, as a new process has them.
+void ResetInstalledServices();
 
 class HeadlessTest : public ::testing::Test {
   protected:

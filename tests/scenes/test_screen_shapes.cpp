@@ -443,10 +443,21 @@ TEST_P(ScreenShapes, RollScreenPresentsTheWinnerApartFromItsButtons) {
     ASSERT_TRUE(roll && roll->canProceed);
     Step(130, kFrame);
     Shoot("roll");
-    const std::vector<Element> elements = Elements(
-        "Root", {"Title", "Wallet", "ZoomedRoot", "SelectButton", "ProceedButton", "Rarity"});
+    std::vector<Element> elements =
+        Elements("Root", {"Title", "Wallet", "SelectButton", "ProceedButton"});
+    ASSERT_TRUE(roll->selected);
+    const Object& card = *roll->selected->object().Parent();
+    const Object* rarity = roll->zoomedRoot->object().FindChild("Rarity");
+    ASSERT_NE(rarity, nullptr);
+    elements.push_back({"card", BoxOf(*card.Get<RectTransform>()->ScreenCorners())});
+    elements.push_back(ElementOf("rarity", *rarity));
     EXPECT_EQ(elements.size(), 6u);
     ExpectInsideAndApart("roll", elements);
+    // The rarity reads as the card's caption: just under it and centred on it.
+    const Box c = elements[4].box, r = elements[5].box;
+    const float cardHeight = c.y1 - c.y0;
+    EXPECT_LT(r.y0 - c.y1, 0.15f * cardHeight) << "card " << c.Text() << " rarity " << r.Text();
+    EXPECT_NEAR((r.x0 + r.x1) / 2, (c.x0 + c.x1) / 2, 0.02f * cardHeight);
 }
 
 TEST_P(ScreenShapes, FreeSetsScreenKeepsTheGiftTextAndButtonsApart) {

@@ -498,6 +498,24 @@ TEST_P(ScreenShapes, ShowcaseAndItsSharePanelFit) {
     ShareSheet::Install(nullptr);
 }
 
+TEST_P(ScreenShapes, EditorKeepsEveryControlOnScreenAndApart) {
+    TwirlixGame::LoadData();
+    world().LoadSceneNow(7);
+    Step(10, kFrame);
+    Shoot("editor");
+    std::vector<std::string> sets = {"Title", "PageDown", "Page", "PageUp"};
+    for (int i = 0; i < 16; ++i) sets.push_back("Card" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) sets.push_back("List" + std::to_string(i));
+    std::vector<std::string> set = {"Status", "Picture", "SlotTitle", "Rarity", "Save", "Quit"};
+    for (int i = 0; i < 11; ++i) set.push_back("Slot" + std::to_string(i));
+    for (const char* c : {"H", "S", "V", "A"})
+        for (const char* part : {"Letter", "Slider", "Field"}) set.push_back(std::string(part) + c);
+    std::vector<Element> elements = Elements("SetsBlock", sets);
+    for (Element& e : Elements("SetBlock", set)) elements.push_back(e);
+    EXPECT_GE(elements.size(), 36u) << "at least one card, every control of the set";
+    ExpectInsideAndApart("editor", elements);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenShapes,
                          ::testing::Values(ShapeCase{480, 480}, ShapeCase{480, 800},
                                            ShapeCase{720, 1280}, ShapeCase{1080, 1920},

@@ -181,7 +181,12 @@ void DrawSystem::RunCaptures() {
     std::vector<CaptureRequest> due;
     due.swap(captures_);
     for (CaptureRequest& c : due) {
-        if (c.width > 0 && !device_) {
+        if (c.width > 0 && device_) {
+            // Asked for while this frame's pictures of their own size were drawn: the next.
+            captures_.push_back(std::move(c));
+            continue;
+        }
+        if (c.width > 0) {
             Diagnostic("could not capture a picture to " + c.path + ": nothing is drawn");
             if (c.done) c.done(false);
             continue;

@@ -330,7 +330,23 @@ TEST_F(UiDrawTest, APictureAtAnotherShapeIsLaidOutForItAndNeverShownOnTheScreen)
     ExpectColor(screen.At(90, 96), Color::Black(), "screen, right half");
     ExpectColor(screen.At(3, 189), kGreen, "screen, where the mark is in the picture");
     EXPECT_FALSE(mark.ActiveSelf());
+
+    // Asked for again from its own outcome: drawn at its size at the next frame, not the screen's.
     std::remove(path.c_str());
+    int sizes = 0;
+    draw.RequestCaptureAt(path + ".first", 40, 30, {}, [&](bool) {
+        ++sizes;
+        draw.RequestCaptureAt(path, 50, 70, {}, [&](bool ok) { sizes += ok ? 10 : 100; });
+    });
+    Shot("first");
+    EXPECT_EQ(sizes, 1);
+    Shot("second");
+    EXPECT_EQ(sizes, 11);
+    const Pixels again = ReadPicture(path);
+    EXPECT_EQ(again.w, 50);
+    EXPECT_EQ(again.h, 70);
+    std::remove(path.c_str());
+    std::remove((path + ".first").c_str());
 }
 
 TEST_F(UiDrawTest, ScreenCanvasesDrawOverSpritesBySortOrder) {

@@ -1,7 +1,8 @@
-// The designers' paint-set editor (twirlix --editor): a landscape developer screen over the
-// designer catalogue. Left, a page of sets as rod pictures with their rarity; right, the chosen
-// set large, its eleven colour slots, hue, saturation, value and alpha sliders with typed-value
-// boxes, the rarity button and save/quit. The screenshot key works here too.
+// The designers' paint-set editor (twirlix --editor): a developer screen over the designer
+// catalogue. One block holds a page of sets as rod pictures with their rarity; the other the
+// chosen set large, its eleven colour slots, hue, saturation, value and alpha sliders with
+// typed-value boxes, the rarity button and save/quit. Side by side in landscape, the sets above
+// the set in portrait. The screenshot key works here too.
 #include "editor/editor_screen.h"
 
 #include <string>
@@ -23,7 +24,8 @@ using kit::Span;
 
 namespace {
 
-// Everything stands at a point measured from the canvas's bottom-left corner.
+// Everything stands at a point of the 1920x1080 layout, measured from its bottom-left corner,
+// and is placed from the bottom-left corner of the block it belongs to.
 constexpr Color kPanelColor = Color::Bytes(255, 255, 255, 14);
 constexpr Color kTrackEdge = Color::Bytes(8, 24, 34);
 constexpr Color kButtonFill = Color::Bytes(255, 255, 255, 34);
@@ -34,6 +36,37 @@ constexpr kit::TextStyle kStatusText{.fontSize = 28,
                                      .shadow = std::nullopt};
 constexpr kit::ShadowLook kCardShadow{.offset = {0, -8}, .color = Color(0, 0, 0, 0.25f)};
 constexpr kit::ShadowLook kKnobShadow{.offset = {0, -5}, .color = Color(0, 0, 0, 0.4f)};
+
+/// One of the two blocks: its object, and the layout's x where it starts.
+struct Block {
+    Object* object = nullptr;
+    float x = 0;
+    float width = 0;
+    /// A point of the layout in the block's own units.
+    Vec2 At(Vec2 layout) const { return {layout.x - x, layout.y}; }
+};
+
+/// A block of the layout's whole height from x to x + width: side by side with the other in the
+/// middle of a landscape screen, stacked (`top` above) and scaled on a portrait one.
+Block AddBlock(Object& root, const std::string& name, float x, float width, bool top) {
+    RectTransform& rect = kit::AddRect(root, {.name = name, .size = {width, kReference.y}});
+    const Ref<RectTransform> ref(&rect);
+    kit::OnShape(rect.object(), [ref, x, top](bool landscape) {
+        RectTransform* r = ref.get();
+        if (!r) return;
+        if (landscape) {
+            r->anchorMin = r->anchorMax = kit::kMiddle;
+            r->pivot = {0, 0};
+            r->anchoredPosition = Vec2{x, 0} - kReference * 0.5f;
+            r->object().SetLocalScale({1, 1, 1});
+        } else {
+            r->anchorMin = r->anchorMax = r->pivot = top ? kit::kTop : kit::kBottom;
+            r->anchoredPosition = {0, 0};
+            r->object().SetLocalScale({kStackedScale, kStackedScale, 1});
+        }
+    });
+    return {&rect.object(), x, width};
+}
 
 /// A translucent panel behind a group of controls; `spec` is placed from the bottom-left corner.
 void AddPanel(Object& root, kit::ImageSpec spec) {
@@ -50,13 +83,14 @@ kit::ButtonParts AddTextButton(Object& root, kit::ButtonSpec spec, Color fill = 
     return kit::AddButton(root, spec, {.fill = fill, .fontSize = 44});
 }
 
-void AddCards(Object& root, RodEditorPanel& panel) {
+void AddCards(const Block& sets, RodEditorPanel& panel) {
+    Object& root = *sets.object;
     const RodPaintSet placeholder;
     for (int i = 0; i < RodEditorPanel::kCardsPerPage; ++i) {
         RodEditorPanel::Card card;
         Object& o = kit::AddRect(root, {.name = "Card" + std::to_string(i),
                                         .anchor = kBottomLeft,
-                                        .position = CardCentre(i),
+                                        .position = sets.At(CardCentre(i)),
                                         .size = kCardSize})
                         .object();
         card.root = Ref<Object>(&o);
@@ -95,12 +129,13 @@ void AddCards(Object& root, RodEditorPanel& panel) {
     }
 }
 
-void AddSlotRows(Object& root, RodEditorPanel& panel) {
+void AddSlotRows(const Block& set, RodEditorPanel& panel) {
+    Object& root = *set.object;
     for (int k = 0; k < RodPaintSet::kSlotCount; ++k) {
         RodEditorPanel::SlotRow row;
         Object& o = kit::AddRect(root, {.name = "Slot" + std::to_string(k),
                                         .anchor = kBottomLeft,
-                                        .position = SlotRowCentre(k),
+                                        .position = set.At(SlotRowCentre(k)),
                                         .size = kSlotRowSize})
                         .object();
         UiImage& hit =
@@ -136,7 +171,8 @@ void AddSlotRows(Object& root, RodEditorPanel& panel) {
     }
 }
 
-void AddChannels(Object& root, RodEditorPanel& panel) {
+void AddChannels(const Block& set, RodEditorPanel& panel) {
+    Object& root = *set.object;
     const char* const letters[] = {"H", "S", "V", "A"};
     for (int k = 0; k < RodEditorPanel::kChannels; ++k) {
         RodEditorPanel::ChannelView& view = panel.channels[static_cast<size_t>(k)];
@@ -145,14 +181,14 @@ void AddChannels(Object& root, RodEditorPanel& panel) {
                       {.name = std::string("Letter") + letters[k],
                        .text = letters[k],
                        .anchor = kBottomLeft,
-                       .position = {1070, centre.y},
+                       .position = set.At({1050, centre.y}),
                        .size = {60, 60}},
                       {.fontSize = 44});
         // The slider takes presses over a band taller and wider than its track, so a drag that
         // wanders a little off the track keeps going.
         Object& sliderObject = kit::AddRect(root, {.name = std::string("Slider") + letters[k],
                                                    .anchor = kBottomLeft,
-                                                   .position = centre,
+                                                   .position = set.At(centre),
                                                    .size = {kTrackWidth + 60, 72}})
                                    .object();
         kit::AddRect(sliderObject, Span{.name = "PressArea"}).object().Add<HitArea>();
@@ -181,7 +217,7 @@ void AddChannels(Object& root, RodEditorPanel& panel) {
 
         kit::ButtonParts field = AddTextButton(root, {.name = std::string("Field") + letters[k],
                                                       .caption = "0",
-                                                      .position = FieldCentre(k),
+                                                      .position = set.At(FieldCentre(k)),
                                                       .size = kFieldSize});
         view.field = Ref<UiImage>(field.background);
         view.value = Ref<Text>(field.label);
@@ -189,42 +225,50 @@ void AddChannels(Object& root, RodEditorPanel& panel) {
     }
 }
 
-// The title, the status line and the page switch over the grid.
-void AddHeader(Object& root, RodEditorPanel& panel) {
-    kit::AddLabel(root,
+// The title over the grid, and the status line over the chosen set.
+void AddHeader(const Block& sets, const Block& set, RodEditorPanel& panel) {
+    kit::AddLabel(*sets.object,
                   {.name = "Title",
                    .text = "PAINT-SET EDITOR",
                    .anchor = kBottomLeft,
-                   .position = {300, 1040},
+                   .position = sets.At({300, 1040}),
                    .size = {520, 60}},
                   {.fontSize = 48, .align = TextAlign::MiddleLeft});
-    Text& status = kit::AddLabel(
-        root,
-        {.name = "Status", .anchor = kBottomLeft, .position = {1360, 1040}, .size = {1040, 44}},
-        kStatusText);
+    Text& status = kit::AddLabel(*set.object,
+                                 {.name = "Status",
+                                  .anchor = kBottomLeft,
+                                  .position = set.At({1460, 1040}),
+                                  .size = {kSetBlockWidth - 40, 44}},
+                                 kStatusText);
     panel.statusText = Ref<Text>(&status);
 }
 
 // Pages of sixteen, for catalogues larger than one grid.
-void AddPageSwitch(Object& root, RodEditorPanel& panel) {
-    kit::ButtonParts pageDown = AddTextButton(
-        root, {.name = "PageDown", .caption = "\u25C0", .position = {630, 1040}, .size = {80, 64}});
+void AddPageSwitch(const Block& sets, RodEditorPanel& panel) {
+    Object& root = *sets.object;
+    kit::ButtonParts pageDown = AddTextButton(root, {.name = "PageDown",
+                                                     .caption = "\u25C0",
+                                                     .position = sets.At({630, 1040}),
+                                                     .size = {80, 64}});
     pageDown.button->onClick.AddListener([&panel] { panel.TurnPage(-1); }, &panel);
     Text& page = kit::AddLabel(root,
                                {.name = "Page",
                                 .text = "1/1",
                                 .anchor = kBottomLeft,
-                                .position = {705, 1040},
+                                .position = sets.At({705, 1040}),
                                 .size = {70, 50}},
                                {.fontSize = 32});
     panel.pageText = Ref<Text>(&page);
-    kit::ButtonParts pageUp = AddTextButton(
-        root, {.name = "PageUp", .caption = "\u25B6", .position = {780, 1040}, .size = {80, 64}});
+    kit::ButtonParts pageUp = AddTextButton(root, {.name = "PageUp",
+                                                   .caption = "\u25B6",
+                                                   .position = sets.At({780, 1040}),
+                                                   .size = {80, 64}});
     pageUp.button->onClick.AddListener([&panel] { panel.TurnPage(1); }, &panel);
 }
 
 // Add, copy, remove and move under the grid.
-void AddListButtons(Object& root, RodEditorPanel& panel) {
+void AddListButtons(const Block& sets, RodEditorPanel& panel) {
+    Object& root = *sets.object;
     struct ListButton {
         const char* caption;
         float width;
@@ -239,47 +283,55 @@ void AddListButtons(Object& root, RodEditorPanel& panel) {
     };
     for (int i = 0; i < 5; ++i) {
         const ListButton& spec = listButtons[i];
-        kit::ButtonParts b = AddTextButton(root, {.name = std::string("List") + std::to_string(i),
-                                                  .caption = spec.caption,
-                                                  .position = {kListButtonX[i], kListButtonsY},
-                                                  .size = {spec.width, 100}});
+        kit::ButtonParts b =
+            AddTextButton(root, {.name = std::string("List") + std::to_string(i),
+                                 .caption = spec.caption,
+                                 .position = sets.At({kListButtonX[i], kListButtonsY}),
+                                 .size = {spec.width, 100}});
         if (b.label) b.label->SetFontSize(38);
         b.button->onClick.AddListener([&panel, action = spec.action] { action(panel); }, &panel);
     }
 }
 
 // The chosen set large, with the name of the slot being edited under it.
-void AddSetPicture(Object& root, RodEditorPanel& panel) {
-    RodPicture picture =
-        AddRodPicture(root,
-                      Span{.name = "Picture",
-                           .min = {(kPicture.x - kPictureSide / 2) / kReference.x,
-                                   (kPicture.y - kPictureSide / 2) / kReference.y},
-                           .max = {(kPicture.x + kPictureSide / 2) / kReference.x,
-                                   (kPicture.y + kPictureSide / 2) / kReference.y}},
-                      RodPaintSet(), {5, -14});
+void AddSetPicture(const Block& set, RodEditorPanel& panel) {
+    const Vec2 corner = set.At(kPicture - Vec2{kPictureSide, kPictureSide} * 0.5f);
+    const Vec2 block{set.width, kReference.y};
+    RodPicture picture = AddRodPicture(
+        *set.object,
+        Span{.name = "Picture",
+             .min = {corner.x / block.x, corner.y / block.y},
+             .max = {(corner.x + kPictureSide) / block.x, (corner.y + kPictureSide) / block.y}},
+        RodPaintSet(), {5, -14});
     panel.picture = picture.parts;
-    Text& slotTitle = kit::AddLabel(
-        root,
-        {.name = "SlotTitle", .anchor = kBottomLeft, .position = {1230, 545}, .size = {400, 44}},
-        {.fontSize = 30});
+    Text& slotTitle = kit::AddLabel(*set.object,
+                                    {.name = "SlotTitle",
+                                     .anchor = kBottomLeft,
+                                     .position = set.At({1230, 545}),
+                                     .size = {400, 44}},
+                                    {.fontSize = 30});
     panel.slotTitle = Ref<Text>(&slotTitle);
 }
 
 // The rarity, save and quit buttons along the bottom right.
-void AddSetButtons(Object& root, RodEditorPanel& panel) {
-    kit::ButtonParts rarity = AddTextButton(
-        root,
-        {.name = "Rarity", .caption = "COMMON", .position = kRarityButton, .size = {400, 100}},
-        Color::Bytes(0, 0, 0, 70));
+void AddSetButtons(const Block& set, RodEditorPanel& panel) {
+    Object& root = *set.object;
+    kit::ButtonParts rarity = AddTextButton(root,
+                                            {.name = "Rarity",
+                                             .caption = "COMMON",
+                                             .position = set.At(kRarityButton),
+                                             .size = {400, 100}},
+                                            Color::Bytes(0, 0, 0, 70));
     panel.rarityText = Ref<Text>(rarity.label);
     rarity.button->onClick.AddListener([&panel] { panel.CycleRarity(); }, &panel);
     kit::ButtonParts save = AddTextButton(
-        root, {.name = "Save", .caption = "SAVE", .position = kSaveButton, .size = {200, 100}},
+        root,
+        {.name = "Save", .caption = "SAVE", .position = set.At(kSaveButton), .size = {200, 100}},
         kit::kSecondary);
     save.button->onClick.AddListener([&panel] { panel.SaveNow(); }, &panel);
     kit::ButtonParts quit = AddTextButton(
-        root, {.name = "Quit", .caption = "QUIT", .position = kQuitButton, .size = {200, 100}},
+        root,
+        {.name = "Quit", .caption = "QUIT", .position = set.At(kQuitButton), .size = {200, 100}},
         kit::kPrimary);
     quit.button->onClick.AddListener([&panel] { panel.Quit(); }, &panel);
 }
@@ -297,14 +349,18 @@ void BuildEditorScene(World& world) {
     panel->editor = Ref<DebugRodEditor>(editor);
     world.CreateObject("Screenshoter").Add<Screenshoter>();
 
-    AddPanel(root, {.name = "SetsPanel", .position = {520, 582}, .size = {1000, 836}});
-    AddPanel(root, {.name = "SetPanel", .position = {1460, 582}, .size = {880, 836}});
-    AddHeader(root, *panel);
-    AddCards(root, *panel);
-    AddListButtons(root, *panel);
-    AddPageSwitch(root, *panel);
-    AddSetPicture(root, *panel);
-    AddSlotRows(root, *panel);
-    AddChannels(root, *panel);
-    AddSetButtons(root, *panel);
+    const Block sets = AddBlock(root, "SetsBlock", kSetsBlockX, kSetsBlockWidth, true);
+    const Block set = AddBlock(root, "SetBlock", kSetBlockX, kSetBlockWidth, false);
+    AddPanel(*sets.object,
+             {.name = "SetsPanel", .position = sets.At({520, 582}), .size = {1000, 836}});
+    AddPanel(*set.object,
+             {.name = "SetPanel", .position = set.At({1460, 582}), .size = {880, 836}});
+    AddHeader(sets, set, *panel);
+    AddCards(sets, *panel);
+    AddListButtons(sets, *panel);
+    AddPageSwitch(sets, *panel);
+    AddSetPicture(set, *panel);
+    AddSlotRows(set, *panel);
+    AddChannels(set, *panel);
+    AddSetButtons(set, *panel);
 }

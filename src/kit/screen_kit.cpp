@@ -35,7 +35,12 @@ class IconCaptionRow : public Component {
     Ref<Text> caption;
     float gap = 0;
 
-    void OnAfterFrame() override {
+    // Also when shown, so a button that appears in the middle of a frame is drawn arranged.
+    void OnEnabled() override { Arrange(); }
+    void OnAfterFrame() override { Arrange(); }
+
+  private:
+    void Arrange() {
         RectTransform* iconRect = icon.get();
         Text* label = caption.get();
         auto* labelRect = label ? label->Get<RectTransform>() : nullptr;
@@ -53,7 +58,6 @@ class IconCaptionRow : public Component {
         labelRect->anchoredPosition.x = -total / 2 + iconWidth + gap + labelRect->sizeDelta.x / 2;
     }
 
-  private:
     int lastSize_ = -1;
     std::string lastText_;
 };

@@ -1,8 +1,10 @@
 // Scene 1, the main menu. The world holds a level-start tile showing the level the next run
-// begins at, with the player's rod resting on it and turning slowly; over it a portrait canvas
-// shows the wordmark, the player's standing, the Play and Shop buttons and the sound switch.
+// begins at, with the player's rod pinned on it and swinging slowly below the number; over it a
+// portrait canvas shows the wordmark, the player's standing, the Play and Shop buttons and the
+// sound switches.
 #include "menu/menu_scene.h"
 
+#include <cmath>
 #include <memory>
 
 #include "content/art.h"
@@ -37,8 +39,12 @@ constexpr float kCameraSize = 3.5f;
 constexpr float kTileY = (870.0f / 1920.0f - 0.5f) * 2 * kCameraSize;
 // Larger than a route tile: it carries the level number as well as the pinned ball.
 constexpr float kTileSize = 1.3f;
-// The rod is pinned below the number, so the number stays in view most of the swing.
+// The rod is pinned below the number and swings under the pin, at most a right angle either
+// side of hanging down, so its far ball passes beside the number's line and never over it.
 constexpr float kPivotOnTile = -0.3f;
+constexpr float kHangingDown = 180;
+constexpr float kSwingAmplitude = 75;
+constexpr float kSwingPeriod = 4.5f;
 // Ball centres this far apart: shorter than in a run, so the swing stays clear of the wordmark
 // and the buttons.
 constexpr float kRodReach = 0.75f;
@@ -66,14 +72,21 @@ constexpr kit::ButtonStyle kShopButton{.fill = kit::kSecondary, .fontSize = 96};
 // Cast in the rod canvas's unturned axes, so the light stays put while the rod turns.
 constexpr kit::ShadowLook kRodShadow{.offset = {3, -7}, .color = Color(0, 0, 0, 0.3f)};
 
-/// Turns the menu's rod about its pinned ball, as a quiet sign of life.
-class MenuRodTurn : public Component {
+/// Swings the menu's rod to and fro under its pinned ball, as a quiet sign of life: never up
+/// over the level number printed above the pin.
+class MenuRodSwing : public Component {
   public:
-    float degreesPerSecond = -38;
+    float amplitude = kSwingAmplitude;  ///< degrees either side of hanging straight down
+    float period = kSwingPeriod;        ///< seconds of a swing there and back
 
     void OnFrame() override {
-        object().RotateLocal({0, 0, 1}, degreesPerSecond * world().Time().delta);
+        seconds_ += world().Time().delta;
+        object().SetLocalEuler(
+            {0, 0, kHangingDown + amplitude * std::sin(2 * kPi * seconds_ / period)});
     }
+
+  private:
+    float seconds_ = 0;
 };
 
 NewLevelPlatform& BuildTile(World& world) {
@@ -156,8 +169,8 @@ void BuildRod(World& world, Vec3 pivot) {
     kit::AddWorldCanvas(rod);
 
     Object& arm = kit::AddRect(rod, {.name = "Arm", .size = {10, 10}}).object();
-    arm.SetLocalEuler({0, 0, 35});
-    arm.Add<MenuRodTurn>();
+    arm.SetLocalEuler({0, 0, kHangingDown});
+    arm.Add<MenuRodSwing>();
 
     Object& bar =
         kit::AddRect(arm, {.name = "bar", .position = {0, kRodReach * 50}, .size = {10, 10}})

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -113,20 +116,64 @@ void DrawSystem::OnDraw() {
         RunCaptures();
         return;
     }
+    RunCapturesAtTheirSize();
+    DrawFrame();
+    frameOpen_ = true;
+    items_.clear();
+    RunCaptures();
+}
+
+void DrawSystem::DrawFrame() {
+    spritesDrawn_ = 0;
+    textQuadsDrawn_ = 0;
     Camera* cam = Camera::Main();
     device_->BeginFrame(cam ? cam->background : Color::Black());
-    frameOpen_ = true;
     Canvas::CollectInDrawOrder(canvases_);
     canvasesDrawn_ = 0;
     if (cam) DrawSprites(*cam);
-    items_.clear();
     for (size_t i = canvasesDrawn_; i < canvases_.size(); ++i)
         canvases_[i]->Draw(*device_, textQuadsDrawn_);
-    RunCaptures();
 }
 
 void DrawSystem::RequestCapture(std::string path, int factor, std::function<void(bool)> done) {
     captures_.push_back({std::move(path), factor, std::move(done)});
+}
+
+void DrawSystem::RequestCaptureAt(std::string path, int width, int height,
+                                  std::function<void(bool)> stage, std::function<void(bool)> done) {
+    captures_.push_back({std::move(path), 1, std::move(done), std::max(1, width),
+                         std::max(1, height), std::move(stage)});
+}
+
+void DrawSystem::RunCapturesAtTheirSize() {
+    std::vector<CaptureRequest> due;
+    for (auto it = captures_.begin(); it != captures_.end();) {
+        if (it->width > 0) {
+            due.push_back(std::move(*it));
+            it = captures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (CaptureRequest& c : due) {
+        bool ok = false;
+        // Everything that lays itself out asks the drawing system for the screen's size, so
+        // while this one stands in for the device the whole scene takes its shape.
+        if (std::unique_ptr<RenderDevice> own = RenderDevice::CreateOffscreen(c.width, c.height)) {
+            RenderDevice* const screen = std::exchange(device_, own.get());
+            if (c.stage) c.stage(true);
+            ShapeSwitch::ArrangeAll();
+            DrawFrame();
+            ok = device_->CapturePng(c.path, c.factor);
+            if (c.stage) c.stage(false);
+            device_ = screen;
+            ShapeSwitch::ArrangeAll();
+        }
+        if (!ok)
+            Diagnostic("could not capture a " + std::to_string(c.width) + "x" +
+                       std::to_string(c.height) + " picture to " + c.path);
+        if (c.done) c.done(ok);
+    }
 }
 
 void DrawSystem::RunCaptures() {
@@ -134,6 +181,16 @@ void DrawSystem::RunCaptures() {
     std::vector<CaptureRequest> due;
     due.swap(captures_);
     for (CaptureRequest& c : due) {
+        if (c.width > 0 && device_) {
+            // Asked for while this frame's pictures of their own size were drawn: the next.
+            captures_.push_back(std::move(c));
+            continue;
+        }
+        if (c.width > 0) {
+            Diagnostic("could not capture a picture to " + c.path + ": nothing is drawn");
+            if (c.done) c.done(false);
+            continue;
+        }
         // The device replaces the file whole, so a reader never sees half a picture.
         const bool ok = device_ && device_->CapturePng(c.path, c.factor);
         if (!ok) Diagnostic("could not capture the screen to " + c.path);

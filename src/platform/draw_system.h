@@ -55,6 +55,15 @@ class DrawSystem : public WorldSystem {
     /// all: it is written beside the target and renamed over it. `done` hears the outcome in the
     /// draw phase; without a device the capture fails at the next draw.
     void RequestCapture(std::string path, int factor = 1, std::function<void(bool)> done = {});
+    /// Draws the next frame once more into a screen of its own, `width` x `height` pixels, laid
+    /// out for that shape as a screen of that size would be (ShapeSwitch arrangements included),
+    /// and writes it as a PNG at `path`, whole or not at all; the device's own frame is drawn as
+    /// usual and never shows that drawing. `stage(true)` runs just before it and `stage(false)`
+    /// right after, so the picture may show what the screen does not. `done` hears the outcome
+    /// in the draw phase; without a device the capture fails at the next draw, unstaged.
+    void RequestCaptureAt(std::string path, int width, int height,
+                          std::function<void(bool)> stage = {},
+                          std::function<void(bool)> done = {});
     /// Ends the frame and shows it.
     void Present();
 
@@ -83,8 +92,12 @@ class DrawSystem : public WorldSystem {
         std::string path;
         int factor;
         std::function<void(bool)> done;
+        int width = 0, height = 0;  ///< above 0: drawn on a screen of its own of that size
+        std::function<void(bool)> stage;
     };
+    void DrawFrame();
     void RunCaptures();
+    void RunCapturesAtTheirSize();
     RenderDevice* device_;
     std::vector<CaptureRequest> captures_;
     std::vector<DrawItem> items_;

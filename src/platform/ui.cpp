@@ -563,6 +563,13 @@ bool ShapeSwitch::Landscape() {
     return screen.x > screen.y;
 }
 
+void ShapeSwitch::ArrangeAll() {
+    World* w = World::CurrentOrNull();
+    if (!w) return;
+    for (ShapeSwitch* s : w->FindAll<ShapeSwitch>())
+        if (s->IsActiveAndEnabled()) s->Apply(false);
+}
+
 void ShapeSwitch::Apply(bool always) {
     const int now = Landscape() ? 1 : 0;
     if (!always && now == shown_) return;

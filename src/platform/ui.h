@@ -250,6 +250,9 @@ class ShapeSwitch : public Component {
     void OnAfterFrame() override { Apply(false); }
     /// True on a screen wider than it is tall.
     static bool Landscape();
+    /// Arranges every active switch of the current world for the screen's shape now, where it
+    /// has turned since its last arrangement (a picture drawn at another shape than the screen).
+    static void ArrangeAll();
 
   private:
     void Apply(bool always);

@@ -35,8 +35,10 @@ constexpr Vec2 kSpinAnchorMin{-0.35f, -0.6f};
 constexpr Vec2 kSpinAnchorMax{1.35f, 0.6f};
 constexpr Vec2 kRestAnchorMin{-0.35f, -0.75f};
 constexpr Vec2 kRestAnchorMax{1.35f, 0.45f};
-// The rarity label settles as a band across the bottom fifth of the screen.
-constexpr Vec2 kBandAnchorMax{1, 0.2f};
+// The rarity label settles as a band right under the winner's card, in fractions of the square
+// the card fills, so it stays with the card on every shape.
+constexpr Vec2 kBandAnchorMin{-0.15f, -0.26f};
+constexpr Vec2 kBandAnchorMax{1.15f, -0.03f};
 constexpr Vec2 kBandShadow{0, -6};
 
 void ShowButton(const Ref<Button>& button, bool on) {
@@ -111,8 +113,7 @@ Routine RollScene::Finish() {
     RodSeeker* wheel = seeker.get();
     RectTransform* slot = wheel ? wheel->GetSelectedRect() : nullptr;
     RectTransform* host = zoomedRoot.get();
-    RectTransform* screen = root.get();
-    if (!slot || !host || !screen) co_return;
+    if (!slot || !host) co_return;
     slot->SetParentKeepingPlace(host->object());
     RectTransform* picture = nullptr;
     for (Object* child : slot->object().Children())
@@ -125,7 +126,7 @@ Routine RollScene::Finish() {
     Ref<RectTransform> bandRef(band);
     float textScale = 1;
     if (band) {
-        band->SetParentKeepingPlace(screen->object());
+        band->SetParentKeepingPlace(host->object());
         label->settings.wrap = true;
         // The label grows into the band at its final font size, scaled down to where it starts:
         // fitting it anew at every size on the way would lay out (and cache glyphs for) a
@@ -153,7 +154,7 @@ Routine RollScene::Finish() {
             Object& o = b->object();
             o.SetLocalRotation(Nlerp(o.LocalRotation(), Quat::Identity(), kWinnerShare));
             b->anchorMax = Lerp(b->anchorMax, kBandAnchorMax, kWinnerShare);
-            b->anchorMin = Lerp(b->anchorMin, {0, 0}, kWinnerShare);
+            b->anchorMin = Lerp(b->anchorMin, kBandAnchorMin, kWinnerShare);
             b->sizeDelta = Lerp(b->sizeDelta, {0, 0}, kWinnerShare);
             b->anchoredPosition = Lerp(b->anchoredPosition, {0, 0}, kWinnerShare);
             if (Shadow* shadow = o.Get<Shadow>())

@@ -1,6 +1,6 @@
 // Scene 4, the roll screen: the wheel spins in the middle, then grows and sinks to the bottom;
-// the winner comes up into the square above, turning, its rarity as a band across the bottom,
-// and the select and proceed buttons fade in between.
+// the winner comes up into the square above, turning, its rarity as a band right under it, and
+// the select and proceed buttons fade in below.
 #include <string>
 #include <vector>
 
@@ -114,7 +114,7 @@ void AddHeaderAndWheel(Object& screen, RollParts& parts) {
     kit::InLandscape(*parts.wheel.rect, Span{.min = {0.27f, 0.12f}, .max = {0.73f, 0.88f}});
     parts.zoomed = &kit::AddRect(
         screen,
-        Span{.name = "ZoomedRoot", .min = {0.12f, 0.46f}, .max = {0.88f, 0.8f}, .aspect = 1});
+        Span{.name = "ZoomedRoot", .min = {0.12f, 0.5f}, .max = {0.88f, 0.8f}, .aspect = 1});
     kit::InLandscape(*parts.zoomed, Span{.min = {0.06f, 0.25f}, .max = {0.46f, 0.8f}, .aspect = 1});
 }
 
@@ -126,7 +126,7 @@ void AddButtons(Object& screen, RollParts& parts) {
          .icon = Art(Pic::IconCheck),
          .caption = "SELECT",
          .anchor = kBottom,
-         .position = {0, 750},
+         .position = {0, 700},
          .size = {640, 190},
          .landscape = Place{.anchor = kButtonColumn, .position = {0, 640}, .size = {640, 190}}},
         kSelectButton);
@@ -136,13 +136,13 @@ void AddButtons(Object& screen, RollParts& parts) {
          .icon = Art(Pic::IconPlay),
          .caption = "CONTINUE",
          .anchor = kBottom,
-         .position = {0, 560},
+         .position = {0, 510},
          .size = {520, 160},
          .landscape = Place{.anchor = kButtonColumn, .position = {0, 450}, .size = {520, 160}}},
         kProceedButton);
     Object& note = kit::AddRect(screen, {.name = "NotEnough",
                                          .anchor = kBottom,
-                                         .position = {0, 620},
+                                         .position = {0, 600},
                                          .size = {900, 200},
                                          .landscape = Place{.anchor = kButtonColumn,
                                                             .position = {0, 560},

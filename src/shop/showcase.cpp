@@ -1,6 +1,8 @@
 #include "shop/showcase.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "effects/background_script.h"
@@ -18,7 +20,8 @@ using namespace engine;
 
 namespace {
 
-constexpr float kShareStep = 0.25f;
+// A capture is made at the next draw; a few frames more allow for a draw that is skipped.
+constexpr int kCaptureFrames = 10;
 // The background moves on to another scheme after 3, 4 or 5 whole seconds, drawn anew each time.
 constexpr int kFewestSeconds = 3;
 constexpr int kMostSeconds = 5;
@@ -77,17 +80,26 @@ Routine Showcase::Present() {
 }
 
 Routine Showcase::ShareRoutine() {
-    SetActive(toHide, false);
-    SetActive(toShow, true);
-    co_await Seconds{kShareStep};
-
     // A picture left by an earlier share must not pass for this one.
     const std::string path = PicturePath();
     std::remove(path.c_str());
-    if (DrawSystem* draw = DrawSystem::Current()) draw->RequestCapture(path, 1);
-    co_await Seconds{kShareStep};
+    // The picture is a portrait card whatever the window: the scene is drawn once more on a
+    // screen of that shape, with the caption in place of the buttons, and the player's screen
+    // never shows that arrangement.
+    auto outcome = std::make_shared<std::optional<bool>>();
+    if (DrawSystem* draw = DrawSystem::Current()) {
+        draw->RequestCaptureAt(
+            path, kPictureWidth, kPictureHeight,
+            [hide = toHide, show = toShow](bool staged) {
+                SetActive(hide, !staged);
+                SetActive(show, staged);
+            },
+            [outcome](bool ok) { *outcome = ok; });
+        for (int frame = 0; frame < kCaptureFrames && !outcome->has_value(); ++frame)
+            co_await EndOfFrame{};
+    }
 
-    const bool captured = FileExists(path);
+    const bool captured = outcome->value_or(false) && FileExists(path);
     DebugLog(captured ? "true" : "false");
     if (captured) {
         ShareSheet& sheet = ShareSheet::Get();
@@ -98,8 +110,4 @@ Routine Showcase::ShareRoutine() {
     } else if (SharePanel* panel = sharePanel.get()) {
         panel->ShowCaptureFailed();
     }
-    co_await Seconds{kShareStep};
-
-    SetActive(toHide, true);
-    SetActive(toShow, false);
 }

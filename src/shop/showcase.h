@@ -1,8 +1,8 @@
 #pragma once
 // The showcase: one paint set shown large on a slowly turning rod picture with its rarity label,
-// over a background that changes its colour scheme every few seconds. Share captures the screen
-// (with the buttons hidden and a caption shown) and hands the picture, a title and a message to
-// the share sheet.
+// over a background that changes its colour scheme every few seconds. Share draws the scene as a
+// portrait card (the buttons hidden, a caption shown) and hands that picture, a title and a
+// message to the share sheet.
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +29,9 @@ class Showcase : public engine::Component {
     static constexpr const char* kShareTitle = "Twirlix Showcase";
     static constexpr const char* kShareText =
         "Watch my brand new #TwirlixPaintSet! Play Twirlix and roll your own one";
+    /// The shared picture's size: a phone's portrait screen, whatever the window's shape.
+    static constexpr int kPictureWidth = 1080;
+    static constexpr int kPictureHeight = 1920;
     /// Degrees per second the rod picture turns.
     static constexpr float kTurn = 60;
 
@@ -48,7 +51,7 @@ class Showcase : public engine::Component {
     static void OpenShowcase(std::shared_ptr<RodPaintSet> set);
     /// Button: back to the shop (at once, no fade).
     void Exit();
-    /// Button: captures and shares the screen.
+    /// Button: draws the portrait card and shares it.
     void Share();
 
     void OnStart() override;

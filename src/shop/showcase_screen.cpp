@@ -63,7 +63,7 @@ CardTexts AddCardTexts(Object& card) {
         &kit::AddImage(card, {.name = "SharedPicture", .position = {0, 280}, .size = {560, 640}});
     kit::AddShadow(texts.picture->object(), {.offset = {0, -10}, .color = Color(0, 0, 0, 0.35f)});
     kit::InLandscape(*texts.picture->Get<RectTransform>(),
-                     Place{.position = {-450, -30}, .size = {780, 640}});
+                     Place{.position = {-450, -40}, .size = {780, 760}});
     texts.message = &kit::AddLabel(card,
                                    {.name = "ShareText",
                                     .text = Showcase::kShareText,

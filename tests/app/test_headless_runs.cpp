@@ -302,6 +302,7 @@ struct PictureCase {
     bool dataDir;        ///< run with --data-dir
     const char* script;  ///< on the showcase at 540x960, with --dev-tools
     const char* saved;   ///< where the picture lands, under the run's pictures folder
+    int width;           ///< the picture's: the screen's, or the shared card's whatever the screen
 };
 
 class KeptPicture : public HeadlessRun, public ::testing::WithParamInterface<PictureCase> {};
@@ -327,7 +328,7 @@ TEST_P(KeptPicture, LandsUnderTheRunsOwnFolderAndTheRunSaysWhere) {
         << run.err;
     const auto picture = engine::ReadPngFile(root + "/" + c.saved);
     ASSERT_TRUE(picture) << root << "/" << c.saved << "\n" << run.err;
-    EXPECT_EQ(picture->width, 540);
+    EXPECT_EQ(picture->width, c.width);
     EXPECT_FALSE(engine::FolderExists(Home() + "/Pictures")) << "the player's pictures folder";
     EXPECT_FALSE(engine::FolderExists(Xdg() + "/twirlix")) << "the player's data folder";
 }
@@ -337,13 +338,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // SHARE, then the panel's SAVE.
         PictureCase{"share save with a data folder", true, "20 tap 270 830\n100 tap 380 630\n",
-                    "Twirlix/Twirlix_1.png"},
+                    "Twirlix/Twirlix_1.png", 1080},
         PictureCase{"share save without a data folder", false, "20 tap 270 830\n100 tap 380 630\n",
-                    "Twirlix/Twirlix_1.png"},
+                    "Twirlix/Twirlix_1.png", 1080},
         PictureCase{"screenshot key with a data folder", true, "20 key j\n",
-                    "Screenshots/Screenshot_0.png"},
+                    "Screenshots/Screenshot_0.png", 540},
         PictureCase{"screenshot key without a data folder", false, "20 key j\n",
-                    "Screenshots/Screenshot_0.png"}),
+                    "Screenshots/Screenshot_0.png", 540}),
     [](const auto& p) { return testing_support::CaseName(p.param.name); });
 
 // The editor run headless and quit without an edit leaves the designers' file alone: not

@@ -17,6 +17,7 @@
 #include "game/designer_sets.h"
 #include "game/twirlix_game.h"
 #include "platform/app_control.h"
+#include "platform/camera.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
@@ -213,17 +214,25 @@ TEST_F(DebugRodEditorTest, AnUnusableFileIsMovedAsideBeforeTheFirstSave) {
 
 // ---- the surface, pressed like a mouse would ---------------------------------------------
 
-class EditorSurfaceTest : public DebugRodEditorTest {
+struct EditorShape {
+    int width, height;
+};
+
+class EditorSurfaceTest : public DebugRodEditorTest,
+                          public ::testing::WithParamInterface<EditorShape> {
   protected:
-    static constexpr int kWidth = 960, kHeight = 540;  // half the layout
     void SetUp() override {
         DebugRodEditorTest::SetUp();
-        EnableDrawing(kWidth, kHeight);
+        EnableDrawing(GetParam().width, GetParam().height);
         RegisterAll();
     }
+    /// Where a point of the editor's layout is on this screen, in pixels from the top-left.
     static Vec2 Px(Vec2 layout) {
-        const float s = kWidth / editor_layout::kReference.x;
-        return {layout.x * s, kHeight - layout.y * s};
+        const Vec2 screen{static_cast<float>(GetParam().width),
+                          static_cast<float>(GetParam().height)};
+        const float s = ShapeScale(screen, editor_layout::kReference);
+        const Vec2 at = editor_layout::OnCanvas(layout, screen / s);
+        return {at.x * s, screen.y - at.y * s};
     }
     void Press(Vec2 layout) {
         eng().ui.QueuePointer(PointerEvent::Kind::Down, 0, Px(layout));
@@ -231,15 +240,19 @@ class EditorSurfaceTest : public DebugRodEditorTest {
         eng().ui.QueuePointer(PointerEvent::Kind::Up, 0, Px(layout));
         Step();
     }
-    void Drag(Vec2 from, Vec2 to, int steps = 10) {
-        eng().ui.QueuePointer(PointerEvent::Kind::Down, 0, Px(from));
+    /// Presses at `from` and drags `by` layout units (at the scale of the block `from` is in).
+    void Drag(Vec2 from, Vec2 by, int steps = 10) {
+        const Vec2 start = Px(from);
+        const float k = Px(from + Vec2{1, 0}).x - start.x;  // pixels per layout unit there
+        const Vec2 end = start + Vec2{by.x * k, -by.y * k};
+        eng().ui.QueuePointer(PointerEvent::Kind::Down, 0, start);
         Step();
         for (int i = 1; i <= steps; ++i) {
             eng().ui.QueuePointer(PointerEvent::Kind::Move, 0,
-                                  Px(from + (to - from) * (static_cast<float>(i) / steps)));
+                                  start + (end - start) * (static_cast<float>(i) / steps));
             Step();
         }
-        eng().ui.QueuePointer(PointerEvent::Kind::Up, 0, Px(to));
+        eng().ui.QueuePointer(PointerEvent::Kind::Up, 0, end);
         Step();
     }
     void Type(const std::string& text, Key key) {
@@ -255,7 +268,7 @@ class EditorSurfaceTest : public DebugRodEditorTest {
     }
 };
 
-TEST_F(EditorSurfaceTest, ACardAndASlotPickTheColourTheSlidersThenChange) {
+TEST_P(EditorSurfaceTest, ACardAndASlotPickTheColourTheSlidersThenChange) {
     const PaintSetList before = FiveSets();
     WriteDesignerFile(TwirlixGame::RodPaintsData(before).ToJson());
     OpenEditor();
@@ -269,7 +282,7 @@ TEST_F(EditorSurfaceTest, ACardAndASlotPickTheColourTheSlidersThenChange) {
 
     // Value dragged off the left end of its track: black, alpha kept.
     const Vec2 track = editor_layout::TrackCentre(RodEditorPanel::kValue);
-    Drag(track, track - Vec2{editor_layout::kTrackWidth, 0});
+    Drag(track, Vec2{-editor_layout::kTrackWidth, 0});
     const Color black = editor.presetPaints.sets[2]->Rod_Main();
     EXPECT_EQ(black, Color(0, 0, 0, 1));
     // Alpha pressed at the middle of its track: half.
@@ -286,7 +299,7 @@ TEST_F(EditorSurfaceTest, ACardAndASlotPickTheColourTheSlidersThenChange) {
     }
 }
 
-TEST_F(EditorSurfaceTest, TypedValuesSetAChannelAndEscapeCancelsThem) {
+TEST_P(EditorSurfaceTest, TypedValuesSetAChannelAndEscapeCancelsThem) {
     OpenEditor();
     RodEditorPanel& panel = *world().FindFirst<RodEditorPanel>();
     DebugRodEditor& editor = *panel.editor;
@@ -322,7 +335,7 @@ TEST_F(EditorSurfaceTest, TypedValuesSetAChannelAndEscapeCancelsThem) {
     EXPECT_EQ(FindText("FieldHLabel")->text, "120\u00B0");
 }
 
-TEST_F(EditorSurfaceTest, MoreSetsThanACardPageTurnToTheNextPage) {
+TEST_P(EditorSurfaceTest, MoreSetsThanACardPageTurnToTheNextPage) {
     PaintSetList sets;
     for (int i = 0; i < 18; ++i) sets.push_back(Marked(0.05f * static_cast<float>(i)));
     WriteDesignerFile(TwirlixGame::RodPaintsData(sets).ToJson());
@@ -340,7 +353,7 @@ TEST_F(EditorSurfaceTest, MoreSetsThanACardPageTurnToTheNextPage) {
     EXPECT_EQ(panel.SelectedSet(), 17);
 }
 
-TEST_F(EditorSurfaceTest, TheRarityButtonCyclesToCustomInWhiteAndEscapeQuitsSaving) {
+TEST_P(EditorSurfaceTest, TheRarityButtonCyclesToCustomInWhiteAndEscapeQuitsSaving) {
     OpenEditor();
     for (int i = 0; i < 5; ++i) Press(editor_layout::kRarityButton);
     Text* label = FindText("RarityLabel");
@@ -358,5 +371,13 @@ TEST_F(EditorSurfaceTest, TheRarityButtonCyclesToCustomInWhiteAndEscapeQuitsSavi
     ASSERT_EQ(Stored().size(), 1u);
     EXPECT_EQ(Stored()[0]->Rarity(), PaintSetRarity::custom);
 }
+
+// Half the landscape layout, and a portrait window that stacks the two blocks.
+INSTANTIATE_TEST_SUITE_P(Shapes, EditorSurfaceTest,
+                         ::testing::Values(EditorShape{960, 540}, EditorShape{600, 900}),
+                         [](const auto& p) {
+                             return std::to_string(p.param.width) + "x" +
+                                    std::to_string(p.param.height);
+                         });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the sound switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "content/art.h"
@@ -115,6 +116,39 @@ TEST_F(MenuTest, ShowsLevelAndHighscoreAndPlayStartsTheGame) {
 
     ClickButton("PlayButton");
     EXPECT_EQ(world().CurrentScene(), 2);
+}
+
+TEST_F(MenuTest, TheRodSwingsUnderTheLevelNumberAndNeverHidesIt) {
+    TwirlixGame::SetCurrentLevel(888);  // a wide number
+    Menu& menu = OpenMenu();
+    ASSERT_TRUE(menu.platform && menu.platform->text);
+    const RectTransform* number = menu.platform->text->Get<RectTransform>();
+    const Object* ball = world().Find("ball0");
+    const Object* arm = world().Find("Arm");
+    ASSERT_TRUE(number && ball && arm);
+    float least = 1e9f, most = -1e9f;
+    // Twelve seconds: more than two swings there and back.
+    for (int frame = 0; frame < 720; ++frame) {
+        Step();
+        const auto label = number->ScreenCorners();
+        const auto far = ball->Get<RectTransform>()->ScreenCorners();
+        ASSERT_TRUE(label && far);
+        const float x0 = std::min((*label)[0].x, (*label)[2].x);
+        const float x1 = std::max((*label)[0].x, (*label)[2].x);
+        const float y0 = std::min((*label)[0].y, (*label)[2].y);
+        const float y1 = std::max((*label)[0].y, (*label)[2].y);
+        const Vec2 centre = ((*far)[0] + (*far)[2]) * 0.5f;
+        const float radius = ((*far)[2] - (*far)[0]).Length() / 2;
+        const float dx = centre.x - std::clamp(centre.x, x0, x1);
+        const float dy = centre.y - std::clamp(centre.y, y0, y1);
+        EXPECT_GT(dx * dx + dy * dy, radius * radius)
+            << "the far ball over the number at frame " << frame;
+        float angle = arm->LocalRotation().ZAngle();  // (-180, 180]
+        if (angle < 0) angle += 360;
+        least = std::min(least, angle);
+        most = std::max(most, angle);
+    }
+    EXPECT_GT(most - least, 120) << "the rod still swings";
 }
 
 TEST_F(MenuTest, EscapeAsksTheAppToQuit) {

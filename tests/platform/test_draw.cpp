@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -272,6 +273,81 @@ class UiDrawTest : public DrawTest {
     }
     Canvas* canvas = nullptr;
 };
+
+Pixels ReadPicture(const std::string& path) {
+    Pixels px;
+    int n = 0;
+    std::uint8_t* data = stbi_load(path.c_str(), &px.w, &px.h, &n, 4);
+    if (!data) return px;
+    px.rgba.assign(data, data + static_cast<size_t>(px.w) * px.h * 4);
+    stbi_image_free(data);
+    return px;
+}
+
+TEST_F(UiDrawTest, APictureAtAnotherShapeIsLaidOutForItAndNeverShownOnTheScreen) {
+    // A half of the screen in green: the left half upright, the right half sideways.
+    Object& half = Box("half", {0, 0}, {0, 0});
+    half.Add<UiImage>()->color = kGreen;
+    std::vector<bool> arranged;
+    auto* shape = half.Add<ShapeSwitch>();
+    shape->arrange = [&half, &arranged](bool landscape) {
+        arranged.push_back(landscape);
+        auto* rt = half.Get<RectTransform>();
+        rt->anchorMin = {landscape ? 0.5f : 0.0f, 0};
+        rt->anchorMax = {landscape ? 1.0f : 0.5f, 1};
+    };
+    shape->arrange(false);
+    // A mark drawn only in the picture.
+    Object& mark = Box("mark", {0, 0}, {300, 300});
+    mark.Add<UiImage>()->color = kRed;
+    mark.SetActive(false);
+
+    const std::string path =
+        ::testing::TempDir() + "twirlix_test_draw_" + std::to_string(::getpid()) + "_shaped.png";
+    std::remove(path.c_str());
+    std::vector<std::string> calls;
+    draw.RequestCaptureAt(
+        path, 192, 108,
+        [&](bool staged) {
+            calls.push_back(staged ? "stage" : "unstage");
+            mark.SetActive(staged);
+        },
+        [&](bool ok) { calls.push_back(ok ? "done" : "failed"); });
+    arranged.clear();
+    const Pixels screen = Shot("after_shaped");
+    EXPECT_EQ(calls, (std::vector<std::string>{"stage", "unstage", "done"}));
+    EXPECT_EQ(arranged, (std::vector<bool>{true, false})) << "sideways for the picture, then back";
+
+    const Pixels picture = ReadPicture(path);
+    ASSERT_EQ(picture.w, 192);
+    ASSERT_EQ(picture.h, 108);
+    ExpectColor(picture.At(150, 54), kGreen, "picture, right half");
+    ExpectColor(picture.At(60, 54), Color::Black(), "picture, left half");
+    ExpectColor(picture.At(5, 103), kRed, "picture, the mark");
+    // The screen's frame is its own shape, upright, without the mark.
+    ASSERT_EQ(screen.w, 108);
+    ExpectColor(screen.At(20, 96), kGreen, "screen, left half");
+    ExpectColor(screen.At(90, 96), Color::Black(), "screen, right half");
+    ExpectColor(screen.At(3, 189), kGreen, "screen, where the mark is in the picture");
+    EXPECT_FALSE(mark.ActiveSelf());
+
+    // Asked for again from its own outcome: drawn at its size at the next frame, not the screen's.
+    std::remove(path.c_str());
+    int sizes = 0;
+    draw.RequestCaptureAt(path + ".first", 40, 30, {}, [&](bool) {
+        ++sizes;
+        draw.RequestCaptureAt(path, 50, 70, {}, [&](bool ok) { sizes += ok ? 10 : 100; });
+    });
+    Shot("first");
+    EXPECT_EQ(sizes, 1);
+    Shot("second");
+    EXPECT_EQ(sizes, 11);
+    const Pixels again = ReadPicture(path);
+    EXPECT_EQ(again.w, 50);
+    EXPECT_EQ(again.h, 70);
+    std::remove(path.c_str());
+    std::remove((path + ".first").c_str());
+}
 
 TEST_F(UiDrawTest, ScreenCanvasesDrawOverSpritesBySortOrder) {
     MakeSprite("sprite", {0, 0, 0}, kRed, 10);

@@ -441,10 +441,21 @@ TEST_P(ScreenShapes, RollScreenPresentsTheWinnerApartFromItsButtons) {
     ASSERT_TRUE(roll && roll->canProceed);
     Step(130, kFrame);
     Shoot("roll");
-    const std::vector<Element> elements = Elements(
-        "Root", {"Title", "Wallet", "ZoomedRoot", "SelectButton", "ProceedButton", "Rarity"});
+    std::vector<Element> elements =
+        Elements("Root", {"Title", "Wallet", "SelectButton", "ProceedButton"});
+    ASSERT_TRUE(roll->selected);
+    const Object& card = *roll->selected->object().Parent();
+    const Object* rarity = roll->zoomedRoot->object().FindChild("Rarity");
+    ASSERT_NE(rarity, nullptr);
+    elements.push_back({"card", BoxOf(*card.Get<RectTransform>()->ScreenCorners())});
+    elements.push_back(ElementOf("rarity", *rarity));
     EXPECT_EQ(elements.size(), 6u);
     ExpectInsideAndApart("roll", elements);
+    // The rarity reads as the card's caption: just under it and centred on it.
+    const Box c = elements[4].box, r = elements[5].box;
+    const float cardHeight = c.y1 - c.y0;
+    EXPECT_LT(r.y0 - c.y1, 0.15f * cardHeight) << "card " << c.Text() << " rarity " << r.Text();
+    EXPECT_NEAR((r.x0 + r.x1) / 2, (c.x0 + c.x1) / 2, 0.02f * cardHeight);
 }
 
 TEST_P(ScreenShapes, FreeSetsScreenKeepsTheGiftTextAndButtonsApart) {
@@ -483,6 +494,24 @@ TEST_P(ScreenShapes, ShowcaseAndItsSharePanelFit) {
     EXPECT_GE(elements.size(), 7u);
     ExpectInsideAndApart("share panel", elements);
     ShareSheet::Install(nullptr);
+}
+
+TEST_P(ScreenShapes, EditorKeepsEveryControlOnScreenAndApart) {
+    TwirlixGame::LoadData();
+    world().LoadSceneNow(7);
+    Step(10, kFrame);
+    Shoot("editor");
+    std::vector<std::string> sets = {"Title", "PageDown", "Page", "PageUp"};
+    for (int i = 0; i < 16; ++i) sets.push_back("Card" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) sets.push_back("List" + std::to_string(i));
+    std::vector<std::string> set = {"Status", "Picture", "SlotTitle", "Rarity", "Save", "Quit"};
+    for (int i = 0; i < 11; ++i) set.push_back("Slot" + std::to_string(i));
+    for (const char* c : {"H", "S", "V", "A"})
+        for (const char* part : {"Letter", "Slider", "Field"}) set.push_back(std::string(part) + c);
+    std::vector<Element> elements = Elements("SetsBlock", sets);
+    for (Element& e : Elements("SetBlock", set)) elements.push_back(e);
+    EXPECT_GE(elements.size(), 36u) << "at least one card, every control of the set";
+    ExpectInsideAndApart("editor", elements);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenShapes,

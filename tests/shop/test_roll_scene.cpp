@@ -93,16 +93,16 @@ TEST_F(RollSceneTest, TheWinnerGrowsIntoTheSquareAndTurns) {
     ASSERT_TRUE(roll.selected);
     Object& slot = *roll.selected->object().Parent();
     EXPECT_EQ(slot.Parent(), &roll.zoomedRoot->object());
-    Object* label = roll.root->object().FindChild("Rarity");
-    ASSERT_NE(label, nullptr);
+    Object* label = roll.zoomedRoot->object().FindChild("Rarity");
+    ASSERT_NE(label, nullptr) << "the rarity label moved beside the card, off the turning picture";
     Text* band = label->Get<Text>();
+    ASSERT_NE(band, nullptr);
     EXPECT_EQ(band->text,
               RodPaintSet::GetRarityLabelText(TwirlixGame::RandomPaints()[0]->Rarity()));
-    ASSERT_NE(band, nullptr) << "the rarity label moved under the screen's root";
     EXPECT_TRUE(band->settings.wrap);
 
     Step(130);
-    // The slot fills the square; the label lies as a band across the bottom fifth.
+    // The slot fills the square; the label lies upright as a band right under it.
     const auto square = roll.zoomedRoot->RectInCanvas();
     const auto card = slot.Get<RectTransform>()->RectInCanvas();
     for (int i = 0; i < 4; ++i) {
@@ -110,9 +110,12 @@ TEST_F(RollSceneTest, TheWinnerGrowsIntoTheSquareAndTurns) {
         EXPECT_NEAR(card[i].y, square[i].y, 2);
     }
     const auto bandRect = band->Get<RectTransform>()->RectInCanvas();
-    const auto screen = roll.root->RectInCanvas();
-    EXPECT_NEAR(bandRect[0].y, screen[0].y, 2);
-    EXPECT_NEAR(bandRect[1].y - bandRect[0].y, (screen[1].y - screen[0].y) * 0.2f, 2);
+    const float side = square[1].y - square[0].y;
+    EXPECT_LT(bandRect[1].y, square[0].y) << "under the card, not over it";
+    EXPECT_GT(bandRect[1].y, square[0].y - 0.1f * side) << "close under it";
+    EXPECT_NEAR(bandRect[1].y - bandRect[0].y, 0.23f * side, 2);
+    EXPECT_NEAR(bandRect[0].x + bandRect[2].x, square[0].x + square[2].x, 2) << "centred";
+    EXPECT_NEAR(label->LocalRotation().ZAngle(), 0, 0.5f);
 
     const float before = roll.selected->object().LocalRotation().ZAngle();
     Step(30);  // half a second

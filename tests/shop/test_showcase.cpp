@@ -110,41 +110,105 @@ TEST_F(ShowcaseTest, TheBackgroundFirstChangesAfterThreeToFiveSeconds) {
     }
 }
 
-TEST_F(ShowcaseTest, ShareHandsTheFreshPictureTitleAndTextToTheSheetInOrder) {
+TEST_F(ShowcaseTest, ShareHandsAPortraitCardTitleAndTextToTheSheetWhateverTheWindow) {
+    struct Case {
+        int width, height;
+    };
+    // A phone, a square window and an ultrawide one.
+    for (const Case c : {Case{kWidth, kHeight}, Case{480, 480}, Case{640, 270}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EnableDrawing(c.width, c.height);
+        RegisterAll();
+        RecordingShareSheet& sheet = Record();
+        LogCapture log;
+        Showcase& showcase = OpenShowcase(Marked(0.4f));
+        Step(5);
+        showcase.Share();
+        // The caption is for the picture only: the screen keeps its buttons all along.
+        for (int frame = 0; frame < 60; ++frame) {
+            Step();
+            for (const Ref<Object>& o : showcase.toHide) EXPECT_TRUE(o->ActiveSelf()) << frame;
+            for (const Ref<Object>& o : showcase.toShow) EXPECT_FALSE(o->ActiveSelf()) << frame;
+        }
+
+        const std::string path = PersistentDataFolder() + "/shared.png";
+        const std::vector<std::string> expected = {"file:" + path, "title:Twirlix Showcase",
+                                                   "text:Watch my brand new #TwirlixPaintSet! "
+                                                   "Play Twirlix and roll your own one",
+                                                   "share"};
+        EXPECT_EQ(sheet.Calls(), expected);
+        EXPECT_EQ(log.CountDebug("true"), 1);
+
+        // The picture is the portrait layout: the caption in it, not the buttons.
+        std::string why;
+        const auto shot = ReadPngFile(path, &why);
+        ASSERT_TRUE(shot) << why;
+        EXPECT_EQ(shot->width, Showcase::kPictureWidth);
+        EXPECT_EQ(shot->height, Showcase::kPictureHeight);
+        const Vec2 shareButton{540, 250}, shareSize{500, 150};
+        EXPECT_EQ(CoralPixels(*shot, shareButton, shareSize), 0);
+        const Vec2 hashtag{540, 230}, hashtagSize{900, 110};
+        EXPECT_GT(CoralPixels(*shot, hashtag, hashtagSize, true), 50);
+        const Vec2 logo{540, 1690}, logoSize{700, 250};
+        EXPECT_GT(CoralPixels(*shot, logo, logoSize), 50) << "the wordmark's coral";
+        ShareSheet::Install(nullptr);
+    }
+    // On a phone's shape the screen itself shows the buttons and no hashtag.
+    EnableDrawing(kWidth, kHeight);
+    RegisterAll();
+    Showcase& showcase = OpenShowcase(Marked(0.4f));
+    showcase.Share();
+    Step(2);
+    const std::string live = dataFolder + "/live.png";
+    ASSERT_TRUE(eng().draw.CapturePng(live, 1));
+    const auto screen = ReadPngFile(live);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(showcase.sharePanel->IsOpen());
+    showcase.sharePanel->Close();
+    Step();
+    ASSERT_TRUE(eng().draw.CapturePng(live, 1));
+    const auto after = ReadPngFile(live);
+    ASSERT_TRUE(after);
+    EXPECT_GT(CoralPixels(*after, {540, 250}, {500, 150}), 200);
+    EXPECT_EQ(CoralPixels(*after, {540, 230}, {900, 110}, true), 0);
+}
+
+TEST_F(ShowcaseTest, TheSharePanelsFirstFrameShownIsItsFinishedLayout) {
     Draw();
-    RecordingShareSheet& sheet = Record();
-    LogCapture log;
     Showcase& showcase = OpenShowcase(Marked(0.4f));
     Step(5);
+    SharePanel& panel = *showcase.sharePanel;
     showcase.Share();
-    Step(60);
-
-    const std::string path = PersistentDataFolder() + "/shared.png";
-    const std::vector<std::string> expected = {"file:" + path, "title:Twirlix Showcase",
-                                               "text:Watch my brand new #TwirlixPaintSet! Play "
-                                               "Twirlix and roll your own one",
-                                               "share"};
-    EXPECT_EQ(sheet.Calls(), expected);
-    EXPECT_EQ(log.CountDebug("true"), 1);
-
-    // In the picture: the caption, not the buttons. On screen afterwards: the buttons again.
-    std::string why;
-    const auto shot = ReadPngFile(path, &why);
-    ASSERT_TRUE(shot) << why;
-    ASSERT_EQ(shot->width, kWidth);
-    const Vec2 shareButton{540, 250}, shareSize{500, 150};
-    EXPECT_EQ(CoralPixels(*shot, shareButton, shareSize), 0);
-    for (const Ref<Object>& o : showcase.toHide) EXPECT_TRUE(o->ActiveSelf());
-    for (const Ref<Object>& o : showcase.toShow) EXPECT_FALSE(o->ActiveSelf());
-    const std::string after = dataFolder + "/after.png";
-    ASSERT_TRUE(eng().draw.CapturePng(after, 1));
-    const auto live = ReadPngFile(after);
-    ASSERT_TRUE(live);
-    EXPECT_GT(CoralPixels(*live, shareButton, shareSize), 200);
-    // The hashtag is in the picture only.
-    const Vec2 hashtag{540, 230}, hashtagSize{900, 110};
-    EXPECT_GT(CoralPixels(*shot, hashtag, hashtagSize, true), 50);
-    EXPECT_EQ(CoralPixels(*live, hashtag, hashtagSize, true), 0);
+    // Checked in the draw phase, just after each frame is drawn: what the player sees.
+    int framesShown = 0;
+    std::vector<std::string> faults;
+    const auto check = [&](bool) {
+        if (!panel.IsOpen()) return;
+        ++framesShown;
+        for (const char* name : {"CopyButton", "SaveButton", "FolderButton", "CloseButton"}) {
+            const Button* button = FindButton(name);
+            const Object* icon =
+                button ? button->object().FindChild(std::string(name) + "Icon") : nullptr;
+            const Object* label =
+                button ? button->object().FindChild(std::string(name) + "Label") : nullptr;
+            if (!icon || !label) {
+                faults.push_back(std::string(name) + " has no icon or caption");
+                continue;
+            }
+            const auto iconCorners = icon->Get<RectTransform>()->ScreenCorners();
+            const auto labelCorners = label->Get<RectTransform>()->ScreenCorners();
+            if (!iconCorners || !labelCorners) continue;
+            // The caption's words start at its rect's left edge (left aligned beside an icon).
+            if ((*iconCorners)[2].x > (*labelCorners)[0].x + 0.5f)
+                faults.push_back(std::string(name) + ": icon over its caption");
+        }
+    };
+    for (int frame = 0; frame < 60 && framesShown == 0; ++frame) {
+        eng().draw.RequestCapture(dataFolder + "/frame.png", 1, check);
+        Step();
+    }
+    EXPECT_EQ(framesShown, 1) << "the panel opened";
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(ShowcaseTest, ACaptureThatFailsSharesNothingNotEvenAnOldPicture) {
@@ -178,7 +242,7 @@ TEST_F(ShowcaseTest, TheDesktopPanelSavesNumberedPicturesAndOpensTheirFolder) {
     ASSERT_TRUE(panel.IsOpen());
     EXPECT_EQ(panel.titleText->text, "Twirlix Showcase");
     ASSERT_TRUE(panel.picture->sprite.image);
-    EXPECT_EQ(panel.picture->sprite.image->width, kWidth);
+    EXPECT_EQ(panel.picture->sprite.image->width, Showcase::kPictureWidth);
     EXPECT_TRUE(panel.fileButtons->ActiveSelf());
 
     // A picture already there under the first name is never replaced.

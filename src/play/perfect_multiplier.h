@@ -2,6 +2,7 @@
 // The perfect-tap multiplier and its on-screen indicator. The count is class-wide so the rod and
 // other code reach it without a reference; each perfect tap raises it by one, every 2 seconds
 // without one takes one off, and a miss drops it to 0. Every change fires onNewMultiplier.
+#include "model/tuning.h"
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -21,11 +22,11 @@ class PerfectMultiplier : public engine::Component {
 
     /// Above this the rod wears a shield that forgives one miss, and each perfect tap
     /// lengthens it.
-    static constexpr int kShieldAbove = 2;
+    static constexpr int kShieldAbove = tuning::kShieldAbove;
     /// From this on the countdown ring and the "x" text show.
     static constexpr int kRingFrom = 2;
     /// Seconds without a perfect tap that take one off.
-    static constexpr float kCooldownSeconds = 2;
+    static constexpr float kCooldownSeconds = tuning::kMultiplierCooldown;
 
     // Scene data.
     engine::Ref<engine::UiImage> mainImage;         ///< the plate

@@ -65,12 +65,8 @@ void RoutePlatform::Rotate(float angle) {
 }
 
 bool RoutePlatform::Use() {
-    const int last = RouteGenerator::LastCounted;
-    if (last >= index) return false;
     // Landing several tiles ahead counts every tile skipped on the way.
-    const int gained = index - last;
-    TwirlixGame::SetScore(SaturatingAdd(TwirlixGame::Score(), gained));
-    TwirlixGame::SetTravelled(SaturatingAdd(TwirlixGame::Travelled(), gained));
+    if (TwirlixGame::LandOnTile(RouteGenerator::LastCounted, index) == 0) return false;
     RouteGenerator::LastCounted = index;
     return true;
 }

@@ -403,6 +403,13 @@ TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
             return get();
         };
     };
+    // The roll counter is read by the day check, which start-up and the shop run.
+    const auto checked = [](const std::function<int()>& get) {
+        return [get] {
+            TwirlixGame::CheckDate();
+            return get();
+        };
+    };
     const auto records = [](int Records::*field) {
         return [field] {
             engine::World world;
@@ -433,8 +440,8 @@ TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
         {"currentpaintset", -2147483647 - 1, 0, loaded(TwirlixGame::CurrentPaintSet)},
         {"currentpaintset", 2147483645, 0, loaded(TwirlixGame::CurrentPaintSet)},
         {"currentpaintset", 10000001, 0, loaded(TwirlixGame::CurrentPaintSet)},
-        {"rollstoday", 2147483647, 1000000, TwirlixGame::RollsToday},
-        {"rollstoday", -4, 0, TwirlixGame::RollsToday},
+        {"rollstoday", 2147483647, 1000000, checked(TwirlixGame::RollsToday)},
+        {"rollstoday", -4, 0, checked(TwirlixGame::RollsToday)},
         {"freesetsavailable", -1, 0, TwirlixGame::FreeSetsAvailable},
         {"freesetsavailable", 2147483647, 10000, TwirlixGame::FreeSetsAvailable},
         {"records_maxdistance", -7, 0, records(&Records::maxDistance)},

@@ -57,6 +57,10 @@ inline constexpr StoredFloat kEffects{"effects", 1, 0, 1};
 inline constexpr StoredFloat kMaxLength{"records_maxlength", 0, 0, 1e6f};
 inline constexpr StoredInt kMaxDistance{"records_maxdistance", 0, 0, kMaxStoredCount};
 inline constexpr StoredInt kMaxMultiplier{"records_maxmultiplier", 0, 0, kMaxStoredCount};
+// The level plan stored for the level under "level", and the build that drew it: a plan is
+// used again only at that level and build (route/route_generator.cpp reads them as stored).
+inline constexpr StoredInt kPlanBuild{"build", 0, 0, kMaxStoredCount};
+inline constexpr StoredString kLevelPlan{"leveldetails", ""};
 // Landings counted towards the first-run hint; counting stops once the hint has gone.
 inline constexpr StoredInt kTutorialLandings{"tutoriallandings", 0, 0, kMaxStoredCount};
 }  // namespace stored

@@ -7,6 +7,7 @@
 
 #include "effects/level_burst.h"
 #include "game/records.h"
+#include "game/stored_values.h"
 #include "game/twirlix_game.h"
 #include "model/tuning.h"
 #include "platform/camera.h"
@@ -25,9 +26,9 @@ int RouteGenerator::LastCounted = 0;
 
 namespace {
 
-constexpr const char* kLevelKey = "level";
-constexpr const char* kBuildKey = "build";
-constexpr const char* kPlanKey = "leveldetails";
+constexpr const char* kLevelKey = stored::kLevel.key;
+constexpr const char* kBuildKey = stored::kPlanBuild.key;
+constexpr const char* kPlanKey = stored::kLevelPlan.key;
 constexpr int kLevelCueParticles = 50;
 // A gap is laid over two steps of the plan: the tile before the hole, turned to face it, then
 // the hole with the tile after it.

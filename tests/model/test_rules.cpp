@@ -132,7 +132,9 @@ TEST(Rules, ARollIsPaidOnceAndOnlyWhenItCanBeKept) {
             EXPECT_TRUE(SameSet(p.randomSets.at(0), RodPaintSet::Locked()));
         }
         EXPECT_EQ(other.size(), 1u);
-        if (bought && !c.toPresets) EXPECT_EQ(p.rollDay, kToday);
+        if (bought && !c.toPresets) {
+            EXPECT_EQ(p.rollDay, kToday);
+        }
     }
 }
 

@@ -653,6 +653,34 @@ TEST_F(ProgressStoreTest, UnusualButWellFormedFilesLoad) {
     EXPECT_TRUE(log_.diagnostics.empty());
 }
 
+// The line of a save that fails says which save it was, so a report from a player tells a
+// game over's lost save from a quit's.
+TEST_F(ProgressStoreTest, AFailedSaveSaysWhyItWasMade) {
+    struct Case {
+        SaveReason reason;
+        const char* said;
+    };
+    const Case cases[] = {
+        {SaveReason::LevelStart, "at a level start"}, {SaveReason::GameOver, "at a game over"},
+        {SaveReason::Purchase, "after a purchase"},   {SaveReason::Pause, "as the app paused"},
+        {SaveReason::Quit, "as the app quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        testing_support::FreshGame();
+        TwirlixGame::LoadData();
+        log_.diagnostics.clear();
+        FaultyFiles files(engine::RealFileSystem());
+        UsingFiles use(files);
+        files.FailWhen(FaultyFiles::Op::Write, PresetPath(), ENOSPC);
+        EXPECT_FALSE(SaveAndWait(c.reason));
+        ASSERT_EQ(log_.diagnostics.size(), 1u);
+        EXPECT_NE(log_.diagnostics[0].find(std::string("progress not saved ") + c.said + ": "),
+                  std::string::npos)
+            << log_.diagnostics[0];
+    }
+}
+
 TEST_F(ProgressStoreTest, AFailedWriteSaysWhichFileAndKeepsTheOldOnesUntilTheNextSave) {
     TwirlixGame::LoadData();
     ASSERT_TRUE(SaveAndWait());

@@ -39,7 +39,8 @@ struct Values {
     bool operator==(const Values&) const = default;
 };
 
-// A launch: a fresh store, a fresh game carried by a fresh world, the folder opened and loaded.
+// A launch: a fresh store, a fresh game carried by a fresh world, the folder opened and loaded,
+// and the day checked as the start-up does.
 struct Launched {
     GameContext game;
     engine::World world;
@@ -51,6 +52,7 @@ struct Launched {
         engine::World::SetCurrent(&world);
         engine::OpenPlayerData();
         TwirlixGame::LoadData();
+        TwirlixGame::CheckDate();
     }
     ~Launched() { engine::World::SetCurrent(nullptr); }
 };
@@ -109,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!TwirlixGame::PresetPaints().empty() && !TwirlixGame::RandomPaints().empty());
     Check(TwirlixGame::GetCurrentSet() != nullptr);
     const Values first = Loaded();
-    TwirlixGame::SaveData();
+    TwirlixGame::SaveData(SaveReason::Quit);
     Check(engine::Saves().Finish() && !TwirlixGame::LastSaveFailed());
     Check(Loaded() == first);
     engine::ClosePlayerData();

@@ -63,11 +63,11 @@ Routine Initialization::Startup() {
 }
 
 void Initialization::OnAppPaused(bool paused) {
-    if (paused && isInitialized) TwirlixGame::SaveData();
+    if (paused && isInitialized) TwirlixGame::SaveData(SaveReason::Pause);
 }
 
 void Initialization::OnAppQuitting() {
-    if (isInitialized) TwirlixGame::SaveData();
+    if (isInitialized) TwirlixGame::SaveData(SaveReason::Quit);
 }
 
 void Initialization::OnReady(const std::string&) {}

@@ -1,4 +1,6 @@
 // Moving the game state in and out of the preference store and the two paint-set files.
+#include "game/progress_store.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -33,6 +35,61 @@ constexpr std::size_t kMaxPaintFileBytes = Preferences::kMaxFileBytes;
 std::string PaintFilePath(const char* name) {
     return PersistentDataFolder() + name;
 }
+
+// Every stored value of the progress: its key's spec, the member that holds it, when it is read
+// and when written. The order is the order of the writes: a save writes "rollstoday" first and
+// "currentpaintset" last, as every build before did.
+struct StoredMember {
+    const StoredInt* number = nullptr;
+    int Progress::*count = nullptr;
+    const StoredString* text = nullptr;
+    std::string Progress::*words = nullptr;
+    unsigned readAt = 0;
+    unsigned writtenAt = 0;
+};
+
+constexpr unsigned kEverySave = ProgressStore::kEverySave;
+constexpr unsigned kLaunch = ProgressStore::kLaunch;
+constexpr unsigned kDay = ProgressStore::kDayCheck;
+
+const StoredMember kTable[] = {
+    {.number = &stored::kRollsToday,
+     .count = &Progress::rollsToday,
+     .readAt = kDay,
+     .writtenAt = kEverySave | kDay},
+    {.number = &stored::kCrystals,
+     .count = &Progress::crystals,
+     .readAt = kLaunch,
+     .writtenAt = kEverySave},
+    {.number = &stored::kLevel,
+     .count = &Progress::level,
+     .readAt = kLaunch,
+     .writtenAt = kEverySave},
+    {.number = &stored::kHighscore,
+     .count = &Progress::highscore,
+     .readAt = kLaunch,
+     .writtenAt = kEverySave},
+    {.number = &stored::kTravelled,
+     .count = &Progress::travelled,
+     .readAt = kLaunch,
+     .writtenAt = kEverySave},
+    // Only the game scene knows the free-set curve; saves elsewhere keep the stored value.
+    {.number = &stored::kNextFreeSet,
+     .count = &Progress::nextFreeSet,
+     .readAt = kLaunch,
+     .writtenAt = ProgressStore::kGameSave},
+    {.number = &stored::kCurrentPaintSet,
+     .count = &Progress::selectedSet,
+     .readAt = kLaunch,
+     .writtenAt = kEverySave},
+    {.text = &stored::kLastSignIn, .words = &Progress::rollDay, .readAt = kDay, .writtenAt = kDay},
+    // Stored as soon as it changes: a set earned and not yet taken must still be waiting after a
+    // relaunch, and a save must never write a count this launch has not read.
+    {.number = &stored::kFreeSetsAvailable,
+     .count = &Progress::freeSetsAvailable,
+     .readAt = ProgressStore::kFreeSetsCount,
+     .writtenAt = ProgressStore::kFreeSetsCount},
+};
 
 // Removes the first placeholder, but only when a real set is there to take its place.
 void PrunePlaceholder(PaintSetList& sets) {
@@ -125,15 +182,14 @@ bool WritePaintFile(const std::string& path, const std::string& text, std::strin
     return WriteFileAtomic(path, text, &error, &inPlace);
 }
 
-}  // namespace
-
 // A save as the game's thread prepared it (every text as it stood at SaveData), and what the
 // writer found when it wrote it.
-struct TwirlixGame::SaveJob {
+struct SaveJob {
     std::string folder;
     std::vector<std::pair<std::string, std::string>> paintFiles;  ///< path, text: in order
     std::optional<Preferences::Copy> store;                       ///< nullopt: nothing changed
     GameContext* context = nullptr;  ///< whose save it is: told when it is written
+    SaveReason why = SaveReason::Quit;
     std::string storeRefused;  ///< why a store with changes cannot be written ("" when it can)
     bool ok = false;
     bool storeFailed = false;
@@ -144,7 +200,7 @@ struct TwirlixGame::SaveJob {
 // On the writer: the folder, the paint files, then the store, stopping at the first failure.
 // The paint files go to disk before the store: a store newer than the paint files would record
 // crystals spent on a set that was not kept.
-void TwirlixGame::WriteSave(SaveJob& job) {
+void WriteSave(SaveJob& job) {
     if (std::string why; !CreateFolder(job.folder, &why)) {
         job.failedFile = job.folder;
         job.reason = "cannot create the folder: " + why;
@@ -168,31 +224,17 @@ void TwirlixGame::WriteSave(SaveJob& job) {
     job.ok = true;
 }
 
-// Back on the game's thread once the writer is done with the save.
-void TwirlixGame::SaveWritten(const SaveJob& job) {
-    GameContext& game = *job.context;
-    --game.savesPending;
-    Preferences& prefs = Prefs();
-    if (job.store && (job.ok || job.storeFailed))
-        prefs.CopyWritten(*job.store, job.ok, job.reason, false, job.inPlace);
-    if (!job.ok) {
-        // The store stays held, as SaveData left it, until a save writes every paint file.
-        SaveFailed(game, job.failedFile, job.reason, job.inPlace);
-        return;
-    }
-    // A later save still on its way keeps the hold until it has written its own paint files.
-    if (game.savesPending == 0) prefs.Hold(false);
-    game.lastSaveOk = true;
-    DebugLog("Data Saved");
-}
-
-bool TwirlixGame::SaveFailed(GameContext& game, const std::string& file, const std::string& reason,
-                             bool inPlace) {
+// Says that `file` could not be written and why; false. With `inPlace` the new file is there
+// and only the folder's sync failed.
+bool SaveFailed(GameContext& game, SaveReason why, const std::string& file,
+                const std::string& reason, bool inPlace = false) {
     const std::string line =
-        inPlace ? "progress not fully saved: " + file + " was written, but " + reason +
-                      ", so it may not survive a power loss; the next save tries again"
-                : "progress not saved: cannot write " + file + " (" + reason +
-                      "); the previous file was kept and the next save tries again";
+        inPlace
+            ? std::string("progress not fully saved ") + SaveReasonText(why) + ": " + file +
+                  " was written, but " + reason +
+                  ", so it may not survive a power loss; the next save tries again"
+            : std::string("progress not saved ") + SaveReasonText(why) + ": cannot write " + file +
+                  " (" + reason + "); the previous file was kept and the next save tries again";
     // The window shows the first failure of a run of them; every save still says its own line.
     if (game.lastSaveOk) {
         Notice(line, inPlace ? "PROGRESS WAS SAVED, BUT MAY NOT SURVIVE A POWER CUT. THE GAME "
@@ -204,6 +246,137 @@ bool TwirlixGame::SaveFailed(GameContext& game, const std::string& file, const s
     }
     game.lastSaveOk = false;
     return false;
+}
+
+// Back on the game's thread once the writer is done with the save.
+void SaveWritten(const SaveJob& job) {
+    GameContext& game = *job.context;
+    --game.savesPending;
+    Preferences& prefs = Prefs();
+    if (job.store && (job.ok || job.storeFailed))
+        prefs.CopyWritten(*job.store, job.ok, job.reason, false, job.inPlace);
+    if (!job.ok) {
+        // The store stays held, as SaveData left it, until a save writes every paint file.
+        SaveFailed(game, job.why, job.failedFile, job.reason, job.inPlace);
+        return;
+    }
+    // A later save still on its way keeps the hold until it has written its own paint files.
+    if (game.savesPending == 0) prefs.Hold(false);
+    game.lastSaveOk = true;
+    DebugLog("Data Saved");
+}
+
+}  // namespace
+
+const char* SaveReasonText(SaveReason reason) {
+    switch (reason) {
+        case SaveReason::LevelStart:
+            return "at a level start";
+        case SaveReason::GameOver:
+            return "at a game over";
+        case SaveReason::Purchase:
+            return "after a purchase";
+        case SaveReason::Pause:
+            return "as the app paused";
+        case SaveReason::Quit:
+            return "as the app quit";
+    }
+    return "";
+}
+
+void ProgressStore::Read(Progress& progress, Moment moment) {
+    for (const StoredMember& m : kTable) {
+        if (!(m.readAt & moment)) continue;
+        if (m.number) progress.*m.count = ReadStoredInt(*m.number);
+        if (m.text) progress.*m.words = ReadStoredString(*m.text);
+    }
+}
+
+void ProgressStore::Write(const Progress& progress, unsigned moments) {
+    Preferences& prefs = Prefs();
+    for (const StoredMember& m : kTable) {
+        if (!(m.writtenAt & moments)) continue;
+        if (m.number) prefs.SetInt(m.number->key, progress.*m.count);
+        if (m.text) prefs.SetString(m.text->key, progress.*m.words);
+    }
+}
+
+void ProgressStore::Load(GameContext& game) {
+    Progress& progress = game.progress;
+    Read(progress, kLaunch);
+    if (progress.level >= 2 && progress.travelled == 0) {
+        // Saves from before the distance was kept: estimate it from the levels already passed.
+        std::int64_t sum = 0;
+        if (game.levelLength)
+            for (int i = 1; i < progress.level; ++i) sum += game.levelLength(i);
+        progress.travelled = static_cast<int>(std::clamp<std::int64_t>(sum, 0, kMaxStoredCount));
+        Prefs().SetInt(stored::kTravelled.key, progress.travelled);
+    }
+
+    std::optional<TwirlixGame::RodPaintsData> preset = ReadPaintFile(PaintFilePath(kPresetFile));
+    progress.presetSets =
+        preset ? std::move(preset->sets) : PaintSetList{std::make_shared<RodPaintSet>()};
+    if (progress.presetSets.empty()) progress.presetSets.push_back(std::make_shared<RodPaintSet>());
+    PrunePlaceholder(progress.presetSets);
+
+    std::optional<TwirlixGame::RodPaintsData> random = ReadPaintFile(PaintFilePath(kRandomFile));
+    progress.randomSets = random ? std::move(random->sets) : PaintSetList{RodPaintSet::Locked()};
+    PrunePlaceholder(progress.randomSets);
+    if (progress.randomSets.empty()) progress.randomSets.push_back(RodPaintSet::Locked());
+}
+
+void ProgressStore::Save(GameContext& game, SaveReason reason, bool inGame) {
+    Preferences& prefs = Prefs();
+    Progress& progress = game.progress;
+    Write(progress, kEverySave | (inGame ? kGameSave : 0u));
+
+    PrunePlaceholder(progress.presetSets);
+    PrunePlaceholder(progress.randomSets);
+
+    if (!prefs.CheckWritable()) {
+        // The reason was told when it arose and stays for the session: said once more, not at
+        // every level.
+        if (game.lastSaveOk)
+            Diagnostic(std::string("progress not saved ") + SaveReasonText(reason) + ": " +
+                       prefs.ReadOnlyReason() + ", so nothing is written this session");
+        game.lastSaveOk = false;
+        return;
+    }
+    // The paint files go to disk before the store, and the store waits while any of them
+    // failed: a store newer than the paint files would record crystals spent on a set that was
+    // not kept. The hold also keeps the end-of-frame flush from writing the store behind this
+    // save's back, and from writing it at all until the writer has landed this save; the next
+    // save tries everything again.
+    prefs.Hold(true);
+    // Everything is taken now, as it stands; the writer lands the files in this order, after
+    // every save handed over before. A save still waiting in the queue is replaced by this one,
+    // which writes all that the other would have and more recent texts of the same files, in
+    // the same order, so no promise is lost and a slow disk never piles saves up.
+    auto job = std::make_shared<SaveJob>();
+    job->folder = PersistentDataFolder();
+    for (const auto& [name, sets] : {std::pair{kPresetFile, &progress.presetSets},
+                                     std::pair{kRandomFile, &progress.randomSets}})
+        job->paintFiles.emplace_back(PaintFilePath(name),
+                                     TwirlixGame::RodPaintsData(*sets).ToJson());
+    job->context = &game;
+    job->why = reason;
+    job->store = prefs.TakeCopy(true);
+    if (!job->store && prefs.IsDirty() && prefs.Path().empty())
+        job->storeRefused = "no preferences file is open";
+    ++game.savesPending;
+    if (Saves().Submit([job] { WriteSave(*job); }, [job] { SaveWritten(*job); }, "progress"))
+        --game.savesPending;
+}
+
+bool ProgressStore::PaintFileHasRoomFor(const Progress& progress, bool preset,
+                                        const std::shared_ptr<RodPaintSet>& set) {
+    TwirlixGame::RodPaintsData after(preset ? progress.presetSets : progress.randomSets);
+    if (!preset) {
+        const std::shared_ptr<const RodPaintSet> placeholder = RodPaintSet::Locked();
+        std::erase_if(after.sets, [&](const auto& s) { return SameSet(s, placeholder); });
+    }
+    after.sets.push_back(set);
+    return after.ToJson().size() <= kMaxPaintFileBytes;
 }
 
 std::string TwirlixGame::RodPaintsData::ToJson() const {
@@ -245,128 +418,4 @@ std::optional<TwirlixGame::RodPaintsData> TwirlixGame::RodPaintsData::FromJson(
     }
     if (problems) *problems = found.Text();
     return data;
-}
-
-void TwirlixGame::LoadData() {
-    Preferences& prefs = Prefs();
-    Game().progress.crystals = ReadStoredInt(stored::kCrystals);
-    Game().progress.level = ReadStoredInt(stored::kLevel);
-    Game().progress.highscore = ReadStoredInt(stored::kHighscore);
-
-    const int storedTravelled = ReadStoredInt(stored::kTravelled);
-    if (Game().progress.level < 2 || storedTravelled != 0) {
-        Game().progress.travelled = storedTravelled;
-    } else {
-        // Saves from before the distance was kept: estimate it from the levels already passed.
-        std::int64_t sum = 0;
-        if (Game().levelLength)
-            for (int i = 1; i < Game().progress.level; ++i) sum += Game().levelLength(i);
-        Game().progress.travelled =
-            static_cast<int>(std::clamp<std::int64_t>(sum, 0, kMaxStoredCount));
-        prefs.SetInt(stored::kTravelled.key, Game().progress.travelled);
-    }
-
-    Game().progress.nextFreeSet = ReadStoredInt(stored::kNextFreeSet);
-    Game().progress.selectedSet = ReadStoredInt(stored::kCurrentPaintSet);
-
-    Progress& progress = Game().progress;
-    std::optional<RodPaintsData> preset = ReadPaintFile(PaintFilePath(kPresetFile));
-    progress.presetSets =
-        preset ? std::move(preset->sets) : PaintSetList{std::make_shared<RodPaintSet>()};
-    if (progress.presetSets.empty()) progress.presetSets.push_back(std::make_shared<RodPaintSet>());
-    PrunePlaceholder(progress.presetSets);
-
-    std::optional<RodPaintsData> random = ReadPaintFile(PaintFilePath(kRandomFile));
-    progress.randomSets = random ? std::move(random->sets) : PaintSetList{RodPaintSet::Locked()};
-    PrunePlaceholder(progress.randomSets);
-    if (progress.randomSets.empty()) progress.randomSets.push_back(RodPaintSet::Locked());
-}
-
-void TwirlixGame::SaveData() {
-    Preferences& prefs = Prefs();
-    prefs.SetInt("rollstoday", Game().progress.rollsToday);
-    prefs.SetInt("crystals", Game().progress.crystals);
-    prefs.SetInt("level", Game().progress.level);
-    prefs.SetInt("highscore", Game().progress.highscore);
-    prefs.SetInt("travelled", Game().progress.travelled);
-
-    // Only the game scene knows the curve; saves from the menu keep the last worked-out value.
-    if (TwirlixGame* game = Game().game.get()) {
-        const Curve& curve = game->levelPaintSetsCurve;
-        const float lastKey = curve.LastKeyTime();
-        const int owned = static_cast<int>(Game().progress.presetSets.size());
-        int level = Game().progress.level;
-        while (lastKey > static_cast<float>(level) && level < INT_MAX) {
-            const int due = TruncToInt(curve.Evaluate(static_cast<float>(level)));
-            if (due > SaturatingAdd(owned, Game().progress.freeSetsAvailable)) break;
-            ++level;
-        }
-        if (!(lastKey > static_cast<float>(level))) level = -1;
-        Game().progress.nextFreeSet = level;
-        prefs.SetInt("nextfreeset", Game().progress.nextFreeSet);
-    }
-
-    prefs.SetInt("currentpaintset", Game().progress.selectedSet);
-
-    PrunePlaceholder(Game().progress.presetSets);
-    PrunePlaceholder(Game().progress.randomSets);
-
-    if (!prefs.CheckWritable()) {
-        // The reason was told when it arose and stays for the session: said once more, not at
-        // every level.
-        if (Game().lastSaveOk)
-            Diagnostic("progress not saved: " + prefs.ReadOnlyReason() +
-                       ", so nothing is written this session");
-        Game().lastSaveOk = false;
-        return;
-    }
-    // The paint files go to disk before the store, and the store waits while any of them
-    // failed: a store newer than the paint files would record crystals spent on a set that was
-    // not kept. The hold also keeps the end-of-frame flush from writing the store behind this
-    // save's back, and from writing it at all until the writer has landed this save; the next
-    // save tries everything again.
-    prefs.Hold(true);
-    // Everything is taken now, as it stands; the writer lands the files in this order, after
-    // every save handed over before. A save still waiting in the queue is replaced by this one,
-    // which writes all that the other would have and more recent texts of the same files, in
-    // the same order, so no promise is lost and a slow disk never piles saves up.
-    auto job = std::make_shared<SaveJob>();
-    job->folder = PersistentDataFolder();
-    for (const auto& [name, sets] : {std::pair{kPresetFile, &Game().progress.presetSets},
-                                     std::pair{kRandomFile, &Game().progress.randomSets}})
-        job->paintFiles.emplace_back(PaintFilePath(name), RodPaintsData(*sets).ToJson());
-    job->context = &Game();
-    job->store = prefs.TakeCopy(true);
-    if (!job->store && prefs.IsDirty() && prefs.Path().empty())
-        job->storeRefused = "no preferences file is open";
-    ++Game().savesPending;
-    if (Saves().Submit([job] { WriteSave(*job); }, [job] { SaveWritten(*job); }, "progress"))
-        --Game().savesPending;
-}
-
-bool TwirlixGame::PaintFileHasRoomFor(bool preset, const std::shared_ptr<RodPaintSet>& set) {
-    RodPaintsData after(preset ? Game().progress.presetSets : Game().progress.randomSets);
-    if (!preset) {
-        const std::shared_ptr<const RodPaintSet> placeholder = RodPaintSet::Locked();
-        std::erase_if(after.sets, [&](const auto& s) { return SameSet(s, placeholder); });
-    }
-    after.sets.push_back(set);
-    return after.ToJson().size() <= kMaxPaintFileBytes;
-}
-
-bool TwirlixGame::LastSaveFailed() {
-    return !Game().lastSaveOk;
-}
-
-void TwirlixGame::CheckDate() {
-    Preferences& prefs = Prefs();
-    const std::string today = FormatDateTime(Today());
-    // Any other text is a new day, so setting the clock back also resets the counter.
-    if (prefs.HasKey("lastsignin") && prefs.GetString("lastsignin") == today) {
-        Game().progress.rollsToday = ReadStoredInt(stored::kRollsToday);
-    } else {
-        Game().progress.rollsToday = 0;
-        prefs.SetInt("rollstoday", 0);
-    }
-    prefs.SetString("lastsignin", today);
 }

@@ -33,9 +33,9 @@ void Records::OnAppQuitting() {
     if (!world().HasContext<GameContext>() ||
         world().Context<GameContext>().parts.records.get() != this)
         return;
-    Prefs().SetFloat("records_maxlength", maxLength);
-    Prefs().SetInt("records_maxdistance", maxDistance);
-    Prefs().SetInt("records_maxmultiplier", maxMultiplier);
+    Prefs().SetFloat(stored::kMaxLength.key, maxLength);
+    Prefs().SetInt(stored::kMaxDistance.key, maxDistance);
+    Prefs().SetInt(stored::kMaxMultiplier.key, maxMultiplier);
 }
 
 bool Records::SubmitMaxLength(float length) {

@@ -31,6 +31,11 @@ int ReadStoredInt(const StoredInt& spec) {
     return used;
 }
 
+std::string ReadStoredString(const StoredString& spec) {
+    Preferences& prefs = Prefs();
+    return prefs.HasKey(spec.key) ? prefs.GetString(spec.key) : std::string(spec.fallback);
+}
+
 float ReadStoredFloat(const StoredFloat& spec) {
     Preferences& prefs = Prefs();
     if (!prefs.HasKey(spec.key)) return spec.fallback;

@@ -1,8 +1,11 @@
 #pragma once
-// The numbers the game keeps in the preference store, each read with its valid range. A stored
-// value outside it (a hand-edited or damaged file) gets one diagnostic naming the key and is
-// replaced, in memory and in the store, by what fits that key: the nearest valid value where
-// that still means something, else the key's default.
+// The values the game keeps in the preference store, each number read with its valid range. A
+// stored number outside it (a hand-edited or damaged file) gets one diagnostic naming the key
+// and is replaced, in memory and in the store, by what fits that key: the nearest valid value
+// where that still means something, else the key's default. Every key is written through its
+// spec here, never as a literal.
+#include <string>
+
 /// Counts the game keeps (crystals, scores, distance) stay within this: far beyond what play can
 /// reach, and far enough below the int limit that the game's sums have room.
 inline constexpr int kMaxStoredCount = 1'000'000'000;
@@ -25,6 +28,11 @@ struct StoredFloat {
     float min, max;
 };
 
+struct StoredString {
+    const char* key;
+    const char* fallback;  ///< when the key is missing
+};
+
 namespace stored {
 inline constexpr StoredInt kCrystals{"crystals", 0, 0, kMaxStoredCount};
 inline constexpr StoredInt kLevel{"level", 1, 1, kMaxStoredLevel};
@@ -39,6 +47,8 @@ inline constexpr StoredInt kCurrentPaintSet{"currentpaintset", 0, -kMaxStoredSet
                                             kMaxStoredSetIndex, false};
 inline constexpr StoredInt kRollsToday{"rollstoday", 0, 0, 1'000'000};
 inline constexpr StoredInt kFreeSetsAvailable{"freesetsavailable", 0, 0, 10'000};
+// The day the roll counter counts, in the text form of the day check; missing is a new day.
+inline constexpr StoredString kLastSignIn{"lastsignin", ""};
 // One switch for all sound before music came; still written, as "some sound is on".
 inline constexpr StoredFloat kSound{"sound", 1, 0, 1};
 // The two switches; a missing one takes the stored "sound" (see core/sound_switches.h).
@@ -47,6 +57,10 @@ inline constexpr StoredFloat kEffects{"effects", 1, 0, 1};
 inline constexpr StoredFloat kMaxLength{"records_maxlength", 0, 0, 1e6f};
 inline constexpr StoredInt kMaxDistance{"records_maxdistance", 0, 0, kMaxStoredCount};
 inline constexpr StoredInt kMaxMultiplier{"records_maxmultiplier", 0, 0, kMaxStoredCount};
+// The level plan stored for the level under "level", and the build that drew it: a plan is
+// used again only at that level and build (route/route_generator.cpp reads them as stored).
+inline constexpr StoredInt kPlanBuild{"build", 0, 0, kMaxStoredCount};
+inline constexpr StoredString kLevelPlan{"leveldetails", ""};
 // Landings counted towards the first-run hint; counting stops once the hint has gone.
 inline constexpr StoredInt kTutorialLandings{"tutoriallandings", 0, 0, kMaxStoredCount};
 }  // namespace stored
@@ -55,3 +69,5 @@ inline constexpr StoredInt kTutorialLandings{"tutoriallandings", 0, 0, kMaxStore
 /// range.
 int ReadStoredInt(const StoredInt& spec);
 float ReadStoredFloat(const StoredFloat& spec);
+/// Any text is a valid one; `spec.fallback` when missing.
+std::string ReadStoredString(const StoredString& spec);

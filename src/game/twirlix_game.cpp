@@ -6,18 +6,53 @@
 #include <utility>
 
 #include "game/game_context.h"
+#include "game/progress_store.h"
 #include "game/stored_values.h"
+#include "model/rules.h"
+#include "platform/local_time.h"
 #include "platform/math.h"
 #include "platform/preferences.h"
-#include "platform/save_writer.h"
 #include "platform/sound_source.h"
 
 using namespace engine;
 
 namespace {
-constexpr int kNewLevelBonus = 10;
-constexpr int kBaseRollCost = 40;
-constexpr int kRollCostStep = 10;
+
+// Today as the day check stores it under "lastsignin".
+std::string TodayText() {
+    return FormatDateTime(Today());
+}
+
+// The free-set curve of the game scene being played; nullptr outside it.
+const Curve* LevelPaintSets() {
+    TwirlixGame* game = Game().game.get();
+    return game ? &game->levelPaintSetsCurve : nullptr;
+}
+
+// Raises the game's change events for what a rule changed, once it is done: the HUD and the
+// wallets listen for them instead of polling.
+class Announce {
+  public:
+    explicit Announce(GameContext& game)
+        : game_(game),
+          score_(game.run.score),
+          travelled_(game.progress.travelled),
+          crystals_(game.progress.crystals) {}
+    ~Announce() {
+        if (game_.run.score != score_) game_.onScoreChanged.Invoke(game_.run.score);
+        if (game_.progress.travelled != travelled_)
+            game_.onTravelledChanged.Invoke(game_.progress.travelled);
+        if (game_.progress.crystals != crystals_)
+            game_.onCrystalsChanged.Invoke(game_.progress.crystals);
+    }
+    Announce(const Announce&) = delete;
+    Announce& operator=(const Announce&) = delete;
+
+  private:
+    GameContext& game_;
+    const int score_, travelled_, crystals_;
+};
+
 }  // namespace
 
 void TwirlixGame::OnCreated() {
@@ -69,30 +104,34 @@ int TwirlixGame::FreeSetsAvailable() {
     // The count is stored whenever it changes (earned at a game over, lowered as one is taken),
     // so after a relaunch the store holds what is waiting.
     if (Game().progress.freeSetsAvailable <= 0)
-        Game().progress.freeSetsAvailable = ReadStoredInt(stored::kFreeSetsAvailable);
+        ProgressStore::Read(Game().progress, ProgressStore::kFreeSetsCount);
     return Game().progress.freeSetsAvailable;
 }
 
 void TwirlixGame::SetFreeSetsAvailable(int count) {
     Game().progress.freeSetsAvailable = count;
-    Prefs().SetInt("freesetsavailable", count);
+    ProgressStore::Write(Game().progress, ProgressStore::kFreeSetsCount);
 }
 
 int TwirlixGame::RandomPaintCost() {
-    const std::int64_t cost =
-        std::int64_t{Game().progress.rollsToday} * kRollCostStep + kBaseRollCost;
-    return static_cast<int>(std::clamp<std::int64_t>(cost, kBaseRollCost, INT_MAX));
+    return rules::RollPrice(Game().progress, TodayText());
 }
 
 int TwirlixGame::RollsToday() {
-    CheckDate();
-    return Game().progress.rollsToday;
+    return rules::RollsOn(Game().progress, TodayText());
 }
 
 void TwirlixGame::SetRollsToday(int count) {
     CheckDate();
-    Prefs().SetInt("rollstoday", count);
     Game().progress.rollsToday = count;
+    ProgressStore::Write(Game().progress, ProgressStore::kDayCheck);
+}
+
+void TwirlixGame::CheckDate() {
+    Progress& progress = Game().progress;
+    ProgressStore::Read(progress, ProgressStore::kDayCheck);
+    rules::BeginDay(progress, TodayText());
+    ProgressStore::Write(progress, ProgressStore::kDayCheck);
 }
 
 int TwirlixGame::NextFreeSet() {
@@ -135,8 +174,7 @@ void TwirlixGame::SetCrystals(int value) {
 }
 
 int TwirlixGame::CrystalsThisSession() {
-    const std::int64_t gained = std::int64_t{Game().progress.crystals} - Game().run.crystalsOnStart;
-    return static_cast<int>(std::clamp<std::int64_t>(gained, INT_MIN, INT_MAX));
+    return rules::CrystalsThisRun(Game().progress, Game().run);
 }
 
 int TwirlixGame::Travelled() {
@@ -163,47 +201,94 @@ void TwirlixGame::CountLanding() {
 }
 
 void TwirlixGame::StartLevel(int index) {
-    // The tile a run begins on carries the current level, so only a level beyond it pays.
-    if (Game().progress.level < index) {
-        SetCrystals(SaturatingAdd(Game().progress.crystals, kNewLevelBonus));
-        Game().onNewLevel.Invoke(index);
+    bool newLevel = false;
+    {
+        const Announce changes(Game());
+        newLevel = rules::StartLevel(Game().progress, index);
     }
-    Game().progress.level = index;
+    if (newLevel) Game().onNewLevel.Invoke(index);
     Game().onLevelStarted.Invoke(index);
     // The level just stored (and its plan) must not reach the disk without the crystals and
     // distance that go with it, or a crash would keep the level and lose its bonus for good.
     // Saving here, rather than holding the level back until the run ends, means a crash costs
     // at most the part of one level played since; it writes only the store, since the paint
     // files do not change during a run.
-    SaveData();
+    SaveData(SaveReason::LevelStart);
 }
 
 void TwirlixGame::GameOver() {
     TwirlixGame* game = Game().game.get();
     if (game && game->audioSource) game->audioSource->Play();
-    Game().run.state = 1;
-
-    if (game) {
-        const int due = TruncToInt(
-            game->levelPaintSetsCurve.Evaluate(static_cast<float>(Game().progress.level)));
-        const int owned = static_cast<int>(Game().progress.presetSets.size());
-        // Stored as soon as they are earned: a set earned and not yet taken must still be
-        // waiting after a relaunch.
-        if (owned < due) SetFreeSetsAvailable(due - owned);
-    }
-
-    bool newHighscore = false;
-    if (Score() > Highscore()) {
-        SetHighscore(Score());
-        newHighscore = true;
-    }
-    Game().onRunEnded.Invoke(newHighscore);
-    SaveData();
+    const rules::RunEnd end = rules::EndRun(Game().progress, Game().run, LevelPaintSets());
+    // Stored as soon as they are earned: a set earned and not yet taken must still be waiting
+    // after a relaunch.
+    if (end.freeSetsEarned) ProgressStore::Write(Game().progress, ProgressStore::kFreeSetsCount);
+    Game().onRunEnded.Invoke(end.newHighscore);
+    SaveData(SaveReason::GameOver);
 }
 
 void TwirlixGame::DoubleReward() {
-    SetCrystals(SaturatingAdd(Game().progress.crystals, CrystalsThisSession()));
+    {
+        const Announce changes(Game());
+        rules::DoubleRunCrystals(Game().progress, Game().run);
+    }
     Game().onCrystalsDoubled.Invoke();
+}
+
+int TwirlixGame::LandOnTile(int lastCounted, int tile) {
+    const Announce changes(Game());
+    return rules::LandTile(Game().progress, Game().run, lastCounted, tile);
+}
+
+void TwirlixGame::PerfectTap(int multiplier) {
+    const Announce changes(Game());
+    rules::PerfectTap(Game().run, multiplier);
+}
+
+void TwirlixGame::CollectCrystal() {
+    const Announce changes(Game());
+    rules::CollectCrystal(Game().progress);
+}
+
+rules::RollOutcome TwirlixGame::TakeRoll(const rules::Roll& roll, const RodPaintSet& won) {
+    Progress& progress = Game().progress;
+    // The counts the roll changes, as the store holds them: the free sets when none is known
+    // yet (after a relaunch), and today's rolls with their day.
+    if (roll.price <= 0) FreeSetsAvailable();
+    if (!roll.toPresets) ProgressStore::Read(progress, ProgressStore::kDayCheck);
+    auto set = std::make_shared<RodPaintSet>(won);
+    const bool room = ProgressStore::PaintFileHasRoomFor(progress, roll.toPresets, set);
+    rules::RollOutcome outcome;
+    {
+        const Announce changes(Game());
+        outcome = rules::TakeRoll(progress, roll, std::move(set), TodayText(), room);
+    }
+    if (outcome != rules::RollOutcome::Bought) return outcome;
+    unsigned changed = 0;
+    if (roll.price <= 0) changed |= ProgressStore::kFreeSetsCount;
+    if (!roll.toPresets) changed |= ProgressStore::kDayCheck;
+    ProgressStore::Write(progress, changed);
+    SaveData(SaveReason::Purchase);
+    return outcome;
+}
+
+void TwirlixGame::LoadData() {
+    ProgressStore::Load(Game());
+}
+
+void TwirlixGame::SaveData(SaveReason reason) {
+    // Only the game scene knows the curve; saves from the menu keep the last worked-out value.
+    const Curve* curve = LevelPaintSets();
+    if (curve) Game().progress.nextFreeSet = rules::NextFreeSetLevel(Game().progress, *curve);
+    ProgressStore::Save(Game(), reason, curve != nullptr);
+}
+
+bool TwirlixGame::PaintFileHasRoomFor(bool preset, const std::shared_ptr<RodPaintSet>& set) {
+    return ProgressStore::PaintFileHasRoomFor(Game().progress, preset, set);
+}
+
+bool TwirlixGame::LastSaveFailed() {
+    return !Game().lastSaveOk;
 }
 
 std::shared_ptr<RodPaintSet> TwirlixGame::GetCurrentSet() {

@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "game/progress_store.h"
 #include "model/rod_paint_set.h"
+#include "model/rules.h"
 #include "platform/curve.h"
 #include "platform/event.h"
 #include "platform/object.h"
@@ -84,7 +86,8 @@ class TwirlixGame : public engine::Component {
     static void SetFreeSetsAvailable(int count);
     /// Crystals for the next random roll: 40 plus 10 per roll today.
     static int RandomPaintCost();
-    /// Random sets bought today (after a date check).
+    /// Random sets bought today: 0 on a day the counter does not count yet. Reads only; the
+    /// counter's reset is the day check's.
     static int RollsToday();
     /// Date check, then stores the count under "rollstoday".
     static void SetRollsToday(int count);
@@ -128,19 +131,30 @@ class TwirlixGame : public engine::Component {
     static void GameOver();
     /// Doubles the crystals gained in this run (after a rewarded video).
     static void DoubleReward();
+    /// The rod landed on route tile `tile`, the last counted one being `lastCounted`: score and
+    /// distance for every tile gained. The tiles gained, 0 when it is not beyond.
+    static int LandOnTile(int lastCounted, int tile);
+    /// A perfect tap that raised the multiplier to `multiplier`: it adds to the score.
+    static void PerfectTap(int multiplier);
+    /// A crystal picked up.
+    static void CollectCrystal();
+    /// Takes a roll for the won set (a copy is kept): pays its price or a free set, adds the
+    /// set, stores what changed and saves. Nothing changes unless it is Bought.
+    static rules::RollOutcome TakeRoll(const rules::Roll& roll, const RodPaintSet& won);
     /// The selected set, a handle into one of the two lists (wrapped and clamped into range);
     /// a fresh default set when that list is empty.
     static std::shared_ptr<RodPaintSet> GetCurrentSet();
 
     /// Reads the progress from the preference store and the paint-set files.
     static void LoadData();
-    /// Writes the progress: preference values, then the paint-set files, then the store. The
+    /// Writes the progress (ProgressStore::Save), giving why: preference values, then the
+    /// paint-set files, then the store. The
     /// texts are taken at once and the save writer (platform/save_writer.h) writes them, so the
     /// frame does not wait for the disk. Once written, on the game's thread (at the end of a
     /// frame, or when the writer is waited for): "Data Saved" in the debug log when every file
     /// was written; otherwise one line names the file that could not be, the previous files
     /// stay as they were, and the store is held back until a save writes them all.
-    static void SaveData();
+    static void SaveData(SaveReason reason);
     /// Whether `set`, added to the preset list (or the random one, whose placeholders it
     /// replaces), still leaves a paint file the game reads back at the next launch. A purchase
     /// is refused before it is paid for when it would not: the file would be set aside with
@@ -148,15 +162,7 @@ class TwirlixGame : public engine::Component {
     static bool PaintFileHasRoomFor(bool preset, const std::shared_ptr<RodPaintSet>& set);
     /// Whether the last save that finished failed (false before any).
     static bool LastSaveFailed();
-    /// Resets the daily roll counter on the first check of a new day.
+    /// The day check: reads the roll counter and its day from the store, resets the counter on
+    /// the first check of a new day, and stores both.
     static void CheckDate();
-
-  private:
-    struct SaveJob;
-    static void WriteSave(SaveJob& job);
-    static void SaveWritten(const SaveJob& job);
-    /// Says that `file` could not be written and why; false. With `inPlace` the new file is
-    /// there and only the folder's sync failed.
-    static bool SaveFailed(GameContext& game, const std::string& file, const std::string& reason,
-                           bool inPlace = false);
 };

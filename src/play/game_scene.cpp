@@ -4,7 +4,7 @@
 #include "content/sounds.h"
 #include "game/twirlix_game.h"
 #include "kit/screen_button.h"
-#include "platform/curve.h"
+#include "model/tuning.h"
 #include "platform/sound_source.h"
 #include "play/game_wiring.h"
 
@@ -20,10 +20,7 @@ void BuildGameScene(World& world) {
     sound->clip = content::Sounds().gameOver;
     auto* game = gameObject.Add<TwirlixGame>();
     game->audioSource = Ref<SoundSource>(sound);
-    // The total number of preset sets a player should own by a level, the default set counted;
-    // from level 40 on no further free set is announced.
-    game->levelPaintSetsCurve = Curve::Linear(
-        {{1, 1}, {5, 2}, {10, 3}, {15, 4}, {20, 5}, {25, 6}, {30, 7}, {35, 8}, {40, 9}});
+    game->levelPaintSetsCurve = tuning::LevelPaintSetsCurve();
     refs.game = Ref<TwirlixGame>(game);
     WireGameScene(world, refs);
     if (Object* tap = refs.tapArea.get())

@@ -3,6 +3,7 @@
 // (Run::multiplier), reached through the class-wide calls; each perfect tap raises it by one,
 // every 2 seconds without one takes one off, and a miss drops it to 0. Every change raises the
 // game's onMultiplierChanged. The indicator registers with the game context when it starts.
+#include "model/tuning.h"
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -17,11 +18,11 @@ class PerfectMultiplier : public engine::Component {
   public:
     /// Above this the rod wears a shield that forgives one miss, and each perfect tap
     /// lengthens it.
-    static constexpr int kShieldAbove = 2;
+    static constexpr int kShieldAbove = tuning::kShieldAbove;
     /// From this on the countdown ring and the "x" text show.
     static constexpr int kRingFrom = 2;
     /// Seconds without a perfect tap that take one off.
-    static constexpr float kCooldownSeconds = 2;
+    static constexpr float kCooldownSeconds = tuning::kMultiplierCooldown;
 
     // Scene data.
     engine::Ref<engine::UiImage> mainImage;         ///< the plate

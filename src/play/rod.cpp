@@ -8,6 +8,8 @@
 #include "game/game_context.h"
 #include "game/records.h"
 #include "game/twirlix_game.h"
+#include "model/rules.h"
+#include "model/tuning.h"
 #include "platform/camera.h"
 #include "platform/math.h"
 #include "platform/sound_source.h"
@@ -23,7 +25,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kGrowth = 0.01f;    // length added by a perfect tap while shielded
 constexpr float kDepth = -0.1f;     // balls sit just in front of the bar
 constexpr float kFullZoomSize = 5;  // orthographic size the camera returns to
 
@@ -232,8 +233,8 @@ void Rod::OnPerfectTap() {
     PerfectMultiplier::PerfectTap();
     const int m = PerfectMultiplier::Multiplier();
     // Taken from the present length, so growth never runs more than one step ahead of the rod.
-    if (m > PerfectMultiplier::kShieldAbove) targetLength = rodLength + kGrowth;
-    TwirlixGame::SetScore(SaturatingAdd(TwirlixGame::Score(), m));
+    if (rules::PerfectTapGrowsRod(m)) targetLength = rodLength + tuning::kRodGrowth;
+    TwirlixGame::PerfectTap(m);
 
     Object* pinned = currentEdge();
     if (goNumbersTemplate && pinned) {

@@ -11,6 +11,7 @@
 
 #include "model/progress.h"
 #include "model/rod_paint_set.h"
+#include "model/tuning.h"
 #include "platform/curve.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -37,14 +38,14 @@ class Rod : public engine::Component {
     /// Distance from a bar end to its ball's centre, world units.
     static constexpr float kBallOffset = 0.225f;
     /// Length the rod returns to when its shield cracks, world units.
-    static constexpr float kBaseLength = 0.8f;
+    static constexpr float kBaseLength = tuning::kRodBaseLength;
     /// Share of the gap between rodLength and targetLength closed each frame.
     static constexpr float kLengthEase = 0.1f;
     /// An eased length this close to the target (world units) snaps onto it.
     static constexpr float kLengthSnap = 0.01f;
     /// Half the segment, along the ball's last move, that the perfect test casts across the
     /// pinned ball, world units.
-    static constexpr float kPerfectReach = 1.0f / 9.0f;
+    static constexpr float kPerfectReach = tuning::kPerfectReach;
 
     engine::Camera* mainCamera = nullptr;  ///< found at start
     // Scene data.

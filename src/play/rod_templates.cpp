@@ -6,6 +6,7 @@
 #include "content/art.h"
 #include "effects/small_effects.h"
 #include "kit/screen_kit.h"
+#include "model/tuning.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/sprite_renderer.h"
@@ -165,8 +166,7 @@ void BuildBurst(Object& root) {
 }  // namespace
 
 Curve RodSpeedCurve() {
-    return Curve::Linear(
-        {{0, 230}, {1, 245}, {2, 260}, {3, 280}, {4, 300}, {5, 325}, {8, 365}, {12, 390}});
+    return tuning::RodSpeedCurve();
 }
 
 const RodTemplates& MakeRodTemplates() {

@@ -31,7 +31,7 @@ Crystal* Crystal::Reset() {
 void Crystal::OnTriggerBegin(Collider2D& other) {
     if (other.object().tag != "Player") return;
     if (SoundSource* s = audioSource.get()) s->Play();
-    TwirlixGame::SetCrystals(SaturatingAdd(TwirlixGame::Crystals(), 1));
+    TwirlixGame::CollectCrystal();
     // The collider stays on during the fade, so another ball touching it now still counts.
     FadeDestroyer::DestroyObject(&object(), 0.4f, 2, false, true);
 }

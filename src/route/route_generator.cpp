@@ -8,7 +8,9 @@
 #include "effects/level_burst.h"
 #include "game/game_context.h"
 #include "game/records.h"
+#include "game/stored_values.h"
 #include "game/twirlix_game.h"
+#include "model/tuning.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
@@ -20,16 +22,13 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kLevelKey = "level";
-constexpr const char* kBuildKey = "build";
-constexpr const char* kPlanKey = "leveldetails";
+constexpr const char* kLevelKey = stored::kLevel.key;
+constexpr const char* kBuildKey = stored::kPlanBuild.key;
+constexpr const char* kPlanKey = stored::kLevelPlan.key;
 constexpr int kLevelCueParticles = 50;
-constexpr float kCrystalOdds = 0.1f;
 // A gap is laid over two steps of the plan: the tile before the hole, turned to face it, then
 // the hole with the tile after it.
 constexpr int kGapSteps = 2;
-// A gap is drawn only more than this many steps after the one before it.
-constexpr int kGapSpacing = 5;
 // Lead-in and level-start tiles sit two steps on, leaving room for the rod to turn.
 constexpr Vec3 kTwoStepsUp{0, 2 * RouteGenerator::kStep, 0};
 
@@ -141,7 +140,7 @@ void RouteGenerator::DrawPlan(float t) {
             MaybeOpenZone(level.perfectZones, sum, perfectLenghtCurve.Evaluate(t));
         if (run != 0) {
             if (Random::Value() < gapOddsCurve.Evaluate(t)) {
-                if (level.gaps.empty() || sum > level.gaps.back() + kGapSpacing)
+                if (level.gaps.empty() || sum > level.gaps.back() + tuning::kGapSpacing)
                     level.gaps.push_back(sum);
             }
             // Never two turns in a row: a sideways run is always followed by one going up.
@@ -246,7 +245,7 @@ Routine RouteGenerator::Generate(int levelNumber) {
             continue;
         }
         LayStep(level.directions[i], tightRoad, perfectRoad, gapZone);
-        if (Random::Value() < kCrystalOdds) NewCrystal(LastPosition() - Vec3(0, 0, 0.1f));
+        if (Random::Value() < tuning::kCrystalOdds) NewCrystal(LastPosition() - Vec3(0, 0, 0.1f));
         --tightRoad;
         --perfectRoad;
         --gapZone;

@@ -67,12 +67,8 @@ void RoutePlatform::Rotate(float angle) {
 
 bool RoutePlatform::Use() {
     Run& run = world().Context<GameContext>().run;
-    const int last = run.lastCountedTile;
-    if (last >= index) return false;
     // Landing several tiles ahead counts every tile skipped on the way.
-    const int gained = index - last;
-    TwirlixGame::SetScore(SaturatingAdd(TwirlixGame::Score(), gained));
-    TwirlixGame::SetTravelled(SaturatingAdd(TwirlixGame::Travelled(), gained));
+    if (TwirlixGame::LandOnTile(run.lastCountedTile, index) == 0) return false;
     run.lastCountedTile = index;
     return true;
 }

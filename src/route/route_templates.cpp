@@ -8,6 +8,7 @@
 #include "content/art.h"
 #include "content/sounds.h"
 #include "kit/screen_kit.h"
+#include "model/tuning.h"
 #include "platform/physics.h"
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
@@ -267,42 +268,11 @@ TemplateOf<Crystal> MakeCrystalTemplate() {
 }
 
 void TuneRoute(RouteGenerator& g) {
-    g.lengthCurve = Curve::Linear({
-        {1, 30},     // a first level of half a minute, to learn the swing
-        {5, 45},     // a little longer each level while the player settles in
-        {15, 75},    // mid levels are a proper stretch of concentration
-        {40, 130},   // late levels test endurance
-        {100, 220},  // far levels keep growing, but slowly enough to stay finishable
-    });
-    g.straightCurve = Curve::Linear({
-        {1, 7},      // long straight runs: few turns to think about at first
-        {10, 6},     // turns come more often
-        {30, 5},     // short runs make the route twisty
-        {60, 4.5f},  // never at 3 or below, which the run-length draw cannot use
-    });
-    g.tightOddsCurve = Curve::Linear({
-        {1, 0.05f},  // hardly any narrow stretches in the first level
-        {4, 0.15f},  // then they start to show up
-        {15, 0.3f},  // common by the middle levels
-        {40, 0.4f},  // frequent late on, yet most of the route stays wide
-    });
-    g.tightLengthsCurve = Curve::Linear({
-        {1, 3},   // a short narrow stretch is a taste, not a wall
-        {15, 5},  // longer ones demand a few precise taps in a row
-        {40, 7},  // late levels hold the pressure on longer
-    });
-    g.perfectOddsCurve = Curve::Linear({
-        {1, 0.3f},    // common enough to build a multiplier from the start
-        {50, 0.28f},  // about as common throughout: the reward for skill stays on offer
-    });
-    g.perfectLenghtCurve = Curve::Linear({
-        {1, 5},   // long enough for two or three perfect taps in a row
-        {30, 4},  // shorter later: the multiplier must be earned with fewer chances
-    });
-    g.gapOddsCurve = Curve::Linear({
-        {2, 0},      // no holes in the first two levels
-        {3, 0.15f},  // the first holes come gently
-        {15, 0.3f},  // a regular hazard by the middle levels
-        {40, 0.4f},  // frequent late on; the five-step spacing still keeps them apart
-    });
+    g.lengthCurve = tuning::RouteLengthCurve();
+    g.straightCurve = tuning::RouteStraightCurve();
+    g.tightOddsCurve = tuning::RouteTightOddsCurve();
+    g.tightLengthsCurve = tuning::RouteTightLengthsCurve();
+    g.perfectOddsCurve = tuning::RoutePerfectOddsCurve();
+    g.perfectLenghtCurve = tuning::RoutePerfectLengthCurve();
+    g.gapOddsCurve = tuning::RouteGapOddsCurve();
 }

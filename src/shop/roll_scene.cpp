@@ -173,39 +173,22 @@ void RollScene::ConfirmBuy() {
     RodSeeker* wheel = seeker.get();
     if (!wheel) return;
     const int cost = request.cost;
-    if (cost > 0 && TwirlixGame::Crystals() < cost) return;
-    auto won = std::make_shared<RodPaintSet>(*wheel->SelectedSet());
-    if (!TwirlixGame::PaintFileHasRoomFor(presetRoll, won)) {
+    const rules::RollOutcome outcome = TwirlixGame::TakeRoll(
+        rules::Roll{.price = cost, .toPresets = presetRoll}, *wheel->SelectedSet());
+    if (outcome == rules::RollOutcome::NoRoom) {
         collectionFull = true;
         Notice(
             "no room for another paint set: the paint sets file would grow past what the game "
             "can read back, so nothing was bought",
             "THE COLLECTION IS FULL: THERE IS NO ROOM FOR ANOTHER SET, SO NOTHING WAS BOUGHT.");
-        return;
     }
-    if (cost <= 0) {
-        TwirlixGame::SetFreeSetsAvailable(TwirlixGame::FreeSetsAvailable() - 1);
-    } else {
-        TwirlixGame::SetCrystals(TwirlixGame::Crystals() - cost);
-    }
-
-    if (presetRoll) {
-        TwirlixGame::PresetPaints().push_back(won);
-    } else {
-        TwirlixGame::CheckDate();
-        TwirlixGame::SetRollsToday(TwirlixGame::RollsToday() + 1);
-        PaintSetList& rolled = TwirlixGame::RandomPaints();
-        rolled.push_back(won);
-        const std::shared_ptr<const RodPaintSet> placeholder = RodPaintSet::Locked();
-        std::erase_if(rolled, [&](const auto& set) { return SameSet(set, placeholder); });
-    }
+    if (outcome != rules::RollOutcome::Bought) return;
 
     canProceed = true;
     for (const Ref<Button>* button : {&selectButton, &proceedButton}) {
         for (Graphic* g : GraphicsOf(*button)) g->CrossFadeAlpha(1, kButtonFade, true);
         ShowButton(*button, true);
     }
-    TwirlixGame::SaveData();
 }
 
 void RollScene::Select() {

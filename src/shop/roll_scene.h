@@ -60,9 +60,9 @@ class RollScene : public engine::Component {
     void Select();
     /// Button: leaves for the request's returnTo once the purchase is confirmed.
     void Proceed();
-    /// Pays (or uses a free set), stores a copy of the winner, shows the buttons, saves. Buys
-    /// nothing when the crystals no longer cover the price, or when the paint file could not
-    /// hold the winner (collectionFull).
+    /// Takes the roll (TwirlixGame::TakeRoll: pays or uses a free set, keeps a copy of the
+    /// winner, saves), then shows the buttons. Buys nothing when the crystals no longer cover
+    /// the price, or when the paint file could not hold the winner (collectionFull).
     void ConfirmBuy();
 
     void OnStart() override;

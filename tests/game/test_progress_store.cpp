@@ -403,6 +403,13 @@ TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
             return get();
         };
     };
+    // The roll counter is read by the day check, which start-up and the shop run.
+    const auto checked = [](const std::function<int()>& get) {
+        return [get] {
+            TwirlixGame::CheckDate();
+            return get();
+        };
+    };
     const auto records = [](int Records::*field) {
         return [field] {
             engine::World world;
@@ -432,8 +439,8 @@ TEST_F(ProgressStoreTest, StoredNumbersOutOfRangeAreMendedWithADiagnostic) {
         {"currentpaintset", -2147483647 - 1, 0, loaded(TwirlixGame::CurrentPaintSet)},
         {"currentpaintset", 2147483645, 0, loaded(TwirlixGame::CurrentPaintSet)},
         {"currentpaintset", 10000001, 0, loaded(TwirlixGame::CurrentPaintSet)},
-        {"rollstoday", 2147483647, 1000000, TwirlixGame::RollsToday},
-        {"rollstoday", -4, 0, TwirlixGame::RollsToday},
+        {"rollstoday", 2147483647, 1000000, checked(TwirlixGame::RollsToday)},
+        {"rollstoday", -4, 0, checked(TwirlixGame::RollsToday)},
         {"freesetsavailable", -1, 0, TwirlixGame::FreeSetsAvailable},
         {"freesetsavailable", 2147483647, 10000, TwirlixGame::FreeSetsAvailable},
         {"records_maxdistance", -7, 0, records(&Records::maxDistance)},
@@ -643,6 +650,34 @@ TEST_F(ProgressStoreTest, UnusualButWellFormedFilesLoad) {
     SaveAndWait();
     EXPECT_EQ(Read(PresetPath()), FileJson({kDefaultSet, odd}));
     EXPECT_TRUE(log_.diagnostics.empty());
+}
+
+// The line of a save that fails says which save it was, so a report from a player tells a
+// game over's lost save from a quit's.
+TEST_F(ProgressStoreTest, AFailedSaveSaysWhyItWasMade) {
+    struct Case {
+        SaveReason reason;
+        const char* said;
+    };
+    const Case cases[] = {
+        {SaveReason::LevelStart, "at a level start"}, {SaveReason::GameOver, "at a game over"},
+        {SaveReason::Purchase, "after a purchase"},   {SaveReason::Pause, "as the app paused"},
+        {SaveReason::Quit, "as the app quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        testing_support::FreshGame();
+        TwirlixGame::LoadData();
+        log_.diagnostics.clear();
+        FaultyFiles files(engine::RealFileSystem());
+        UsingFiles use(files);
+        files.FailWhen(FaultyFiles::Op::Write, PresetPath(), ENOSPC);
+        EXPECT_FALSE(SaveAndWait(c.reason));
+        ASSERT_EQ(log_.diagnostics.size(), 1u);
+        EXPECT_NE(log_.diagnostics[0].find(std::string("progress not saved ") + c.said + ": "),
+                  std::string::npos)
+            << log_.diagnostics[0];
+    }
 }
 
 TEST_F(ProgressStoreTest, AFailedWriteSaysWhichFileAndKeepsTheOldOnesUntilTheNextSave) {

@@ -308,7 +308,7 @@ TEST(SaveQueue, SavesBehindAHeldOneLandInOrderAndTheLatestReplacesAQueuedOne) {
 
         TwirlixGame::SetCrystals(120);
         TwirlixGame::RandomPaints().push_back(Uniform(0.5f, PaintSetRarity::rare));
-        TwirlixGame::SaveData();
+        TwirlixGame::SaveData(SaveReason::Purchase);
         ASSERT_TRUE(files.WaitUntilHeld());
         // The game's thread checks the folder at each save meanwhile, so the failure is tied to
         // the held operation rather than to the next one counted.
@@ -317,10 +317,10 @@ TEST(SaveQueue, SavesBehindAHeldOneLandInOrderAndTheLatestReplacesAQueuedOne) {
         // takes its place. The store written meanwhile waits too.
         TwirlixGame::SetCrystals(80);
         TwirlixGame::RandomPaints().push_back(Uniform(0.25f, PaintSetRarity::legendary));
-        TwirlixGame::SaveData();
+        TwirlixGame::SaveData(SaveReason::Purchase);
         TwirlixGame::SetCrystals(60);
         TwirlixGame::SetCurrentLevel(4);
-        TwirlixGame::SaveData();
+        TwirlixGame::SaveData(SaveReason::LevelStart);
         Prefs().SetInt("records_maxdistance", 5);
         Prefs().FlushLater();
         EXPECT_EQ(engine::Saves().Pending(), 2);
@@ -366,7 +366,7 @@ TEST(SaveQueue, TheFolderLockIsLetGoOnlyOnceTheSaveHasLanded) {
     files.ResetCount();
     files.HoldAt(FaultyFiles::Op::Sync, "preferences.json", std::chrono::milliseconds(500));
     TwirlixGame::SetCrystals(42);
-    TwirlixGame::SaveData();
+    TwirlixGame::SaveData(SaveReason::GameOver);
     ASSERT_TRUE(files.WaitUntilHeld());
     engine::ClosePlayerData();
     EXPECT_TRUE(files.HoldTimedOut());

@@ -240,6 +240,38 @@ TEST_F(TwirlixGameTest, RollPriceRisesWithTodaysRolls) {
     EXPECT_EQ(TwirlixGame::RandomPaintCost(), 40);
 }
 
+// Reading the count or the price on a day the counter does not count yet gives the new day's
+// figures and leaves the store alone: only the day check writes it.
+TEST_F(TwirlixGameTest, ReadingTheRollCountOrPriceOnANewDayWritesNothing) {
+    struct Case {
+        const char* name;
+        std::function<int()> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the count", TwirlixGame::RollsToday, 0},
+        {"the price", TwirlixGame::RandomPaintCost, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock_.Set(LocalNoon(2026, 3, 10));
+        testing_support::FreshGame();
+        TwirlixGame::SetRollsToday(3);
+        ASSERT_TRUE(Prefs().Flush());
+        const std::string march10 = Prefs().GetString("lastsignin");
+
+        clock_.Set(LocalNoon(2026, 3, 11));
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_FALSE(Prefs().IsDirty());
+        EXPECT_EQ(Prefs().GetInt("rollstoday"), 3);
+        EXPECT_EQ(Prefs().GetString("lastsignin"), march10);
+
+        TwirlixGame::CheckDate();
+        EXPECT_EQ(Prefs().GetInt("rollstoday"), 0);
+        EXPECT_EQ(Prefs().GetString("lastsignin"), engine::FormatDateTime(engine::Today()));
+    }
+}
+
 TEST_F(TwirlixGameTest, CurrentSetIndexEncodingWrapsAndClamps) {
     TwirlixGame::SetPresetPaints(Presets(3));
     TwirlixGame::SetRandomPaints(Presets(2));

@@ -115,7 +115,7 @@ TEST_F(SavesDuringPlay, PauseAndQuitReturnOnlyOnceTheSaveAndTheStoreAreWritten) 
         SCOPED_TRACE(quit ? "quit" : "pause");
         const int highscore = quit ? 61 : 60;
         TwirlixGame::SetHighscore(highscore);
-        TwirlixGame::SaveData();
+        TwirlixGame::SaveData(quit ? SaveReason::Quit : SaveReason::Pause);
         Prefs().SetInt("records_maxdistance", highscore);  // changed after the save
         if (quit) {
             world().NotifyAppQuitting();

@@ -6,9 +6,9 @@
 namespace testing_support {
 
 /// TwirlixGame::SaveData, then waits for the writer (its lines and notices are reported on this
-/// thread meanwhile); true when every file was written.
-inline bool SaveAndWait() {
-    TwirlixGame::SaveData();
+/// thread meanwhile); true when every file was written. Tests save as the app does when it quits.
+inline bool SaveAndWait(SaveReason reason = SaveReason::Quit) {
+    TwirlixGame::SaveData(reason);
     return engine::Saves().Finish() && !TwirlixGame::LastSaveFailed();
 }
 

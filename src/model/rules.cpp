@@ -47,8 +47,11 @@ RollOutcome TakeRoll(Progress& progress, const Roll& roll, std::shared_ptr<RodPa
                      std::string_view today, bool roomForSet) {
     if (roll.price > 0 && progress.crystals < roll.price) return RollOutcome::CannotPay;
     if (!roomForSet) return RollOutcome::NoRoom;
+    // A roll at no price is paid with a free set. With none waiting (the roll screen opened
+    // bare, as from the command line) it costs nothing, rather than leaving a count below zero
+    // in the store.
     if (roll.price <= 0)
-        --progress.freeSetsAvailable;
+        progress.freeSetsAvailable = std::max(0, progress.freeSetsAvailable - 1);
     else
         progress.crystals -= roll.price;
 

@@ -90,6 +90,7 @@ TEST(Rules, ARollIsPaidOnceAndOnlyWhenItCanBeKept) {
         int rollsBefore;
         rules::RollOutcome outcome;
         int crystalsAfter, freeSetsAfter, rollsAfter;
+        int freeSetsBefore = 2;
     };
     using O = rules::RollOutcome;
     const Case cases[] = {
@@ -103,12 +104,14 @@ TEST(Rules, ARollIsPaidOnceAndOnlyWhenItCanBeKept) {
         {"the second roll today", 100, 50, false, true, kToday, 1, O::Bought, 50, 2, 2},
         {"a free set", 0, 0, true, true, kToday, 1, O::Bought, 0, 1, 1},
         {"a free set, no room", 0, 0, true, false, kToday, 1, O::NoRoom, 0, 2, 1},
+        {"a free roll with no free set waiting: the count stays at zero", 0, 0, false, true, kToday,
+         1, O::Bought, 0, 0, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Progress p;
         p.crystals = c.crystals;
-        p.freeSetsAvailable = 2;
+        p.freeSetsAvailable = c.freeSetsBefore;
         p.rollDay = c.rollDay;
         p.rollsToday = c.rollsBefore;
         p.presetSets = Sets(1);

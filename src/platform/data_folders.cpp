@@ -9,19 +9,18 @@
 #include <vector>
 
 #include "platform/app_identity.h"
+#include "platform/backend/engine_context.h"
 #include "platform/files.h"
 
 namespace engine {
 namespace {
 
 std::string& PersistentOverride() {
-    static std::string folder;
-    return folder;
+    return Context().folders.persistentOverride;
 }
 
 std::string& AppOverride() {
-    static std::string folder;
-    return folder;
+    return Context().folders.appOverride;
 }
 
 // "/data/" + "/app" would give a doubled slash; the root itself keeps its one slash.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/engine_context.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/render_device.h"
@@ -14,8 +15,7 @@ namespace engine {
 namespace {
 
 DrawSystem*& CurrentDraw() {
-    static DrawSystem* current = nullptr;
-    return current;
+    return Context().draw.current;
 }
 
 // Submitted sprites sort after renderers with the same z and sort order.

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend/engine_context.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"
 
@@ -17,8 +17,6 @@ namespace engine {
 namespace {
 
 constexpr char kTemporaryMark[] = ".tmp-";
-// Hears every replaced file (the browser build copies saves to its storage from here).
-void (*gReplacedListener)(const std::string&) = nullptr;
 
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -166,9 +164,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
     if (path.empty()) return fail("empty path");
     // Unique per process and per call, so two writers can never publish each other's halves
     // (the save writer and the game's thread may both write at once).
-    static std::atomic<unsigned long> serial{0};
-    const std::string tmp =
-        path + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    const std::string tmp = path + kTemporaryMark + std::to_string(::getpid()) + "-" +
+                            std::to_string(++Context().files.temporarySerial);
     FileSystem& files = Files();
     int fd = -1;
     if (const int rc = files.CreateNew(tmp, fd); rc != 0)
@@ -204,7 +201,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
     if (inPlace) *inPlace = true;
     const int rc = files.SyncFolder(ParentFolder(path));
     if (rc != 0 && !FolderSyncUnsupported(rc)) return fail(StepError("sync folder", rc));
-    if (gReplacedListener) gReplacedListener(path);
+    // The browser build copies saves to its storage from here.
+    if (auto* listener = Context().files.replacedListener) listener(path);
     return true;
 }
 
@@ -236,7 +234,7 @@ std::string MoveAside(const std::string& path, const std::string& why) {
 }
 
 void SetFileReplacedListener(void (*listener)(const std::string& path)) {
-    gReplacedListener = listener;
+    Context().files.replacedListener = listener;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/backend/engine_context.h"
 #include "platform/files.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
@@ -15,7 +16,6 @@ namespace engine {
 namespace {
 
 constexpr int kFormatVersion = 1;
-std::uint64_t gOpenings = 0;  // counts every Open of every store
 
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -49,7 +49,7 @@ void Preferences::Open(const std::string& filePath, std::string readOnlyWhy) {
     readOnlyReason_.clear();
     writeCheck_ = nullptr;
     changes_ = written_ = 0;
-    opening_ = ++gOpenings;
+    opening_ = ++Context().preferences.openings;
     writing_ = 0;
     held_ = false;
     failing_ = false;
@@ -366,17 +366,13 @@ std::string Preferences::SaveText() const {
     return w.Text();
 }
 
-namespace {
-Preferences* gInstalled = nullptr;  // nullptr: the process's own
-}  // namespace
-
 Preferences& Prefs() {
-    static Preferences own;
-    return gInstalled ? *gInstalled : own;
+    auto& part = Context().preferences;
+    return part.installed ? *part.installed : part.own;
 }
 
 Preferences* UsePreferences(Preferences* store) {
-    return std::exchange(gInstalled, store);
+    return std::exchange(Context().preferences.installed, store);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/backend/engine_context.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/math.h"
@@ -19,8 +20,7 @@ namespace {
 constexpr float kClipSeconds = 5.0f;
 
 std::unique_ptr<RewardedVideoService>& Slot() {
-    static std::unique_ptr<RewardedVideoService> service;
-    return service;
+    return Context().services.rewardedVideo;
 }
 
 bool AllDigits(const std::string& s) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/backend/engine_context.h"
 #include "platform/log.h"
 
 namespace engine {
 
 namespace {
-World* gCurrent = nullptr;
 constexpr double kMaxDelta = 1.0 / 3.0;
 
 // Microseconds since the last call, for the costs of a frame's phases.
@@ -38,22 +38,22 @@ struct World::RoutineSlot {
 };
 
 World& World::Current() {
-    return *gCurrent;
+    return *Context().world.current;
 }
 World* World::CurrentOrNull() {
-    return gCurrent;
+    return Context().world.current;
 }
 void World::SetCurrent(World* world) {
-    gCurrent = world;
+    Context().world.current = world;
 }
 
 World::World() {
-    if (!gCurrent) gCurrent = this;
+    if (!CurrentOrNull()) SetCurrent(this);
 }
 
 World::~World() {
     DestroyEverything();
-    if (gCurrent == this) gCurrent = nullptr;
+    if (CurrentOrNull() == this) SetCurrent(nullptr);
 }
 
 // ---------------------------------------------------------------- objects

@@ -1,5 +1,6 @@
 #include "kit/screen_fader.h"
 
+#include "platform/require.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -16,7 +17,7 @@ void ScreenFader::OnStart() {
     image = Ref<UiImage>(GetInChildren<UiImage>());
     canvas = Ref<Canvas>(GetInChildren<Canvas>());
     camera = Ref<Camera>(Camera::Main());
-    if (UiImage* cover = image.get()) {
+    if (UiImage* cover = Require(image, "the fader's cover")) {
         cover->SetAlpha(0);
         if (Camera* cam = camera.get()) cover->color = cam->background;
     }
@@ -47,10 +48,10 @@ void ScreenFader::FadeOutScene(int index, float fadeOutTime) {
 }
 
 Routine ScreenFader::FadeIn(FadeInRoutineArgs args) {
-    if (Canvas* c = canvas.get()) c->object().SetActive(true);
-    if (UiImage* cover = image.get()) {
+    if (Canvas* c = Require(canvas, "the fader's canvas")) c->object().SetActive(true);
+    if (UiImage* cover = Require(image, "the fader's cover")) {
         cover->SetAlpha(0);
-        if (Camera* cam = camera.get()) cover->color = cam->background;
+        if (Camera* cam = Require(camera, "the fader's camera")) cover->color = cam->background;
         cover->CrossFadeAlpha(1, args.time, true);
     }
     co_await RealSeconds{args.time};

@@ -5,6 +5,7 @@
 
 #include "platform/backend/engine_context.h"
 #include "platform/log.h"
+#include "platform/require.h"
 
 namespace engine {
 
@@ -38,7 +39,7 @@ struct World::RoutineSlot {
 };
 
 World& World::Current() {
-    return *Context().world.current;
+    return *Require(Context().world.current, "the current world (an engine)");
 }
 World* World::CurrentOrNull() {
     return Context().world.current;

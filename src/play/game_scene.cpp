@@ -5,6 +5,7 @@
 #include "game/twirlix_game.h"
 #include "kit/screen_button.h"
 #include "platform/curve.h"
+#include "platform/require.h"
 #include "platform/sound_source.h"
 #include "play/game_wiring.h"
 
@@ -26,7 +27,7 @@ void BuildGameScene(World& world) {
         {{1, 1}, {5, 2}, {10, 3}, {15, 4}, {20, 5}, {25, 6}, {30, 7}, {35, 8}, {40, 9}});
     refs.game = Ref<TwirlixGame>(game);
     WireGameScene(world, refs);
-    if (Object* tap = refs.tapArea.get())
-        if (auto* button = tap->Get<ScreenButton>())
+    if (Object* tap = Require(refs.tapArea, "the tap area"))
+        if (auto* button = Require(tap->Get<ScreenButton>(), "the tap area's button"))
             button->onTap.AddListener([game] { game->ScreenTap(); }, game);
 }

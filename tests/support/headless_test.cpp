@@ -8,10 +8,23 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "platform/require.h"
 #include "platform/sound_source.h"
 #include "scenes/reset_statics.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
+
+namespace {
+
+// Every test runs as a debug build does: a reference the scene must set, left empty, stops it.
+class MisuseStops : public ::testing::Environment {
+  public:
+    void SetUp() override { engine::StopOnMisuse(true); }
+};
+[[maybe_unused]] ::testing::Environment* const kMisuseStops =
+    ::testing::AddGlobalTestEnvironment(new MisuseStops);
+
+}  // namespace
 
 namespace testing_support {
 

@@ -51,8 +51,8 @@ std::string PersistentDataFolder() {
 }
 
 // Silent: the caller knows whether a missing folder matters and says so once.
-bool EnsurePersistentDataFolder(std::string* why) {
-    return CreateFolder(PersistentDataFolder(), why);
+Outcome<void> EnsurePersistentDataFolder() {
+    return CreateFolder(PersistentDataFolder());
 }
 
 void SetPersistentDataFolderOverride(std::string folder) {

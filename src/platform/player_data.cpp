@@ -25,27 +25,28 @@ std::vector<std::string> OwnFiles() {
     return own;
 }
 
-// What became of the folder at the path, or "" while it is still the one taken.
-std::string FolderLost() {
+// Whether the folder at the path is still the one taken; the failure says what became of it.
+Outcome<void> StillTheFolderTaken() {
     FileInfo now;
     const int rc = Files().Stat(Taken().folder, true, now);
-    if (rc == ENOENT || rc == ENOTDIR) return "was deleted or moved away while the game ran";
+    if (rc == ENOENT || rc == ENOTDIR)
+        return Failure{"was deleted or moved away while the game ran"};
     // Any other error is the disk's: the save's own writes meet it and say so.
-    if (rc != 0) return "";
+    if (rc != 0) return {};
     if (now.kind != FileInfo::Kind::Folder || now.device != Taken().folderInfo.device ||
         now.inode != Taken().folderInfo.inode)
-        return "was replaced by another folder while the game ran";
-    return "";
+        return Failure{"was replaced by another folder while the game ran"};
+    return {};
 }
 
 // Saving into a folder that is no longer the one locked could write over what another game
 // keeps there now (or recreate a folder the player deleted), so the session stops saving.
 bool StillOurFolder() {
     if (!Taken().folderKnown) return true;
-    const std::string lost = FolderLost();
-    if (lost.empty()) return true;
+    const Outcome<void> still = StillTheFolderTaken();
+    if (still) return true;
     Taken().folderKnown = false;
-    const std::string why = "the data folder " + Taken().folder + " " + lost;
+    const std::string why = "the data folder " + Taken().folder + " " + still.Reason();
     Prefs().SetReadOnly(why);
     Notice(why +
                "; progress from now on is not saved, so nothing another game keeps there is "
@@ -66,11 +67,11 @@ void OpenPlayerData() {
     ClosePlayerData();
     const std::string folder = PersistentDataFolder();
     const std::string prefsPath = folder + "/" + kPreferencesFileName;
-    if (std::string why; !EnsurePersistentDataFolder(&why)) {
+    if (const Outcome<void> made = EnsurePersistentDataFolder(); !made) {
         Prefs().Open(prefsPath, "cannot create the data folder " + folder);
-        Notice(
-            "cannot create the data folder " + folder + " (" + why + "); progress will not be kept",
-            kNoFolderShown);
+        Notice("cannot create the data folder " + folder + " (" + made.Reason() +
+                   "); progress will not be kept",
+               kNoFolderShown);
         return;
     }
     const int rc = Files().LockFolder(folder, Taken().lock);

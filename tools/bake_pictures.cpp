@@ -30,12 +30,14 @@ int main(int argc, char** argv) {
         for (const content::AtlasPage& page : content::AtlasPages()) {
             const content::BakedAtlas atlas = content::BakeAtlas(page, scale);
             const std::string stem = out + "/" + content::AtlasFileStem(page, scale);
-            std::string why;
             // The picture first: a build stopped in between leaves an index that refuses it.
-            if (!engine::WritePngFile(stem + ".png", atlas.image) ||
-                !engine::WriteFileAtomic(stem + ".json", atlas.index, &why)) {
+            const bool png = engine::WritePngFile(stem + ".png", atlas.image);
+            const engine::Outcome<void> index =
+                png ? engine::WriteFileAtomic(stem + ".json", atlas.index)
+                    : engine::Outcome<void>{};
+            if (!png || !index) {
                 std::fprintf(stderr, "twirlix_bake_pictures: cannot write %s %s\n", stem.c_str(),
-                             why.c_str());
+                             index.Reason().c_str());
                 return 1;
             }
         }

@@ -53,7 +53,7 @@ bool DebugRodEditor::Save(std::string* report) {
     const std::string path = designer_sets::FilePath();
     const std::string json = presetPaints.ToJson();
     std::string why;
-    bool ok = CreateFolder(folder);
+    bool ok = static_cast<bool>(CreateFolder(folder));
     if (!ok) why = "cannot create the folder " + folder;
     if (ok && damagedFile_ && FileExists(path)) {
         const std::string aside = MoveAside(path);
@@ -68,7 +68,11 @@ bool DebugRodEditor::Save(std::string* report) {
                 std::to_string(presetPaints.sets.size()) + " designer sets unchanged in " + path;
         return true;
     }
-    if (ok) ok = WriteFileAtomic(path, json, &why);
+    if (ok) {
+        const Outcome<void> written = WriteFileAtomic(path, json);
+        ok = static_cast<bool>(written);
+        if (!ok) why = written.Reason();
+    }
     if (ok) {
         damagedFile_ = false;
         if (report)

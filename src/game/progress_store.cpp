@@ -179,7 +179,9 @@ bool WritePaintFile(const std::string& path, const std::string& text, std::strin
     }
     const StoredFile current = ReadStoredFile(path, kMaxPaintFileBytes);
     if (current.state == StoredFile::State::Read && current.text == text) return true;
-    return WriteFileAtomic(path, text, &error, &inPlace);
+    const Outcome<void> written = WriteFileAtomic(path, text, &inPlace);
+    if (!written) error = written.Reason();
+    return static_cast<bool>(written);
 }
 
 // A save as the game's thread prepared it (every text as it stood at SaveData), and what the
@@ -201,9 +203,9 @@ struct SaveJob {
 // The paint files go to disk before the store: a store newer than the paint files would record
 // crystals spent on a set that was not kept.
 void WriteSave(SaveJob& job) {
-    if (std::string why; !CreateFolder(job.folder, &why)) {
+    if (const Outcome<void> made = CreateFolder(job.folder); !made) {
         job.failedFile = job.folder;
-        job.reason = "cannot create the folder: " + why;
+        job.reason = "cannot create the folder: " + made.Reason();
         return;
     }
     for (const auto& [path, text] : job.paintFiles) {
@@ -216,10 +218,14 @@ void WriteSave(SaveJob& job) {
         job.reason = job.storeRefused;
         return;
     }
-    if (job.store && !Preferences::WriteCopy(*job.store, &job.reason, &job.inPlace)) {
-        job.failedFile = job.store->path;
-        job.storeFailed = true;
-        return;
+    if (job.store) {
+        if (const Outcome<void> written = Preferences::WriteCopy(*job.store, &job.inPlace);
+            !written) {
+            job.reason = written.Reason();
+            job.failedFile = job.store->path;
+            job.storeFailed = true;
+            return;
+        }
     }
     job.ok = true;
 }
@@ -395,10 +401,9 @@ std::optional<TwirlixGame::RodPaintsData> TwirlixGame::RodPaintsData::FromJson(
     std::string_view text, std::string* whyNot, std::string* problems, bool* foreign) {
     if (foreign) *foreign = false;
     ReadProblems found;
-    std::string parseError;
-    const std::optional<nlohmann::json> j = ParseJson(text, &parseError, &found);
+    const Outcome<nlohmann::json> j = ParseJson(text, &found);
     if (!j || !j->is_object()) {
-        if (whyNot) *whyNot = j ? "not a JSON object" : parseError;
+        if (whyNot) *whyNot = j ? "not a JSON object" : j.Reason();
         return std::nullopt;
     }
     if (!j->empty() && !j->contains("sets")) {

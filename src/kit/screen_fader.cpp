@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/game_context.h"
+#include "platform/require.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -21,7 +22,7 @@ void ScreenFader::OnStart() {
     image = Ref<UiImage>(GetInChildren<UiImage>());
     canvas = Ref<Canvas>(GetInChildren<Canvas>());
     camera = Ref<Camera>(Camera::Main());
-    if (UiImage* cover = image.get()) {
+    if (UiImage* cover = Require(image, "the fader's cover")) {
         cover->SetAlpha(0);
         if (Camera* cam = camera.get()) cover->color = cam->background;
     }
@@ -52,10 +53,10 @@ void ScreenFader::FadeOutScene(int index, float fadeOutTime, std::any request) {
 }
 
 Routine ScreenFader::FadeIn(FadeInRoutineArgs args) {
-    if (Canvas* c = canvas.get()) c->object().SetActive(true);
-    if (UiImage* cover = image.get()) {
+    if (Canvas* c = Require(canvas, "the fader's canvas")) c->object().SetActive(true);
+    if (UiImage* cover = Require(image, "the fader's cover")) {
         cover->SetAlpha(0);
-        if (Camera* cam = camera.get()) cover->color = cam->background;
+        if (Camera* cam = Require(camera, "the fader's camera")) cover->color = cam->background;
         cover->CrossFadeAlpha(1, args.time, true);
     }
     co_await RealSeconds{args.time};

@@ -1,16 +1,15 @@
 #include "platform/app_control.h"
 
+#include "platform/backend/engine_context.h"
+
 namespace engine {
-namespace {
-bool gQuit = false;
-}
 void AppControl::RequestQuit() {
-    gQuit = true;
+    Context().app.quitRequested = true;
 }
 bool AppControl::QuitRequested() {
-    return gQuit;
+    return Context().app.quitRequested;
 }
 void AppControl::ClearQuitRequest() {
-    gQuit = false;
+    Context().app.quitRequested = false;
 }
 }  // namespace engine

@@ -2,22 +2,15 @@
 
 #include <utility>
 
+#include "platform/backend/engine_context.h"
+
 namespace engine {
-namespace {
-
-AppIdentity& Current() {
-    static AppIdentity identity;
-    return identity;
-}
-
-}  // namespace
-
 void SetAppIdentity(AppIdentity identity) {
-    Current() = std::move(identity);
+    Context().app.identity = std::move(identity);
 }
 
 const AppIdentity& ThisApp() {
-    return Current();
+    return Context().app.identity;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/backend/engine_context.h"
 #include "platform/draw_system.h"
 #include "platform/render_device.h"
 #include "platform/world.h"
@@ -10,10 +11,8 @@ namespace engine {
 
 namespace {
 
-// Searching every component is only needed when the remembered camera stops qualifying.
 Ref<Camera>& CachedMain() {
-    static Ref<Camera> cached;
-    return cached;
+    return Context().draw.mainCamera;
 }
 
 bool Usable(const Camera* c) {

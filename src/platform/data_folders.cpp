@@ -9,19 +9,18 @@
 #include <vector>
 
 #include "platform/app_identity.h"
+#include "platform/backend/engine_context.h"
 #include "platform/files.h"
 
 namespace engine {
 namespace {
 
 std::string& PersistentOverride() {
-    static std::string folder;
-    return folder;
+    return Context().folders.persistentOverride;
 }
 
 std::string& AppOverride() {
-    static std::string folder;
-    return folder;
+    return Context().folders.appOverride;
 }
 
 // "/data/" + "/app" would give a doubled slash; the root itself keeps its one slash.
@@ -52,8 +51,8 @@ std::string PersistentDataFolder() {
 }
 
 // Silent: the caller knows whether a missing folder matters and says so once.
-bool EnsurePersistentDataFolder(std::string* why) {
-    return CreateFolder(PersistentDataFolder(), why);
+Outcome<void> EnsurePersistentDataFolder() {
+    return CreateFolder(PersistentDataFolder());
 }
 
 void SetPersistentDataFolderOverride(std::string folder) {

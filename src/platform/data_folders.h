@@ -4,6 +4,8 @@
 // `--data-dir` and tests point them at their own folders.
 #include <string>
 
+#include "platform/failure.h"
+
 namespace engine {
 
 /// The player's data folder: the override if set, else ResolveDataFolder() over the
@@ -11,7 +13,7 @@ namespace engine {
 std::string PersistentDataFolder();
 /// Creates PersistentDataFolder() and its parents if missing; true if it exists afterwards.
 /// Reports nothing itself; *why says what failed.
-bool EnsurePersistentDataFolder(std::string* why = nullptr);
+Outcome<void> EnsurePersistentDataFolder();
 /// Makes PersistentDataFolder() return `folder`; "" clears the override.
 void SetPersistentDataFolderOverride(std::string folder);
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend/engine_context.h"
 #include "platform/files.h"
 
 extern char** environ;
@@ -23,11 +24,8 @@ namespace engine {
 
 namespace {
 
-FileManager* gFileManager = nullptr;  // nullptr: xdg-open
-
 std::string& PicturesOverride() {
-    static std::string folder;
-    return folder;
+    return Context().folders.picturesOverride;
 }
 
 std::string EnvOrEmpty(const char* name) {
@@ -122,11 +120,11 @@ std::string SaveNumberedCopy(const std::string& source, const std::string& folde
 }
 
 FileManager* UseFileManager(FileManager* manager) {
-    return std::exchange(gFileManager, manager);
+    return std::exchange(Context().folders.fileManager, manager);
 }
 
 bool OpenInFileManager(const std::string& folder) {
-    if (gFileManager) return gFileManager->Open(folder);
+    if (FileManager* manager = Context().folders.fileManager) return manager->Open(folder);
     if (!FolderExists(folder)) return false;
     // The folder goes to xdg-open as one argument, never through a shell.
     std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(folder.c_str()),

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/backend/engine_context.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/render_device.h"
@@ -17,8 +18,7 @@ namespace engine {
 namespace {
 
 DrawSystem*& CurrentDraw() {
-    static DrawSystem* current = nullptr;
-    return current;
+    return Context().draw.current;
 }
 
 // Submitted sprites sort after renderers with the same z and sort order.

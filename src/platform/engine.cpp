@@ -1,5 +1,6 @@
 #include "platform/engine.h"
 
+#include "platform/app_control.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -32,8 +33,10 @@ void PreferenceFlushSystem::Settle(const char* when) {
 }
 
 Engine::Engine(EngineOptions options) : draw(options.device), audio(std::move(options.audio)) {
-    // Keys held for an engine before this one are not held for this one.
+    // Keys held for an engine before this one are not held for this one, nor is a quit it was
+    // asked for.
     Input::Reset();
+    AppControl::ClearQuitRequest();
     World::SetCurrent(&world);
     world.AddSystem(&physics);
     world.AddSystem(&ui);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/backend/engine_context.h"
+
 namespace engine {
 namespace {
 
@@ -129,8 +131,6 @@ class PosixFileSystem final : public FileSystem {
     }
 };
 
-FileSystem* gInstalled = nullptr;
-
 }  // namespace
 
 FileSystem& RealFileSystem() {
@@ -139,11 +139,12 @@ FileSystem& RealFileSystem() {
 }
 
 FileSystem& Files() {
-    return gInstalled ? *gInstalled : RealFileSystem();
+    FileSystem* installed = Context().files.installed;
+    return installed ? *installed : RealFileSystem();
 }
 
 void UseFileSystem(FileSystem* files) {
-    gInstalled = files;
+    Context().files.installed = files;
 }
 
 }  // namespace engine

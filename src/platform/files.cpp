@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend/engine_context.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"
 
@@ -17,8 +17,6 @@ namespace engine {
 namespace {
 
 constexpr char kTemporaryMark[] = ".tmp-";
-// Hears every replaced file (the browser build copies saves to its storage from here).
-void (*gReplacedListener)(const std::string&) = nullptr;
 
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -73,13 +71,10 @@ bool FolderExists(const std::string& path) {
     return Files().Stat(path, true, info) == 0 && info.kind == FileInfo::Kind::Folder;
 }
 
-bool CreateFolder(const std::string& path, std::string* why) {
-    const auto fail = [&](std::string reason) {
-        if (why) *why = std::move(reason);
-        return false;
-    };
+Outcome<void> CreateFolder(const std::string& path) {
+    const auto fail = [](std::string reason) { return Failure{std::move(reason)}; };
     if (path.empty()) return fail("no folder named");
-    if (FolderExists(path)) return true;
+    if (FolderExists(path)) return {};
     // Walk from the root so every missing parent is made in order. Each new folder is synced
     // into its parent, or a power cut after a new player's first save could lose the folder
     // with the files in it.
@@ -97,7 +92,7 @@ bool CreateFolder(const std::string& path, std::string* why) {
         if (!make(path.substr(0, pos))) return fail(failed + ": " + ErrorText(error));
     if (!make(path)) return fail(failed + ": " + ErrorText(error));
     if (!FolderExists(path)) return fail(path + ": something other than a folder is there");
-    return true;
+    return {};
 }
 
 StoredFile ReadStoredFile(const std::string& path, std::size_t maxBytes) {
@@ -156,19 +151,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return std::move(file.text);
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error,
-                     bool* inPlace) {
+Outcome<void> WriteFileAtomic(const std::string& path, std::string_view data, bool* inPlace) {
     if (inPlace) *inPlace = false;
-    const auto fail = [&](std::string reason) {
-        if (error) *error = std::move(reason);
-        return false;
-    };
+    const auto fail = [](std::string reason) { return Failure{std::move(reason)}; };
     if (path.empty()) return fail("empty path");
     // Unique per process and per call, so two writers can never publish each other's halves
     // (the save writer and the game's thread may both write at once).
-    static std::atomic<unsigned long> serial{0};
-    const std::string tmp =
-        path + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    const std::string tmp = path + kTemporaryMark + std::to_string(::getpid()) + "-" +
+                            std::to_string(++Context().files.temporarySerial);
     FileSystem& files = Files();
     int fd = -1;
     if (const int rc = files.CreateNew(tmp, fd); rc != 0)
@@ -204,8 +194,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
     if (inPlace) *inPlace = true;
     const int rc = files.SyncFolder(ParentFolder(path));
     if (rc != 0 && !FolderSyncUnsupported(rc)) return fail(StepError("sync folder", rc));
-    if (gReplacedListener) gReplacedListener(path);
-    return true;
+    // The browser build copies saves to its storage from here.
+    if (auto* listener = Context().files.replacedListener) listener(path);
+    return {};
 }
 
 void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& ownFiles) {
@@ -236,7 +227,7 @@ std::string MoveAside(const std::string& path, const std::string& why) {
 }
 
 void SetFileReplacedListener(void (*listener)(const std::string& path)) {
-    gReplacedListener = listener;
+    Context().files.replacedListener = listener;
 }
 
 }  // namespace engine

@@ -8,15 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace engine {
 
 /// True if `path` names a regular file (symlinks followed).
 bool FileExists(const std::string& path);
 /// True if `path` names a folder (symlinks followed).
 bool FolderExists(const std::string& path);
-/// Creates `path` and any missing parents; true if the folder exists afterwards. Otherwise
-/// *why says which step failed and how ("/a/b: Permission denied").
-bool CreateFolder(const std::string& path, std::string* why = nullptr);
+/// Creates `path` and any missing parents; succeeds if the folder exists afterwards. Otherwise
+/// the failure says which step failed and how ("/a/b: Permission denied").
+Outcome<void> CreateFolder(const std::string& path);
 /// The whole file as bytes; nullopt if it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
@@ -38,12 +40,12 @@ StoredFile ReadStoredFile(const std::string& path, std::size_t maxBytes);
 
 /// Replaces `path` with `data` so that a crash or failure never leaves a torn file: writes a
 /// temporary file of a name unique to this process and call, syncs it, renames it over `path`,
-/// then syncs the folder. On failure a short reason goes to *error and the temporary is
-/// removed; the old file is untouched unless only the folder sync failed, in which case the new
-/// content is in place but may not survive a power loss (still reported as a failure, with
-/// *inPlace set so the caller does not claim the old file was kept).
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr,
-                     bool* inPlace = nullptr);
+/// then syncs the folder. On failure the reason is short and the temporary is removed; the old
+/// file is untouched unless only the folder sync failed, in which case the new content is in
+/// place but may not survive a power loss (still a failure, with *inPlace set so the caller
+/// does not claim the old file was kept).
+Outcome<void> WriteFileAtomic(const std::string& path, std::string_view data,
+                              bool* inPlace = nullptr);
 
 /// Called after every successful WriteFileAtomic with the path it replaced; the browser build
 /// copies the saved-data folder to the browser's storage from here. nullptr removes it.

@@ -68,15 +68,8 @@ struct Image : std::enable_shared_from_this<Image> {
     }
     /// How many times pixels were read again in this process: each one is a cost paid in
     /// the frame that needed them.
-    static std::atomic<std::uint64_t>& PixelsReadAgain() {
-        static std::atomic<std::uint64_t> count{0};
-        return count;
-    }
-    static std::uint64_t NextId() {
-        // Atomic: atlases are decoded on a thread of their own while the game makes pictures.
-        static std::atomic<std::uint64_t> next{1};
-        return next.fetch_add(1, std::memory_order_relaxed);
-    }
+    static std::atomic<std::uint64_t>& PixelsReadAgain();
+    static std::uint64_t NextId();
 
   private:
     mutable bool pixelsLetGo_ = false;

@@ -5,20 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend/engine_context.h"
+
 namespace engine {
 
 namespace {
 
-constexpr size_t kKeySlots = 64;
+constexpr size_t kKeySlots = EngineContext::InputPart::kKeySlots;
 
-struct KeyState {
-    std::bitset<kKeySlots> held, down, up;
-    std::string typed;
-};
-
-KeyState& State() {
-    static KeyState state;
-    return state;
+EngineContext::InputPart& State() {
+    return Context().input;
 }
 
 bool Slot(Key key, size_t& slot) {
@@ -27,8 +23,7 @@ bool Slot(Key key, size_t& slot) {
 }
 
 std::vector<std::pair<std::string, Key>>& Buttons() {
-    static std::vector<std::pair<std::string, Key>> buttons;
-    return buttons;
+    return Context().input.buttons;
 }
 
 Key ButtonKey(std::string_view name) {
@@ -42,7 +37,7 @@ Key ButtonKey(std::string_view name) {
 void Input::KeyEvent(Key key, bool isDown) {
     size_t s;
     if (!Slot(key, s)) return;
-    KeyState& st = State();
+    auto& st = State();
     if (isDown && !st.held[s]) st.down[s] = true;
     if (!isDown && st.held[s]) st.up[s] = true;
     st.held[s] = isDown;
@@ -55,7 +50,10 @@ void Input::NewFrame() {
 }
 
 void Input::Reset() {
-    State() = KeyState{};
+    // The game's bindings stay: they are made once, before any engine.
+    auto& st = State();
+    st.held.reset();
+    NewFrame();
 }
 
 bool Input::KeyDown(Key key) {

@@ -267,16 +267,11 @@ void JsonWriter::Bool(bool v) {
 }
 
 std::optional<nlohmann::json> ParseJson(std::string_view text) {
-    std::string why;
-    return ParseJson(text, &why, nullptr);
+    return ParseJson(text, nullptr).Value();
 }
 
-std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* whyNot,
-                                        ReadProblems* problems) {
-    const auto refuse = [&](std::string why) -> std::optional<nlohmann::json> {
-        if (whyNot) *whyNot = std::move(why);
-        return std::nullopt;
-    };
+Outcome<nlohmann::json> ParseJson(std::string_view text, ReadProblems* problems) {
+    const auto refuse = [](std::string why) { return Failure{std::move(why)}; };
     const auto at = [](size_t byte) { return " at byte " + std::to_string(byte); };
     // The parser takes a NUL for the end of the input and would accept whatever follows it.
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos)

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace engine {
 
 /// Shortest decimal text that reads back to exactly `v` both through std::strtof and through a
@@ -66,13 +68,12 @@ class ReadProblems {
 /// byte anywhere, arrays and objects nested more than 64 deep).
 /// Never throws.
 std::optional<nlohmann::json> ParseJson(std::string_view text);
-/// The same, for a stored record read leniently: what made the text unusable goes to *whyNot
+/// The same, for a stored record read leniently: the failure says what made the text unusable
 /// ("nested deeper than 64", "not valid UTF-8 at byte 12", ...). A number too large for any
 /// value (1e999, a 5,000-digit integer) does not cost the whole text: it reads as null, which
 /// the record's reader then refuses as it would any value of the wrong kind, and *problems
 /// names it. A key met twice in one object keeps its last value, and *problems says so.
-std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* whyNot,
-                                        ReadProblems* problems);
+Outcome<nlohmann::json> ParseJson(std::string_view text, ReadProblems* problems);
 
 /// An array whose every element passes ReadInt. Leaves `out` untouched and returns false
 /// otherwise.

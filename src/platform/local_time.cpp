@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/backend/engine_context.h"
+
 namespace engine {
 namespace {
-
-WallClock* gClock = nullptr;  // nullptr: the system's
 
 // Proleptic Gregorian day counts (days since 1970-01-01), pure arithmetic so day stepping never
 // depends on time zones or daylight-saving jumps.
@@ -35,7 +35,8 @@ void CivilFromDays(long long z, int& year, int& month, int& day) {
 }  // namespace
 
 LocalDateTime Now() {
-    const std::time_t now = gClock ? gClock->SecondsSinceEpoch() : std::time(nullptr);
+    WallClock* clock = Context().random.clock;
+    const std::time_t now = clock ? clock->SecondsSinceEpoch() : std::time(nullptr);
     std::tm tm{};
     if (!localtime_r(&now, &tm)) return LocalDateTime{};
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
@@ -84,7 +85,7 @@ std::string FormatTimeSpan(double seconds) {
 }
 
 WallClock* UseWallClock(WallClock* clock) {
-    return std::exchange(gClock, clock);
+    return std::exchange(Context().random.clock, clock);
 }
 
 }  // namespace engine

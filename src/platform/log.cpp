@@ -5,24 +5,21 @@
 #include <utility>
 
 #include "platform/app_identity.h"
+#include "platform/backend/engine_context.h"
 
 namespace engine {
 namespace {
 LogSink& DebugSink() {
-    static LogSink sink;
-    return sink;
+    return Context().log.debug;
 }
 LogSink& DiagSink() {
-    static LogSink sink;
-    return sink;
+    return Context().log.diagnostics;
 }
 LogSink& NoticeSink() {
-    static LogSink sink;
-    return sink;
+    return Context().log.notices;
 }
 std::vector<std::string>& Pending() {
-    static std::vector<std::string> pending;
-    return pending;
+    return Context().log.pendingNotices;
 }
 }  // namespace
 

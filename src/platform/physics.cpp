@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/engine_context.h"
+
 namespace engine {
 namespace {
 
-PhysicsSystem* gPhysics = nullptr;
+// The physics system of the current engine, or nullptr while none is built.
+PhysicsSystem*& Live() {
+    return Context().physics.current;
+}
 
 std::vector<std::string>& LayerNames() {
-    static std::vector<std::string> names{"Default"};
-    return names;
+    return Context().physics.layerNames;
 }
 
 /// Pose of `o` in the frame of `root` (an ancestor or itself), composed from local transforms.
@@ -71,7 +75,7 @@ std::uint32_t LayerMaskOf(std::initializer_list<std::string_view> names) {
 // ---------------------------------------------------------------- Rigidbody2D
 
 void Rigidbody2D::EnsureBody() {
-    if (body_ != kNone || !gPhysics) return;
+    if (body_ != kNone || !Live()) return;
     BodyDef def;
     def.type = type;
     Vec3 p = object().Position();
@@ -81,17 +85,17 @@ void Rigidbody2D::EnsureBody() {
     def.linearDamping = linearDamping;
     def.angularDamping = angularDamping;
     def.user = this;
-    body_ = gPhysics->backend_->CreateBody(def);
+    body_ = Live()->backend_->CreateBody(def);
     appliedType_ = type;
     appliedLinearDamping_ = linearDamping;
     appliedAngularDamping_ = angularDamping;
     pushedVersion_ = object().TransformVersion();
-    gPhysics->bodies_.push_back(Ref<Rigidbody2D>(this));
+    Live()->bodies_.push_back(Ref<Rigidbody2D>(this));
 }
 
 void Rigidbody2D::ApplySettings() {
-    if (body_ == kNone || !gPhysics) return;
-    PhysicsWorld& w = *gPhysics->backend_;
+    if (body_ == kNone || !Live()) return;
+    PhysicsWorld& w = *Live()->backend_;
     if (type != appliedType_) {
         w.SetBodyType(body_, type);
         appliedType_ = type;
@@ -110,53 +114,52 @@ void Rigidbody2D::ApplySettings() {
 
 void Rigidbody2D::SetSimulated(bool on) {
     simulated_ = on;
-    if (body_ != kNone && gPhysics)
-        gPhysics->backend_->SetSimulated(body_, on && IsActiveAndEnabled());
+    if (body_ != kNone && Live()) Live()->backend_->SetSimulated(body_, on && IsActiveAndEnabled());
 }
 
 // A kick right after the body was made must see the type, mass and shapes set by scene code.
 void Rigidbody2D::AddImpulse(Vec2 impulse) {
-    if (body_ == kNone || !gPhysics) return;
-    gPhysics->SyncTransforms();
-    gPhysics->backend_->ApplyLinearImpulse(body_, impulse);
+    if (body_ == kNone || !Live()) return;
+    Live()->SyncTransforms();
+    Live()->backend_->ApplyLinearImpulse(body_, impulse);
 }
 
 void Rigidbody2D::AddAngularImpulse(float impulse) {
-    if (body_ == kNone || !gPhysics) return;
-    gPhysics->SyncTransforms();
-    gPhysics->backend_->ApplyAngularImpulse(body_, impulse);
+    if (body_ == kNone || !Live()) return;
+    Live()->SyncTransforms();
+    Live()->backend_->ApplyAngularImpulse(body_, impulse);
 }
 
 Vec2 Rigidbody2D::Velocity() const {
-    return body_ != kNone && gPhysics ? gPhysics->backend_->Velocity(body_) : Vec2{};
+    return body_ != kNone && Live() ? Live()->backend_->Velocity(body_) : Vec2{};
 }
 
 float Rigidbody2D::AngularVelocity() const {
-    return body_ != kNone && gPhysics ? gPhysics->backend_->AngularVelocityDeg(body_) : 0.0f;
+    return body_ != kNone && Live() ? Live()->backend_->AngularVelocityDeg(body_) : 0.0f;
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v, float angularDeg) {
-    if (body_ == kNone || !gPhysics) return;
-    gPhysics->SyncTransforms();
-    gPhysics->backend_->SetVelocity(body_, v, angularDeg);
+    if (body_ == kNone || !Live()) return;
+    Live()->SyncTransforms();
+    Live()->backend_->SetVelocity(body_, v, angularDeg);
 }
 
 void Rigidbody2D::OnEnabled() {
     EnsureBody();
-    if (body_ != kNone && gPhysics) {
+    if (body_ != kNone && Live()) {
         Vec3 p = object().Position();
-        gPhysics->backend_->SetBodyTransform(body_, {p.x, p.y}, object().Rotation().ZAngle());
+        Live()->backend_->SetBodyTransform(body_, {p.x, p.y}, object().Rotation().ZAngle());
         pushedVersion_ = object().TransformVersion();
-        gPhysics->backend_->SetSimulated(body_, simulated_);
+        Live()->backend_->SetSimulated(body_, simulated_);
     }
 }
 
 void Rigidbody2D::OnDisabled() {
-    if (body_ != kNone && gPhysics) gPhysics->backend_->SetSimulated(body_, false);
+    if (body_ != kNone && Live()) Live()->backend_->SetSimulated(body_, false);
 }
 
 void Rigidbody2D::OnDestroyed() {
-    if (body_ != kNone && gPhysics) gPhysics->backend_->DestroyBody(body_);
+    if (body_ != kNone && Live()) Live()->backend_->DestroyBody(body_);
     body_ = kNone;
 }
 
@@ -193,8 +196,8 @@ ShapeDef EdgeCollider2D::LocalShape() const {
 }
 
 void Collider2D::Build() {
-    if (!gPhysics) return;
-    PhysicsWorld& w = *gPhysics->backend_;
+    if (!Live()) return;
+    PhysicsWorld& w = *Live()->backend_;
     Rigidbody2D* body = object().GetInParent<Rigidbody2D>();
     if (body && body->IsDestroyed()) body = nullptr;
     BodyId bodyId;
@@ -245,7 +248,7 @@ void Collider2D::Build() {
         w.SetColliderShape(collider_, shape);
     } else {
         collider_ = w.AddCollider(bodyId, shape);
-        gPhysics->byId_[collider_] = Ref<Collider2D>(this);
+        Live()->byId_[collider_] = Ref<Collider2D>(this);
     }
     needsBuild_ = false;
     builtVersion_ = object().TransformVersion();
@@ -254,28 +257,28 @@ void Collider2D::Build() {
 
 void Collider2D::Release() {
     needsBuild_ = false;
-    if (!gPhysics) return;
+    if (!Live()) return;
     if (collider_ != kNone) {
-        gPhysics->byId_.erase(collider_);
-        gPhysics->backend_->DestroyCollider(collider_);
+        Live()->byId_.erase(collider_);
+        Live()->backend_->DestroyCollider(collider_);
     }
-    if (ownBody_ != kNone) gPhysics->backend_->DestroyBody(ownBody_);
+    if (ownBody_ != kNone) Live()->backend_->DestroyBody(ownBody_);
     collider_ = kNone;
     ownBody_ = kNone;
 }
 
 void Collider2D::OnEnabled() {
-    if (!gPhysics) return;
+    if (!Live()) return;
     if (collider_ == kNone) {
         needsBuild_ = true;
-        gPhysics->colliders_.push_back(Ref<Collider2D>(this));
+        Live()->colliders_.push_back(Ref<Collider2D>(this));
         return;
     }
-    gPhysics->backend_->SetColliderEnabled(collider_, true);
+    Live()->backend_->SetColliderEnabled(collider_, true);
 }
 
 void Collider2D::OnDisabled() {
-    if (gPhysics && collider_ != kNone) gPhysics->backend_->SetColliderEnabled(collider_, false);
+    if (Live() && collider_ != kNone) Live()->backend_->SetColliderEnabled(collider_, false);
 }
 
 void Collider2D::OnDestroyed() {
@@ -292,11 +295,11 @@ bool HingeJoint2D::Changed() const {
 }
 
 void HingeJoint2D::Apply() {
-    if (!gPhysics) return;
+    if (!Live()) return;
     Rigidbody2D* own = Get<Rigidbody2D>();
     if (!own) return;
     own->EnsureBody();
-    PhysicsWorld& w = *gPhysics->backend_;
+    PhysicsWorld& w = *Live()->backend_;
     Rigidbody2D* other = connected_.get();
     if (other) other->EnsureBody();
     if (joint_ == kNone) {
@@ -340,41 +343,41 @@ void HingeJoint2D::SetMotorSpeed(float degreesPerSecond) {
 }
 
 float HingeJoint2D::JointSpeed() const {
-    if (joint_ == kNone || !gPhysics) return 0;
-    return gPhysics->backend_->HingeAngularSpeedDeg(joint_);
+    if (joint_ == kNone || !Live()) return 0;
+    return Live()->backend_->HingeAngularSpeedDeg(joint_);
 }
 
 void HingeJoint2D::OnEnabled() {
-    if (gPhysics && joint_ == kNone) gPhysics->hinges_.push_back(Ref<HingeJoint2D>(this));
+    if (Live() && joint_ == kNone) Live()->hinges_.push_back(Ref<HingeJoint2D>(this));
 }
 
 void HingeJoint2D::OnDisabled() {
-    if (joint_ != kNone && gPhysics) {
-        gPhysics->backend_->SetHingeEnabled(joint_, false);
+    if (joint_ != kNone && Live()) {
+        Live()->backend_->SetHingeEnabled(joint_, false);
         appliedEnabled_ = false;
     }
 }
 
 void HingeJoint2D::OnDestroyed() {
-    if (joint_ != kNone && gPhysics) gPhysics->backend_->DestroyJoint(joint_);
+    if (joint_ != kNone && Live()) Live()->backend_->DestroyJoint(joint_);
     joint_ = kNone;
 }
 
 // ---------------------------------------------------------------- queries
 
 Collider2D* Physics2D::OverlapPoint(Vec2 point, std::uint32_t layerMask) {
-    if (!gPhysics) return nullptr;
-    gPhysics->SyncTransforms();
-    auto id = gPhysics->Backend().OverlapPoint(point, layerMask);
-    return id ? gPhysics->ColliderFor(*id) : nullptr;
+    if (!Live()) return nullptr;
+    Live()->SyncTransforms();
+    auto id = Live()->Backend().OverlapPoint(point, layerMask);
+    return id ? Live()->ColliderFor(*id) : nullptr;
 }
 
 std::vector<RaycastHit2D> Physics2D::LinecastAll(Vec2 a, Vec2 b, std::uint32_t layerMask) {
     std::vector<RaycastHit2D> out;
-    if (!gPhysics) return out;
-    gPhysics->SyncTransforms();
-    for (const RayHit& h : gPhysics->Backend().LinecastAll(a, b, layerMask)) {
-        if (Collider2D* c = gPhysics->ColliderFor(h.collider))
+    if (!Live()) return out;
+    Live()->SyncTransforms();
+    for (const RayHit& h : Live()->Backend().LinecastAll(a, b, layerMask)) {
+        if (Collider2D* c = Live()->ColliderFor(h.collider))
             out.push_back({c, h.point, h.normal, h.fraction});
     }
     return out;
@@ -383,15 +386,15 @@ std::vector<RaycastHit2D> Physics2D::LinecastAll(Vec2 a, Vec2 b, std::uint32_t l
 // ---------------------------------------------------------------- PhysicsSystem
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world), backend_(PhysicsWorld::Create()) {
-    gPhysics = this;
+    Live() = this;
 }
 
 PhysicsSystem::~PhysicsSystem() {
-    if (gPhysics == this) gPhysics = nullptr;
+    if (Live() == this) Live() = nullptr;
 }
 
 PhysicsSystem* PhysicsSystem::Current() {
-    return gPhysics;
+    return Live();
 }
 
 Collider2D* PhysicsSystem::ColliderFor(ColliderId id) const {

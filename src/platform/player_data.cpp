@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/app_identity.h"
+#include "platform/backend/engine_context.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
@@ -14,12 +15,9 @@
 namespace engine {
 namespace {
 
-int gLock = -1;
-// The folder this process took, as it was when taken: the lock holds on it and not on the
-// path, so a folder deleted (and perhaps made again by another game) must be noticed.
-std::string gFolder;
-FileInfo gFolderInfo;
-bool gFolderKnown = false;
+EngineContext::PlayerDataPart& Taken() {
+    return Context().playerData;
+}
 
 std::vector<std::string> OwnFiles() {
     std::vector<std::string> own = ThisApp().storedFiles;
@@ -27,27 +25,28 @@ std::vector<std::string> OwnFiles() {
     return own;
 }
 
-// What became of the folder at the path, or "" while it is still the one taken.
-std::string FolderLost() {
+// Whether the folder at the path is still the one taken; the failure says what became of it.
+Outcome<void> StillTheFolderTaken() {
     FileInfo now;
-    const int rc = Files().Stat(gFolder, true, now);
-    if (rc == ENOENT || rc == ENOTDIR) return "was deleted or moved away while the game ran";
+    const int rc = Files().Stat(Taken().folder, true, now);
+    if (rc == ENOENT || rc == ENOTDIR)
+        return Failure{"was deleted or moved away while the game ran"};
     // Any other error is the disk's: the save's own writes meet it and say so.
-    if (rc != 0) return "";
-    if (now.kind != FileInfo::Kind::Folder || now.device != gFolderInfo.device ||
-        now.inode != gFolderInfo.inode)
-        return "was replaced by another folder while the game ran";
-    return "";
+    if (rc != 0) return {};
+    if (now.kind != FileInfo::Kind::Folder || now.device != Taken().folderInfo.device ||
+        now.inode != Taken().folderInfo.inode)
+        return Failure{"was replaced by another folder while the game ran"};
+    return {};
 }
 
 // Saving into a folder that is no longer the one locked could write over what another game
 // keeps there now (or recreate a folder the player deleted), so the session stops saving.
 bool StillOurFolder() {
-    if (!gFolderKnown) return true;
-    const std::string lost = FolderLost();
-    if (lost.empty()) return true;
-    gFolderKnown = false;
-    const std::string why = "the data folder " + gFolder + " " + lost;
+    if (!Taken().folderKnown) return true;
+    const Outcome<void> still = StillTheFolderTaken();
+    if (still) return true;
+    Taken().folderKnown = false;
+    const std::string why = "the data folder " + Taken().folder + " " + still.Reason();
     Prefs().SetReadOnly(why);
     Notice(why +
                "; progress from now on is not saved, so nothing another game keeps there is "
@@ -57,9 +56,9 @@ bool StillOurFolder() {
 }
 
 void TakeFolder(const std::string& folder) {
-    gFolder = folder;
-    gFolderKnown =
-        Files().Stat(folder, true, gFolderInfo) == 0 && gFolderInfo.kind == FileInfo::Kind::Folder;
+    Taken().folder = folder;
+    Taken().folderKnown = Files().Stat(folder, true, Taken().folderInfo) == 0 &&
+                          Taken().folderInfo.kind == FileInfo::Kind::Folder;
 }
 
 }  // namespace
@@ -68,19 +67,19 @@ void OpenPlayerData() {
     ClosePlayerData();
     const std::string folder = PersistentDataFolder();
     const std::string prefsPath = folder + "/" + kPreferencesFileName;
-    if (std::string why; !EnsurePersistentDataFolder(&why)) {
+    if (const Outcome<void> made = EnsurePersistentDataFolder(); !made) {
         Prefs().Open(prefsPath, "cannot create the data folder " + folder);
-        Notice(
-            "cannot create the data folder " + folder + " (" + why + "); progress will not be kept",
-            kNoFolderShown);
+        Notice("cannot create the data folder " + folder + " (" + made.Reason() +
+                   "); progress will not be kept",
+               kNoFolderShown);
         return;
     }
-    const int rc = Files().LockFolder(folder, gLock);
+    const int rc = Files().LockFolder(folder, Taken().lock);
     if (rc == EWOULDBLOCK) {
         // The other game may be writing; reading is still safe, since every file there is
         // replaced whole. Nothing is moved or removed there either: the folder is the other
         // game's.
-        gLock = -1;
+        Taken().lock = -1;
         const std::string inUse =
             "the data folder " + folder + " is in use by another " + ThisApp().title;
         Notice(inUse + "; this game plays on but saves nothing", kInUseShown);
@@ -88,7 +87,7 @@ void OpenPlayerData() {
         return;
     }
     if (rc != 0) {
-        gLock = -1;
+        Taken().lock = -1;
         Diagnostic("cannot lock the data folder " + folder + " (" + ErrorText(rc) +
                    "); saving without the lock");
     } else {
@@ -101,10 +100,10 @@ void OpenPlayerData() {
 
 void ClosePlayerData() {
     Prefs().Close();
-    if (gLock >= 0) Files().Close(gLock);
-    gLock = -1;
-    gFolderKnown = false;
-    gFolder.clear();
+    if (Taken().lock >= 0) Files().Close(Taken().lock);
+    Taken().lock = -1;
+    Taken().folderKnown = false;
+    Taken().folder.clear();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/backend/engine_context.h"
 #include "platform/files.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
@@ -15,7 +16,6 @@ namespace engine {
 namespace {
 
 constexpr int kFormatVersion = 1;
-std::uint64_t gOpenings = 0;  // counts every Open of every store
 
 std::string ParentFolder(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -49,7 +49,7 @@ void Preferences::Open(const std::string& filePath, std::string readOnlyWhy) {
     readOnlyReason_.clear();
     writeCheck_ = nullptr;
     changes_ = written_ = 0;
-    opening_ = ++gOpenings;
+    opening_ = ++Context().preferences.openings;
     writing_ = 0;
     held_ = false;
     failing_ = false;
@@ -76,10 +76,10 @@ void Preferences::Open(const std::string& filePath, std::string readOnlyWhy) {
         case StoredFile::State::Read:
             break;
     }
-    std::string why, problems;
+    std::string problems;
     Refusal refusal = Refusal::None;
-    if (!LoadText(file.text, &why, &problems, &refusal)) {
-        SetAside(why, refusal);
+    if (const Outcome<void> loaded = LoadText(file.text, &problems, &refusal); !loaded) {
+        SetAside(loaded.Reason(), refusal);
     } else if (!problems.empty()) {
         Diagnostic("the preferences file " + filePath + " is used, but " + problems +
                    " (what cannot be used takes its default)");
@@ -186,14 +186,11 @@ std::optional<Preferences::Copy> Preferences::TakeCopy(bool evenIfHeld) const {
     return Copy{path_, SaveText(), changes_, opening_};
 }
 
-bool Preferences::WriteCopy(const Copy& copy, std::string* error, bool* inPlace) {
+Outcome<void> Preferences::WriteCopy(const Copy& copy, bool* inPlace) {
     if (inPlace) *inPlace = false;
     const std::string folder = ParentFolder(copy.path);
-    if (!CreateFolder(folder)) {
-        if (error) *error = "cannot create folder " + folder;
-        return false;
-    }
-    return WriteFileAtomic(copy.path, copy.text, error, inPlace);
+    if (!CreateFolder(folder)) return Failure{"cannot create folder " + folder};
+    return WriteFileAtomic(copy.path, copy.text, inPlace);
 }
 
 void Preferences::CopyWritten(const Copy& copy, bool ok, const std::string& reason, bool report,
@@ -217,7 +214,11 @@ std::shared_ptr<const Preferences::WriteResult> Preferences::HandOver(const Copy
     auto result = std::make_shared<WriteResult>();
     ++writing_;
     Saves().Submit(
-        [copy, result] { result->ok = WriteCopy(copy, &result->reason, &result->inPlace); },
+        [copy, result] {
+            const Outcome<void> written = WriteCopy(copy, &result->inPlace);
+            result->ok = static_cast<bool>(written);
+            result->reason = written.Reason();
+        },
         [this, life = std::weak_ptr<int>(life_), copy, result, report] {
             if (life.expired() || copy.opening != opening_) return;
             --writing_;
@@ -272,17 +273,15 @@ void Preferences::Close() {
     failing_ = false;
 }
 
-bool Preferences::LoadText(std::string_view text, std::string* whyNot, std::string* problems,
-                           Refusal* refusal) {
+Outcome<void> Preferences::LoadText(std::string_view text, std::string* problems,
+                                    Refusal* refusal) {
     const auto refuse = [&](Refusal kind, std::string why) {
-        if (whyNot) *whyNot = std::move(why);
         if (refusal) *refusal = kind;
-        return false;
+        return Failure{std::move(why)};
     };
     ReadProblems found;
-    std::string parseError;
-    const std::optional<nlohmann::json> doc = ParseJson(text, &parseError, &found);
-    if (!doc) return refuse(Refusal::Damaged, parseError);
+    const Outcome<nlohmann::json> doc = ParseJson(text, &found);
+    if (!doc) return refuse(Refusal::Damaged, doc.Reason());
     if (!doc->is_object()) return refuse(Refusal::Damaged, "not a JSON object");
     if (!doc->empty() && !doc->contains("version") && !doc->contains("ints") &&
         !doc->contains("floats") && !doc->contains("strings"))
@@ -339,7 +338,7 @@ bool Preferences::LoadText(std::string_view text, std::string* whyNot, std::stri
     entries_ = std::move(loaded);
     if (problems) *problems = found.Text();
     if (refusal) *refusal = Refusal::None;
-    return true;
+    return {};
 }
 
 std::string Preferences::SaveText() const {
@@ -366,17 +365,13 @@ std::string Preferences::SaveText() const {
     return w.Text();
 }
 
-namespace {
-Preferences* gInstalled = nullptr;  // nullptr: the process's own
-}  // namespace
-
 Preferences& Prefs() {
-    static Preferences own;
-    return gInstalled ? *gInstalled : own;
+    auto& part = Context().preferences;
+    return part.installed ? *part.installed : part.own;
 }
 
 Preferences* UsePreferences(Preferences* store) {
-    return std::exchange(gInstalled, store);
+    return std::exchange(Context().preferences.installed, store);
 }
 
 }  // namespace engine

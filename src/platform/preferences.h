@@ -32,6 +32,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/failure.h"
+
 namespace engine {
 
 class Preferences {
@@ -91,11 +93,11 @@ class Preferences {
         Foreign,  ///< an object with none of the store's members: another program's file
         Newer,    ///< a format newer than this build writes
     };
-    /// Replaces the entries with those of a preference-file text. False (store untouched,
-    /// reason in *whyNot, kind in *refusal) if the text does not parse as a JSON object of this
-    /// store; otherwise what could not be used is described in *problems ("" when nothing).
-    bool LoadText(std::string_view text, std::string* whyNot = nullptr,
-                  std::string* problems = nullptr, Refusal* refusal = nullptr);
+    /// Replaces the entries with those of a preference-file text. A failure (store untouched,
+    /// its kind in *refusal) if the text does not parse as a JSON object of this store;
+    /// otherwise what could not be used is described in *problems ("" when nothing).
+    Outcome<void> LoadText(std::string_view text, std::string* problems = nullptr,
+                           Refusal* refusal = nullptr);
     /// The entries as preference-file text, exactly as Flush writes them.
     std::string SaveText() const;
 
@@ -110,7 +112,7 @@ class Preferences {
     std::optional<Copy> TakeCopy(bool evenIfHeld = false) const;
     /// Writes a copy: its folder if missing, then the atomic replace. Any thread; logs nothing.
     /// *inPlace: the failure came after the new file was put in place.
-    static bool WriteCopy(const Copy& copy, std::string* error, bool* inPlace = nullptr);
+    static Outcome<void> WriteCopy(const Copy& copy, bool* inPlace = nullptr);
     /// Back on the game's thread, what writing `copy` did: a success makes clean the changes it
     /// held (later ones stay dirty); a failure leaves them dirty and, with `report`, says so
     /// once per run of failures. Ignored when the store has been opened again since.

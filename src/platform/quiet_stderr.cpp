@@ -5,17 +5,15 @@
 
 #include <cstdio>
 
-namespace engine {
-namespace {
-bool gShowLibraryLogs = false;
-}  // namespace
+#include "platform/backend/engine_context.h"
 
+namespace engine {
 void ShowLibraryLogs(bool show) {
-    gShowLibraryLogs = show;
+    Context().log.showLibraryLogs = show;
 }
 
 QuietStderr::QuietStderr() {
-    if (gShowLibraryLogs) return;
+    if (Context().log.showLibraryLogs) return;
     std::fflush(stderr);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null < 0) return;

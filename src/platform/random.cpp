@@ -6,14 +6,15 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/backend/engine_context.h"
 #include "platform/math.h"
 
 namespace engine {
 namespace {
 
+// The generator's words live in the engine's context; this is the arithmetic over them.
 struct Xoshiro128 {
-    std::uint32_t s[4];
-    explicit Xoshiro128(std::uint32_t seed) { Reseed(seed); }
+    std::uint32_t (&s)[4];
     void Reseed(std::uint32_t seed) {
         // splitmix32 spreads one seed over the four words.
         for (auto& word : s) {
@@ -38,16 +39,22 @@ struct Xoshiro128 {
     }
 };
 
-Xoshiro128& Generator() {
-    static Xoshiro128 gen(0x7A1C5EEDu);
+constexpr std::uint32_t kFirstSeed = 0x7A1C5EEDu;
+
+Xoshiro128 Generator() {
+    auto& random = Context().random;
+    Xoshiro128 gen{random.state};
+    if (!random.seeded) {
+        gen.Reseed(kFirstSeed);
+        random.seeded = true;
+    }
     return gen;
 }
-RandomSource* gSource = nullptr;  // nullptr: the generator
 
 }  // namespace
 
 float Random::Value() {
-    if (gSource) return Clamp01(gSource->Next());
+    if (RandomSource* source = Context().random.source) return Clamp01(source->Next());
     // 2^24 + 1 equally likely values from 0 to 1 inclusive.
     std::uint32_t v = Generator().Next() % 16777217u;
     return static_cast<float>(v) / 16777216.0f;
@@ -79,7 +86,7 @@ std::uint32_t Random::EntropySeed() {
     return static_cast<std::uint32_t>(mixed >> 32);
 }
 RandomSource* Random::UseSource(RandomSource* source) {
-    return std::exchange(gSource, source);
+    return std::exchange(Context().random.source, source);
 }
 
 }  // namespace engine

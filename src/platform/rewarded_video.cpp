@@ -5,10 +5,12 @@
 #include <functional>
 #include <utility>
 
+#include "platform/backend/engine_context.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/require.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -19,8 +21,7 @@ namespace {
 constexpr float kClipSeconds = 5.0f;
 
 std::unique_ptr<RewardedVideoService>& Slot() {
-    static std::unique_ptr<RewardedVideoService> service;
-    return service;
+    return Context().services.rewardedVideo;
 }
 
 bool AllDigits(const std::string& s) {
@@ -256,14 +257,15 @@ Routine VideoHost::Clip(std::string placementId) {
             co_return;
         }
         const float pulse = 0.5f + 0.5f * std::sin(t * 2 * kPi * 1.1f);
-        if (RectTransform* g = gem_.get()) {
+        if (RectTransform* g = Require(gem_, "the video's gem")) {
             float s = 1.0f + 0.07f * pulse;
             g->object().SetLocalScale({s, s, 1});
             g->object().SetLocalEuler({0, 0, 6.0f * std::sin(t * 1.7f)});
         }
-        if (UiImage* h = halo_.get()) h->color.a = 0.25f + 0.3f * pulse;
-        if (RectTransform* f = barFill_.get()) f->anchorMax.x = Clamp01(1 - t / kClipSeconds);
-        if (Text* c = countdown_.get()) {
+        if (UiImage* h = Require(halo_, "the video's halo")) h->color.a = 0.25f + 0.3f * pulse;
+        if (RectTransform* f = Require(barFill_, "the video's bar"))
+            f->anchorMax.x = Clamp01(1 - t / kClipSeconds);
+        if (Text* c = Require(countdown_, "the video's countdown")) {
             int left = static_cast<int>(std::ceil(kClipSeconds - t - 1e-4f));
             c->text = "Reward in " + std::to_string(std::max(left, 1));
         }

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/backend/engine_context.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -104,10 +105,11 @@ bool SaveWriter::Finish(std::chrono::milliseconds bound) {
 }
 
 SaveWriter& Saves() {
-    // Never destroyed: a write still running when the process ends must not meet a writer
-    // that is gone. Quit waits for it first (SaveWriter::kSettleBound).
-    static SaveWriter* const writer = new SaveWriter;
-    return *writer;
+    // Never destroyed, as the context is not: a write still running when the process ends must
+    // not meet a writer that is gone. Quit waits for it first (SaveWriter::kSettleBound).
+    auto& part = Context().saves;
+    std::call_once(part.made, [&part] { part.writer = std::make_unique<SaveWriter>(); });
+    return *part.writer;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/backend/engine_context.h"
 #include "platform/desktop.h"
 #include "platform/log.h"
 
@@ -10,8 +11,7 @@ namespace engine {
 namespace {
 
 std::unique_ptr<ShareSheet>& Installed() {
-    static std::unique_ptr<ShareSheet> sheet;
-    return sheet;
+    return Context().services.shareSheet;
 }
 
 }  // namespace

@@ -4,60 +4,58 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/backend/engine_context.h"
 
 namespace engine {
 namespace {
-AudioSystem* gAudio = nullptr;
-AudioDevice* gDevice = nullptr;
-float gMasterVolume = 1;
-float gKindVolume[2] = {1, 1};
-float gMusicDuck = 1;
-// Every live source, so a kind's volume and the duck reach the sources already playing.
-std::vector<SoundSource*> gSources;
+EngineContext::AudioPart& Audio() {
+    return Context().audio;
+}
 
 int KindIndex(SoundKind kind) {
     return kind == SoundKind::Music ? 1 : 0;
 }
 
 void Forget(SoundSource* source) {
-    gSources.erase(std::remove(gSources.begin(), gSources.end(), source), gSources.end());
+    Audio().sources.erase(std::remove(Audio().sources.begin(), Audio().sources.end(), source),
+                          Audio().sources.end());
 }
 }  // namespace
 
 float KindVolume(SoundKind kind) {
-    return gKindVolume[KindIndex(kind)];
+    return Audio().kindVolume[KindIndex(kind)];
 }
 
 void SetKindVolume(SoundKind kind, float volume) {
-    gKindVolume[KindIndex(kind)] = Clamp01(volume);
-    for (SoundSource* source : gSources)
-        if (source->kind == kind && gDevice && source->Voice())
-            gDevice->SetVolume(source->Voice(), source->OutputVolume());
+    Audio().kindVolume[KindIndex(kind)] = Clamp01(volume);
+    for (SoundSource* source : Audio().sources)
+        if (source->kind == kind && Audio().device && source->Voice())
+            Audio().device->SetVolume(source->Voice(), source->OutputVolume());
 }
 
 float MusicDuck() {
-    return gMusicDuck;
+    return Audio().musicDuck;
 }
 
 float MasterVolume() {
-    return gDevice ? gDevice->MasterVolume() : gMasterVolume;
+    return Audio().device ? Audio().device->MasterVolume() : Audio().masterVolume;
 }
 void SetMasterVolume(float volume) {
-    gMasterVolume = volume;
-    if (gDevice) gDevice->SetMasterVolume(volume);
+    Audio().masterVolume = volume;
+    if (Audio().device) Audio().device->SetMasterVolume(volume);
 }
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {
-    gAudio = this;
-    gDevice = device_.get();
-    if (gDevice) gDevice->SetMasterVolume(gMasterVolume);
+    Audio().system = this;
+    Audio().device = device_.get();
+    if (Audio().device) Audio().device->SetMasterVolume(Audio().masterVolume);
 }
 
 AudioSystem::~AudioSystem() {
-    if (gAudio == this) {
-        gAudio = nullptr;
-        gDevice = nullptr;
-        gMusicDuck = 1;
+    if (Audio().system == this) {
+        Audio().system = nullptr;
+        Audio().device = nullptr;
+        Audio().musicDuck = 1;
     }
 }
 
@@ -67,20 +65,21 @@ void AudioSystem::OnFrameEnd() {
     // A looping effect (the fire) is a bed under the play, not a moment to make room for.
     bool effectHeard = false;
     if (device_ && KindVolume(SoundKind::Effect) > 0)
-        for (const SoundSource* source : gSources)
+        for (const SoundSource* source : Audio().sources)
             if (source->kind == SoundKind::Effect && !source->loop && source->volume_ > 0 &&
                 source->IsPlaying()) {
                 effectHeard = true;
                 break;
             }
     const float target = effectHeard ? kMusicDuckGain : 1;
-    const float seconds = target < gMusicDuck ? kMusicDuckFallSeconds : kMusicDuckRiseSeconds;
+    const float seconds =
+        target < Audio().musicDuck ? kMusicDuckFallSeconds : kMusicDuckRiseSeconds;
     const float step = (1 - kMusicDuckGain) * dt / seconds;
-    const float duck = target < gMusicDuck ? std::max(target, gMusicDuck - step)
-                                           : std::min(target, gMusicDuck + step);
-    if (duck != gMusicDuck) {
-        gMusicDuck = duck;
-        for (SoundSource* source : gSources)
+    const float duck = target < Audio().musicDuck ? std::max(target, Audio().musicDuck - step)
+                                                  : std::min(target, Audio().musicDuck + step);
+    if (duck != Audio().musicDuck) {
+        Audio().musicDuck = duck;
+        for (SoundSource* source : Audio().sources)
             if (source->kind == SoundKind::Music && source->voice_)
                 device_->SetVolume(source->voice_, source->OutputVolume());
     }
@@ -88,22 +87,22 @@ void AudioSystem::OnFrameEnd() {
 }
 
 AudioDevice* AudioSystem::Device() {
-    return gDevice;
+    return Audio().device;
 }
 
 SoundSource::~SoundSource() {
     Forget(this);
-    if (voice_ && gDevice) gDevice->DestroyVoice(voice_);
+    if (voice_ && Audio().device) Audio().device->DestroyVoice(voice_);
 }
 
 void SoundSource::OnCreated() {
-    gSources.push_back(this);
-    if (gDevice) voice_ = gDevice->CreateVoice();
+    Audio().sources.push_back(this);
+    if (Audio().device) voice_ = Audio().device->CreateVoice();
     Sync();
 }
 
 float SoundSource::OutputVolume() const {
-    return volume_ * KindVolume(kind) * (kind == SoundKind::Music ? gMusicDuck : 1);
+    return volume_ * KindVolume(kind) * (kind == SoundKind::Music ? Audio().musicDuck : 1);
 }
 
 void SoundSource::OnStart() {
@@ -111,46 +110,46 @@ void SoundSource::OnStart() {
 }
 
 void SoundSource::Sync() {
-    if (!gDevice || !voice_) return;
-    gDevice->SetClip(voice_, clip);
-    gDevice->SetLoop(voice_, loop);
-    gDevice->SetPitch(voice_, pitch_);
-    gDevice->SetVolume(voice_, OutputVolume());
+    if (!Audio().device || !voice_) return;
+    Audio().device->SetClip(voice_, clip);
+    Audio().device->SetLoop(voice_, loop);
+    Audio().device->SetPitch(voice_, pitch_);
+    Audio().device->SetVolume(voice_, OutputVolume());
 }
 
 void SoundSource::Play() {
     ++plays_;
     lastPlayed_ = clip;
     playing_ = clip != nullptr;
-    if (gDevice && voice_) {
+    if (Audio().device && voice_) {
         Sync();
-        gDevice->Play(voice_);
+        Audio().device->Play(voice_);
     }
 }
 
 void SoundSource::Stop() {
     playing_ = false;
-    if (gDevice && voice_) gDevice->Stop(voice_);
+    if (Audio().device && voice_) Audio().device->Stop(voice_);
 }
 
 bool SoundSource::IsPlaying() const {
-    if (gDevice && voice_) return gDevice->IsPlaying(voice_);
+    if (Audio().device && voice_) return Audio().device->IsPlaying(voice_);
     return playing_;
 }
 
 void SoundSource::SetPitch(float pitch) {
     pitch_ = pitch;
-    if (gDevice && voice_) gDevice->SetPitch(voice_, pitch);
+    if (Audio().device && voice_) Audio().device->SetPitch(voice_, pitch);
 }
 
 void SoundSource::SetVolume(float volume) {
     volume_ = Clamp01(volume);
-    if (gDevice && voice_) gDevice->SetVolume(voice_, OutputVolume());
+    if (Audio().device && voice_) Audio().device->SetVolume(voice_, OutputVolume());
 }
 
 void SoundSource::SetLoop(bool on) {
     loop = on;
-    if (gDevice && voice_) gDevice->SetLoop(voice_, on);
+    if (Audio().device && voice_) Audio().device->SetLoop(voice_, on);
 }
 
 void SoundSource::OnDisabled() {
@@ -159,7 +158,7 @@ void SoundSource::OnDisabled() {
 
 void SoundSource::OnDestroyed() {
     Forget(this);
-    if (voice_ && gDevice) gDevice->DestroyVoice(voice_);
+    if (voice_ && Audio().device) Audio().device->DestroyVoice(voice_);
     voice_ = 0;
 }
 

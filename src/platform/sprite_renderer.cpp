@@ -1,17 +1,17 @@
 #include "platform/sprite_renderer.h"
 
+#include "platform/backend/engine_context.h"
+
 namespace engine {
 
 namespace {
 
 std::vector<SpriteRenderer*>& List() {
-    static std::vector<SpriteRenderer*> list;
-    return list;
+    return Context().draw.sprites;
 }
 
 std::uint64_t NextSerial() {
-    static std::uint64_t next = 1;
-    return next++;
+    return Context().draw.nextSpriteSerial++;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/engine_context.h"
 #include "platform/camera.h"
 #include "platform/render_device.h"
 #include "platform/world.h"
@@ -106,18 +107,15 @@ bool Invert(const Affine2D& m, Affine2D& out) {
 }
 
 std::vector<Canvas*>& CanvasList() {
-    static std::vector<Canvas*> list;
-    return list;
+    return Context().ui.canvases;
 }
 
 std::vector<Graphic*>& FadingList() {
-    static std::vector<Graphic*> list;
-    return list;
+    return Context().ui.fading;
 }
 
 std::uint64_t NextCanvasSerial() {
-    static std::uint64_t next = 1;
-    return next++;
+    return Context().ui.nextCanvasSerial++;
 }
 
 void EnsureRect(Component& c) {
@@ -155,12 +153,10 @@ void VisitGraphics(const Object& o, const Frame& frame, float groupAlpha, Fn& fn
 }
 
 std::vector<DrawVertex>& ScratchVertices() {
-    static std::vector<DrawVertex> v;
-    return v;
+    return Context().ui.scratchVertices;
 }
 std::vector<int>& ScratchIndices() {
-    static std::vector<int> v;
-    return v;
+    return Context().ui.scratchIndices;
 }
 
 void AddQuadIndices(std::vector<int>& idx, int base) {

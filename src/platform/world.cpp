@@ -5,12 +5,13 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/backend/engine_context.h"
 #include "platform/log.h"
+#include "platform/require.h"
 
 namespace engine {
 
 namespace {
-World* gCurrent = nullptr;
 constexpr double kMaxDelta = 1.0 / 3.0;
 
 // Microseconds since the last call, for the costs of a frame's phases.
@@ -40,22 +41,22 @@ struct World::RoutineSlot {
 };
 
 World& World::Current() {
-    return *gCurrent;
+    return *Require(engine::Context().world.current, "the current world (an engine)");
 }
 World* World::CurrentOrNull() {
-    return gCurrent;
+    return engine::Context().world.current;
 }
 void World::SetCurrent(World* world) {
-    gCurrent = world;
+    engine::Context().world.current = world;
 }
 
 World::World() {
-    if (!gCurrent) gCurrent = this;
+    if (!CurrentOrNull()) SetCurrent(this);
 }
 
 World::~World() {
     DestroyEverything();
-    if (gCurrent == this) gCurrent = nullptr;
+    if (CurrentOrNull() == this) SetCurrent(nullptr);
 }
 
 // ---------------------------------------------------------------- objects

@@ -5,6 +5,8 @@
 #include "game/twirlix_game.h"
 #include "kit/screen_button.h"
 #include "model/tuning.h"
+#include "platform/curve.h"
+#include "platform/require.h"
 #include "platform/sound_source.h"
 #include "play/game_wiring.h"
 
@@ -23,7 +25,7 @@ void BuildGameScene(World& world) {
     game->levelPaintSetsCurve = tuning::LevelPaintSetsCurve();
     refs.game = Ref<TwirlixGame>(game);
     WireGameScene(world, refs);
-    if (Object* tap = refs.tapArea.get())
-        if (auto* button = tap->Get<ScreenButton>())
+    if (Object* tap = Require(refs.tapArea, "the tap area"))
+        if (auto* button = Require(tap->Get<ScreenButton>(), "the tap area's button"))
             button->onTap.AddListener([game] { game->ScreenTap(); }, game);
 }

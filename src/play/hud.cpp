@@ -8,6 +8,7 @@
 #include "game/twirlix_game.h"
 #include "kit/screen_fader.h"
 #include "platform/animator.h"
+#include "platform/require.h"
 #include "platform/rewarded_video.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -41,10 +42,13 @@ void HUD::OnStart() {
     shownScore = 0;
     targetScore_ = game.run.score;
     shownTravelled = targetTravelled_ = game.progress.travelled;
-    if (travelledText) travelledText->text = std::to_string(shownTravelled) + "m";
-    if (levelText) levelText->text = LevelLabel(game.progress.level);
+    if (Text* t = Require(travelledText, "the HUD's distance label"))
+        t->text = std::to_string(shownTravelled) + "m";
+    if (Text* t = Require(levelText, "the HUD's level label"))
+        t->text = LevelLabel(game.progress.level);
     shownCrystals = targetCrystals_ = game.progress.crystals;
-    if (crystalsText) crystalsText->text = std::to_string(shownCrystals);
+    if (Text* t = Require(crystalsText, "the HUD's crystals label"))
+        t->text = std::to_string(shownCrystals);
     // The game raises these where the values change; each registration ends with the HUD.
     game.onScoreChanged.AddListener(
         [this](int score) {
@@ -195,26 +199,27 @@ void HUD::OnDestroyed() {
 }
 
 void HUD::GameOverScreen(bool newHS) {
-    if (UiImage* backdrop = back.get()) {
+    if (UiImage* backdrop = Require(back, "the game-over backdrop")) {
         backdrop->SetAlpha(0);
         backdrop->object().SetActive(true);
         backdrop->CrossFadeAlpha(1, 1);
     }
-    if (scoreText) scoreText->text += "!";
+    if (Text* t = Require(scoreText, "the HUD's score label")) t->text += "!";
     Show(collectedCrystals);
-    if (collectedCrystalsText)
-        collectedCrystalsText->text = std::to_string(TwirlixGame::CrystalsThisSession());
+    if (Text* t = Require(collectedCrystalsText, "the game over's crystals label"))
+        t->text = std::to_string(TwirlixGame::CrystalsThisSession());
     if (TwirlixGame::CrystalsThisSession() > 0 && RewardedVideoService::Get().IsReady(kPlacement))
         Show(watchAdsButton);
     if (animator) animator->SetTrigger("hide_indicators");
     // U+00A0 keeps "NEW HIGHSCORE" and "YOUR HIGHSCORE" from breaking apart.
+    Text* highscore = Require(highScoreText, "the game over's highscore label");
     if (newHS) {
-        if (highScoreText) highScoreText->text = "NEW\u00A0HIGHSCORE!";
+        if (highscore) highscore->text = "NEW\u00A0HIGHSCORE!";
         if (animator) animator->SetBool("highscore", true);
-    } else if (highScoreText) {
-        highScoreText->text = "YOUR\u00A0HIGHSCORE:\n" + std::to_string(TwirlixGame::Highscore());
+    } else if (highscore) {
+        highscore->text = "YOUR\u00A0HIGHSCORE:\n" + std::to_string(TwirlixGame::Highscore());
     }
-    if (highScoreText) highScoreText->object().SetActive(true);
+    if (highscore) highscore->object().SetActive(true);
 }
 
 void HUD::ShowAds() {

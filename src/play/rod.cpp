@@ -12,6 +12,7 @@
 #include "model/tuning.h"
 #include "platform/camera.h"
 #include "platform/math.h"
+#include "platform/require.h"
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
@@ -96,8 +97,10 @@ void Rod::SetLength(float length) {
 
     for (int i = 0; i < 2; ++i) {
         const float y = (i == 0 ? -1.0f : 1.0f) * (length * 0.5f + kBallOffset);
-        if (Object* ball = edges[i].get()) ball->SetLocalPosition({0, y, kDepth});
-        if (HingeJoint2D* hinge = hinges[i].get()) hinge->SetAnchor({0, y});
+        if (Object* ball = Require(edges[i], "a ball of the rod"))
+            ball->SetLocalPosition({0, y, kDepth});
+        if (HingeJoint2D* hinge = Require(hinges[i], "a hinge of the rod"))
+            hinge->SetAnchor({0, y});
     }
 
     if (mainCamera) {
@@ -130,7 +133,7 @@ Rod::Landing Rod::LandingUnderFreeBall() const {
 void Rod::OnTap() {
     isGood = false;
     isNew = false;
-    Object* free = disabledEdge();
+    Object* free = Require(disabledEdge(), "the rod's free ball");
     if (!free) return;
     TapTally& tally = world().Context<GameContext>().run.taps;
     tally.taps = SaturatingAdd(tally.taps, 1);
@@ -145,7 +148,7 @@ void Rod::OnTap() {
         isGood = true;
         TwirlixGame::CountLanding();
         if (camfollowscript) camfollowscript->SetTarget(&collider->object());
-        if (HingeJoint2D* hinge = hinges[disabledEdgeIndex()].get()) {
+        if (HingeJoint2D* hinge = Require(hinges[disabledEdgeIndex()], "the free ball's hinge")) {
             hinge->SetConnectedBody(rigidbody);
             hinge->SetConnectedAnchor(p - collider->object().Position().xy());
         }
@@ -189,8 +192,8 @@ void Rod::SwapEdges() {
 
 void Rod::UpdateMotorsSpeed() {
     const float speed = speedCurve.Evaluate(static_cast<float>(PerfectMultiplier::Multiplier()));
-    if (HingeJoint2D* h = hinges[0].get()) h->SetMotorSpeed(speed);
-    if (HingeJoint2D* h = hinges[1].get()) h->SetMotorSpeed(-speed);
+    if (HingeJoint2D* h = Require(hinges[0], "a hinge of the rod")) h->SetMotorSpeed(speed);
+    if (HingeJoint2D* h = Require(hinges[1], "a hinge of the rod")) h->SetMotorSpeed(-speed);
 }
 
 void Rod::OnNewMultiplier(int value) {

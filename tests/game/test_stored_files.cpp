@@ -272,7 +272,8 @@ TEST_F(StoredFiles, DamagedUnreadableAndOddFilesAreHandledOneByOne) {
             std::string why, problems;
             if (preferences) {
                 engine::Preferences check;
-                EXPECT_TRUE(check.LoadText(written.text, &why, &problems)) << why;
+                const engine::Outcome<void> loaded = check.LoadText(written.text, &problems);
+                EXPECT_TRUE(loaded) << loaded.Reason();
             } else {
                 EXPECT_TRUE(TwirlixGame::RodPaintsData::FromJson(written.text, &why, &problems))
                     << why;

@@ -290,9 +290,9 @@ TEST_F(PersistenceTest, CreateFolderMakesParents) {
         {"", "no folder named"},
     };
     for (const auto& [path, reason] : refused) {
-        std::string why;
-        EXPECT_FALSE(CreateFolder(path, &why)) << path;
-        EXPECT_EQ(why, reason) << path;
+        const Outcome<void> made = CreateFolder(path);
+        EXPECT_FALSE(made) << path;
+        EXPECT_EQ(made.Reason(), reason) << path;
     }
 }
 
@@ -300,20 +300,20 @@ TEST_F(PersistenceTest, FailedAtomicWriteKeepsOldFileAndLeavesNoTemporary) {
     const std::string path = dir_ + "/data.json";
     WriteRaw(path, "old");
     files_.FailWhen(Op::Write, "data.json", ENOSPC);
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomic(path, "new content", &error));
-    EXPECT_FALSE(error.empty());
+    const Outcome<void> full = WriteFileAtomic(path, "new content");
+    EXPECT_FALSE(full);
+    EXPECT_FALSE(full.Reason().empty());
     EXPECT_EQ(ReadWholeFile(path), "old");
     EXPECT_EQ(FolderEntries(dir_), std::vector<std::string>{"data.json"});
 
     files_.Clear();
-    error.clear();
-    EXPECT_FALSE(WriteFileAtomic(dir_ + "/missing/data.json", "x", &error));
-    EXPECT_FALSE(error.empty());
+    const Outcome<void> nowhere = WriteFileAtomic(dir_ + "/missing/data.json", "x");
+    EXPECT_FALSE(nowhere);
+    EXPECT_FALSE(nowhere.Reason().empty());
     // A folder in the way makes the rename fail after the temporary was written.
     ASSERT_TRUE(CreateFolder(dir_ + "/taken"));
     WriteRaw(dir_ + "/taken/inner", "x");
-    EXPECT_FALSE(WriteFileAtomic(dir_ + "/taken", "x", &error));
+    EXPECT_FALSE(WriteFileAtomic(dir_ + "/taken", "x"));
     EXPECT_FALSE(FileExists(dir_ + "/taken.tmp"));
 }
 
@@ -360,10 +360,10 @@ TEST_F(PersistenceTest, TemporaryNamesAreUniqueAndStaleOnesAreCleared) {
 TEST_F(PersistenceTest, AFolderSyncThatFailsIsReportedUnlessUnsupported) {
     const std::string path = dir_ + "/data.json";
     files_.FailWhen(Op::SyncFolder, dir_, EIO);
-    std::string error;
     bool inPlace = false;
-    EXPECT_FALSE(WriteFileAtomic(path, "new", &error, &inPlace));
-    EXPECT_NE(error.find("sync folder"), std::string::npos) << error;
+    const Outcome<void> unsynced = WriteFileAtomic(path, "new", &inPlace);
+    EXPECT_FALSE(unsynced);
+    EXPECT_NE(unsynced.Reason().find("sync folder"), std::string::npos) << unsynced.Reason();
     // The new file is there; a caller must not tell the player the old one was kept.
     EXPECT_TRUE(inPlace);
     EXPECT_EQ(ReadWholeFile(path), "new");
@@ -376,7 +376,7 @@ TEST_F(PersistenceTest, AFolderSyncThatFailsIsReportedUnlessUnsupported) {
         << log_.diagnostics[0];
     EXPECT_EQ(log_.diagnostics[0].find("keeping the previous file"), std::string::npos);
     files_.FailWhen(Op::Write, "data.json", ENOSPC);
-    EXPECT_FALSE(WriteFileAtomic(path, "newest", &error, &inPlace));
+    EXPECT_FALSE(WriteFileAtomic(path, "newest", &inPlace));
     EXPECT_FALSE(inPlace);
     files_.Clear();
     files_.FailWhen(Op::SyncFolder, dir_, EINVAL);

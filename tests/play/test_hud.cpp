@@ -73,6 +73,25 @@ class HudTest : public testing_support::HeadlessTest {
     HUD* hud = nullptr;
 };
 
+// The HUD's labels come from the scene; one left out stops the test, naming it, instead of a
+// counter or a card that never shows.
+TEST_F(HudTest, AMissingLabelStopsNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            world().CreateObject("HUD without labels").Add<HUD>();
+            Step(1);
+        },
+        "the HUD's distance label is missing");
+    EXPECT_DEATH(
+        {
+            Build();
+            hud->highScoreText.reset();
+            hud->GameOver(true);
+        },
+        "the game over's highscore label is missing");
+}
+
 TEST_F(HudTest, StartShowsTheStateAndHidesTheGameOverScreen) {
     TwirlixGame::SetTravelled(120);
     TwirlixGame::SetCrystals(35);

@@ -97,6 +97,25 @@ class RodTest : public testing_support::HeadlessTest {
     Rod* rod = nullptr;
 };
 
+// The balls and hinges come from the scene; a tap on a rod missing one stops the test, naming
+// it, instead of a tap that silently does nothing.
+TEST_F(RodTest, ATapOnARodMissingAPartStopsNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TileUnderFreeBall(1);
+            rod->hinges[rod->disabledEdgeIndex()].reset();
+            rod->OnTap();
+        },
+        "the free ball's hinge is missing");
+    EXPECT_DEATH(
+        {
+            rod->edges[rod->disabledEdgeIndex()].reset();
+            rod->OnTap();
+        },
+        "the rod's free ball is missing");
+}
+
 TEST_F(RodTest, StartsWithBallZeroPinnedToTheFirstTile) {
     EXPECT_EQ(rod->currentEdgeIndex, 0);
     EXPECT_TRUE(rod->hinges[0]->enabled());

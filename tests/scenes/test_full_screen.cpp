@@ -67,7 +67,7 @@ class FullScreen : public ::testing::TestWithParam<ScreenCase> {
                              << ReadWholeFile(wmErr).value_or("");
         testing_support::ResetInstalledServices();
         SetPersistentDataFolderOverride(folder + "/data");
-        CreateFolder(folder + "/data");
+        ASSERT_TRUE(CreateFolder(folder + "/data"));
         Prefs().Open(folder + "/data/preferences.json");
     }
     void TearDown() override {

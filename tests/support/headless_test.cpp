@@ -11,9 +11,22 @@
 #include "platform/rewarded_video.h"
 #include "platform/save_writer.h"
 #include "platform/share_sheet.h"
+#include "platform/require.h"
 #include "platform/sound_source.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
+
+namespace {
+
+// Every test runs as a debug build does: a reference the scene must set, left empty, stops it.
+class MisuseStops : public ::testing::Environment {
+  public:
+    void SetUp() override { engine::StopOnMisuse(true); }
+};
+[[maybe_unused]] ::testing::Environment* const kMisuseStops =
+    ::testing::AddGlobalTestEnvironment(new MisuseStops);
+
+}  // namespace
 
 namespace testing_support {
 

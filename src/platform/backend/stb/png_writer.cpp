@@ -24,7 +24,7 @@ bool WritePngRgba(const std::string& path, int width, int height, const std::uin
     // write creates its temporary exclusively (never through a link), and its rename replaces
     // a link at `path` instead of writing to where it points. A reader never sees half a
     // picture either.
-    return WriteFileAtomic(path, png);
+    return static_cast<bool>(WriteFileAtomic(path, png));
 }
 
 bool WritePngFile(const std::string& path, const Image& image) {

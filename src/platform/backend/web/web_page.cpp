@@ -5,27 +5,20 @@
 #include <utility>
 
 #include "platform/app_identity.h"
+#include "platform/backend/engine_context.h"
 
 namespace {
 
+engine::EngineContext::WebPart& Page() {
+    return engine::Context().web;
+}
+
 std::function<void(bool)>& ReadyListener() {
-    static std::function<void(bool)> listener;
-    return listener;
+    return Page().savedDataReady;
 }
 
 std::function<void(bool)>& VisibilityListener() {
-    static std::function<void(bool)> listener;
-    return listener;
-}
-
-struct SavedDataListeners {
-    std::function<void()> taken, failed;
-    bool takenEarly = false;  ///< taken before anyone listened
-};
-
-SavedDataListeners& SavedData() {
-    static SavedDataListeners listeners;
-    return listeners;
+    return Page().visibility;
 }
 
 }  // namespace
@@ -45,21 +38,20 @@ EMSCRIPTEN_KEEPALIVE void page_saved_data_ready(int kept) {
 }
 
 EMSCRIPTEN_KEEPALIVE void page_saved_data_taken() {
-    if (SavedData().taken) {
-        SavedData().taken();
+    if (Page().savedDataTaken) {
+        Page().savedDataTaken();
     } else {
-        SavedData().takenEarly = true;
+        Page().savedDataTakenEarly = true;
     }
 }
 
 EMSCRIPTEN_KEEPALIVE void page_saved_data_failed() {
-    if (SavedData().failed) SavedData().failed();
+    if (Page().savedDataFailed) Page().savedDataFailed();
 }
 
 EMSCRIPTEN_KEEPALIVE void page_visibility(int hidden) {
-    static int last = 0;
-    if (hidden == last) return;
-    last = hidden;
+    if (hidden == Page().lastHidden) return;
+    Page().lastHidden = hidden;
     if (VisibilityListener()) VisibilityListener()(hidden != 0);
 }
 
@@ -101,9 +93,10 @@ void PersistSavedData() {
 }
 
 void OnSavedDataEvents(std::function<void()> taken, std::function<void()> failed) {
-    SavedData().taken = std::move(taken);
-    SavedData().failed = std::move(failed);
-    if (std::exchange(SavedData().takenEarly, false) && SavedData().taken) SavedData().taken();
+    Page().savedDataTaken = std::move(taken);
+    Page().savedDataFailed = std::move(failed);
+    if (std::exchange(Page().savedDataTakenEarly, false) && Page().savedDataTaken)
+        Page().savedDataTaken();
 }
 
 void OnVisibilityChange(std::function<void(bool hidden)> listener) {

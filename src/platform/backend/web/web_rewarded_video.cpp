@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend/engine_context.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/web_page.h"
@@ -31,8 +32,10 @@ class VideoReports : public Component {
     }
 };
 
-class BrowserRewardedVideo;
-BrowserRewardedVideo* gShowing = nullptr;  // the service whose clip is on the page
+// The service whose clip is on the page.
+RewardedVideoService*& Showing() {
+    return Context().web.showingVideo;
+}
 
 class BrowserRewardedVideo final : public RewardedVideoService {
   public:
@@ -40,7 +43,7 @@ class BrowserRewardedVideo final : public RewardedVideoService {
         : placements_(std::move(placements)) {}
 
     ~BrowserRewardedVideo() override {
-        if (gShowing == this) gShowing = nullptr;
+        if (Showing() == this) Showing() = nullptr;
         if (VideoReports* r = reports_.get()) r->world().Destroy(&r->object());
     }
 
@@ -64,7 +67,7 @@ class BrowserRewardedVideo final : public RewardedVideoService {
     bool IsReady(const std::string& placementId) override {
         const bool offers =
             std::find(placements_.begin(), placements_.end(), placementId) != placements_.end();
-        return initialized_ && offers && gShowing == nullptr;
+        return initialized_ && offers && Showing() == nullptr;
     }
 
     void Show(const std::string& placementId) override {
@@ -75,14 +78,14 @@ class BrowserRewardedVideo final : public RewardedVideoService {
             });
             return;
         }
-        gShowing = this;
+        Showing() = this;
         showing_ = placementId;
         Post([this, placementId] { NotifyStarted(placementId); });
         page_show_video(placementId.c_str());
     }
 
     void Ended(ShowResult result) {
-        gShowing = nullptr;
+        Showing() = nullptr;
         Post([this, placement = showing_, result] { NotifyFinished(placement, result); });
     }
 
@@ -124,8 +127,11 @@ std::unique_ptr<RewardedVideoService> MakeBrowserRewardedVideo(
 // result: 0 watched to the end, 1 skipped, anything else failed.
 extern "C" EMSCRIPTEN_KEEPALIVE void page_video_ended(int result) {
     using engine::ShowResult;
-    if (engine::web::gShowing)
-        engine::web::gShowing->Ended(result == 0   ? ShowResult::Finished
-                                     : result == 1 ? ShowResult::Skipped
-                                                   : ShowResult::Failed);
+    engine::RewardedVideoService* showing = engine::web::Showing();
+    if (!showing) return;
+    // Only the browser's own service ever goes on the page.
+    static_cast<engine::web::BrowserRewardedVideo*>(showing)->Ended(
+        result == 0   ? ShowResult::Finished
+        : result == 1 ? ShowResult::Skipped
+                      : ShowResult::Failed);
 }

@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "effects/screenshoter.h"
-#include "paints/designer_sets.h"
-#include "paints/share_panel.h"
+#include "game/designer_sets.h"
 #include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/world.h"
+#include "shop/share_panel.h"
 
 void UseAppDataFolder(const std::string& folder) {
     if (folder.empty()) return;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/twirlix_game.h"
-#include "rod/rod.h"
+#include "game/twirlix_game.h"
+#include "play/rod.h"
 
 std::string RunSummaryJson(const engine::FrameStats& stats, long long frames, double gameSeconds,
                            std::uint32_t seed, long peakMemoryKiB,

@@ -14,8 +14,8 @@
 
 #include "content/app_identity.h"
 #include "content/art.h"
-#include "core/initialization.h"
-#include "core/twirlix_game.h"
+#include "game/initialization.h"
+#include "game/twirlix_game.h"
 #include "platform/app_control.h"
 #include "platform/app_identity.h"
 #include "platform/audio.h"

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
-#include "rod/rod.h"
+#include "play/rod.h"
 #include "route/route_generator.h"
 #include "route/route_platform.h"
 #include "web_app.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -12,8 +12,8 @@
 #include "platform/random.h"
 #include "route/crystal.h"
 #include "route/route_generator.h"
+#include "route/route_templates.h"
 #include "scenes/reset_statics.h"
-#include "scenes/route_templates.h"
 #include "support/engine_doubles.h"
 #include "support/log_capture.h"
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "paints/rod_paint_set.h"
-#include "paints/rod_seeker.h"
-#include "paints/shop.h"
+#include "model/rod_paint_set.h"
 #include "platform/engine.h"
 #include "platform/math.h"
 #include "platform/random.h"
 #include "platform/render_device.h"
 #include "scenes/scenes.h"
+#include "shop/rod_seeker.h"
+#include "shop/shop.h"
 
 namespace {
 

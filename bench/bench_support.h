@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "content/app_identity.h"
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/log.h"
 #include "platform/preferences.h"

@@ -7,7 +7,7 @@
 
 #include "bench_support.h"
 #include "bot/autoplay.h"
-#include "core/twirlix_game.h"
+#include "game/twirlix_game.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/render_device.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/stored_values.h"
-#include "core/twirlix_game.h"
+#include "game/stored_values.h"
+#include "game/twirlix_game.h"
 #include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"

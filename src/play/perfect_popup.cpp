@@ -1,0 +1,29 @@
+#include "play/perfect_popup.h"
+
+#include <algorithm>
+
+#include "platform/ui.h"
+
+using namespace engine;
+
+namespace {
+constexpr Color kCalm = Color::Bytes(255, 214, 84);
+constexpr Color kHot = Color::Bytes(255, 96, 72);
+constexpr int kHottestAt = 8;  // multiplier at which the title has turned fully hot
+}  // namespace
+
+float PerfectPopup::ScaleFor(int multiplier) {
+    const int steps = std::max(multiplier, 1) - 1;
+    return std::min(1 + kGrowth * static_cast<float>(steps), kLargest);
+}
+
+Color PerfectPopup::ColourFor(int multiplier) {
+    const float t = static_cast<float>(std::max(multiplier, 1) - 1) / (kHottestAt - 1);
+    return Lerp(kCalm, kHot, t);
+}
+
+void PerfectPopup::Show(int multiplier) {
+    const float s = ScaleFor(multiplier);
+    object().SetLocalScale({s, s, 1});
+    if (Text* t = title.get()) t->color = ColourFor(multiplier);
+}

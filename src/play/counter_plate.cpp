@@ -39,7 +39,9 @@ void CounterPlate::Fit() {
         const int size = label->settings.bestFit ? label->BestFitSize() : label->settings.fontSize;
         inked = std::min(font->MeasureWidth(label->text, size), box.x);
     }
-    const float width = std::max(inked + 2 * padding, minWidth) + extendRight;
+    // A short number widens its plate from the text's own side, as a longer one would.
+    inked = std::max(inked, minWidth - 2 * padding);
+    const float width = inked + 2 * padding + extendRight;
     // Where the inked text's middle lies in the text's rect, which the plate's rect shares.
     const float middle =
         static_cast<float>(Side(label->settings.align)) * (box.x - inked) / 2 + extendRight / 2;
@@ -50,4 +52,6 @@ void CounterPlate::Fit() {
     const Vec2 off = Vec2{0.5f, 0.5f} - textRect->pivot;
     rect->anchoredPosition = {at.x + off.x * box.x + middle, at.y + off.y * box.y};
     rect->sizeDelta = {width, height};
+    if (followAlpha)
+        if (auto* image = Get<UiImage>()) image->SetAlpha(label->Alpha());
 }

@@ -3,7 +3,7 @@
 // tiles and their level numbers pass under the counters, and a rim alone does not part a
 // tile's "2" from the score's digits. The plate keeps to the text's side (a left-aligned
 // distance grows to the right, the centred score both ways) and follows the text's rect, so a
-// turn of the screen moves both together. It does not blink with the counter.
+// turn of the screen moves both together.
 #include "platform/object.h"
 #include "platform/ref.h"
 
@@ -19,6 +19,9 @@ class CounterPlate : public engine::Component {
     float height = 100;              ///< canvas units
     float minWidth = 0;              ///< canvas units; the plate never gets narrower
     float extendRight = 0;           ///< canvas units more at the right, for an icon there
+    /// The plate fades with the text: for a label that fades out and in again as a whole (the
+    /// level label's banner), not for a counter's brief blink at each count.
+    bool followAlpha = false;
 
     /// Lays the plate out round the text as it reads now; done after every frame.
     void Fit();

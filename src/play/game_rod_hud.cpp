@@ -412,8 +412,14 @@ Text& AddCounter(Object& root, const kit::LabelSpec& spec, const kit::TextStyle&
 
 // A counter on a plate of its own, which hugs the number as it grows: the rim alone does not part
 // a tile's level number from the score's digits.
+struct PlateLook {
+    float height = 96;
+    float extendRight = 0;
+    bool followAlpha = false;
+};
+
 Text& AddPlatedCounter(Object& root, const kit::LabelSpec& spec, const kit::TextStyle& style,
-                       float plateHeight, float extendRight = 0) {
+                       const PlateLook& look) {
     UiImage& plateImage = kit::AddImage(root, {.name = spec.name + " plate",
                                                .picture = Art(Pic::Panel),
                                                .color = kPlate,
@@ -421,10 +427,11 @@ Text& AddPlatedCounter(Object& root, const kit::LabelSpec& spec, const kit::Text
     Text& label = AddCounter(root, spec, style);
     auto* plate = plateImage.object().Add<CounterPlate>();
     plate->text = Ref<Text>(&label);
-    plate->height = plateHeight;
+    plate->height = look.height;
     plate->padding = std::max(22.0f, static_cast<float>(style.fontSize) * 0.22f);
-    plate->minWidth = plateHeight * 1.2f;
-    plate->extendRight = extendRight;
+    plate->minWidth = look.height * 1.2f;
+    plate->extendRight = look.extendRight;
+    plate->followAlpha = look.followAlpha;
     return label;
 }
 
@@ -513,7 +520,7 @@ void AddCounters(Object& root, HudParts& parts) {
          .position = {0, -190},
          .size = {900, 210},
          .landscape = Place{.anchor = kit::kTopLeft, .position = {260, -235}, .size = {480, 180}}},
-        kScoreText, 176);
+        kScoreText, {.height = 176});
     parts.level = &AddPlatedCounter(
         root,
         {.name = "level",
@@ -522,7 +529,7 @@ void AddCounters(Object& root, HudParts& parts) {
          .position = {0, -330},
          .size = {700, 80},
          .landscape = Place{.anchor = kit::kTopLeft, .position = {260, -360}, .size = {480, 70}}},
-        kLevelText, 76);
+        kLevelText, {.height = 76, .followAlpha = true});
     // The share of the level done, under its label.
     parts.levelBar =
         AddBar(root,
@@ -547,7 +554,7 @@ void AddCounters(Object& root, HudParts& parts) {
                                         .anchor = kit::kTopLeft,
                                         .position = {355, -95},
                                         .size = {340, 90}},
-                                       kCornerTextLeft, 96);
+                                       kCornerTextLeft, {});
     // The balance's plate reaches on under the gem at its right; the gem, added after, lies on it.
     parts.crystals = &AddPlatedCounter(root,
                                        {.name = "crystals",
@@ -555,7 +562,7 @@ void AddCounters(Object& root, HudParts& parts) {
                                         .anchor = kit::kTopRight,
                                         .position = {-300, -95},
                                         .size = {300, 90}},
-                                       kCornerTextRight, 96, kGemReach);
+                                       kCornerTextRight, {.extendRight = kGemReach});
     // The very picture of the crystals lying on the route.
     kit::AddImage(root, {.name = "crystal icon",
                          .picture = Art(Pic::RouteGem),
@@ -586,7 +593,7 @@ void AddLevelUpBanner(Object& root) {
             root, {.name = "level up banner",
                    .anchor = {0.5f, 0.62f},
                    .size = {1080, 270},
-                   .landscape = Place{.anchor = {0.5f, 0.74f}, .size = {820, 270}, .scale = 0.85f}})
+                   .landscape = Place{.anchor = {0.5f, 0.8f}, .size = {820, 270}, .scale = 0.7f}})
             .object();
     auto* group = band.Add<CanvasGroup>();
     group->alpha = 0;

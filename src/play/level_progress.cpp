@@ -54,8 +54,9 @@ void LevelProgress::OnFrame() {
     if (level != level_) {
         level_ = level;
         countedAtStart_ = RouteGenerator::LastCounted;
-        tiles_ = levelTiles ? levelTiles(level) : 0;
     }
+    // Asked every frame: the level's plan may be drawn after the level number is set.
+    tiles_ = levelTiles ? levelTiles(level) : 0;
     Ease(levelFill.get(), LevelFill());
     const int next = TwirlixGame::NextFreeSet();
     if (Object* line = freeSet.get()) line->SetActive(next > 0);

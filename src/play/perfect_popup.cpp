@@ -23,7 +23,9 @@ Color PerfectPopup::ColourFor(int multiplier) {
 }
 
 void PerfectPopup::Show(int multiplier) {
+    // On top of the template's own scale, which maps its canvas units to the world's.
     const float s = ScaleFor(multiplier);
-    object().SetLocalScale({s, s, 1});
+    const Vec3 own = object().LocalScale();
+    object().SetLocalScale({own.x * s, own.y * s, own.z});
     if (Text* t = title.get()) t->color = ColourFor(multiplier);
 }

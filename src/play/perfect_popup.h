@@ -13,16 +13,18 @@ class PerfectPopup : public engine::Component {
   public:
     static constexpr const char* kText = "PERFECT";
     /// The popup's size at multiplier 1; each further step adds kGrowth, up to kLargest.
-    static constexpr float kGrowth = 0.14f;
-    static constexpr float kLargest = 2.2f;
+    static constexpr float kGrowth = 0.1f;
+    static constexpr float kLargest = 1.7f;
 
     // Scene data.
     engine::Ref<engine::Text> title;  ///< the "PERFECT" line; the points are the rod's
 
-    /// Scale of the popup at `multiplier` (1 at 1, growing and then holding at kLargest).
+    /// Size of the popup at `multiplier` against the template's (1 at 1, growing and then
+    /// holding at kLargest).
     static float ScaleFor(int multiplier);
     /// The title's colour at `multiplier`: gold turning to a hot coral as the combo runs.
     static engine::Color ColourFor(int multiplier);
-    /// Sizes and tints the popup for the multiplier its tap reached; before it starts fading.
+    /// Sizes and tints the popup for the multiplier its tap reached; once, before it starts
+    /// fading.
     void Show(int multiplier);
 };

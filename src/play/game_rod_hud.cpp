@@ -57,7 +57,6 @@ constexpr float kIndicatorFadeSeconds = 0.3f;
 // Game over: what the run earned at the left, the ways on at the right (landscape columns).
 constexpr Vec2 kResultColumn{0.3f, 0.5f};
 constexpr Vec2 kWaysOnColumn{0.72f, 0.5f};
-constexpr Vec2 kBottomRight{1, 0};
 
 constexpr Color kGameOverBackdrop = Color::Bytes(8, 14, 30, 170);
 constexpr Color kPauseBackdrop = Color::Bytes(8, 14, 30, 190);

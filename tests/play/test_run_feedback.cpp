@@ -153,8 +153,12 @@ TEST_F(RunFeedbackTest, CounterPlatesHugTheirNumbersFromTheTextsSide) {
         }
         // The plate reaches past the number's first and last glyphs on its own side.
         const RectTransform& box = *text.Get<RectTransform>();
-        if (c.kept == Side::Left) EXPECT_LT(Left(plate), Left(box));
-        if (c.kept == Side::Right) EXPECT_GE(Right(plate), Right(box));
+        if (c.kept == Side::Left) {
+            EXPECT_LT(Left(plate), Left(box));
+        }
+        if (c.kept == Side::Right) {
+            EXPECT_GE(Right(plate), Right(box));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/font.h"
+#include "platform/math.h"
 #include "platform/ui.h"
 
 using namespace engine;
@@ -41,10 +42,11 @@ void CounterPlate::Fit() {
     }
     // A short number widens its plate from the text's own side, as a longer one would.
     inked = std::max(inked, minWidth - 2 * padding);
-    const float width = inked + 2 * padding + extendRight;
+    if (growWithAlpha) inked *= Clamp01(label->Alpha());
+    const float width = inked + 2 * padding + extendLeft + extendRight;
     // Where the inked text's middle lies in the text's rect, which the plate's rect shares.
-    const float middle =
-        static_cast<float>(Side(label->settings.align)) * (box.x - inked) / 2 + extendRight / 2;
+    const float middle = static_cast<float>(Side(label->settings.align)) * (box.x - inked) / 2 +
+                         (extendRight - extendLeft) / 2;
     rect->anchorMin = textRect->anchorMin;
     rect->anchorMax = textRect->anchorMax;
     rect->pivot = {0.5f, 0.5f};

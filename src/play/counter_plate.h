@@ -18,7 +18,11 @@ class CounterPlate : public engine::Component {
     float padding = 28;              ///< canvas units left and right of the text
     float height = 100;              ///< canvas units
     float minWidth = 0;              ///< canvas units; the plate never gets narrower
-    float extendRight = 0;           ///< canvas units more at the right, for an icon there
+    float extendLeft = 0;            ///< canvas units more at the left, for an icon there
+    float extendRight = 0;           ///< likewise at the right
+    /// The plate holds as much of the text as the text's alpha shows: a line that fades in
+    /// beside an icon opens its plate as it comes (the multiplier's count beside its star).
+    bool growWithAlpha = false;
     /// The plate fades with the text: for a label that fades out and in again as a whole (the
     /// level label's banner), not for a counter's brief blink at each count.
     bool followAlpha = false;

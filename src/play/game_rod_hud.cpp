@@ -354,7 +354,7 @@ Routine Pulse(Animator* animator, Ref<Object> target) {
 }
 
 // The indicator is a badge under the level label, read like the counters above it: the star and
-// the "x" count on a plate of theirs, the countdown a thin ring round the star. It slides its own
+// the "x" count on a plate of theirs, the countdown a ring round the star. It slides its own
 // anchors across its holder (from the middle to the left as the count appears), so the holder is
 // what the screen's shape places: under the level label at the top of a portrait screen, under
 // the score at the top left of a landscape one; off the route the rod swings onto either way.
@@ -375,6 +375,7 @@ PerfectMultiplier& BuildMultiplier(Object& canvas) {
                                             .color = kPlate,
                                             .size = {270, 96},
                                             .keepAspect = false});
+    auto* chip = outline.object().Add<CounterPlate>();
     UiImage& plate = kit::AddImage(root, {.name = "plate",
                                           .picture = Art(Pic::IconStar),
                                           .color = kit::kGold,
@@ -388,8 +389,14 @@ PerfectMultiplier& BuildMultiplier(Object& canvas) {
     ring.type = UiImage::Type::Filled;
     ring.fillAmount = 1;
     Text& text = kit::AddLabel(
-        root, {.name = "multiplier text", .text = "x2", .position = {50, 2}, .size = {150, 80}},
+        root, {.name = "multiplier text", .text = "x2", .position = {40, 2}, .size = {150, 80}},
         kMultiplierText);
+    // The plate holds the star alone at x1 and opens to the count as it fades in from x2.
+    chip->text = Ref<Text>(&text);
+    chip->height = 96;
+    chip->padding = 16;
+    chip->extendLeft = 79;  // from the count's left edge to past the ring round the star
+    chip->growWithAlpha = true;
     for (Graphic* g : std::initializer_list<Graphic*>{&outline, &plate, &ring, &text})
         g->SetAlpha(0);
     auto* multiplier = root.Add<PerfectMultiplier>();

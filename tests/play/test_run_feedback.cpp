@@ -162,6 +162,30 @@ TEST_F(RunFeedbackTest, CounterPlatesHugTheirNumbersFromTheTextsSide) {
     }
 }
 
+// At x1 the multiplier's plate holds its star alone; as the count fades in from x2 the plate
+// opens to hold it too, so the badge never shows a plate half empty or a count off its plate.
+TEST_F(RunFeedbackTest, MultiplierBadgeOpensItsPlateToTheCount) {
+    Build();
+    PerfectMultiplier& badge = *PerfectMultiplier::instance;
+    const RectTransform& plate = *badge.mainOutline->Get<RectTransform>();
+    const RectTransform& star = *badge.mainImage->Get<RectTransform>();
+    PerfectMultiplier::PerfectTap();
+    Step(30);
+    ASSERT_EQ(badge.multiplierText->Alpha(), 0);
+    const float closed = Right(plate) - Left(plate);
+    EXPECT_LT(Left(plate), Left(star));
+    EXPECT_GT(Right(plate), Right(star));
+    EXPECT_LT(Right(plate) - Right(star), 40) << "no room kept for a count not shown";
+
+    PerfectMultiplier::PerfectTap();
+    Step(40);  // the count has faded in
+    ASSERT_EQ(badge.multiplierText->Alpha(), 1);
+    EXPECT_GT(Right(plate) - Left(plate), closed + 50);
+    EXPECT_LT(Left(plate), Left(star));
+    const RectTransform& count = *badge.multiplierText->Get<RectTransform>();
+    EXPECT_GT(Right(plate), Left(count) + 60) << "the plate reaches past the count's glyphs";
+}
+
 TEST_F(RunFeedbackTest, PerfectPopupGrowsWithTheComboAndStopsGrowing) {
     Build();
     std::vector<float> scales;

@@ -625,13 +625,15 @@ void AddShieldSave(Object& root) {
     auto* save = root.Add<ShieldSaveFlash>();
     UiImage& flash =
         kit::AddImage(root, kit::Span{.name = "shield save flash"}, Art(Pic::Pixel), kShieldFlash);
-    Text& line = AddCounter(root,
-                            {.name = "shield save text",
-                             .text = ShieldSaveFlash::kText,
-                             .anchor = {0.5f, 0.58f},
-                             .size = {1000, 110},
-                             .landscape = Place{.anchor = {0.5f, 0.72f}, .size = {1000, 110}}},
-                            kSaveText);
+    Text& line = AddCounter(
+        root,
+        {.name = "shield save text",
+         .text = ShieldSaveFlash::kText,
+         .anchor = {0.5f, 0.58f},
+         .size = {1000, 110},
+         // Between the score at the left and the free-set line at the right.
+         .landscape = Place{.anchor = {0.5f, 0.72f}, .size = {1000, 110}, .scale = 0.8f}},
+        kSaveText);
     save->flash = Ref<UiImage>(&flash);
     save->label = Ref<Text>(&line);
 }

@@ -51,14 +51,21 @@ Routine ShieldSaveFlash::Show() {
         f->SetAlpha(1);
         f->CrossFadeAlpha(0, kFlashSeconds);
     }
-    if (Text* t = label.get()) t->SetAlpha(1);
+    Text* line = label.get();
+    if (!line) co_return;
+    line->SetAlpha(1);
+    // The pop is on top of the size the screen's shape gave the line; a save during the pop of
+    // the last starts from that size again, not from the pop's.
+    if (!popping_) restScale_ = line->object().LocalScale();
+    popping_ = true;
     for (int frame = 1; frame <= kPopFrames; ++frame) {
         if (Text* t = label.get()) {
             const float s = Lerp(kPopFrom, 1.0f, static_cast<float>(frame) / kPopFrames);
-            t->object().SetLocalScale({s, s, 1});
+            t->object().SetLocalScale({restScale_.x * s, restScale_.y * s, restScale_.z});
         }
         co_await NextFrame{};
     }
+    popping_ = false;
     co_await RealSeconds{kHoldSeconds};
     if (Text* t = label.get()) t->CrossFadeAlpha(0, kFadeSeconds);
 }

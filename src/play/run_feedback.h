@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/world.h"
@@ -43,6 +44,8 @@ class ShieldSaveFlash : public engine::Component {
   private:
     engine::Routine Show();
     int saves_ = 0;
+    bool popping_ = false;
+    engine::Vec3 restScale_{1, 1, 1};  ///< the line's scale outside a pop
 };
 
 class LevelUpBanner : public engine::Component {

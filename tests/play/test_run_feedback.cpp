@@ -236,6 +236,9 @@ TEST_F(RunFeedbackTest, ShieldSaveShowsOncePerMissTheShieldTakes) {
         TearDown();
         SetUp();
         Build();
+        // As a landscape screen sizes the line: the pop must settle back on that size.
+        Text& line = *save->label;
+        line.object().SetLocalScale({0.8f, 0.8f, 1});
         for (int miss = 0; miss < c.misses; ++miss) {
             RaiseMultiplierTo(c.multiplier);
             rod->OnTap();  // nothing under the free ball
@@ -248,7 +251,6 @@ TEST_F(RunFeedbackTest, ShieldSaveShowsOncePerMissTheShieldTakes) {
         }
         EXPECT_EQ(save->Saves(), c.saves);
         EXPECT_EQ(Rings(), c.saves) << "a ring bursts from the rod at each save";
-        Text& line = *save->label;
         if (c.saves > 0) {
             EXPECT_EQ(line.text, ShieldSaveFlash::kText);
             EXPECT_FLOAT_EQ(line.Alpha(), 1);
@@ -259,6 +261,7 @@ TEST_F(RunFeedbackTest, ShieldSaveShowsOncePerMissTheShieldTakes) {
             EXPECT_EQ(save->flash->Alpha(), 0);
         }
         Step(120);  // two seconds: the ring has burst, the flash and the line have faded
+        EXPECT_FLOAT_EQ(line.object().LocalScale().x, 0.8f);
         EXPECT_EQ(Rings(), 0);
         EXPECT_EQ(line.Alpha(), 0);
         EXPECT_EQ(save->flash->Alpha(), 0);

@@ -3,6 +3,7 @@
 // banner, and the bars towards the next level and the next free set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -375,5 +376,57 @@ TEST_F(RunFeedbackTest, FreeSetLineSaysEarnedOnceItsLevelIsReached) {
     EXPECT_EQ(progress->freeSetText->text, "EARNED");
     EXPECT_FLOAT_EQ(progress->FreeSetFill(), 1);
 }
+
+}  // namespace
+
+namespace {
+
+// On every shape the HUD a run shows stays off the rod's swing and the four tiles straight
+// ahead of the tile it is pinned to: the camera frames the route below the counters in portrait
+// and between them in landscape.
+class HudClearOfTheRoute : public testing_support::HeadlessTest,
+                           public ::testing::WithParamInterface<Vec2> {};
+
+TEST_P(HudClearOfTheRoute, CountersAndBadgeLeaveTheSwingAndTheTilesAheadFree) {
+    const Vec2 screen = GetParam();
+    EnableDrawing(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    TwirlixGame::SetCurrentLevel(1);
+    BuildGameScene(world());
+    Step(60);
+    TwirlixGame::SaveData();  // works out the next free set, which shows its line
+    Step(2);
+    const Camera* camera = Camera::Main();
+    const Rod* rod = world().FindFirst<Rod>();
+    ASSERT_TRUE(camera && rod && rod->PinnedBall());
+    const Vec3 pin = rod->PinnedBall()->Position();
+    const float reach = Rod::kBaseLength + 2 * Rod::kBallOffset + 0.25f;  // the free ball's rim
+    const float ahead = 4 * RouteGenerator::kStep + RouteGenerator::kStep / 2;
+    const Vec2 a = camera->WorldToScreen({pin.x - reach, pin.y + std::max(reach, ahead), pin.z});
+    const Vec2 b = camera->WorldToScreen({pin.x + reach, pin.y - reach, pin.z});
+    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    const float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+    for (const char* part :
+         {"score plate", "level plate", "level bar", "distance plate", "crystals plate",
+          "crystal icon", "free set", "multiplier holder", "pause"}) {
+        SCOPED_TRACE(part);
+        Object* o = world().Find(part);
+        ASSERT_NE(o, nullptr);
+        const auto corners = o->Get<RectTransform>()->ScreenCorners();
+        ASSERT_TRUE(corners);
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (Vec2 c : *corners) {
+            x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+        }
+        const bool apart = x1 <= left || x0 >= right || y1 <= top || y0 >= bottom;
+        EXPECT_TRUE(apart) << "[" << x0 << ", " << x1 << "] x [" << y0 << ", " << y1
+                           << "] against the route's [" << left << ", " << right << "] x [" << top
+                           << ", " << bottom << "]";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HudClearOfTheRoute,
+                         ::testing::Values(Vec2{1080, 1920}, Vec2{1920, 1080}, Vec2{480, 480},
+                                           Vec2{720, 1280}, Vec2{2560, 1080}));
 
 }  // namespace

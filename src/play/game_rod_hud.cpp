@@ -10,6 +10,8 @@
 #include "content/art.h"
 #include "content/sounds.h"
 #include "effects/small_effects.h"
+#include "game/game_context.h"
+#include "game/twirlix_game.h"
 #include "kit/group_best_fit.h"
 #include "kit/screen_button.h"
 #include "kit/screen_kit.h"
@@ -18,15 +20,19 @@
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
+#include "play/counter_plate.h"
 #include "play/fire_effect.h"
 #include "play/first_run_hint.h"
 #include "play/game_scene.h"
 #include "play/hud.h"
 #include "play/landing_cue.h"
+#include "play/level_progress.h"
 #include "play/pause_menu.h"
 #include "play/perfect_multiplier.h"
 #include "play/rod.h"
 #include "play/rod_templates.h"
+#include "play/run_feedback.h"
+#include "route/route_generator.h"
 #include "route/route_platform.h"
 
 using namespace engine;
@@ -52,7 +58,6 @@ constexpr float kIndicatorFadeSeconds = 0.3f;
 // Game over: what the run earned at the left, the ways on at the right (landscape columns).
 constexpr Vec2 kResultColumn{0.3f, 0.5f};
 constexpr Vec2 kWaysOnColumn{0.72f, 0.5f};
-constexpr Vec2 kBottomRight{1, 0};
 
 constexpr Color kGameOverBackdrop = Color::Bytes(8, 14, 30, 170);
 constexpr Color kPauseBackdrop = Color::Bytes(8, 14, 30, 190);
@@ -70,7 +75,21 @@ constexpr kit::TextStyle kCornerTextLeft{
     .fontSize = 60, .align = TextAlign::MiddleLeft, .shadow = std::nullopt};
 constexpr kit::TextStyle kCornerTextRight{
     .fontSize = 60, .align = TextAlign::MiddleRight, .shadow = std::nullopt};
-constexpr kit::TextStyle kMultiplierText{.fontSize = 54};
+constexpr kit::TextStyle kMultiplierText{
+    .fontSize = 58, .color = kit::kGold, .align = TextAlign::MiddleLeft, .shadow = std::nullopt};
+// The plates behind the counters, and the tracks of the progress bars: dark enough to part white
+// digits from white tiles, light enough to leave the route seen through them.
+constexpr Color kPlate = Color::Bytes(10, 16, 34, 120);
+constexpr float kGemReach = 100;  // from the balance's last digit to past the gem at its right
+constexpr Color kTrack = Color::Bytes(10, 16, 34, 150);
+constexpr Color kShieldFlash = Color::Bytes(150, 236, 255, 80);
+constexpr kit::TextStyle kFreeSetText{
+    .fontSize = 40, .color = kit::kGold, .align = TextAlign::MiddleLeft, .shadow = std::nullopt};
+constexpr kit::TextStyle kSaveText{
+    .fontSize = 72, .color = Color::Bytes(190, 244, 255), .shadow = std::nullopt};
+constexpr kit::TextStyle kBannerCaption{
+    .fontSize = 46, .color = kit::kBackground, .shadow = std::nullopt};
+constexpr kit::TextStyle kBannerTitle{.fontSize = 120, .color = kit::kText};
 constexpr kit::TextStyle kHighscoreText{.fontSize = 76};
 constexpr kit::TextStyle kCollectedText{.fontSize = 96, .align = TextAlign::MiddleLeft};
 constexpr kit::TextStyle kPausedText{.fontSize = 96};
@@ -335,39 +354,50 @@ Routine Pulse(Animator* animator, Ref<Object> target) {
     }
 }
 
-// The indicator slides its own anchors across its holder (from the middle to the left as the
-// ring appears), so the holder is what the screen's shape places: below the rod, where only the
-// route already passed shows, in the middle of a portrait screen and at the right of a landscape
-// one (whose upper corners the route ahead reaches as it turns).
+// The indicator is a badge under the level label, read like the counters above it: the star and
+// the "x" count on a plate of theirs, the countdown a ring round the star. It slides its own
+// anchors across its holder (from the middle to the left as the count appears), so the holder is
+// what the screen's shape places: under the level label at the top of a portrait screen, under
+// the score at the top left of a landscape one; off the route the rod swings onto either way.
 PerfectMultiplier& BuildMultiplier(Object& canvas) {
     RectTransform& holder = kit::AddRect(
         canvas,
         {.name = "multiplier holder",
-         .anchor = kBottom,
-         .position = {0, 230},
-         .size = {1080, 200},
-         .landscape = Place{.anchor = kBottomRight, .position = {-330, 130}, .size = {660, 200}}});
+         .anchor = kTop,
+         .position = {0, -470},
+         .size = {600, 110},
+         .landscape = Place{.anchor = kit::kTopLeft, .position = {260, -505}, .size = {480, 110}}});
     Object& root =
-        kit::AddRect(holder.object(), {.name = "multiplier", .size = {360, 170}}).object();
+        kit::AddRect(holder.object(), {.name = "multiplier", .size = {270, 100}}).object();
     auto* group = root.Add<CanvasGroup>();
     group->alpha = 1;
     UiImage& outline = kit::AddImage(root, {.name = "plate outline",
-                                            .picture = Art(Pic::CircleOutline),
-                                            .color = kit::kGold,
-                                            .size = {150, 150}});
-    UiImage& plate = kit::AddImage(
-        root,
-        {.name = "plate", .picture = Art(Pic::IconStar), .color = kit::kGold, .size = {92, 92}});
+                                            .picture = Art(Pic::Panel),
+                                            .color = kPlate,
+                                            .size = {270, 96},
+                                            .keepAspect = false});
+    auto* chip = outline.object().Add<CounterPlate>();
+    UiImage& plate = kit::AddImage(root, {.name = "plate",
+                                          .picture = Art(Pic::IconStar),
+                                          .color = kit::kGold,
+                                          .position = {-78, 0},
+                                          .size = {58, 58}});
     UiImage& ring = kit::AddImage(root, {.name = "ring",
                                          .picture = Art(Pic::RadialRing),
-                                         .color = kit::kText,
-                                         .position = {216, 0},
-                                         .size = {150, 150}});
+                                         .color = kit::kGold,
+                                         .position = {-78, 0},
+                                         .size = {86, 86}});
     ring.type = UiImage::Type::Filled;
     ring.fillAmount = 1;
     Text& text = kit::AddLabel(
-        root, {.name = "multiplier text", .text = "x2", .position = {216, 0}, .size = {120, 80}},
+        root, {.name = "multiplier text", .text = "x2", .position = {40, 2}, .size = {150, 80}},
         kMultiplierText);
+    // The plate holds the star alone at x1 and opens to the count as it fades in from x2.
+    chip->text = Ref<Text>(&text);
+    chip->height = 96;
+    chip->padding = 16;
+    chip->extendLeft = 79;  // from the count's left edge to past the ring round the star
+    chip->growWithAlpha = true;
     for (Graphic* g : std::initializer_list<Graphic*>{&outline, &plate, &ring, &text})
         g->SetAlpha(0);
     auto* multiplier = root.Add<PerfectMultiplier>();
@@ -378,8 +408,7 @@ PerfectMultiplier& BuildMultiplier(Object& canvas) {
     return *multiplier;
 }
 
-/// A round marker on a corner of the game-over shop button, hidden until it applies.
-// The counters over the route: a dark rim and a drop shadow keep them readable over white tiles.
+// Text over the route: a dark rim keeps it readable over white tiles.
 Text& AddCounter(Object& root, const kit::LabelSpec& spec, const kit::TextStyle& style) {
     Text& label = kit::AddLabel(root, spec, style);
     auto* rim = label.object().Add<Outline>();
@@ -388,15 +417,87 @@ Text& AddCounter(Object& root, const kit::LabelSpec& spec, const kit::TextStyle&
     return label;
 }
 
-// Below the rod's swing and above the multiplier on a portrait screen, at the foot of a
-// landscape one left of the multiplier: clear of the counters, and of the tiles the rod swings
-// onto next.
+// A counter on a plate of its own, which hugs the number as it grows: the rim alone does not part
+// a tile's level number from the score's digits.
+struct PlateLook {
+    float height = 96;
+    float extendRight = 0;
+    bool followAlpha = false;
+};
+
+Text& AddPlatedCounter(Object& root, const kit::LabelSpec& spec, const kit::TextStyle& style,
+                       const PlateLook& look) {
+    UiImage& plateImage = kit::AddImage(root, {.name = spec.name + " plate",
+                                               .picture = Art(Pic::Panel),
+                                               .color = kPlate,
+                                               .keepAspect = false});
+    Text& label = AddCounter(root, spec, style);
+    auto* plate = plateImage.object().Add<CounterPlate>();
+    plate->text = Ref<Text>(&label);
+    plate->height = look.height;
+    plate->padding = std::max(22.0f, static_cast<float>(style.fontSize) * 0.22f);
+    plate->minWidth = look.height * 1.2f;
+    plate->extendRight = look.extendRight;
+    plate->followAlpha = look.followAlpha;
+    return label;
+}
+
+struct Bar {
+    Object* root = nullptr;
+    RectTransform* fill = nullptr;
+};
+
+// A thin bar on a dark track; the fill's right anchor is the share done.
+Bar AddBar(Object& parent, const kit::RectSpec& spec) {
+    Bar bar;
+    UiImage& track = kit::AddImage(parent, {.name = spec.name,
+                                            .picture = Art(Pic::Pixel),
+                                            .color = kTrack,
+                                            .anchor = spec.anchor,
+                                            .position = spec.position,
+                                            .size = spec.size,
+                                            .keepAspect = false,
+                                            .landscape = spec.landscape});
+    bar.root = &track.object();
+    UiImage& fill = kit::AddImage(
+        track.object(), kit::Span{.name = spec.name + " fill", .min = {0, 0}, .max = {0, 1}},
+        Art(Pic::Pixel), kit::kGold);
+    bar.fill = fill.Get<RectTransform>();
+    return bar;
+}
+
+// The next free paint set: a gift, the level that earns it, and a bar towards it, on a plate
+// under the crystal balance. Hidden until the game knows that level.
+void AddFreeSetLine(Object& root, LevelProgress& progress) {
+    Object& line = kit::AddRect(root, {.name = "free set",
+                                       .anchor = kit::kTopRight,
+                                       .position = {-170, -200},
+                                       .size = {280, 96}})
+                       .object();
+    kit::AddImage(line, kit::Span{.name = "free set plate"}, Art(Pic::Panel), kPlate);
+    kit::AddImage(line, {.name = "free set icon",
+                         .picture = Art(Pic::IconGift),
+                         .color = kit::kGold,
+                         .position = {-98, 8},
+                         .size = {54, 54}});
+    Text& text = kit::AddLabel(
+        line, {.name = "free set text", .text = "", .position = {30, 10}, .size = {180, 52}},
+        kFreeSetText);
+    const Bar bar = AddBar(line, {.name = "free set bar", .position = {0, -30}, .size = {236, 10}});
+    line.SetActive(false);
+    progress.freeSet = Ref<Object>(&line);
+    progress.freeSetText = Ref<Text>(&text);
+    progress.freeSetFill = Ref<RectTransform>(bar.fill);
+}
+
+// Below the rod's swing on a portrait screen, at the foot of a landscape one: clear of the
+// counters, and of the tiles the rod swings onto next.
 void AddFirstRunHint(Object& root) {
     Text& line = AddCounter(
         root,
         {.name = "first run hint",
          .anchor = kBottom,
-         .position = {0, 370},
+         .position = {0, 250},
          .size = {1000, 90},
          .landscape = Place{.anchor = kit::kBottomLeft, .position = {560, 90}, .size = {1000, 90}}},
         kHintText);
@@ -412,12 +513,13 @@ struct HudParts {
     Object* collected = nullptr;
     kit::ButtonParts ads, restart, shop, home, pause;
     Object *freeSetsBadge = nullptr, *rollBadge = nullptr;
+    RectTransform* levelBar = nullptr;  ///< the fill
 };
 
 // Portrait: the score over the middle of the top. Landscape: the middle of the view is where the
 // route ahead runs, so score and level go to the top left, under the distance.
 void AddCounters(Object& root, HudParts& parts) {
-    parts.score = &AddCounter(
+    parts.score = &AddPlatedCounter(
         root,
         {.name = "score",
          .text = "0",
@@ -425,8 +527,8 @@ void AddCounters(Object& root, HudParts& parts) {
          .position = {0, -190},
          .size = {900, 210},
          .landscape = Place{.anchor = kit::kTopLeft, .position = {260, -235}, .size = {480, 180}}},
-        kScoreText);
-    parts.level = &AddCounter(
+        kScoreText, {.height = 176});
+    parts.level = &AddPlatedCounter(
         root,
         {.name = "level",
          .text = "Level 1",
@@ -434,7 +536,17 @@ void AddCounters(Object& root, HudParts& parts) {
          .position = {0, -330},
          .size = {700, 80},
          .landscape = Place{.anchor = kit::kTopLeft, .position = {260, -360}, .size = {480, 70}}},
-        kLevelText);
+        kLevelText, {.height = 76, .followAlpha = true});
+    // The share of the level done, under its label.
+    parts.levelBar =
+        AddBar(root,
+               {.name = "level bar",
+                .anchor = kTop,
+                .position = {0, -386},
+                .size = {260, 12},
+                .landscape =
+                    Place{.anchor = kit::kTopLeft, .position = {260, -412}, .size = {260, 12}}})
+            .fill;
     // The pause button takes the corner, in the counters' row, away from the route and the rod.
     parts.pause = kit::AddButton(root,
                                  {.name = "pause",
@@ -443,26 +555,89 @@ void AddCounters(Object& root, HudParts& parts) {
                                   .position = {80, -92},
                                   .size = {112, 112}},
                                  kPauseButton);
-    parts.distance = &AddCounter(root,
-                                 {.name = "distance",
-                                  .text = "0m",
-                                  .anchor = kit::kTopLeft,
-                                  .position = {355, -95},
-                                  .size = {340, 90}},
-                                 kCornerTextLeft);
+    parts.distance = &AddPlatedCounter(root,
+                                       {.name = "distance",
+                                        .text = "0m",
+                                        .anchor = kit::kTopLeft,
+                                        .position = {355, -95},
+                                        .size = {340, 90}},
+                                       kCornerTextLeft, {});
+    // The balance's plate reaches on under the gem at its right; the gem, added after, lies on it.
+    parts.crystals = &AddPlatedCounter(root,
+                                       {.name = "crystals",
+                                        .text = "0",
+                                        .anchor = kit::kTopRight,
+                                        .position = {-300, -95},
+                                        .size = {300, 90}},
+                                       kCornerTextRight, {.extendRight = kGemReach});
     // The very picture of the crystals lying on the route.
     kit::AddImage(root, {.name = "crystal icon",
                          .picture = Art(Pic::RouteGem),
                          .anchor = kit::kTopRight,
                          .position = {-92, -95},
                          .size = {84, 84}});
-    parts.crystals = &AddCounter(root,
-                                 {.name = "crystals",
-                                  .text = "0",
-                                  .anchor = kit::kTopRight,
-                                  .position = {-300, -95},
-                                  .size = {300, 90}},
-                                 kCornerTextRight);
+}
+
+// The level bar fills with the tiles landed on against the tiles the level lays: the plan's
+// steps and the lead-in tile before them, or, before a plan is known, the level's length.
+void AddProgress(Object& root, const HudParts& parts) {
+    auto* progress = root.Add<LevelProgress>();
+    progress->levelFill = Ref<RectTransform>(parts.levelBar);
+    progress->levelTiles = [progress](int level) {
+        const RouteGenerator* generator =
+            progress->world().Context<GameContext>().parts.route.get();
+        if (generator && !generator->level.directions.empty())
+            return static_cast<int>(generator->level.directions.size()) + 1;
+        return RouteGenerator::GetLengthAtIndex(level);
+    };
+    AddFreeSetLine(root, *progress);
+}
+
+// Across the view between the counters and the rod: a gold band with the level reached.
+void AddLevelUpBanner(Object& root) {
+    auto* banner = root.Add<LevelUpBanner>();
+    Object& band =
+        kit::AddRect(
+            root, {.name = "level up banner",
+                   .anchor = {0.5f, 0.62f},
+                   .size = {1080, 270},
+                   .landscape = Place{.anchor = {0.5f, 0.8f}, .size = {820, 270}, .scale = 0.7f}})
+            .object();
+    auto* group = band.Add<CanvasGroup>();
+    group->alpha = 0;
+    kit::AddImage(band, kit::Span{.name = "level up band", .min = {0, 0.08f}, .max = {1, 0.92f}},
+                  Art(Pic::Pixel), kit::kGold.WithAlpha(0.88f));
+    kit::AddLabel(band,
+                  {.name = "level up caption",
+                   .text = LevelUpBanner::kCaption,
+                   .position = {0, 78},
+                   .size = {800, 60}},
+                  kBannerCaption);
+    Text& title = kit::AddLabel(
+        band, {.name = "level up title", .text = "", .position = {0, -22}, .size = {900, 140}},
+        kBannerTitle);
+    title.object().Add<Outline>()->effectColor = kCounterRim;
+    banner->banner = Ref<Object>(&band);
+    banner->group = Ref<CanvasGroup>(group);
+    banner->title = Ref<Text>(&title);
+}
+
+// The shield's colour washed over the view, and its line in the middle, over the rod's swing.
+void AddShieldSave(Object& root) {
+    auto* save = root.Add<ShieldSaveFlash>();
+    UiImage& flash =
+        kit::AddImage(root, kit::Span{.name = "shield save flash"}, Art(Pic::Pixel), kShieldFlash);
+    Text& line = AddCounter(
+        root,
+        {.name = "shield save text",
+         .text = ShieldSaveFlash::kText,
+         .anchor = {0.5f, 0.58f},
+         .size = {1000, 110},
+         // Between the score at the left and the free-set line at the right.
+         .landscape = Place{.anchor = {0.5f, 0.72f}, .size = {1000, 110}, .scale = 0.8f}},
+        kSaveText);
+    save->flash = Ref<UiImage>(&flash);
+    save->label = Ref<Text>(&line);
 }
 
 // What the run earned: the highscore line and the crystals collected, on a landscape screen at
@@ -596,8 +771,11 @@ HUD& BuildHud(World& world, kit::ButtonParts& pauseButton, kit::ButtonParts& hom
         &kit::AddImage(root, kit::Span{.name = "back"}, Art(Pic::Pixel), kGameOverBackdrop);
     parts.back->object().SetActive(false);
     AddCounters(root, parts);
+    AddProgress(root, parts);
     AddFirstRunHint(root);
     parts.multiplier = &BuildMultiplier(root);
+    AddLevelUpBanner(root);
+    AddShieldSave(root);
     AddRunResult(root, parts);
     AddWaysOn(root, parts);
     AddHudLooks(root, parts);
@@ -677,6 +855,13 @@ void BuildRodAndHud(World& world, GameSceneRefs& refs) {
     pause.button = Ref<Object>(&pauseButton.button->object());
     pauseButton.button->onClick.AddListener([p] { p->Pause(); }, p);
     homeButton.button->onClick.AddListener([p] { p->GoToMenu(); }, p);
+    if (auto* save = hud.Get<ShieldSaveFlash>()) {
+        save->rod = Ref<Rod>(&rod);
+        rod.onShieldSaved.AddListener([save] { save->Play(); }, save);
+    }
+    if (auto* banner = hud.Get<LevelUpBanner>())
+        banner->world().Context<GameContext>().onNewLevel.AddListener(
+            [banner](int level) { banner->Play(level); }, banner);
     refs.rod = Ref<Rod>(&rod);
     refs.hud = Ref<HUD>(&hud);
     refs.tapArea = Ref<Object>(&tapArea);

@@ -28,10 +28,12 @@ using content::Pic;
 
 namespace {
 
-// The camera looks a little ahead of the tile the rod is pinned to, so the rod and the next
-// tiles stay in the middle of the view, clear of the counters at the top (portrait) or the sides
-// (landscape, where the view is shorter).
-constexpr Vec2 kCameraOffset{0, 1.2f};
+// The camera looks ahead of the tile the rod is pinned to. On a portrait screen the counters and
+// the multiplier take the top fifth of the view and nothing but the passed route lies below the
+// rod, so the rod sits low: its swing and the next four tiles stay below the counters, and the
+// route reaches under their plates only further on. A landscape view is shorter and keeps its
+// counters at the sides, so the rod stays nearer the middle.
+constexpr Vec2 kCameraOffset{0, 1.7f};
 constexpr Vec2 kLandscapeCameraOffset{0, 0.55f};
 
 }  // namespace

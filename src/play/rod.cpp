@@ -19,6 +19,7 @@
 #include "play/camera_follow.h"
 #include "play/perfect_multiplier.h"
 #include "play/perfect_particles.h"
+#include "play/perfect_popup.h"
 #include "play/rod_parts.h"
 #include "route/route_platform.h"
 
@@ -157,8 +158,11 @@ void Rod::OnTap() {
 
     if (!isGood) {
         tally.misses = SaturatingAdd(tally.misses, 1);
-        if (PerfectMultiplier::Multiplier() <= PerfectMultiplier::kShieldAbove) Break();
+        const bool shielded = PerfectMultiplier::Multiplier() > PerfectMultiplier::kShieldAbove;
+        if (!shielded) Break();
         PerfectMultiplier::Reset();
+        // Only a miss is a save: a shield lost to the multiplier's decay saved nothing.
+        if (shielded) onShieldSaved.Invoke();
         return;
     }
 
@@ -243,6 +247,8 @@ void Rod::OnPerfectTap() {
     if (goNumbersTemplate && pinned) {
         Object& popup = goNumbersTemplate->Clone(world(), pinned->Position(), Quat::Identity());
         if (Text* label = popup.GetInChildren<Text>()) label->text = "+" + std::to_string(m);
+        // Sized before the fade, which grows it from the size it has when it starts.
+        if (auto* look = popup.Get<PerfectPopup>()) look->Show(m);
         FadeDestroyer::DestroyObject(&popup, 1, 1.2f, true, false);
     }
 }

@@ -13,6 +13,7 @@
 #include "model/rod_paint_set.h"
 #include "model/tuning.h"
 #include "platform/curve.h"
+#include "platform/event.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -68,6 +69,9 @@ class Rod : public engine::Component {
     std::shared_ptr<const engine::ObjectTemplate> goNumbersTemplate;  ///< "+n" popup
     engine::SoundSource* audioSource = nullptr;                       ///< found at start
     std::shared_ptr<const engine::AudioClip> tapClip, perfectClip, shieldCrackClip;
+
+    /// Raised once a miss has cracked the shield instead of ending the run.
+    engine::Event onShieldSaved;
 
     engine::Vec3 lastPosition;  ///< free ball's world position at the end of the last frame
     bool hasShield = false;

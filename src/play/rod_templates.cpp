@@ -12,6 +12,7 @@
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
 #include "play/perfect_particles.h"
+#include "play/perfect_popup.h"
 #include "play/rod.h"
 #include "play/rod_parts.h"
 
@@ -26,7 +27,15 @@ constexpr Color kShieldEdge = Color::Bytes(230, 252, 255);
 constexpr float kShardSize = 0.2f;
 
 constexpr kit::TextStyle kPopupText{
-    .fontSize = 58,
+    .fontSize = 50,
+    .color = Color::Bytes(255, 214, 84),
+    .bestFit = false,
+    .shadow = kit::ShadowLook{.offset = {3, -4}, .color = Color(0, 0, 0, 0.4f)}};
+
+// The title spans about a quarter of a portrait view at multiplier 1: read at a glance, never a
+// wall across the route even at its largest.
+constexpr kit::TextStyle kPopupTitle{
+    .fontSize = 30,
     .color = Color::Bytes(255, 214, 84),
     .bestFit = false,
     .shadow = kit::ShadowLook{.offset = {3, -4}, .color = Color(0, 0, 0, 0.4f)}};
@@ -144,11 +153,19 @@ void BuildShieldShards(Object& root, int count, float spread, bool alongBar) {
     }
 }
 
+// "PERFECT" over the points, both above the ball they rise from, so the popup grows away from
+// the rod. The points come first: the rod writes the first text it finds.
 void BuildPopup(Object& root) {
-    kit::AddWorldCanvas(root, {240, 120});
-    Text& points = kit::AddLabel(root, kit::Span{.name = "points"}, "+1", kPopupText);
-    // Above the ball it rises from.
-    points.Get<RectTransform>()->anchoredPosition = {0, 55};
+    kit::AddWorldCanvas(root, {300, 160});
+    Text& points = kit::AddLabel(
+        root, kit::Span{.name = "points", .min = {0, 0.1f}, .max = {1, 0.5f}}, "+1", kPopupText);
+    points.Get<RectTransform>()->anchoredPosition = {0, 40};
+    Text& title =
+        kit::AddLabel(root, kit::Span{.name = "perfect", .min = {0, 0.55f}, .max = {1, 0.85f}},
+                      PerfectPopup::kText, kPopupTitle);
+    title.Get<RectTransform>()->anchoredPosition = {0, 40};
+    title.object().Add<Outline>()->effectColor = Color(0, 0, 0, 0.35f);
+    root.Add<PerfectPopup>()->title = Ref<Text>(&title);
 }
 
 void BuildBurst(Object& root) {

@@ -300,7 +300,7 @@ TEST_F(HudTest, RestartFadesBackIntoANewRun) {
     EXPECT_EQ(world().CurrentScene(), 2);
 }
 
-// The indicator under the rod: the plate at the first perfect tap, the ring with "x2" from the
+// The multiplier badge: the plate at the first perfect tap, the ring with "x2" from the
 // second, the ring running down over the two seconds before the multiplier drops, and all of it
 // gone at a reset. Its fades run in real time.
 TEST_F(HudTest, MultiplierIndicatorShowsPlateRingAndCountdown) {

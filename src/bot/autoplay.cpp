@@ -221,7 +221,7 @@ int Autoplay::Base() const {
 bool Autoplay::Fresh(const RoutePlatform* tile, int base) const {
     if (!tile) return false;
     if (auto* pad = dynamic_cast<const NewLevelPlatform*>(tile)) return !pad->IsUsed();
-    return tile->IsIitialized() && tile->Index() > base;
+    return tile->IsInitialized() && tile->Index() > base;
 }
 
 bool Autoplay::GapNear(int index) const {
@@ -237,7 +237,7 @@ bool Autoplay::Leads(Vec2 at, const RoutePlatform* tile) {
 bool Autoplay::LeadsAt(Vec2 at, const RoutePlatform* tile, int length) {
     // A fresh level-start tile lays the next level and is wide enough to walk across.
     if (IsFreshPad(tile)) return true;
-    const int base = tile->IsIitialized() ? tile->Index() : Base();
+    const int base = tile->IsInitialized() ? tile->Index() : Base();
     const std::uint64_t key = CellOf(at, kCell) << 16 | (static_cast<std::uint64_t>(base) & 0xFFFF);
     auto& known = leads_[length];
     if (auto it = known.find(key); it != known.end()) return it->second;
@@ -338,7 +338,7 @@ void Autoplay::Refresh() {
         std::vector<int> gaps;
         if (World* world = World::CurrentOrNull())
             for (const RoutePlatform* t : world->FindAll<RoutePlatform>())
-                if (t->IsIitialized() && IsGap(t)) gaps.push_back(t->Index());
+                if (t->IsInitialized() && IsGap(t)) gaps.push_back(t->Index());
         std::sort(gaps.begin(), gaps.end());
         newGaps = gaps != gaps_;
         gaps_ = std::move(gaps);
@@ -425,7 +425,7 @@ int Autoplay::SearchFrame(int horizon, bool stayOnPad) {
     std::unordered_set<std::uint64_t> seen;
     std::vector<Node> level, next;
     auto raised = [](const RoutePlatform* tile, int b) {
-        return tile->IsIitialized() ? std::max(b, tile->Index()) : b;
+        return tile->IsInitialized() ? std::max(b, tile->Index()) : b;
     };
     const int base = Base();
     for (int f = 1; f <= horizon; ++f) {
@@ -535,7 +535,7 @@ bool Autoplay::Resolve() {
     goal_ = pivot_;
     if (const RoutePlatform* last = RouteGenerator::LastTile())
         goal_ = last->object().Position().xy();
-    if (pinned_ && pinned_->IsIitialized())
+    if (pinned_ && pinned_->IsInitialized())
         highestPinned_ = std::max(highestPinned_, pinned_->Index());
     return true;
 }

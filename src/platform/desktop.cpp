@@ -38,10 +38,10 @@ std::string EnvOrEmpty(const char* name) {
 std::optional<std::string> PicturesEntry(const std::string& file, const std::string& home) {
     std::ifstream in(file);
     std::string line;
-    constexpr std::string_view key = "XDG_PICTURES_DIR=";
+    constexpr std::string_view kEntry = "XDG_PICTURES_DIR=";
     while (std::getline(in, line)) {
-        if (line.compare(0, key.size(), key) != 0) continue;
-        std::string value = line.substr(key.size());
+        if (line.compare(0, kEntry.size(), kEntry) != 0) continue;
+        std::string value = line.substr(kEntry.size());
         if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::nullopt;
         value = value.substr(1, value.size() - 2);
         if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);

@@ -25,7 +25,7 @@ class FireEffect : public engine::Component {
     /// |angular speed| of the watched joint, deg/s; 0 without one.
     float Velocity() const;
     /// The fire sound this flame shares with its peer, or nullptr before it started.
-    engine::SoundSource* SharedSound() const { return audioSource.get(); }
+    engine::SoundSource* SharedSound() const { return audioSource_.get(); }
 
     void OnStart() override;
     void OnFrame() override;
@@ -35,8 +35,8 @@ class FireEffect : public engine::Component {
 
     /// The one looping sound of the pair: made by the flame that starts first, taken over by
     /// its peer.
-    engine::Ref<engine::SoundSource> audioSource;
-    engine::Animator* animator = nullptr;
-    engine::Vec3 lastPos;
-    bool isFastest = false;
+    engine::Ref<engine::SoundSource> audioSource_;
+    engine::Animator* animator_ = nullptr;
+    engine::Vec3 lastPos_;
+    bool isFastest_ = false;
 };

@@ -74,7 +74,7 @@ void PerfectMultiplier::OnStart() {
     // new scene start from a known state.
     SetMultiplier(0);
     game.run.multiplierCooldown = 0;
-    rt = Get<RectTransform>();
+    rect_ = Get<RectTransform>();
 }
 
 void PerfectMultiplier::OnFrame() {
@@ -91,9 +91,9 @@ void PerfectMultiplier::OnFrame() {
             if (multiplierCircle) multiplierCircle->fillAmount = cooldown / kCooldownSeconds;
             targetX = 0.4f;
         }
-        if (rt) {
-            rt->anchorMin.x = Lerp(rt->anchorMin.x, targetX, 0.5f);
-            rt->anchorMax.x = Lerp(rt->anchorMax.x, targetX, 0.5f);
+        if (rect_) {
+            rect_->anchorMin.x = Lerp(rect_->anchorMin.x, targetX, 0.5f);
+            rect_->anchorMax.x = Lerp(rect_->anchorMax.x, targetX, 0.5f);
         }
         return;
     }

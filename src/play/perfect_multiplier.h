@@ -46,5 +46,5 @@ class PerfectMultiplier : public engine::Component {
     static void SetMultiplier(int value);
     static void FadeRing(PerfectMultiplier* self, float alpha, float seconds);
 
-    engine::RectTransform* rt = nullptr;
+    engine::RectTransform* rect_ = nullptr;
 };

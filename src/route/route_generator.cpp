@@ -137,7 +137,7 @@ void RouteGenerator::DrawPlan(float t) {
         if (Random::Value() < tightOddsCurve.Evaluate(t))
             MaybeOpenZone(level.tightZones, sum, tightLengthsCurve.Evaluate(t));
         if (Random::Value() < perfectOddsCurve.Evaluate(t))
-            MaybeOpenZone(level.perfectZones, sum, perfectLenghtCurve.Evaluate(t));
+            MaybeOpenZone(level.perfectZones, sum, perfectLengthCurve.Evaluate(t));
         if (run != 0) {
             if (Random::Value() < gapOddsCurve.Evaluate(t)) {
                 if (level.gaps.empty() || sum > level.gaps.back() + tuning::kGapSpacing)
@@ -229,15 +229,16 @@ void RouteGenerator::LayStep(int d, int tightRoad, int perfectRoad, int gapZone)
 }
 
 Routine RouteGenerator::Generate(int levelNumber) {
-    const float L = static_cast<float>(levelNumber);
+    const float curveTime = static_cast<float>(levelNumber);
     if (RoutePlatform* leadIn =
             NewPlatform(PlatformType::defaultStraight, LastPosition() + kTwoStepsUp))
         lastBlock = Ref<RoutePlatform>(leadIn);
     int i = 0, tightRoad = 0, perfectRoad = 0, gapZone = 0;
     while (i < static_cast<int>(level.directions.size())) {
-        if (Contains(level.tightZones, i)) tightRoad = TruncToInt(tightLengthsCurve.Evaluate(L));
+        if (Contains(level.tightZones, i))
+            tightRoad = TruncToInt(tightLengthsCurve.Evaluate(curveTime));
         if (Contains(level.perfectZones, i))
-            perfectRoad = TruncToInt(perfectLenghtCurve.Evaluate(L));
+            perfectRoad = TruncToInt(perfectLengthCurve.Evaluate(curveTime));
         if (Contains(level.gaps, i)) gapZone = kGapSteps;
         // After the game is over the route only grows as far as the view shows.
         if (TwirlixGame::GameState() != 0 && !LastBlockInView()) {

@@ -40,7 +40,7 @@ class RouteGenerator : public engine::Component {
     engine::Curve tightOddsCurve;      ///< chance per plan pass that a tight stretch begins
     engine::Curve tightLengthsCurve;   ///< steps of a tight stretch, and the spacing they need
     engine::Curve perfectOddsCurve;    ///< chance per plan pass that a perfect stretch begins
-    engine::Curve perfectLenghtCurve;  ///< steps of a perfect stretch, and the spacing
+    engine::Curve perfectLengthCurve;  ///< steps of a perfect stretch, and the spacing
     engine::Curve gapOddsCurve;        ///< chance of a gap in a pass after a turning run
     engine::Ref<LevelBurst> ps;        ///< the level-up burst
 

@@ -68,7 +68,7 @@ class RoutePlatform : public engine::Component {
     bool isInitialized = false;
 
     int Index() const { return index; }
-    bool IsIitialized() const { return isInitialized; }
+    bool IsInitialized() const { return isInitialized; }
     PlatformType Type() const { return platformType; }
     /// Whether the tile carries a perfect way.
     bool HasPerfectWay() const { return static_cast<bool>(perfectway); }

@@ -273,6 +273,6 @@ void TuneRoute(RouteGenerator& g) {
     g.tightOddsCurve = tuning::RouteTightOddsCurve();
     g.tightLengthsCurve = tuning::RouteTightLengthsCurve();
     g.perfectOddsCurve = tuning::RoutePerfectOddsCurve();
-    g.perfectLenghtCurve = tuning::RoutePerfectLengthCurve();
+    g.perfectLengthCurve = tuning::RoutePerfectLengthCurve();
     g.gapOddsCurve = tuning::RouteGapOddsCurve();
 }

@@ -65,16 +65,16 @@ void RodSeeker::SetUpSlots(bool fromZero, int selected) {
     }
 }
 
-void RodSeeker::Initialize(const PaintSetList& list, int selected, bool Interactable) {
+void RodSeeker::Initialize(const PaintSetList& list, int selected, bool turnable) {
     isRandom = false;
     selectedIndex = selected;
-    interactable = Interactable;
+    interactable = turnable;
     paintsList = list;
     SetUpSlots(false, selected);
 }
 
-void RodSeeker::InitializeRoll(float MinRarity) {
-    minRarity = MinRarity;
+void RodSeeker::InitializeRoll(float lowestRarity) {
+    minRarity = lowestRarity;
     interactable = false;
     isRandom = true;
     paintsList.clear();
@@ -83,20 +83,20 @@ void RodSeeker::InitializeRoll(float MinRarity) {
     StartRoutine(Roll());
 }
 
-void RodSeeker::InitializeRoll(const PaintSetList& PaintSets, float RandomOdds, float MinRarity) {
+void RodSeeker::InitializeRoll(const PaintSetList& owned, float ownedOdds, float lowestRarity) {
     isRandom = false;
-    minRarity = MinRarity;
+    minRarity = lowestRarity;
     paintsList.clear();
     interactable = false;
-    PaintSetList pool = PaintSets;
+    PaintSetList pool = owned;
     for (int i = 0; i < kSlots; ++i) {
         // The odds are drawn only while the pool still has something to give.
-        if (!pool.empty() && Random::Value() > RandomOdds) {
+        if (!pool.empty() && Random::Value() > ownedOdds) {
             const int pick = Random::Range(0, static_cast<int>(pool.size()));
             paintsList.push_back(pool[static_cast<size_t>(pick)]);
             pool.erase(pool.begin() + pick);
         } else {
-            paintsList.push_back(RodPaintSet::RandomSet(MinRarity));
+            paintsList.push_back(RodPaintSet::RandomSet(lowestRarity));
         }
     }
     SetUpSlots(true, 0);
@@ -202,8 +202,8 @@ Routine RodSeeker::Roll() {
 
 // ---------------------------------------------------------------- RodSeekerItem
 
-void RodSeekerItem::Initialize(int Index) {
-    index = Index;
+void RodSeekerItem::Initialize(int entry) {
+    index = entry;
     UpdateSelected();
     isInitialized = true;
 }

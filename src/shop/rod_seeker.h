@@ -62,12 +62,12 @@ class RodSeeker : public engine::PointerReceiver {
 
     /// Browse mode over `list`: slot k shows entry wrap(selected + k) for k up to 4 and
     /// wrap(selected + k - 8) beyond, so the ring holds eight consecutive entries; rotation kept.
-    void Initialize(const PaintSetList& list, int selected, bool Interactable);
+    void Initialize(const PaintSetList& list, int selected, bool turnable);
     /// Random-roll mode: eight default sets that the slots replace by random ones; spins.
-    void InitializeRoll(float MinRarity);
+    void InitializeRoll(float lowestRarity);
     /// Mixed-roll mode: eight entries, each from the pool (while it lasts and a draw is above
-    /// `RandomOdds`, never the same record twice) or a new random set; spins.
-    void InitializeRoll(const PaintSetList& PaintSets, float RandomOdds, float MinRarity);
+    /// `ownedOdds`, never the same record twice) or a new random set; spins.
+    void InitializeRoll(const PaintSetList& owned, float ownedOdds, float lowestRarity);
 
     bool ShowRarities() const { return showRarities; }
     int SelectedIndex() const { return selectedIndex; }
@@ -113,8 +113,8 @@ class RodSeekerItem : public engine::Component {
     std::shared_ptr<RodPaintSet> set;                    ///< the set shown
 
     int Index() const { return index; }
-    /// Shows entry `Index`, then reacts to rotation.
-    void Initialize(int Index);
+    /// Shows entry `entry`, then reacts to rotation.
+    void Initialize(int entry);
     /// Fetches the set for `index` from the wheel and paints the picture and the label.
     void UpdateSelected();
     /// The slot's local angle in [0, 360).

@@ -102,7 +102,7 @@ std::vector<std::string> Names(const PaintSetList& sets) {
     return out;
 }
 
-using Names_t = std::vector<std::string>;
+using NameList = std::vector<std::string>;
 
 class ProgressStoreTest : public ::testing::Test {
   protected:
@@ -169,8 +169,8 @@ TEST_F(ProgressStoreTest, FirstLaunchLoadsDefaults) {
     EXPECT_EQ(TwirlixGame::Travelled(), 0);
     EXPECT_EQ(TwirlixGame::NextFreeSet(), 0);
     EXPECT_EQ(TwirlixGame::CurrentPaintSet(), 0);
-    EXPECT_EQ(Names(TwirlixGame::PresetPaints()), (Names_t{"default"}));
-    EXPECT_EQ(Names(TwirlixGame::RandomPaints()), (Names_t{"placeholder"}));
+    EXPECT_EQ(Names(TwirlixGame::PresetPaints()), (NameList{"default"}));
+    EXPECT_EQ(Names(TwirlixGame::RandomPaints()), (NameList{"placeholder"}));
     EXPECT_FALSE(Prefs().HasKey("travelled"));
     EXPECT_TRUE(log_.diagnostics.empty());
 }
@@ -225,8 +225,8 @@ TEST_F(ProgressStoreTest, SaveThenLoadKeepsTheProgress) {
     EXPECT_EQ(TwirlixGame::Highscore(), 321);
     EXPECT_EQ(TwirlixGame::Travelled(), 4567);
     EXPECT_EQ(TwirlixGame::CurrentPaintSet(), -2);
-    EXPECT_EQ(Names(TwirlixGame::PresetPaints()), (Names_t{"default"}));
-    EXPECT_EQ(Names(TwirlixGame::RandomPaints()), (Names_t{"A", "B"}));
+    EXPECT_EQ(Names(TwirlixGame::PresetPaints()), (NameList{"default"}));
+    EXPECT_EQ(Names(TwirlixGame::RandomPaints()), (NameList{"A", "B"}));
     EXPECT_TRUE(SameSet(TwirlixGame::GetCurrentSet(), Uniform(0.25f, PaintSetRarity::legendary)));
 }
 
@@ -264,8 +264,8 @@ TEST_F(ProgressStoreTest, LoadPrunesPlaceholders) {
         const char* name;
         std::optional<std::string> preset;
         std::optional<std::string> random;
-        Names_t presetAfter;
-        Names_t randomAfter;
+        NameList presetAfter;
+        NameList randomAfter;
     };
     const Case cases[] = {
         {"no files", std::nullopt, std::nullopt, {"default"}, {"placeholder"}},
@@ -539,7 +539,7 @@ TEST_F(ProgressStoreTest, PaintFilesAreReadByFieldName) {
     struct Case {
         const char* name;
         std::string text;
-        Names_t loaded;
+        NameList loaded;
         bool diagnostic;
     };
     const Case cases[] = {
@@ -585,7 +585,7 @@ TEST_F(ProgressStoreTest, PaintFilesSayWhatTheyAreAndOneBadNumberCostsOnlyItsVal
     struct Case {
         const char* name;
         std::string text;
-        Names_t loaded;
+        NameList loaded;
         const char* aside;  ///< the kept copy's kind, "" when the file is read
         const char* said;
     };

@@ -393,7 +393,8 @@ TEST_P(HudClearOfTheRoute, CountersAndBadgeLeaveTheSwingAndTheTilesAheadFree) {
     TwirlixGame::SetCurrentLevel(1);
     BuildGameScene(world());
     Step(60);
-    TwirlixGame::SaveData(SaveReason::LevelStart);  // works out the next free set, which shows its line
+    TwirlixGame::SaveData(
+        SaveReason::LevelStart);  // works out the next free set, which shows its line
     Step(2);
     const Camera* camera = Camera::Main();
     const Rod* rod = world().FindFirst<Rod>();

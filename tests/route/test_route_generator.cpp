@@ -246,7 +246,7 @@ TEST_P(PlanLoop, DrawsInTheFixedOrderAndKeepsTheZoneRules) {
     gen->tightOddsCurve = Curve::Constant(0.5f);
     gen->tightLengthsCurve = Curve::Constant(GetParam().tightLength);
     gen->perfectOddsCurve = Curve::Constant(0.5f);
-    gen->perfectLenghtCurve = Curve::Constant(10);
+    gen->perfectLengthCurve = Curve::Constant(10);
     gen->gapOddsCurve = Curve::Constant(0.5f);
     Script({// pass 1: tight wins, perfect loses, heading right, a run of 3
             0.1f, 0.9f, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f,
@@ -462,7 +462,7 @@ TEST_F(RouteGeneratorTest, FiftyLevelsInARowKeepThePoolsAsSmallAsTheMostInUse) {
         Step(1);
         ++frames;
         auto* next = dynamic_cast<NewLevelPlatform*>(gen->lastBlock.get());
-        if (next && next->IsIitialized()) next->Use();
+        if (next && next->IsInitialized()) next->Use();
         std::map<PlatformType, int> inUse;
         for (auto& t : gen->platformsPool)
             if (t->object().ActiveInHierarchy()) ++inUse[t->platformType];

@@ -83,7 +83,7 @@ TEST_F(RoutePlatformTest, TilesMoreThanTwoBehindTheLastCountedFadeOutAndHide) {
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE("index " + std::to_string(i));
         const bool fades = i <= 7;
-        EXPECT_EQ(tiles[i]->IsIitialized(), !fades);
+        EXPECT_EQ(tiles[i]->IsInitialized(), !fades);
         EXPECT_EQ(AnyColliderEnabled(*tiles[i]), !fades);
     }
     Step(40);  // 0.5 s of fade and a little more
@@ -100,7 +100,7 @@ TEST_F(RoutePlatformTest, AppearanceFadesInOverHalfASecondAndStopsWhenOvertaken)
     RoutePlatform* t = LaidTile(4);
     auto* body = t->object().FindChild("sprite")->Get<SpriteRenderer>();
     auto* shade = t->object().FindChild("shadow")->Get<SpriteRenderer>();
-    EXPECT_TRUE(t->IsIitialized());
+    EXPECT_TRUE(t->IsInitialized());
     EXPECT_EQ(game().run.tilesLaid, 5);
     EXPECT_FLOAT_EQ(t->object().LocalScale().x, 0.8f);
     Step(15, 1.0 / 60);  // a quarter of a second

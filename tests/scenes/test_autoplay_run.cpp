@@ -93,7 +93,7 @@ TEST_F(AutoplayRun, CrossesGapsOnASeededRoute) {
     std::set<int> passedGapTiles;
     Play(player, 4000, [&] {
         for (RoutePlatform* tile : world().FindAll<RoutePlatform>())
-            if (tile->IsIitialized() && tile->platformType == PlatformType::gap &&
+            if (tile->IsInitialized() && tile->platformType == PlatformType::gap &&
                 tile->Index() < game().run.lastCountedTile)
                 passedGapTiles.insert(tile->Index());
     });
@@ -114,7 +114,7 @@ TEST_F(AutoplayRun, ReusedTilesLookFreshThroughSixLevels) {
     auto settled = [](const RoutePlatform& tile) {
         const Object* body = tile.object().FindChild("sprite");
         const auto* sr = body ? body->Get<SpriteRenderer>() : nullptr;
-        return tile.IsIitialized() && sr && sr->color.a == 1.0f;
+        return tile.IsInitialized() && sr && sr->color.a == 1.0f;
     };
     for (int i = 0; i < 12000 && TwirlixGame::CurrentLevel() < 7 && TwirlixGame::GameState() == 0;
          ++i) {

@@ -33,7 +33,7 @@ std::map<std::string, std::string> Shown(World& world) {
     std::map<std::string, std::string> shown;
     for (Graphic* g : world.FindAll<Graphic>()) {
         if (const auto* tile = g->object().GetInParent<RoutePlatform>();
-            tile && tile->IsIitialized())
+            tile && tile->IsInitialized())
             continue;
         std::string what = "graphic";
         if (auto* text = dynamic_cast<Text*>(g)) what = "text \"" + text->text + "\"";

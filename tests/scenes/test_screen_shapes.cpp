@@ -276,7 +276,7 @@ TEST_P(ScreenShapes, TheRunKeepsTheRodAndTheNextTilesClearOfTheCounters) {
             watched.push_back(
                 {"ball " + std::to_string(i), cam->WorldToScreen(rod->edges[i]->Position())});
         for (const RoutePlatform* tile : world().FindAll<RoutePlatform>())
-            if (tile->IsIitialized() && tile->Index() > game().run.lastCountedTile &&
+            if (tile->IsInitialized() && tile->Index() > game().run.lastCountedTile &&
                 tile->Index() <= game().run.lastCountedTile + 2)
                 watched.push_back({"tile " + std::to_string(tile->Index()),
                                    cam->WorldToScreen(tile->object().Position())});

@@ -87,7 +87,7 @@ bool SimDisk::ParentIsFolder(const std::string& path) const {
     return parent && parent->kind == FileInfo::Kind::Folder;
 }
 
-void SimDisk::ApplyTo(Names_t& names, const EntryChange& change) const {
+void SimDisk::ApplyTo(EntryMap& names, const EntryChange& change) const {
     if (change.moved) {
         // A folder moves with everything in it.
         std::vector<std::pair<std::string, Entry>> inside;

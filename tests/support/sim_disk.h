@@ -76,7 +76,7 @@ class SimDisk : public engine::FileSystem {
         int inode = -1;      ///< files
         std::string target;  ///< symlinks
     };
-    using Names_t = std::map<std::string, Entry>;
+    using EntryMap = std::map<std::string, Entry>;
     /// A change to the entries of one folder, not yet synced.
     struct EntryChange {
         std::string folder;
@@ -95,11 +95,11 @@ class SimDisk : public engine::FileSystem {
     const Entry* Find(const std::string& path) const;
     bool ParentIsFolder(const std::string& path) const;
     void Change(EntryChange change);
-    void ApplyTo(Names_t& names, const EntryChange& change) const;
+    void ApplyTo(EntryMap& names, const EntryChange& change) const;
 
     std::map<int, Inode> inodes_;
-    Names_t names_;    ///< what the game sees now
-    Names_t durable_;  ///< what a crash keeps
+    EntryMap names_;    ///< what the game sees now
+    EntryMap durable_;  ///< what a crash keeps
     std::vector<EntryChange> unsynced_;
     std::map<int, Handle> handles_;
     std::set<std::string> locked_;

@@ -3,6 +3,7 @@
 # rule's message.
 #   cmake -DCHECK=<check_layers.cmake> -DWORK=<scratch folder> -P check_layers_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/judge_case.cmake")
 
 # A case: its name, the message it must fail with ("" to pass), then its files, each written as
 # "path:include,include" (<...> for a library header).
@@ -69,28 +70,7 @@ foreach(i RANGE 1 ${count})
     file(WRITE "${src}/${path}" "${text}")
   endforeach()
 
-  execute_process(COMMAND "${CMAKE_COMMAND}" "-DSRC=${src}" -P "${CHECK}"
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(said "${out}${err}")
-  # The message is wrapped at the terminal's width; compare it as one line.
-  string(REGEX REPLACE "[ \t\r\n]+" " " said_flat "${said}")
-  if(expect_${i} STREQUAL "")
-    if(NOT status EQUAL 0)
-      list(APPEND failures "\"${name_${i}}\" should pass, but the check said:\n${said}")
-    endif()
-  elseif(status EQUAL 0)
-    list(APPEND failures "\"${name_${i}}\" should fail with \"${expect_${i}}\", but passed")
-  else()
-    string(FIND "${said_flat}" "${expect_${i}}" at)
-    if(at EQUAL -1)
-      list(APPEND failures
-        "\"${name_${i}}\" should fail with \"${expect_${i}}\", but the check said:\n${said}")
-    endif()
-  endif()
+  judge_case(${i} "${src}")
 endforeach()
 
-if(failures)
-  string(REPLACE ";" "\n" listed "${failures}")
-  message(FATAL_ERROR "${listed}")
-endif()
-message(STATUS "the layering check: ${count} trees judged as expected")
+report_cases("layering check")

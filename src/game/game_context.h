@@ -10,6 +10,7 @@
 #include "model/progress.h"
 #include "platform/event.h"
 #include "platform/ref.h"
+#include "platform/save_writer.h"
 #include "platform/world.h"
 
 class TwirlixGame;
@@ -34,6 +35,13 @@ struct SceneParts {
 };
 
 struct GameContext {
+    GameContext() = default;
+    // A save reports back into the context that made it: one still on its way is waited for,
+    // so its report never lands in a context that is gone.
+    ~GameContext() { engine::Saves().Finish(); }
+    GameContext(const GameContext&) = delete;
+    GameContext& operator=(const GameContext&) = delete;
+
     Progress progress;
     Run run;
 

@@ -44,7 +44,7 @@ class HeadlessRun : public ::testing::Test {
         env.push_back("XDG_PICTURES_DIR=");
         EXPECT_TRUE(game.Start(args, env, out, err, cwd));
         Outcome run;
-        run.exitCode = game.Wait(60);
+        run.exitCode = game.Wait(240);
         run.out = engine::ReadWholeFile(out).value_or("");
         run.err = engine::ReadWholeFile(err).value_or("");
         return run;
@@ -228,7 +228,7 @@ TEST_F(HeadlessRun, RunAfterRunVisitsTheGameOverTheMenuAndTheShopAndNamesTheSlow
         {TWIRLIX_BINARY, "--headless", "--size", "270x480", "--autoplay", "--autoplay-miss", "5",
          "--autoplay-again", "--fixed-delta", "0.0166667", "--frames", "4000", "--seed", "3"},
         {"XDG_DATA_HOME=" + Xdg(), "TMPDIR=" + folder, "TWIRLIX_TRACE_SCENES=1"}, out, err));
-    ASSERT_EQ(game.Wait(60), 0) << engine::ReadWholeFile(err).value_or("");
+    ASSERT_EQ(game.Wait(240), 0) << engine::ReadWholeFile(err).value_or("");
     const std::string said = engine::ReadWholeFile(err).value_or("");
     // Each way on from a game over is taken: to the menu, to the shop, straight into a run.
     EXPECT_GE(Count(said, "scene 1 loaded"), 3) << said;

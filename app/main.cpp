@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         return Refused(error);
     std::optional<RunRecord> replay;
     if (!opt.replay.empty()) {
-        engine::Outcome<RunRecord> read = RunRecords::Read(opt.replay);
+        engine::Outcome<RunRecord> read = run_records::Read(opt.replay);
         if (!read) return Refused(read.Reason());
         replay = *std::move(read).Value();
         // The frames must fall as they fell when it was played; a run on the real clock is
@@ -167,7 +167,11 @@ int main(int argc, char** argv) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) std::signal(sig, OnSignal);
     // Every launch draws afresh; the seed is said so that any run can be played again.
     const std::uint32_t seed = SeedRandom(opt);
-    if (!opt.paths)
+    // A replay draws from the recorded run's words, whatever this seed.
+    if (replay)
+        std::fprintf(stderr, "twirlix: replaying the run recorded in %s\n",
+                     engine::Printable(opt.replay).c_str());
+    else if (!opt.paths)
         std::fprintf(stderr, "twirlix: random seed %u (--seed %u plays this run again)\n", seed,
                      seed);
     if (!ScreenshotWritable(opt)) return 1;

@@ -9,7 +9,7 @@
 #include "platform/random.h"
 #include "platform/world.h"
 
-namespace RunRecords {
+namespace run_records {
 
 std::string PathOf(const char* name) {
     return engine::PersistentDataFolder() + "/" + name;
@@ -109,4 +109,4 @@ engine::Outcome<RunRecord> Read(const std::string& path) {
     return *std::move(record);
 }
 
-}  // namespace RunRecords
+}  // namespace run_records

@@ -13,7 +13,7 @@ namespace engine {
 class World;
 }
 
-namespace RunRecords {
+namespace run_records {
 
 inline constexpr const char* kBestRun = "BestRun";
 inline constexpr const char* kLastRun = "LastRun";
@@ -35,4 +35,4 @@ void KeepEndedRun(GameContext& game);
 /// over the size cap, damaged, or from another format or build. Nothing is moved or written.
 engine::Outcome<RunRecord> Read(const std::string& path);
 
-}  // namespace RunRecords
+}  // namespace run_records

@@ -236,7 +236,7 @@ void TwirlixGame::GameOver() {
     Game().onRunEnded.Invoke(end.newHighscore);
     SaveData(SaveReason::GameOver);
     // After the progress's save: a record is worth less than the progress it came from.
-    RunRecords::KeepEndedRun(Game());
+    run_records::KeepEndedRun(Game());
 }
 
 void TwirlixGame::DoubleReward() {

@@ -15,7 +15,7 @@ using namespace engine;
 
 void BuildGameScene(World& world) {
     // First, so that whatever the scene draws at random is what a replay of the run draws.
-    RunRecords::BeginRun(world.Context<GameContext>(), world);
+    run_records::BeginRun(world.Context<GameContext>(), world);
     GameSceneRefs refs;
     BuildGameWorld(world, refs);
     BuildRodAndHud(world, refs);

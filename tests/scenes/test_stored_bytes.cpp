@@ -54,7 +54,7 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder) {
         const std::string name = fs::relative(entry.path(), folder).string();
         // The runs' records are files of their own with tests of their own; the progress
         // files beside them are what must not change.
-        if (name == RunRecords::kBestRun || name == RunRecords::kLastRun) continue;
+        if (name == run_records::kBestRun || name == run_records::kLastRun) continue;
         files[name] = engine::ReadWholeFile(entry.path().string()).value_or("<unreadable>");
     }
     return files;

@@ -58,6 +58,11 @@ AppLoop::AppLoop(const Setup& setup)
       engine_(OpenStoreAndPictures(setup)),
       pump_(setup.device, engine_.ui) {
     engine_.world.SetContext(&game_);
+    game_.frameDelta = options_.fixedDelta;
+    if (setup.replay) {
+        game_.replay = setup.replay;
+        replay_.emplace(*setup.replay, engine_.ui, game_);
+    }
     if (options_.autoplay) autoplay_.emplace(options_.autoplayMiss, options_.autoplayAgain);
     RegisterScenes(engine_.world);
 }
@@ -96,7 +101,10 @@ bool AppLoop::RunFrame(double now) {
     engine_.world.Frame(delta);
     const auto drawn = Clock::now();
     ++frames_;
-    const bool lastFrame = options_.frames > 0 && frames_ >= options_.frames;
+    if (replay_) replay_->AfterFrame();
+    // A replay ends a second after its run, on the game-over card, unless --frames ends it.
+    const bool replayOver = replay_ && options_.frames <= 0 && replay_->FramesSinceDone() > 60;
+    const bool lastFrame = (options_.frames > 0 && frames_ >= options_.frames) || replayOver;
     CaptureDue();
     if (lastFrame && !options_.screenshot.empty() &&
         !engine_.draw.CapturePng(options_.screenshot, 1)) {
@@ -139,6 +147,11 @@ bool AppLoop::Finish() {
     // process ends: the world waits for the save writer (bounded, then says so on stderr).
     engine_.world.NotifyAppQuitting();
     return engine::Prefs().Flush() && !engine::Saves().Busy() && !TwirlixGame::LastSaveFailed();
+}
+
+const std::string& AppLoop::ReplayProblem() const {
+    static const std::string kNone;
+    return replay_ ? replay_->Problem() : kNone;
 }
 
 std::string AppLoop::Summary(long peakMemoryKiB, bool withSlowestFrames) const {

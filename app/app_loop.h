@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bot/autoplay.h"
+#include "bot/replay_player.h"
 #include "command_line.h"
 #include "game/game_context.h"
 #include "platform/engine.h"
@@ -48,6 +49,7 @@ class AppLoop {
         /// Atlases decoded ahead while the engine and the sound device start (0: none).
         std::size_t atlasesReadAhead = 0;
         const engine::InputScript* script = nullptr;  ///< --input; outlives the loop
+        const RunRecord* replay = nullptr;            ///< --replay; outlives the loop
     };
 
     /// Opens the store in PersistentDataFolder() (set that first), points the pictures at the
@@ -91,7 +93,9 @@ class AppLoop {
     /// The run's one-line summary (frame_loop.h), with the slowest frames when asked.
     std::string Summary(long peakMemoryKiB, bool withSlowestFrames) const;
     /// 1 when a screenshot the run was asked for could not be written, else 0.
-    int ExitStatus() const { return screenshotFailed_ ? 1 : 0; }
+    int ExitStatus() const { return screenshotFailed_ || !ReplayProblem().empty() ? 1 : 0; }
+    /// Why the replay is not the recorded run; "" while it is, or without a replay.
+    const std::string& ReplayProblem() const;
 
   private:
     static engine::EngineOptions OpenStoreAndPictures(const Setup& setup);
@@ -107,6 +111,7 @@ class AppLoop {
     engine::Engine engine_;
     engine::EventPump pump_;
     std::optional<Autoplay> autoplay_;
+    std::optional<ReplayPlayer> replay_;
     engine::FrameStats stats_;
     engine::WorstFrames slowest_;  ///< after the first frame, which builds the first scene
     long long frames_ = 0;

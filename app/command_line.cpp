@@ -48,6 +48,9 @@ const char* UsageText() {
            "                      after each game over, go on in turn to the menu, the shop\n"
            "                      (then the menu) or another run\n"
            "  --input FILE        replay the timed taps, drags, keys and screenshots in FILE\n"
+           "  --replay FILE       play again the run recorded in FILE (BestRun, LastRun in the\n"
+           "                      data folder), on a throwaway data folder; the summary is\n"
+           "                      checked against the recorded run's\n"
            "  --app-data DIR      read the shipped data (designer paint sets) from DIR\n"
            "  --editor            open the paint-set editor over the designer sets (saved on "
            "quit)\n"
@@ -124,6 +127,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--input") {
             if (!value(o.inputScript)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--seed") {
@@ -153,6 +158,24 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.autoplayMiss = static_cast<int>(n);
         } else {
             error = "unknown option \"" + engine::Printable(a) + "\"";
+            return std::nullopt;
+        }
+    }
+    if (!o.replay.empty()) {
+        // Anything else that taps, loads or keeps would make it another run, or not a replay.
+        const char* clash = o.autoplay               ? "--autoplay"
+                            : !o.inputScript.empty() ? "--input"
+                            : !o.dataDir.empty()     ? "--data-dir"
+                            : !o.scene.empty()       ? "--scene"
+                            : o.editor               ? "--editor"
+                            : o.seed                 ? "--seed"
+                            : o.fixedDelta > 0       ? "--fixed-delta"
+                                                     : nullptr;
+        if (clash) {
+            error = std::string(
+                        "--replay plays the recorded run alone, on a data folder of its "
+                        "own: leave out ") +
+                    clash;
             return std::nullopt;
         }
     }

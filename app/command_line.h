@@ -22,6 +22,7 @@ struct Options {
     int autoplayMiss = 0;          ///< --autoplay-miss N; 0 = never
     bool autoplayAgain = false;    ///< --autoplay-again: play run after run
     std::string inputScript;       ///< --input FILE: timed events to replay
+    std::string replay;            ///< --replay FILE: a run's record to play again
     std::string appDataDir;        ///< --app-data DIR: the shipped data elsewhere
     bool editor = false;           ///< --editor: the designers' paint-set editor
     bool devTools = false;         ///< --dev-tools: the screenshot key in every scene

@@ -48,13 +48,12 @@ void UseDataFolders(const Options& options, TemporaryDataFolder& temporary) {
     // in a folder of its own, so it neither spoils nor depends on the player's.
     if (!options.dataDir.empty()) {
         engine::SetPersistentDataFolderOverride(options.dataDir);
-    } else if (options.headless) {
+    } else if (options.headless || !options.replay.empty()) {
         temporary.path = engine::MakeTemporaryDataFolder();
         if (!temporary.path.empty()) {
             engine::SetPersistentDataFolderOverride(temporary.path);
-            std::fprintf(stderr,
-                         "twirlix: headless without --data-dir: progress is kept in %s and "
-                         "removed at exit\n",
+            std::fprintf(stderr, "twirlix: %s: progress is kept in %s and removed at exit\n",
+                         options.replay.empty() ? "headless without --data-dir" : "a replay",
                          temporary.path.c_str());
         }
     }

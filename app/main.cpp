@@ -18,6 +18,8 @@
 #include "content/art.h"
 #include "desktop_folders.h"
 #include "dev_options.h"
+#include "game/run_records.h"
+#include "game/scene_numbers.h"
 #include "memory_report.h"
 #include "platform/frame_pacer.h"
 #include "platform/input_script.h"
@@ -80,7 +82,7 @@ std::unique_ptr<engine::RenderDevice> MakeDevice(Options& opt) {
         if (opt.frames < 0) opt.frames = 3600;
         if (opt.fixedDelta <= 0) opt.fixedDelta = 1.0 / 60.0;
         if (opt.screenshot.empty()) opt.screenshot = "twirlix-headless.png";
-        opt.autoplay = true;
+        opt.autoplay = opt.replay.empty();
     }
     const int w = opt.width > 0 ? opt.width : opt.editor ? 1920 : 1080;
     const int h = opt.height > 0 ? opt.height : opt.editor ? 1080 : 1920;
@@ -146,12 +148,30 @@ int main(int argc, char** argv) {
     std::optional<engine::InputScript> script;
     if (!opt.inputScript.empty() && !(script = engine::InputScript::Load(opt.inputScript, &error)))
         return Refused(error);
+    std::optional<RunRecord> replay;
+    if (!opt.replay.empty()) {
+        engine::Outcome<RunRecord> read = run_records::Read(opt.replay);
+        if (!read) return Refused(read.Reason());
+        replay = *std::move(read).Value();
+        // The frames must fall as they fell when it was played; a run on the real clock is
+        // played again at 60 frames a second, which keeps it only as far as its frames did.
+        opt.fixedDelta = replay->frameDelta > 0 ? replay->frameDelta : 1.0 / 60.0;
+        if (replay->frameDelta <= 0)
+            std::fprintf(stderr,
+                         "twirlix: %s was played on the real clock; replayed at 60 frames a "
+                         "second, it may part from the recorded run\n",
+                         engine::Printable(opt.replay).c_str());
+    }
 
     // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the game like any other request.
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) std::signal(sig, OnSignal);
     // Every launch draws afresh; the seed is said so that any run can be played again.
     const std::uint32_t seed = SeedRandom(opt);
-    if (!opt.paths)
+    // A replay draws from the recorded run's words, whatever this seed.
+    if (replay)
+        std::fprintf(stderr, "twirlix: replaying the run recorded in %s\n",
+                     engine::Printable(opt.replay).c_str());
+    else if (!opt.paths)
         std::fprintf(stderr, "twirlix: random seed %u (--seed %u plays this run again)\n", seed,
                      seed);
     if (!ScreenshotWritable(opt)) return 1;
@@ -162,24 +182,32 @@ int main(int argc, char** argv) {
     if (!device) return 1;
     TemporaryDataFolder temporaryData;  // outlives the loop, whose engine writes into it
     UseDataFolders(opt, temporaryData);
+    // A replay must never write into the player's own folder.
+    if (replay && temporaryData.path.empty())
+        return Refused("cannot make a throwaway data folder to replay in");
     AppLoop loop({.device = *device,
                   .options = opt,
                   .seed = seed,
                   .sound = !opt.headless,
                   .pictureScale = content::PictureScaleFor(device->Width(), device->Height()),
                   .atlasesReadAhead = 1,  // the start-up screen's; the others wait for a frame
-                  .script = script ? &*script : nullptr});
+                  .script = script ? &*script : nullptr,
+                  .replay = replay ? &*replay : nullptr});
     engine::RewardedVideoService::Install(engine::MakeLocalRewardedVideo(GameRewardedVideo()));
     // For developers and the window tests: a line for every scene that is loaded.
     if (EnvironmentSet("TWIRLIX_TRACE_SCENES"))
         loop.Engine().world.onSceneLoaded.AddListener(
             [](int scene) { engine::Diagnostic("scene " + std::to_string(scene) + " loaded"); });
-    loop.LoadFirstScene(*start);
+    if (replay) ReplayPlayer::SeedStore(*replay);
+    loop.LoadFirstScene(replay ? StartScene{.number = scene::kGame, .loadProgress = true} : *start);
     if (opt.devTools) AddScreenshoterOnce(loop.Engine().world);
 
     MemoryReport memory(*device);
     Play(loop, opt, *device, memory);
     const bool progressKept = loop.Finish();
+    if (!loop.ReplayProblem().empty())
+        std::fprintf(stderr, "twirlix: the replay is not the recorded run: %s\n",
+                     loop.ReplayProblem().c_str());
     if (!opt.headless) return loop.ExitStatus();
     std::string summary = loop.Summary(engine::PeakResidentKiB(), true);
     if (opt.memoryReport)

@@ -70,6 +70,15 @@ struct GameContext {
     engine::IntEvent onCrystalsChanged;
     /// The perfect-tap multiplier changed, with its new value.
     engine::IntEvent onMultiplierChanged;
+    /// A fixed step of the run being played ran, with the run's step count: raised before any
+    /// tap of the frame is taken.
+    engine::EventOf<long long> onRunStep;
+
+    /// The record a replay plays again, outliving the context; nullptr in a played game. Its
+    /// start replaces the random source's words and the step phase as the game scene is built.
+    const RunRecord* replay = nullptr;
+    /// The app's fixed frame delta, 0 on the real clock; kept in the run's record.
+    double frameDelta = 0;
 
     /// Route steps of level i, for the distance estimate of older saves; the game scene points
     /// it at the route generator. Unset, every level counts 0.

@@ -7,6 +7,7 @@
 
 #include "game/game_context.h"
 #include "game/progress_store.h"
+#include "game/run_records.h"
 #include "game/stored_values.h"
 #include "model/rules.h"
 #include "platform/local_time.h"
@@ -72,8 +73,17 @@ void TwirlixGame::OnStart() {
     onRunStarted.Invoke(Game().progress.level);
 }
 
+void TwirlixGame::OnStep() {
+    Run& run = Game().run;
+    if (run.state != 0) return;
+    ++run.steps;
+    Game().onRunStep.Invoke(run.steps);
+}
+
 void TwirlixGame::ScreenTap() {
-    if (Game().run.state == 0) onPlayTap.Invoke();
+    if (Game().run.state != 0) return;
+    Game().run.record.tapSteps.push_back(Game().run.steps);
+    onPlayTap.Invoke();
 }
 
 PaintSetList& TwirlixGame::PresetPaints() {
@@ -225,6 +235,8 @@ void TwirlixGame::GameOver() {
     if (end.freeSetsEarned) ProgressStore::Write(Game().progress, ProgressStore::kFreeSetsCount);
     Game().onRunEnded.Invoke(end.newHighscore);
     SaveData(SaveReason::GameOver);
+    // After the progress's save: a record is worth less than the progress it came from.
+    run_records::KeepEndedRun(Game());
 }
 
 void TwirlixGame::DoubleReward() {

@@ -65,6 +65,8 @@ class TwirlixGame : public engine::Component {
     void OnCreated() override;
     /// Registers the component with the context and raises onRunStarted.
     void OnStart() override;
+    /// Counts the run's fixed steps, which the run's record times its taps by.
+    void OnStep() override;
     /// Bound to the full-screen tap area: passes the tap on (onPlayTap) while the run is played.
     void ScreenTap();
 

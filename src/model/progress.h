@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/rod_paint_set.h"
+#include "model/run_record.h"
 
 /// What the player has earned and chosen, kept across runs and launches.
 struct Progress {
@@ -40,4 +41,7 @@ struct Run {
     /// Counted over every run of the context, not only this one, so that a session's summary
     /// covers all of its runs.
     TapTally taps;
+    TapTally tapsOnStart;  ///< `taps` as this run began
+    long long steps = 0;   ///< fixed steps run while the run was played
+    RunRecord record;      ///< this run so far, to be played again
 };

@@ -76,6 +76,18 @@ void Random::Seed(std::uint32_t seed) {
     Generator().Reseed(seed);
 }
 
+std::array<std::uint32_t, 4> Random::State() {
+    Xoshiro128 gen = Generator();
+    return {gen.s[0], gen.s[1], gen.s[2], gen.s[3]};
+}
+
+bool Random::Restore(const std::array<std::uint32_t, 4>& state) {
+    if ((state[0] | state[1] | state[2] | state[3]) == 0) return false;
+    Xoshiro128 gen = Generator();
+    for (int i = 0; i < 4; ++i) gen.s[i] = state[i];
+    return true;
+}
+
 std::uint32_t Random::EntropySeed() {
     std::uint32_t seed = 0;
     if (::getentropy(&seed, sizeof seed) == 0) return seed;

@@ -4,6 +4,7 @@
 // seeds it once at start, from the system's entropy unless its --seed names the seed, and tests
 // seed it for repeatable draws. Another source of values can take the generator's place (a
 // test's script of chosen values).
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -24,6 +25,11 @@ class Random {
     /// Uniform integer in [a, b); gives a when b <= a.
     static int Range(int a, int b);
     static void Seed(std::uint32_t seed);
+    /// The generator's four words, so that what follows a point can be drawn again exactly.
+    static std::array<std::uint32_t, 4> State();
+    /// Puts back words State() gave; all-zero words, which the generator cannot leave, are
+    /// refused and leave it as it was. False when refused.
+    static bool Restore(const std::array<std::uint32_t, 4>& state);
     /// A seed from the system's entropy (getentropy: the kernel's random source on the desktop,
     /// the browser's crypto.getRandomValues in a page). Should the system give none, a mix of
     /// the clock and the process, which still differs from launch to launch.

@@ -144,6 +144,10 @@ class World {
     void NotifyAppPaused(bool paused);
     void NotifyAppQuitting();
     bool InFixedStep() const { return inFixedStep_; }
+    /// Game seconds carried towards the next fixed step; with the frame deltas, it decides in
+    /// which frame every later step falls, so a run played again sets it back first.
+    double FixedStepPhase() const { return fixedAccumulator_; }
+    void SetFixedStepPhase(double seconds) { fixedAccumulator_ = seconds; }
 
     // ---- systems ----
     void AddSystem(WorldSystem* system);

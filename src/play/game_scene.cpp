@@ -2,6 +2,7 @@
 #include "play/game_scene.h"
 
 #include "content/sounds.h"
+#include "game/run_records.h"
 #include "game/twirlix_game.h"
 #include "kit/screen_button.h"
 #include "model/tuning.h"
@@ -13,6 +14,8 @@
 using namespace engine;
 
 void BuildGameScene(World& world) {
+    // First, so that whatever the scene draws at random is what a replay of the run draws.
+    run_records::BeginRun(world.Context<GameContext>(), world);
     GameSceneRefs refs;
     BuildGameWorld(world, refs);
     BuildRodAndHud(world, refs);

@@ -117,6 +117,11 @@ bool RouteGenerator::BeginLevel(int index, bool cueNow) {
         DrawPlan(static_cast<float>(index));
         Prefs().SetString(kPlanKey, level.ToJson());
     }
+    // The run's record keeps every plan it met, so that a replay can tell a plan this build
+    // draws differently from the one that was played.
+    RunRecord& record = Game().run.record;
+    if (record.plans.empty()) record.firstPlanStored = restored;
+    record.plans.push_back({index, level.ToJson()});
     StartRoutine(Generate(index));
     return cue;
 }

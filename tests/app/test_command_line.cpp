@@ -92,6 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"escape sequence as a number",
                     {"--frames", "\x1b[2J"},
                     "--frames wants a positive whole number, got \"\\x1b[2J\""},
+        RefusedCase{
+            "empty replay", {"--replay", ""}, "option --replay needs a value, not an empty one"},
+        // A replay is the recorded run alone, on a folder of its own.
+        RefusedCase{"replay with the built-in player",
+                    {"--replay", "BestRun", "--autoplay"},
+                    "--replay plays the recorded run alone, on a data folder of its own: leave "
+                    "out --autoplay"},
+        RefusedCase{"replay into the player's folder",
+                    {"--data-dir", "/tmp/x", "--replay", "BestRun"},
+                    "--replay plays the recorded run alone, on a data folder of its own: leave "
+                    "out --data-dir"},
+        RefusedCase{"replay with a script",
+                    {"--replay", "BestRun", "--input", "taps.txt"},
+                    "--replay plays the recorded run alone, on a data folder of its own: leave "
+                    "out --input"},
+        RefusedCase{"replay on another clock",
+                    {"--replay", "BestRun", "--fixed-delta", "0.02"},
+                    "--replay plays the recorded run alone, on a data folder of its own: leave "
+                    "out --fixed-delta"},
         RefusedCase{"escape sequence as an option",
                     {"--\x1b]0;x\x07"},
                     "unknown option \"--\\x1b]0;x\\x07\""}),

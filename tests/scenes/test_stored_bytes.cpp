@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "game/run_records.h"
 #include "game/scene_numbers.h"
 #include "game/twirlix_game.h"
 #include "platform/files.h"
@@ -51,6 +52,9 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder) {
     for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
         if (!entry.is_regular_file()) continue;
         const std::string name = fs::relative(entry.path(), folder).string();
+        // The runs' records are files of their own with tests of their own; the progress
+        // files beside them are what must not change.
+        if (name == run_records::kBestRun || name == run_records::kLastRun) continue;
         files[name] = engine::ReadWholeFile(entry.path().string()).value_or("<unreadable>");
     }
     return files;

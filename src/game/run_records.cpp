@@ -1,0 +1,112 @@
+#include "game/run_records.h"
+
+#include "game/game_context.h"
+#include "game/stored_values.h"
+#include "game/twirlix_game.h"
+#include "platform/data_folders.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/world.h"
+
+namespace run_records {
+
+std::string PathOf(const char* name) {
+    return engine::PersistentDataFolder() + "/" + name;
+}
+
+void BeginRun(GameContext& game, engine::World& world) {
+    Run& run = game.run;
+    if (const RunRecord* replay = game.replay) {
+        engine::Random::Restore(replay->random);
+        world.SetFixedStepPhase(replay->stepPhase);
+    }
+    run.steps = 0;
+    run.tapsOnStart = run.taps;
+    RunRecord& r = run.record;
+    r = RunRecord{};
+    r.build = TwirlixGame::Build;
+    r.random = engine::Random::State();
+    r.stepPhase = world.FixedStepPhase();
+    r.frameDelta = game.frameDelta;
+    r.startLevel = game.progress.level;
+    r.startCrystals = game.progress.crystals;
+    r.startHighscore = game.progress.highscore;
+    r.startTravelled = game.progress.travelled;
+    r.startTutorialLandings = ReadStoredInt(stored::kTutorialLandings);
+}
+
+namespace {
+
+// The best run's score as kept, or -1 when there is none to keep; one that cannot be trusted
+// is moved aside (so it is said once, not at every run's end).
+int KeptBestScore(const std::string& path) {
+    const engine::StoredFile file = engine::ReadStoredFile(path, RunRecord::kMaxBytes);
+    if (file.state == engine::StoredFile::State::Missing) return -1;
+    std::string why;
+    if (file.state == engine::StoredFile::State::Read) {
+        std::optional<RunRecord> kept = RunRecordFromJson(file.text, &why);
+        if (kept) {
+            // A best run of another build cannot be played again; a new one takes its place.
+            if (RunRecordPlayable(*kept, TwirlixGame::Build).empty()) return kept->result.score;
+            return -1;
+        }
+    } else {
+        why = file.problem.empty() ? "it cannot be read" : file.problem;
+    }
+    const std::string aside = engine::MoveAside(path, "corrupt");
+    engine::Notice("the best run's record " + path + " is damaged (" + why + ")" +
+                   (aside.empty() ? "; it is replaced" : "; moved it to " + aside));
+    return -1;
+}
+
+void Keep(const std::string& path, const std::string& text) {
+    if (engine::Outcome<void> written = engine::WriteFileAtomic(path, text); !written)
+        engine::Diagnostic("could not keep the run's record " + path + " (" + written.Reason() +
+                           ")");
+}
+
+}  // namespace
+
+void KeepEndedRun(GameContext& game) {
+    Run& run = game.run;
+    RunRecord& r = run.record;
+    r.result = {.level = game.progress.level,
+                .score = run.score,
+                .distance = game.progress.travelled,
+                .crystals = game.progress.crystals,
+                .taps = run.taps.taps - run.tapsOnStart.taps,
+                .perfectTaps = run.taps.perfectTaps - run.tapsOnStart.perfectTaps};
+    // A replay is not a run the player played; and a run that met no level has nothing to show.
+    if (game.replay || r.plans.empty()) return;
+    const std::string text = RunRecordToJson(r);
+    Keep(PathOf(kLastRun), text);
+    const std::string best = PathOf(kBestRun);
+    if (r.result.score > KeptBestScore(best)) Keep(best, text);
+}
+
+engine::Outcome<RunRecord> Read(const std::string& path) {
+    const engine::StoredFile file = engine::ReadStoredFile(path, RunRecord::kMaxBytes);
+    using State = engine::StoredFile::State;
+    switch (file.state) {
+        case State::Missing:
+            return engine::Failure{"there is no file " + path};
+        case State::TooLarge:
+            return engine::Failure{path + " is larger than a run's record can be"};
+        case State::NotAFile:
+            return engine::Failure{path + " is not a file"};
+        case State::Unreadable:
+            return engine::Failure{"cannot read " + path + " (" + file.problem + ")"};
+        case State::Read:
+            break;
+    }
+    std::string why;
+    std::optional<RunRecord> record = RunRecordFromJson(file.text, &why);
+    if (!record)
+        return engine::Failure{path + " is not a run's record that can be trusted (" + why + ")"};
+    if (std::string refused = RunRecordPlayable(*record, TwirlixGame::Build); !refused.empty())
+        return engine::Failure{path + " cannot be played again: " + refused};
+    return *std::move(record);
+}
+
+}  // namespace run_records

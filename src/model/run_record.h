@@ -1,0 +1,63 @@
+#pragma once
+// A run as a small record: where it began (the random source's words, the step phase, the frame
+// delta, the progress it started from), the level plans it met and the fixed step every tap
+// landed in, and how it ended. Played again from the same start with the same taps, the game
+// plays the same run, because everything else in it follows from these.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// A level plan as the run met it.
+struct PlanMet {
+    int level = 0;
+    std::string plan;  ///< the plan's stored JSON
+    bool operator==(const PlanMet&) const = default;
+};
+
+/// What a run's summary says of it.
+struct RunResult {
+    int level = 0;
+    int score = 0;
+    int distance = 0;  ///< route steps over all runs, as the summary gives it
+    int crystals = 0;  ///< the balance
+    int taps = 0;
+    int perfectTaps = 0;
+    bool operator==(const RunResult&) const = default;
+};
+
+struct RunRecord {
+    static constexpr int kFormat = 1;
+    /// Larger files are refused unread: ten thousand taps take about 60 KB.
+    static constexpr std::size_t kMaxBytes = 4u << 20;
+    static constexpr std::size_t kMaxTaps = 200'000;
+    static constexpr std::size_t kMaxPlans = 10'000;
+
+    int format = kFormat;
+    int build = 0;  ///< the game's build when it was played
+    std::array<std::uint32_t, 4> random{};
+    double stepPhase = 0;   ///< seconds towards the first fixed step
+    double frameDelta = 0;  ///< the fixed frame delta it was played on; 0 = the real clock
+    // The progress it started from.
+    int startLevel = 1;
+    int startCrystals = 0;
+    int startHighscore = 0;
+    int startTravelled = 0;
+    int startTutorialLandings = 0;
+    bool firstPlanStored = false;  ///< the first level's plan was kept from before the run
+    std::vector<PlanMet> plans;
+    std::vector<long long> tapSteps;  ///< never falling
+    RunResult result;
+    bool operator==(const RunRecord&) const = default;
+};
+
+std::string RunRecordToJson(const RunRecord& record);
+/// The record in `text`, or nullopt with the reason in words in `why`: anything of the wrong
+/// shape, out of range or over the caps is refused, never guessed at. The format and build are
+/// not judged here (see RunRecordPlayable).
+std::optional<RunRecord> RunRecordFromJson(std::string_view text, std::string* why);
+/// Empty when this build can play `record` again, else why not.
+std::string RunRecordPlayable(const RunRecord& record, int build);

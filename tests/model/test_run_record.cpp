@@ -1,0 +1,112 @@
+// A run's record: what is written reads back as the same record, and anything damaged,
+// hand-edited out of shape or too large is refused with a reason instead of being played.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/run_record.h"
+
+namespace {
+
+RunRecord Sample() {
+    RunRecord r;
+    r.build = 7;
+    r.random = {0x12345678u, 0xFFFFFFFFu, 0, 42};
+    r.stepPhase = 0.013333333333333;
+    r.frameDelta = 1.0 / 60.0;
+    r.startLevel = 3;
+    r.startCrystals = 120;
+    r.startHighscore = 88;
+    r.startTravelled = 400;
+    r.startTutorialLandings = 5;
+    r.firstPlanStored = true;
+    r.plans = {{3, R"({"directions":[0,1]})"}, {4, "{}"}};
+    r.tapSteps = {12, 40, 40, 97};
+    r.result = {
+        .level = 4, .score = 77, .distance = 460, .crystals = 141, .taps = 4, .perfectTaps = 1};
+    return r;
+}
+
+// Replaces the first `from` in the sample's text by `to`.
+std::string Edited(const std::string& from, const std::string& to) {
+    std::string text = RunRecordToJson(Sample());
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(RunRecord, ReadsBackExactlyWhatWasWritten) {
+    const RunRecord r = Sample();
+    std::string why;
+    const auto back = RunRecordFromJson(RunRecordToJson(r), &why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(*back, r);
+    EXPECT_EQ(RunRecordToJson(*back), RunRecordToJson(r));
+}
+
+TEST(RunRecord, RefusesWhatCannotBeTrusted) {
+    const std::string whole = RunRecordToJson(Sample());
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;  // part of the reason given
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "not a run record"},
+        {"truncated", whole.substr(0, whole.size() / 2), "not a run record"},
+        {"a list", "[1,2]", "not a run record"},
+        {"no result", Edited(R"("result")", R"("outcome")"), "\"result\" is missing"},
+        {"score as text", Edited(R"("score":77)", R"("score":"77")"), "\"score\""},
+        {"negative score", Edited(R"("score":77)", R"("score":-5)"), "\"score\""},
+        {"huge crystals", Edited(R"("crystals":141)", R"("crystals":99999999999999999999)"),
+         "\"crystals\""},
+        {"level 0", Edited(R"("startLevel":3)", R"("startLevel":0)"), "\"startLevel\""},
+        {"taps out of order", Edited("[12,40,40,97]", "[12,40,39,97]"), "out of order"},
+        {"negative tap", Edited("[12,40,40,97]", "[-1,40,40,97]"), "out of order"},
+        {"fractional tap", Edited("[12,40,40,97]", "[12.5,40,40,97]"), "whole number"},
+        {"three random words", Edited(",42]", "]"), "four words"},
+        {"random word too big", Edited(",42]", ",4294967296]"), "four words"},
+        {"random all zero", Edited(R"([305419896,4294967295,0,42])", "[0,0,0,0]"), "all zero"},
+        {"phase not a number", Edited(R"("stepPhase":0.013333333333333)", R"("stepPhase":null)"),
+         "\"stepPhase\""},
+        {"plan without text", Edited(R"("plan":"{}")", R"("plan":5)"), "no text"},
+        {"stored flag as number", Edited(R"("firstPlanStored":true)", R"("firstPlanStored":1)"),
+         "\"firstPlanStored\""},
+        {"enormous", whole + std::string(RunRecord::kMaxBytes, ' '), "larger"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(RunRecordFromJson(c.text, &why)) << c.name;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    }
+}
+
+TEST(RunRecord, OnlyThisFormatAndBuildArePlayed) {
+    struct Case {
+        const char* name;
+        int format, build;
+        bool withPlans;
+        const char* reason;  // "" = playable
+    };
+    const Case cases[] = {
+        {"this build", RunRecord::kFormat, 7, true, ""},
+        {"another build", RunRecord::kFormat, 6, true, "build 6, this is build 7"},
+        {"a later format", RunRecord::kFormat + 1, 7, true, "record format"},
+        {"no level met", RunRecord::kFormat, 7, false, "no level"},
+    };
+    for (const Case& c : cases) {
+        RunRecord r = Sample();
+        r.format = c.format;
+        r.build = c.build;
+        if (!c.withPlans) r.plans.clear();
+        const std::string why = RunRecordPlayable(r, 7);
+        if (*c.reason == 0)
+            EXPECT_EQ(why, "") << c.name;
+        else
+            EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    }
+}
+
+}  // namespace

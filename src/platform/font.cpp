@@ -129,28 +129,54 @@ struct Shelf {
     int y = 0, h = 0, x = 0;
 };
 
+// The glyphs' coverage, one byte a texel: what a size's atlas is, and what its white RGBA pixels
+// are made from again. The drawing path lets those pixels go once it holds its own copy, so a
+// glyph is held as coverage and as that copy, not also as four bytes of white and alpha.
+struct Coverage final : PixelSource {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> alpha;
+
+    bool Read(const Image& image, std::vector<std::uint8_t>& into) const override {
+        if (image.width != width || image.height != height) return false;
+        into.assign(alpha.size() * 4, 255);
+        for (std::size_t i = 0; i < alpha.size(); ++i) into[i * 4 + 3] = alpha[i];
+        return true;
+    }
+    bool Cheap() const override { return true; }
+};
+
 struct SizeAtlas {
     float scale = 0;
     std::shared_ptr<Image> image;
+    std::shared_ptr<Coverage> coverage;  // the image's source
     std::vector<Shelf> shelves;
     std::unordered_map<int, Slot> slots;  // by glyph index, blank glyphs included
     bool warnedFull = false;
     std::uint64_t lastUse = 0;
 };
 
-std::shared_ptr<Image> BlankAtlas(int w, int h) {
+// A clear atlas of w x h with its coverage, which the image's pixels are read from again.
+std::shared_ptr<Image> BlankAtlas(int w, int h, std::shared_ptr<Coverage>& coverage) {
+    coverage = std::make_shared<Coverage>();
+    coverage->width = w;
+    coverage->height = h;
+    coverage->alpha.assign(static_cast<std::size_t>(w) * h, 0);
     auto image = std::make_shared<Image>(w, h);
     // White everywhere, so filtering at glyph edges blends towards white, not black.
-    for (std::size_t i = 0; i < image->rgba.size(); i += 4)
-        image->rgba[i] = image->rgba[i + 1] = image->rgba[i + 2] = 255;
+    coverage->Read(*image, image->rgba);
+    image->source = coverage;
     return image;
 }
 
-void Blit(Image& image, const Slot& s) {
+// Into the coverage, and into the pixels while the image holds them.
+void Blit(Image& image, Coverage& coverage, const Slot& s) {
+    const bool held = !image.PixelsLetGo();
     for (int row = 0; row < s.h; ++row) {
-        for (int col = 0; col < s.w; ++col)
-            image.Pixel(s.x + col, s.y + row)[3] =
-                s.coverage[static_cast<std::size_t>(row) * s.w + col];
+        for (int col = 0; col < s.w; ++col) {
+            const std::uint8_t a = s.coverage[static_cast<std::size_t>(row) * s.w + col];
+            coverage.alpha[static_cast<std::size_t>(s.y + row) * coverage.width + s.x + col] = a;
+            if (held) image.Pixel(s.x + col, s.y + row)[3] = a;
+        }
     }
 }
 
@@ -371,7 +397,7 @@ struct Font::Impl {
             }
             SizeAtlas atlas;
             atlas.scale = Scale(size);
-            atlas.image = BlankAtlas(kFirstAtlasSide, kFirstAtlasSide);
+            atlas.image = BlankAtlas(kFirstAtlasSide, kFirstAtlasSide, atlas.coverage);
             it = atlases.emplace(size, std::move(atlas)).first;
         }
         it->second.lastUse = ++uses;
@@ -407,7 +433,7 @@ struct Font::Impl {
             atlas.shelves = std::move(shelves);
             for (Slot* s : fresh) {
                 s->placed = true;
-                Blit(image, *s);
+                Blit(image, *atlas.coverage, *s);
                 s->coverage = {};
             }
             image.Touch();
@@ -463,8 +489,12 @@ struct Font::Impl {
             else
                 w = roundUp(w * 1.125 + 16);
         }
-        const Image& old = *atlas.image;
-        auto image = BlankAtlas(w, h);
+        const Coverage& old = *atlas.coverage;
+        auto oldAt = [&old](int x, int y) {
+            return old.alpha[static_cast<std::size_t>(y) * old.width + x];
+        };
+        std::shared_ptr<Coverage> coverage;
+        auto image = BlankAtlas(w, h, coverage);
         for (size_t i = 0; i < all.size(); ++i) {
             Slot& s = *all[i];
             if (s.coverage.empty()) {
@@ -473,20 +503,23 @@ struct Font::Impl {
                     for (int row = 0; row < s.h; ++row)
                         for (int col = 0; col < s.w; ++col)
                             image->Pixel(s.x + col, s.y + row)[3] =
-                                old.Pixel(was[i].x + col, was[i].y + row)[3];
+                                coverage
+                                    ->alpha[static_cast<std::size_t>(s.y + row) * w + s.x + col] =
+                                    oldAt(was[i].x + col, was[i].y + row);
                 } else {
                     s.coverage.resize(static_cast<std::size_t>(s.w) * s.h);
                     for (int row = 0; row < s.h; ++row)
                         for (int col = 0; col < s.w; ++col)
                             s.coverage[static_cast<std::size_t>(row) * s.w + col] =
-                                old.Pixel(was[i].x + col, was[i].y + row)[3];
+                                oldAt(was[i].x + col, was[i].y + row);
                 }
             } else if (s.placed) {
-                Blit(*image, s);
+                Blit(*image, *coverage, s);
                 s.coverage = {};
             }
         }
         atlas.image = std::move(image);
+        atlas.coverage = std::move(coverage);
         atlas.shelves = std::move(shelves);
     }
 };
@@ -530,7 +563,8 @@ bool Font::Current(const TextLayout& layout) const {
 std::size_t Font::AtlasBytes() const {
     std::lock_guard lock(impl_->mutex);
     std::size_t bytes = 0;
-    for (const auto& [size, atlas] : impl_->atlases) bytes += atlas.image->rgba.size();
+    for (const auto& [size, atlas] : impl_->atlases)
+        bytes += atlas.image->rgba.size() + atlas.coverage->alpha.size();
     return bytes;
 }
 

@@ -22,6 +22,9 @@ class PixelSource {
     virtual ~PixelSource() = default;
     /// Fills `into` with the image's width * height * 4 bytes; false when they cannot be had.
     virtual bool Read(const Image& image, std::vector<std::uint8_t>& into) const = 0;
+    /// True when reading costs no more than copying the pixels (they are made in memory from
+    /// something smaller): a drawing backend lets them go as soon as it holds its own copy.
+    virtual bool Cheap() const { return false; }
 };
 
 // Shared ownership is how a drawing backend tells a picture that is still held (and may be
@@ -63,11 +66,11 @@ struct Image : std::enable_shared_from_this<Image> {
             return false;
         rgba = std::move(pixels);
         pixelsLetGo_ = false;
-        PixelsReadAgain().fetch_add(1, std::memory_order_relaxed);
+        if (!source->Cheap()) PixelsReadAgain().fetch_add(1, std::memory_order_relaxed);
         return true;
     }
-    /// How many times pixels were read again in this process: each one is a cost paid in
-    /// the frame that needed them.
+    /// How many times pixels were read again in this process from a source that is not cheap:
+    /// each one is a cost paid in the frame that needed them.
     static std::atomic<std::uint64_t>& PixelsReadAgain();
     static std::uint64_t NextId();
 

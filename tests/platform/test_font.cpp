@@ -54,6 +54,8 @@ TextSettings Plain(int size = 40, TextAlign align = TextAlign::UpperLeft) {
 // The coverage under a quad, row by row, read back from the layout's atlas.
 std::vector<int> CoverageUnder(const TextLayout& layout, const GlyphQuad& q) {
     const engine::Image& a = *layout.atlas;
+    // A drawing path may have let the pixels go.
+    EXPECT_TRUE(a.TakePixelsBack());
     const int x0 = static_cast<int>(std::lround(q.u0 * a.width));
     const int y0 = static_cast<int>(std::lround(q.v0 * a.height));
     const int x1 = static_cast<int>(std::lround(q.u1 * a.width));
@@ -294,6 +296,7 @@ TEST(FontLayout, QuadsAreWholePixelsOverTheirGlyphs) {
         const std::vector<int> alpha = CoverageUnder(layout, q);
         EXPECT_GT(*std::max_element(alpha.begin(), alpha.end()), 200);
     }
+    ASSERT_TRUE(layout.atlas->TakePixelsBack());
     const std::uint8_t* texel = layout.atlas->Pixel(0, 0);
     EXPECT_EQ(texel[0] + texel[1] + texel[2], 3 * 255);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font.h"
 #include "platform/log.h"
 #include "platform/render_device.h"
 #include "support/log_capture.h"
@@ -505,6 +506,61 @@ TEST_F(OffscreenTest, AHeldPictureThatCanBeReadAgainLetsItsPixelsGoOnceDrawn) {
         }
         EXPECT_EQ(log.diagnostics.size(), c.sourceFails ? 1u : 0u);
         EXPECT_EQ(device->CopiesMade().remade, 0u);
+    }
+}
+
+// Draws a layout's glyphs at (x, y) the way laid-out text is drawn.
+void DrawText(RenderDevice& device, const engine::TextLayout& layout, float x, float y) {
+    std::vector<DrawVertex> v;
+    std::vector<int> idx;
+    for (const engine::GlyphQuad& q : layout.quads) {
+        const int b = static_cast<int>(v.size());
+        v.push_back({{x + q.x0, y + q.y0}, Color::White(), {q.u0, q.v0}});
+        v.push_back({{x + q.x1, y + q.y0}, Color::White(), {q.u1, q.v0}});
+        v.push_back({{x + q.x1, y + q.y1}, Color::White(), {q.u1, q.v1}});
+        v.push_back({{x + q.x0, y + q.y1}, Color::White(), {q.u0, q.v1}});
+        for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(b + k);
+    }
+    device.DrawTriangles(layout.atlas.get(), v.data(), static_cast<int>(v.size()), idx.data(),
+                         static_cast<int>(idx.size()));
+}
+
+TEST(OffscreenGlyphTest, ADrawnGlyphAtlasIsHeldAsCoverageAndStillTakesNewGlyphs) {
+    // Two fonts given the same texts: one drawn each time, one never drawn. The drawn one's atlas
+    // lets its white pixels go after the frame, takes new glyphs while they are gone, and gives
+    // back the same pixels and the same frames as the one that kept them.
+    const auto drawn = engine::Font::Load(TWIRLIX_FONT_PATH);
+    const auto kept = engine::Font::Load(TWIRLIX_FONT_PATH);
+    ASSERT_TRUE(drawn && kept);
+    auto device = RenderDevice::CreateOffscreen(256, 64);
+    auto reference = RenderDevice::CreateOffscreen(256, 64);
+    const engine::TextSettings settings{.fontSize = 24, .align = engine::TextAlign::UpperLeft};
+    for (const char* text : {"Twirlix", "Twirlix 2027", "Twirlix 2027 ready?"}) {
+        SCOPED_TRACE(text);
+        const engine::TextLayout a = drawn->Layout(text, 256, 64, settings);
+        const engine::TextLayout b = kept->Layout(text, 256, 64, settings);
+        ASSERT_TRUE(a.atlas && b.atlas);
+        device->BeginFrame(Color::Black());
+        DrawText(*device, a, 4, 4);
+        // The reference draws a copy of the pixels that cannot be let go.
+        engine::TextLayout still = b;
+        auto pixels = std::make_shared<Image>(*b.atlas);
+        pixels->source = nullptr;
+        pixels->Touch();
+        still.atlas = pixels;
+        reference->BeginFrame(Color::Black());
+        DrawText(*reference, still, 4, 4);
+        const Shot shown = Capture(*device, "glyphs_let_go");
+        const Shot wanted = Capture(*reference, "glyphs_kept");
+        EXPECT_TRUE(shown.rgba == wanted.rgba) << "the text drawn differs";
+
+        EXPECT_TRUE(a.atlas->PixelsLetGo()) << "the drawn atlas still holds its white pixels";
+        const std::size_t texels = static_cast<std::size_t>(a.atlas->width) * a.atlas->height;
+        EXPECT_EQ(drawn->AtlasBytes(), texels);
+        EXPECT_EQ(kept->AtlasBytes(), texels * 5);
+        std::vector<std::uint8_t> back;  // read beside the image, which stays without them
+        ASSERT_TRUE(a.atlas->source && a.atlas->source->Read(*a.atlas, back));
+        EXPECT_TRUE(back == b.atlas->rgba) << "the atlas read again differs";
     }
 }
 

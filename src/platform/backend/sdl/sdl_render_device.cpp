@@ -351,12 +351,18 @@ class SdlRenderDevice final : public RenderDevice {
             // its budget; so it stays until the game lets it go. Others age out.
             CachedImage& cached = it->second;
             const bool gone = cached.shared && cached.holder.expired();
+            // Pixels made again cheaply (a glyph atlas from its coverage) go at the end of the
+            // frame that made the copy; the others once the copy has been drawn from a while.
+            const std::uint64_t sinceMade = frame_ - cached.lastMade;
             if (!gone && cached.shared && !cached.pixelsLetGo &&
-                frame_ - cached.lastMade > kLetPixelsGoFrames && HoldsWhole(cached)) {
+                (sinceMade == 1 || sinceMade > kLetPixelsGoFrames) && HoldsWhole(cached)) {
                 // The copy drawn from is the picture now; its own pixels are read again only
                 // for a size not drawn before.
-                if (std::shared_ptr<const Image> image = cached.holder.lock()) image->LetPixelsGo();
-                cached.pixelsLetGo = true;
+                if (std::shared_ptr<const Image> image = cached.holder.lock()) {
+                    const bool cheap = image->source && image->source->Cheap();
+                    if (cheap || sinceMade > kLetPixelsGoFrames)
+                        cached.pixelsLetGo = image->LetPixelsGo() || sinceMade > kLetPixelsGoFrames;
+                }
             }
             const bool aged = !cached.shared && frame_ - cached.lastUsed > kEvictFrames;
             if (gone || aged) {

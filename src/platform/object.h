@@ -39,9 +39,13 @@ class Component : public Lifetime {
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual void OnStart() {}
-    virtual void OnFrame() {}
-    virtual void OnStep() {}
-    virtual void OnAfterFrame() {}
+    // These three defaults, reached only by a component that has no such hook of its own, tell
+    // the world to stop calling it: most components (rects, images, texts) have none, and three
+    // virtual calls a frame to each of them were a share of the frame that grew with every
+    // widget on screen. So an override never calls these defaults.
+    virtual void OnFrame() { noFrameHook_ = true; }
+    virtual void OnStep() { noStepHook_ = true; }
+    virtual void OnAfterFrame() { noAfterFrameHook_ = true; }
     virtual void OnTriggerBegin(Collider2D&) {}
     virtual void OnTriggerEnd(Collider2D&) {}
     virtual void OnPointerDown(const PointerEvent&) {}
@@ -74,6 +78,9 @@ class Component : public Lifetime {
     bool enabledCalled_ = false;  // OnEnabled ran more recently than OnDisabled
     bool started_ = false;
     bool destroyed_ = false;  // destruction requested
+    bool noFrameHook_ = false;
+    bool noStepHook_ = false;
+    bool noAfterFrameHook_ = false;
 };
 
 class Object : public Lifetime {

@@ -174,7 +174,8 @@ void World::Frame(double realDeltaSeconds) {
         inFixedStep_ = true;
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i];
-            if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnStep();
+            if (!c->noStepHook_ && c->started_ && !c->destroyed_ && c->IsActiveAndEnabled())
+                c->OnStep();
         }
         for (WorldSystem* s : std::vector<WorldSystem*>(systems_)) s->OnFixedStep(time_.fixedDelta);
         inFixedStep_ = false;
@@ -186,14 +187,16 @@ void World::Frame(double realDeltaSeconds) {
 
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnFrame();
+        if (!c->noFrameHook_ && c->started_ && !c->destroyed_ && c->IsActiveAndEnabled())
+            c->OnFrame();
     }
 
     ResumeTimed();
 
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) c->OnAfterFrame();
+        if (!c->noAfterFrameHook_ && c->started_ && !c->destroyed_ && c->IsActiveAndEnabled())
+            c->OnAfterFrame();
     }
 
     costs_.update = clock.Lap();

@@ -38,7 +38,13 @@ void CounterPlate::Fit() {
     float inked = 0;
     if (const auto font = Font::Default()) {
         const int size = label->settings.bestFit ? label->BestFitSize() : label->settings.fontSize;
-        inked = std::min(font->MeasureWidth(label->text, size), box.x);
+        if (font.get() != measuredFont_ || size != measuredSize_ || label->text != measuredText_) {
+            measuredWidth_ = font->MeasureWidth(label->text, size);
+            measuredFont_ = font.get();
+            measuredText_ = label->text;
+            measuredSize_ = size;
+        }
+        inked = std::min(measuredWidth_, box.x);
     }
     // A short number widens its plate from the text's own side, as a longer one would.
     inked = std::max(inked, minWidth - 2 * padding);

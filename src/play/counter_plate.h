@@ -4,10 +4,13 @@
 // tile's "2" from the score's digits. The plate keeps to the text's side (a left-aligned
 // distance grows to the right, the centred score both ways) and follows the text's rect, so a
 // turn of the screen moves both together.
+#include <string>
+
 #include "platform/object.h"
 #include "platform/ref.h"
 
 namespace engine {
+class Font;
 class Text;
 }  // namespace engine
 
@@ -32,4 +35,12 @@ class CounterPlate : public engine::Component {
 
     void OnStart() override { Fit(); }
     void OnAfterFrame() override { Fit(); }
+
+  private:
+    // The text's width is shaped anew only when its words or size change: a counter's number
+    // changes a few times a second, and shaping it every frame was most of the plate's cost.
+    const engine::Font* measuredFont_ = nullptr;
+    std::string measuredText_;
+    int measuredSize_ = -1;
+    float measuredWidth_ = 0;
 };

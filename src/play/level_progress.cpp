@@ -62,7 +62,13 @@ void LevelProgress::OnFrame() {
     const int next = TwirlixGame::NextFreeSet();
     if (Object* line = freeSet.get()) line->SetActive(next > 0);
     if (next <= 0) return;
-    if (Text* t = freeSetText.get())
-        t->text = TwirlixGame::CurrentLevel() >= next ? kFreeSetEarned : FreeSetText(next);
+    if (Text* t = freeSetText.get()) {
+        // Built only when the line's level moves, not every frame.
+        const int line = level >= next ? 0 : next;
+        if (line != freeSetLine_ || t->text.empty()) {
+            freeSetLine_ = line;
+            t->text = line == 0 ? kFreeSetEarned : FreeSetText(next);
+        }
+    }
     Ease(freeSetFill.get(), FreeSetFill());
 }

@@ -48,4 +48,5 @@ class LevelProgress : public engine::Component {
     int level_ = INT_MIN;  ///< the level the count below belongs to
     int countedAtStart_ = 0;
     int tiles_ = 0;
+    int freeSetLine_ = -1;  ///< the level the free-set line names; 0 for the earned line
 };

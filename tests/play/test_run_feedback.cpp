@@ -163,6 +163,28 @@ TEST_F(RunFeedbackTest, CounterPlatesHugTheirNumbersFromTheTextsSide) {
     }
 }
 
+// A plate is laid out again when anything its width comes from moves, not only the words: the
+// same number drawn smaller narrows it, and back at its old size and words it is as before.
+TEST_F(RunFeedbackTest, CounterPlateFollowsItsTextsSizeAsWellAsItsWords) {
+    Build();
+    Text& text = *world().Find("distance")->Get<Text>();
+    RectTransform& plate = Rect("distance plate");
+    text.text = "123456m";
+    Step(1);
+    const float wide = Right(plate) - Left(plate);
+    const int size = text.settings.fontSize;
+    text.settings.bestFit = false;
+    text.SetFontSize(size / 2);
+    Step(1);
+    EXPECT_LT(Right(plate) - Left(plate), wide - 60) << "the smaller number's plate narrowed";
+    text.SetFontSize(size);
+    text.text = "0m";
+    Step(1);
+    text.text = "123456m";
+    Step(1);
+    EXPECT_NEAR(Right(plate) - Left(plate), wide, 0.5f);
+}
+
 // At x1 the multiplier's plate holds its star alone; as the count fades in from x2 the plate
 // opens to hold it too, so the badge never shows a plate half empty or a count off its plate.
 TEST_F(RunFeedbackTest, MultiplierBadgeOpensItsPlateToTheCount) {

@@ -427,6 +427,30 @@ TEST_F(OffscreenTest, AHeldPictureStaysReadyAndOneLetGoIsDroppedAtOnce) {
     EXPECT_EQ(device->CopiesMade().remade, 0u);
 }
 
+// A picture prepared while another screen shows costs its first frame nothing at its own size
+// and draws exactly what one made by that frame's draw does.
+TEST_F(OffscreenTest, APreparedPictureIsDrawnWithoutACopyInItsFirstFrame) {
+    auto picture = std::make_shared<Image>(Solid(8, 8, {40, 200, 90, 128}));
+    auto unprepared = RenderDevice::CreateOffscreen(64, 64);
+    device->Prepare(*picture);
+    const std::uint64_t madeAhead = device->CopiesMade().made;
+    EXPECT_EQ(madeAhead, 1u);
+    for (int frame = 0; frame < 3; ++frame) {  // screens in between keep it
+        device->BeginFrame(Color::Black());
+        device->EndFrame();
+    }
+    Shot shots[2];
+    int at = 0;
+    for (RenderDevice* d : {device.get(), unprepared.get()}) {
+        d->BeginFrame(kGrey);
+        d->DrawImage(*picture, {20, 20}, {8, 8}, 30, Color::White());
+        shots[at] = Capture(*d, "prepared" + std::to_string(at));
+        ++at;
+    }
+    EXPECT_EQ(device->CopiesMade().made, madeAhead) << "the first frame made it again";
+    EXPECT_EQ(shots[0].rgba, shots[1].rgba);
+}
+
 // Gives a picture's pixels again as a baked atlas would, counting the reads; a failing one stands
 // for an atlas that can no longer be read.
 class PixelsAgain final : public PixelSource {

@@ -49,6 +49,9 @@ Routine WarmUp::Run() {
     using Clock = std::chrono::steady_clock;
     // The logo's first frame is shown first: the process's start to its first frame stays short.
     co_await NextFrame{};
+    // So is the next, the logo's first drawn frame, which makes the copies the logo is drawn
+    // from (at 2160x3840 most of a frame's budget).
+    co_await NextFrame{};
     // Then the other atlases are decoded beside the frames, so that no frame waits for one (at
     // 2160x3840 one takes longer than a frame); started earlier, they would slow the first.
     content::ReadAtlasesAhead();

@@ -466,27 +466,19 @@ void Premultiply(const std::uint8_t* rgba, int w, int h, const Target& t, Texels
     out.height = h;
     out.stride = w + 2;
     out.px.resize(static_cast<size_t>(out.stride) * (h + 2));
-    // Pictures are mostly fully clear or fully solid pixels, which need no multiplying: a
-    // 2160x3840 screen's logo is made in its first frame.
-    const std::uint32_t solid = 255u << t.aShift;
+    std::vector<std::uint32_t> row(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* p = rgba + static_cast<size_t>(y) * w * 4;
-        std::uint32_t* dst = &out.px[static_cast<size_t>(y + 1) * out.stride];
-        for (int x = 0; x < w; ++x, p += 4) {
-            const std::uint32_t a = p[3];
-            if (a == 0) {
-                dst[x + 1] = 0;
-            } else if (a == 255) {
-                dst[x + 1] = (std::uint32_t{p[0]} << t.rShift) | (std::uint32_t{p[1]} << t.gShift) |
-                             (std::uint32_t{p[2]} << t.bShift) | solid;
-            } else {
-                auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-                dst[x + 1] = (pm(p[0]) << t.rShift) | (pm(p[1]) << t.gShift) |
-                             (pm(p[2]) << t.bShift) | (a << t.aShift);
-            }
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = rgba + (static_cast<size_t>(y) * w + x) * 4;
+            std::uint32_t a = p[3];
+            auto pm = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = (pm(p[0]) << t.rShift) | (pm(p[1]) << t.gShift) | (pm(p[2]) << t.bShift) |
+                     (a << t.aShift);
         }
-        dst[0] = dst[1];
-        dst[w + 1] = dst[w];
+        std::uint32_t* dst = &out.px[static_cast<size_t>(y + 1) * out.stride];
+        dst[0] = row[0];
+        std::copy(row.begin(), row.end(), dst + 1);
+        dst[w + 1] = row[w - 1];
     }
     std::copy_n(&out.px[out.stride], out.stride, out.px.begin());
     std::copy_n(&out.px[static_cast<size_t>(h) * out.stride], out.stride,

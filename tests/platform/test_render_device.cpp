@@ -621,6 +621,29 @@ TEST_F(OffscreenTest, ShrunkImagesAverageWhatTheyCover) {
     }
 }
 
+// A picture drawn far smaller than itself is averaged over large boxes of its pixels: sums that
+// outgrow 32 bits must not wrap, on either side of where a narrower sum is used.
+TEST_F(OffscreenTest, PicturesShrunkByHundredsAverageWithoutOverflow) {
+    struct Case {
+        int side;  // drawn at 4x4: boxes of (side / 4) squared pixels
+        std::array<std::uint8_t, 4> rgba;
+    };
+    const Case cases[] = {
+        {1024, {255, 254, 1, 255}},  // boxes of 65536 pixels
+        {2048, {255, 254, 1, 255}},  // 262144
+        {2048, {255, 9, 128, 128}},  // half clear
+    };
+    for (const Case& c : cases) {
+        const Image big = Solid(c.side, c.side, c.rgba);
+        device->BeginFrame(Color::Black());
+        device->DrawImage(big, {16, 16}, {4, 4}, 0, Color::White());
+        const Shot s = Capture(*device, "shrunk" + std::to_string(c.side));
+        const int a = c.rgba[3];
+        const Rgb want{c.rgba[0] * a / 255, c.rgba[1] * a / 255, c.rgba[2] * a / 255};
+        ExpectNear(s.At(15, 15), want, std::to_string(c.side) + " shrunk", 1);
+    }
+}
+
 TEST_F(OffscreenTest, ShrinkingWeighsColourByAlpha) {
     // Opaque red beside transparent green: the shrunk edge is red at half strength, not brown.
     Image img(64, 64);

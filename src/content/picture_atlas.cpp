@@ -97,20 +97,25 @@ void AddPages(std::vector<AtlasPage>& pages, const char* name, const std::vector
     if (!page.empty()) close();
 }
 
+// What only the shop, the roll, the free sets, the showcase and the editor show, read when one
+// of them first opens; the menu and the game need none of it.
+const std::vector<Pic>& OtherScreensPictures() {
+    static const std::vector<Pic> screens = {Pic::RoundedSquare,    Pic::RoundedSquareOutline,
+                                             Pic::SoftShadowCircle, Pic::SoftShadowSquare,
+                                             Pic::SoftGlowSquare,   Pic::BarOutline,
+                                             Pic::Crystal,          Pic::IconCrystal,
+                                             Pic::IconLock,         Pic::IconShare,
+                                             Pic::IconGift,         Pic::IconCheck,
+                                             Pic::IconDice,         Pic::IconCopy,
+                                             Pic::IconFolder,       Pic::IconSave,
+                                             Pic::IconClose,        Pic::IconEye};
+    return screens;
+}
+
 std::vector<AtlasPage> MakePages() {
     // What the start-up screen shows comes first and alone, so the first frame reads only that.
     const std::vector<Pic> start = {Pic::Logo, Pic::Pixel};
-    // What only the shop, the roll, the free sets, the showcase and the editor show, read when
-    // one of them first opens; the menu and the game need none of it.
-    const std::vector<Pic> screens = {Pic::RoundedSquare,    Pic::RoundedSquareOutline,
-                                      Pic::SoftShadowCircle, Pic::SoftShadowSquare,
-                                      Pic::SoftGlowSquare,   Pic::BarOutline,
-                                      Pic::Crystal,          Pic::IconCrystal,
-                                      Pic::IconLock,         Pic::IconShare,
-                                      Pic::IconGift,         Pic::IconCheck,
-                                      Pic::IconDice,         Pic::IconCopy,
-                                      Pic::IconFolder,       Pic::IconSave,
-                                      Pic::IconClose,        Pic::IconEye};
+    const std::vector<Pic>& screens = OtherScreensPictures();
     auto listed = [](const std::vector<Pic>& list, Pic pic) {
         return std::find(list.begin(), list.end(), pic) != list.end();
     };
@@ -158,6 +163,11 @@ std::vector<Place> Pack(const AtlasPage& page, int scale, int* height) {
 }
 
 }  // namespace
+
+bool OnlyOnOtherScreens(Pic pic) {
+    const std::vector<Pic>& screens = OtherScreensPictures();
+    return std::find(screens.begin(), screens.end(), pic) != screens.end();
+}
 
 std::span<const AtlasPage> AtlasPages() {
     static const std::vector<AtlasPage> pages = MakePages();

@@ -30,6 +30,10 @@ struct AtlasPage {
 /// The atlases, the start-up screen's first.
 std::span<const AtlasPage> AtlasPages();
 
+/// True for a picture that only the screens after the menu and the game show (the shop, the
+/// roll, the free sets, the showcase, the editor).
+bool OnlyOnOtherScreens(Pic pic);
+
 /// An atlas drawn by code: its image and its index.
 struct BakedAtlas {
     engine::Image image;

@@ -95,6 +95,10 @@ class RenderDevice {
     virtual double Seconds() const = 0;
     /// The refresh rate in Hz of the display showing the window; 0 when unknown or offscreen.
     virtual double RefreshRate() const { return 0; }
+    /// Makes now the copy of `image` at its own size that drawing it needs (premultiplied, or
+    /// a texture), as its first draw would, so that the frame that first shows it does not pay
+    /// for it. The copy is kept and dropped as one made by a draw.
+    virtual void Prepare(const Image& image) { (void)image; }
     /// Images currently held as textures. What was made for an image owned by a shared_ptr is
     /// kept while the image lives and dropped at the end of the frame it is found gone; for any
     /// other image it is dropped once unused for about 300 frames.

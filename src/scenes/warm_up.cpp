@@ -4,10 +4,22 @@
 #include <utility>
 
 #include "content/art.h"
+#include "content/picture_atlas.h"
 #include "content/sounds.h"
+#include "platform/draw_system.h"
 #include "platform/font.h"
+#include "platform/render_device.h"
 
 using namespace engine;
+
+namespace {
+
+void PrepareDrawing(const Image& image) {
+    if (DrawSystem* draw = DrawSystem::Current())
+        if (RenderDevice* device = draw->Device()) device->Prepare(image);
+}
+
+}  // namespace
 
 void WarmUp::OnStart() {
     jobs_.push_back({.run = [] { Font::Default(); }});
@@ -16,6 +28,12 @@ void WarmUp::OnStart() {
         // A picture whose atlas is still being read waits for it a frame, not in the frame.
         jobs_.push_back({.run = [pic] { content::Art(pic); },
                          .ready = [pic] { return content::PictureReady(pic); }});
+        // The copy the screen draws from, too: made in the menu's first frame, the menu's
+        // pictures alone took longer than a frame at 2160x3840. The other screens' pictures
+        // would only hold memory until one of them opens.
+        if (!content::OnlyOnOtherScreens(pic))
+            jobs_.push_back({.run = [pic] { PrepareDrawing(*content::Art(pic)); },
+                             .ready = [pic] { return content::PictureReady(pic); }});
     }
     PrepareSoundsFrom(0);
     StartRoutine(Run());
@@ -30,6 +48,9 @@ void WarmUp::PrepareSoundsFrom(int clip) {
 Routine WarmUp::Run() {
     using Clock = std::chrono::steady_clock;
     // The logo's first frame is shown first: the process's start to its first frame stays short.
+    co_await NextFrame{};
+    // So is the next, the logo's first drawn frame, which makes the copies the logo is drawn
+    // from (at 2160x3840 most of a frame's budget).
     co_await NextFrame{};
     // Then the other atlases are decoded beside the frames, so that no frame waits for one (at
     // 2160x3840 one takes longer than a frame); started earlier, they would slow the first.

@@ -1,8 +1,8 @@
 #pragma once
 // Prepares, over the frames of the start-up logo, what the first screens would otherwise make
 // while they are built or first drawn: the UI font, the pictures of the catalogue and the sound
-// effects. Each frame does jobs for
-// a few milliseconds, so no frame of the logo grows long; whatever is left when the logo hands
+// effects, and the copies the screen draws the first screens' pictures from. Each frame does jobs
+// for a few milliseconds, so no frame of the logo grows long; whatever is left when the logo hands
 // over is made where it is first needed, as it would be without this.
 #include <functional>
 #include <vector>

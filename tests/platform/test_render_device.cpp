@@ -428,6 +428,30 @@ TEST_F(OffscreenTest, AHeldPictureStaysReadyAndOneLetGoIsDroppedAtOnce) {
     EXPECT_EQ(device->CopiesMade().remade, 0u);
 }
 
+// A picture prepared while another screen shows costs its first frame nothing at its own size
+// and draws exactly what one made by that frame's draw does.
+TEST_F(OffscreenTest, APreparedPictureIsDrawnWithoutACopyInItsFirstFrame) {
+    auto picture = std::make_shared<Image>(Solid(8, 8, {40, 200, 90, 128}));
+    auto unprepared = RenderDevice::CreateOffscreen(64, 64);
+    device->Prepare(*picture);
+    const std::uint64_t madeAhead = device->CopiesMade().made;
+    EXPECT_EQ(madeAhead, 1u);
+    for (int frame = 0; frame < 3; ++frame) {  // screens in between keep it
+        device->BeginFrame(Color::Black());
+        device->EndFrame();
+    }
+    Shot shots[2];
+    int at = 0;
+    for (RenderDevice* d : {device.get(), unprepared.get()}) {
+        d->BeginFrame(kGrey);
+        d->DrawImage(*picture, {20, 20}, {8, 8}, 30, Color::White());
+        shots[at] = Capture(*d, "prepared" + std::to_string(at));
+        ++at;
+    }
+    EXPECT_EQ(device->CopiesMade().made, madeAhead) << "the first frame made it again";
+    EXPECT_EQ(shots[0].rgba, shots[1].rgba);
+}
+
 // Gives a picture's pixels again as a baked atlas would, counting the reads; a failing one stands
 // for an atlas that can no longer be read.
 class PixelsAgain final : public PixelSource {
@@ -650,6 +674,29 @@ TEST_F(OffscreenTest, ShrunkImagesAverageWhatTheyCover) {
             ExpectNear(s.At(x, y), {32, 32, 32}, std::string(c.name) + " at " + std::to_string(i),
                        8);
         }
+    }
+}
+
+// A picture drawn far smaller than itself is averaged over large boxes of its pixels: sums that
+// outgrow 32 bits must not wrap, on either side of where a narrower sum is used.
+TEST_F(OffscreenTest, PicturesShrunkByHundredsAverageWithoutOverflow) {
+    struct Case {
+        int side;  // drawn at 4x4: boxes of (side / 4) squared pixels
+        std::array<std::uint8_t, 4> rgba;
+    };
+    const Case cases[] = {
+        {1024, {255, 254, 1, 255}},  // boxes of 65536 pixels
+        {2048, {255, 254, 1, 255}},  // 262144
+        {2048, {255, 9, 128, 128}},  // half clear
+    };
+    for (const Case& c : cases) {
+        const Image big = Solid(c.side, c.side, c.rgba);
+        device->BeginFrame(Color::Black());
+        device->DrawImage(big, {16, 16}, {4, 4}, 0, Color::White());
+        const Shot s = Capture(*device, "shrunk" + std::to_string(c.side));
+        const int a = c.rgba[3];
+        const Rgb want{c.rgba[0] * a / 255, c.rgba[1] * a / 255, c.rgba[2] * a / 255};
+        ExpectNear(s.At(15, 15), want, std::to_string(c.side) + " shrunk", 1);
     }
 }
 

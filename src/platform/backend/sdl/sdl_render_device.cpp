@@ -445,6 +445,13 @@ class SdlRenderDevice final : public RenderDevice {
         return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_;
     }
 
+    void Prepare(const Image& image) override {
+        if (target_)
+            TexelsFor(image, 0, 0);
+        else
+            TextureFor(image, 0, 0);
+    }
+
     int CachedTextureCount() const override { return static_cast<int>(textures_.size()); }
     PictureCopies CopiesMade() const override { return copies_; }
 

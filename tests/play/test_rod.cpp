@@ -25,6 +25,7 @@
 #include "route/route_platform.h"
 #include "support/case_names.h"
 #include "support/headless_test.h"
+#include "support/laid_tile.h"
 
 using namespace engine;
 
@@ -50,20 +51,8 @@ class RodTest : public testing_support::HeadlessTest {
         Step(1);
     }
 
-    /// A laid tile: kinematic body and RoutePlatform on the root, its collider on a child on
-    /// the layer "Platforms".
     Object& Tile(Vec2 at, int index, Vec2 size = {0.75f, 0.75f}, bool levelStart = false) {
-        Object& root = world().CreateObject("tile");
-        root.SetPosition({at.x, at.y, 0});
-        root.Add<Rigidbody2D>()->type = BodyType::Kinematic;
-        RoutePlatform* tile = levelStart ? root.Add<NewLevelPlatform>() : root.Add<RoutePlatform>();
-        tile->index = index;
-        tile->isInitialized = !levelStart;
-        Object& block = world().CreateObject("sprite", &root);
-        block.layer = LayerIndex("Platforms");
-        block.tag = "Platform";
-        block.Add<BoxCollider2D>()->size = size;
-        return root;
+        return testing_support::AddLaidTile(world(), at, index, size, levelStart);
     }
     /// A tile right under the free ball.
     Object& TileUnderFreeBall(int index) {

@@ -28,6 +28,7 @@
 #include "route/route_generator.h"
 #include "route/route_platform.h"
 #include "support/headless_test.h"
+#include "support/laid_tile.h"
 
 using namespace engine;
 
@@ -60,19 +61,8 @@ class RunFeedbackTest : public testing_support::HeadlessTest {
         ASSERT_TRUE(save && banner && progress);
         Step(1);
     }
-    /// A laid tile: a kinematic body and the tile on the root, its collider on a child.
     Object& Tile(Vec2 at, int index, Vec2 size = {0.75f, 0.75f}, bool levelStart = false) {
-        Object& root = world().CreateObject("tile");
-        root.SetPosition({at.x, at.y, 0});
-        root.Add<Rigidbody2D>()->type = BodyType::Kinematic;
-        RoutePlatform* tile = levelStart ? root.Add<NewLevelPlatform>() : root.Add<RoutePlatform>();
-        tile->index = index;
-        tile->isInitialized = !levelStart;
-        Object& block = world().CreateObject("sprite", &root);
-        block.layer = LayerIndex("Platforms");
-        block.tag = "Platform";
-        block.Add<BoxCollider2D>()->size = size;
-        return root;
+        return testing_support::AddLaidTile(world(), at, index, size, levelStart);
     }
     /// A new tile under the free ball with a perfect way across the ball's path, then the tap.
     void PerfectTap(int index) {

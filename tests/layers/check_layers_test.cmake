@@ -7,15 +7,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/judge_case.cmake")
 
 # A case: its name, the message it must fail with ("" to pass), then its files, each written as
 # "path:include,include" (<...> for a library header).
-set(count 0)
-macro(layer_case name expect)
-  math(EXPR count "${count} + 1")
-  set(name_${count} "${name}")
-  set(expect_${count} "${expect}")
-  set(files_${count} ${ARGN})
-endmacro()
 
-layer_case("keeps the layers" ""
+tree_case("keeps the layers" ""
   "platform/world.cpp:platform/backend/sdl/device.h"
   "platform/backend/sdl/device.h:<SDL2/SDL.h>,platform/world.h"
   "model/rod_paint_set.h:platform/math.h"
@@ -28,25 +21,25 @@ layer_case("keeps the layers" ""
   "editor/editor.cpp:shop/shop.h"
   "scenes/scenes.cpp:play/rod.h,shop/shop.h,editor/editor.h"
   "bot/player.cpp:play/rod.h,scenes/scenes.h")
-layer_case("a lower layer includes a higher one" "game may not include play, a higher layer"
+tree_case("a lower layer includes a higher one" "game may not include play, a higher layer"
   "game/game.cpp:play/hud.h"
   "play/hud.cpp:game/game.h")
-layer_case("the engine includes the game" "platform may not include game, a higher layer"
+tree_case("the engine includes the game" "platform may not include game, a higher layer"
   "platform/world.cpp:game/game.h")
-layer_case("the model reaches up" "model may not include game, a higher layer"
+tree_case("the model reaches up" "model may not include game, a higher layer"
   "model/rod_paint_set.h:game/game.h")
-layer_case("a game folder includes a backend" "only src/platform includes its backends"
+tree_case("a game folder includes a backend" "only src/platform includes its backends"
   "play/rod.cpp:platform/backend/sdl/device.h")
-layer_case("a game file includes a library" "only src/platform/backend includes SDL2"
+tree_case("a game file includes a library" "only src/platform/backend includes SDL2"
   "route/tile.cpp:<box2d/box2d.h>")
-layer_case("two folders of a layer include each other" "cycle: play -> shop -> play"
+tree_case("two folders of a layer include each other" "cycle: play -> shop -> play"
   "play/rod.cpp:shop/wheel.h"
   "shop/wheel.cpp:play/rod.h")
-layer_case("three folders go round" "src/shop/wheel.cpp includes \"editor/panel.h\""
+tree_case("three folders go round" "src/shop/wheel.cpp includes \"editor/panel.h\""
   "editor/panel.cpp:menu/menu.h"
   "menu/menu.cpp:shop/wheel.h"
   "shop/wheel.cpp:editor/panel.h")
-layer_case("a folder outside the layers" "src/gadgets has no place in the layers"
+tree_case("a folder outside the layers" "src/gadgets has no place in the layers"
   "gadgets/thing.cpp:platform/object.h")
 
 set(failures "")

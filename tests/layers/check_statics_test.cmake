@@ -7,15 +7,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/judge_case.cmake")
 
 # A case: its name, the message it must fail with ("" to pass), then its files, each written as
 # "path:text", with "|" for a new line and "~" for a semicolon.
-set(count 0)
-macro(statics_case name expect)
-  math(EXPR count "${count} + 1")
-  set(name_${count} "${name}")
-  set(expect_${count} "${expect}")
-  set(files_${count} ${ARGN})
-endmacro()
 
-statics_case("keeps its state in members and constants" ""
+tree_case("keeps its state in members and constants" ""
   "play/hud.h:#pragma once|// static int shownScore~ once lived here|class HUD {|  public:|\
     static constexpr int kTick = 3~|    static const int kLag~|    static inline constexpr float kFade = 0.5f~|\
     static int Score()~|    static void Show(int score,|                     bool fast)~|\
@@ -32,26 +25,26 @@ const int HUD::kLag = 5~|int HUD::Score() {|    static const std::string cached 
   "platform/world.cpp:namespace engine {|World* gCurrent = nullptr~|}"
   "model/progress.h:#pragma once|struct Run {|    int score = 0~|    int taps{0}~|}~|\
 enum class State { played, ended }~|using Score = int~")
-statics_case("a class-wide counter in a header" "`count` is a class-wide mutable data member"
+tree_case("a class-wide counter in a header" "`count` is a class-wide mutable data member"
   "route/generator.h:#pragma once|class Generator {|  public:|    static int count~|};")
-statics_case("a class-wide handle with an initialiser"
+tree_case("a class-wide handle with an initialiser"
   "`instance` is a class-wide mutable data member"
   "play/hud.h:#pragma once|class HUD {|  public:|    static Ref<HUD> instance{}~|};")
-statics_case("a class-wide event whose type holds parentheses"
+tree_case("a class-wide event whose type holds parentheses"
   "`onChanged` is a class-wide mutable data member"
   "play/rod.h:#pragma once|struct Rod {|    static std::function<void(int)> onChanged~|};")
-statics_case("an inline class-wide value" "`tally` is a class-wide mutable data member"
+tree_case("an inline class-wide value" "`tally` is a class-wide mutable data member"
   "play/rod.h:#pragma once|struct Rod {|    inline static Tally tally = {}~|};")
-statics_case("a class-wide member defined in a source"
+tree_case("a class-wide member defined in a source"
   "`Shop::openedFrom` is a class-wide mutable data member"
   "shop/shop.cpp:#include \"shop/shop.h\"|int Shop::openedFrom = 1~")
-statics_case("a global in an anonymous namespace" "`gTicks` is a mutable variable at namespace"
+tree_case("a global in an anonymous namespace" "`gTicks` is a mutable variable at namespace"
   "kit/fader.cpp:namespace {|constexpr int kFrames = 3~|int gTicks = 0~|}  // namespace")
-statics_case("a file-scope static" "`seen` is a mutable variable at namespace scope"
+tree_case("a file-scope static" "`seen` is a mutable variable at namespace scope"
   "game/records.cpp:static std::vector<int> seen~|void Remember() {}")
-statics_case("a table that can change" "`kTable` is a mutable variable at namespace scope"
+tree_case("a table that can change" "`kTable` is a mutable variable at namespace scope"
   "route/templates.cpp:namespace route::tiles {|int kTable = {1, 2, 3}~|}")
-statics_case("a global in a header" "`gLevel` is a mutable variable at namespace scope"
+tree_case("a global in a header" "`gLevel` is a mutable variable at namespace scope"
   "game/level.h:#pragma once|inline int gLevel = 0~")
 
 set(failures "")

@@ -1,6 +1,15 @@
-# Shared by the checks' tests: runs the check on one made-up tree and judges what it said.
-# judge_case(<case number> <tree's src folder>) appends to `failures`; report_cases(<check>)
-# fails with them all, or says how many trees were judged.
+# Shared by the checks' tests. tree_case(<name> <message it must fail with, "" to pass>
+# <files>...) adds a made-up tree; judge_case(<case number> <tree's src folder>) runs the check
+# on one and appends what went wrong to `failures`; report_cases(<check>) fails with them all,
+# or says how many trees were judged.
+set(count 0)
+macro(tree_case name expect)
+  math(EXPR count "${count} + 1")
+  set(name_${count} "${name}")
+  set(expect_${count} "${expect}")
+  set(files_${count} ${ARGN})
+endmacro()
+
 macro(judge_case i src)
   execute_process(COMMAND "${CMAKE_COMMAND}" "-DSRC=${src}" -P "${CHECK}"
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

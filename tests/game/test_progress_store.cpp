@@ -38,17 +38,9 @@ using testing_support::SaveAndWait;
 using testing_support::UsingFiles;
 namespace fs = std::filesystem;
 
-namespace {
+using testing_support::LocalNoon;
 
-std::time_t LocalNoon(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
+namespace {
 
 std::string ColorJson(const std::string& rgb, const std::string& a = "1") {
     return R"({"r":)" + rgb + R"(,"g":)" + rgb + R"(,"b":)" + rgb + R"(,"a":)" + a + "}";

@@ -27,17 +27,9 @@
 
 using engine::Prefs;
 
-namespace {
+using testing_support::LocalNoon;
 
-std::time_t LocalNoon(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
+namespace {
 
 // Every test gets its own data folder and preference file and starts from process-start state.
 class TwirlixGameTest : public ::testing::Test {

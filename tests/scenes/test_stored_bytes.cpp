@@ -33,13 +33,7 @@ namespace {
 // The day of every play: 23 December 2026 at noon, local time, so the stored date is the same
 // in every time zone.
 std::time_t PlayDay() {
-    std::tm noon{};
-    noon.tm_year = 2026 - 1900;
-    noon.tm_mon = 11;
-    noon.tm_mday = 23;
-    noon.tm_hour = 12;
-    noon.tm_isdst = -1;
-    return std::mktime(&noon);
+    return testing_support::LocalNoon(2026, 12, 23);
 }
 
 const std::string kCopies = std::string(TWIRLIX_SOURCE_DIR) + "/tests/scenes/stored_bytes";

@@ -14,6 +14,17 @@
 
 namespace testing_support {
 
+/// Noon of a day in local time: a moment whose stored date is that day in every time zone.
+inline std::time_t LocalNoon(int year, int month, int day) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
 /// The wall clock, reading what the test set.
 class TestClock final : public engine::WallClock {
   public:

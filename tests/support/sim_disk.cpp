@@ -326,27 +326,57 @@ const char* OpName(FaultyFiles::Op op) {
 
 }  // namespace
 
+int FaultyFiles::Count() const {
+    std::lock_guard lock(bookMutex_);
+    return static_cast<int>(trace_.size());
+}
+
+std::vector<std::string> FaultyFiles::Trace() const {
+    std::lock_guard lock(bookMutex_);
+    return trace_;
+}
+
+void FaultyFiles::ResetCount() {
+    std::lock_guard lock(bookMutex_);
+    trace_.clear();
+}
+
+bool FaultyFiles::Stopped() const {
+    std::lock_guard lock(bookMutex_);
+    return stopAfter_ > 0 && static_cast<int>(trace_.size()) >= stopAfter_;
+}
+
+bool FaultyFiles::Failed() const {
+    std::lock_guard lock(bookMutex_);
+    return failed_;
+}
+
 void FaultyFiles::FailAt(int k, int error) {
-    failAt_ = Count() + k;
+    std::lock_guard lock(bookMutex_);
+    failAt_ = static_cast<int>(trace_.size()) + k;
     failError_ = error;
     failed_ = false;
 }
 
 void FaultyFiles::FailWhen(Op op, std::string pathPart, int error) {
+    std::lock_guard lock(bookMutex_);
     rules_.push_back(Rule{op, std::move(pathPart), error});
 }
 
 void FaultyFiles::StopAfter(int k) {
-    stopAfter_ = Count() + k;
+    std::lock_guard lock(bookMutex_);
+    stopAfter_ = static_cast<int>(trace_.size()) + k;
 }
 
 void FaultyFiles::Clear() {
+    std::lock_guard lock(bookMutex_);
     failAt_ = failError_ = stopAfter_ = 0;
     rules_.clear();
     failed_ = false;
 }
 
 std::string FaultyFiles::PathOf(int handle) const {
+    std::lock_guard lock(bookMutex_);
     const auto it = handlePaths_.find(handle);
     return it == handlePaths_.end() ? "?" : it->second;
 }
@@ -389,16 +419,27 @@ int FaultyFiles::WaitIfHeld(Op op, const std::string& path) {
     return hold_.failWith;
 }
 
+void FaultyFiles::Remember(int handle, const std::string& path) {
+    std::lock_guard lock(bookMutex_);
+    handlePaths_[handle] = path;
+}
+
+void FaultyFiles::Forget(int handle) {
+    std::lock_guard lock(bookMutex_);
+    handlePaths_.erase(handle);
+}
+
 int FaultyFiles::Before(Op op, const std::string& path) {
     const int heldError = WaitIfHeld(op, path);
-    const bool stopped = Stopped();
+    std::lock_guard lock(bookMutex_);
+    const bool stopped = stopAfter_ > 0 && static_cast<int>(trace_.size()) >= stopAfter_;
     trace_.push_back(std::string(OpName(op)) + " " + path);
     if (stopped) return EIO;
     if (heldError) {
         failed_ = true;
         return heldError;
     }
-    if (Count() == failAt_) {
+    if (static_cast<int>(trace_.size()) == failAt_) {
         failed_ = true;
         return failError_;
     }
@@ -419,14 +460,14 @@ int FaultyFiles::Stat(const std::string& path, bool followLinks, FileInfo& out) 
 int FaultyFiles::OpenForReading(const std::string& path, int& handle) {
     if (const int e = Before(Op::OpenForReading, path)) return e;
     const int rc = inner_.OpenForReading(path, handle);
-    if (rc == 0) handlePaths_[handle] = path;
+    if (rc == 0) Remember(handle, path);
     return rc;
 }
 
 int FaultyFiles::CreateNew(const std::string& path, int& handle) {
     if (const int e = Before(Op::CreateNew, path)) return e;
     const int rc = inner_.CreateNew(path, handle);
-    if (rc == 0) handlePaths_[handle] = path;
+    if (rc == 0) Remember(handle, path);
     return rc;
 }
 
@@ -449,7 +490,7 @@ int FaultyFiles::Close(int handle) {
     // A failed close still releases the handle, as close(2) does.
     const int e = Before(Op::Close, PathOf(handle));
     if (!Stopped() || e == 0) inner_.Close(handle);
-    handlePaths_.erase(handle);
+    Forget(handle);
     return e != 0 ? e : 0;
 }
 
@@ -481,7 +522,7 @@ int FaultyFiles::ListFolder(const std::string& path, std::vector<std::string>& n
 int FaultyFiles::LockFolder(const std::string& path, int& handle) {
     if (const int e = Before(Op::LockFolder, path)) return e;
     const int rc = inner_.LockFolder(path, handle);
-    if (rc == 0) handlePaths_[handle] = path;
+    if (rc == 0) Remember(handle, path);
     return rc;
 }
 

@@ -129,9 +129,9 @@ class FaultyFiles : public engine::FileSystem {
     explicit FaultyFiles(engine::FileSystem& inner) : inner_(inner) {}
 
     /// Operations so far, counted from 1; each described as "write /data/x.tmp-12-3".
-    int Count() const { return static_cast<int>(trace_.size()); }
-    const std::vector<std::string>& Trace() const { return trace_; }
-    void ResetCount() { trace_.clear(); }
+    int Count() const;
+    std::vector<std::string> Trace() const;
+    void ResetCount();
     /// Operation number `k` (from the count's present value) fails with `error`, doing nothing.
     void FailAt(int k, int error);
     /// Every operation of this kind on a path containing `pathPart` fails with `error`.
@@ -139,9 +139,9 @@ class FaultyFiles : public engine::FileSystem {
     /// After operation `k` the process model stops: later operations fail with EIO and change
     /// nothing.
     void StopAfter(int k);
-    bool Stopped() const { return stopAfter_ > 0 && Count() >= stopAfter_; }
+    bool Stopped() const;
     /// Whether the injected failure has happened.
-    bool Failed() const { return failed_; }
+    bool Failed() const;
     void Clear();
 
     /// The next operation of this kind on a path containing `pathPart` does not return, in the
@@ -178,7 +178,13 @@ class FaultyFiles : public engine::FileSystem {
     int Before(Op op, const std::string& path);
     std::string PathOf(int handle) const;
 
+    void Remember(int handle, const std::string& path);
+    void Forget(int handle);
+
     engine::FileSystem& inner_;
+    // The game's thread and the save writer's both come through here: the bookkeeping below
+    // (the trace, the handles' paths, the failure settings) is held under this lock.
+    mutable std::mutex bookMutex_;
     std::vector<std::string> trace_;
     std::map<int, std::string> handlePaths_;
     int failAt_ = 0, failError_ = 0, stopAfter_ = 0;

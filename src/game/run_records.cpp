@@ -1,5 +1,8 @@
 #include "game/run_records.h"
 
+#include <memory>
+#include <vector>
+
 #include "game/game_context.h"
 #include "game/stored_values.h"
 #include "game/twirlix_game.h"
@@ -7,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/save_writer.h"
 #include "platform/world.h"
 
 namespace run_records {
@@ -38,9 +42,18 @@ void BeginRun(GameContext& game, engine::World& world) {
 
 namespace {
 
+// What keeping a run's records found, said on the game's thread once they are written.
+struct KeepJob {
+    std::string text;  ///< the run's record
+    std::string lastPath, bestPath;
+    int build = 0;
+    std::vector<std::string> notices, diagnostics;
+};
+
 // The best run's score as kept, or -1 when there is none to keep; one that cannot be trusted
-// is moved aside (so it is said once, not at every run's end).
-int KeptBestScore(const std::string& path) {
+// is moved aside (so it is said once, not at every run's end). Runs on the save writer.
+int KeptBestScore(KeepJob& job) {
+    const std::string& path = job.bestPath;
     const engine::StoredFile file = engine::ReadStoredFile(path, RunRecord::kMaxBytes);
     if (file.state == engine::StoredFile::State::Missing) return -1;
     std::string why;
@@ -48,22 +61,28 @@ int KeptBestScore(const std::string& path) {
         std::optional<RunRecord> kept = RunRecordFromJson(file.text, &why);
         if (kept) {
             // A best run of another build cannot be played again; a new one takes its place.
-            if (RunRecordPlayable(*kept, TwirlixGame::Build).empty()) return kept->result.score;
+            if (RunRecordPlayable(*kept, job.build).empty()) return kept->result.score;
             return -1;
         }
     } else {
         why = file.problem.empty() ? "it cannot be read" : file.problem;
     }
     const std::string aside = engine::MoveAside(path, "corrupt");
-    engine::Notice("the best run's record " + path + " is damaged (" + why + ")" +
-                   (aside.empty() ? "; it is replaced" : "; moved it to " + aside));
+    job.notices.push_back("the best run's record " + path + " is damaged (" + why + ")" +
+                          (aside.empty() ? "; it is replaced" : "; moved it to " + aside));
     return -1;
 }
 
-void Keep(const std::string& path, const std::string& text) {
-    if (engine::Outcome<void> written = engine::WriteFileAtomic(path, text); !written)
-        engine::Diagnostic("could not keep the run's record " + path + " (" + written.Reason() +
-                           ")");
+void Keep(KeepJob& job, const std::string& path) {
+    if (engine::Outcome<void> written = engine::WriteFileAtomic(path, job.text); !written)
+        job.diagnostics.push_back("could not keep the run's record " + path + " (" +
+                                  written.Reason() + ")");
+}
+
+// On the save writer, after the progress's save handed over before it.
+void WriteRecords(KeepJob& job, int score) {
+    Keep(job, job.lastPath);
+    if (score > KeptBestScore(job)) Keep(job, job.bestPath);
 }
 
 }  // namespace
@@ -79,10 +98,19 @@ void KeepEndedRun(GameContext& game) {
                 .perfectTaps = run.taps.perfectTaps - run.tapsOnStart.perfectTaps};
     // A replay is not a run the player played; and a run that met no level has nothing to show.
     if (game.replay || r.plans.empty()) return;
-    const std::string text = RunRecordToJson(r);
-    Keep(PathOf(kLastRun), text);
-    const std::string best = PathOf(kBestRun);
-    if (r.result.score > KeptBestScore(best)) Keep(best, text);
+    // The files are written by the save writer, in turn after the progress's save, so the
+    // run's last frame never waits for the disk.
+    auto job = std::make_shared<KeepJob>(KeepJob{.text = RunRecordToJson(r),
+                                                 .lastPath = PathOf(kLastRun),
+                                                 .bestPath = PathOf(kBestRun),
+                                                 .build = TwirlixGame::Build});
+    const int score = r.result.score;
+    engine::Saves().Submit([job, score] { WriteRecords(*job, score); },
+                           [job] {
+                               for (const std::string& line : job->notices) engine::Notice(line);
+                               for (const std::string& line : job->diagnostics)
+                                   engine::Diagnostic(line);
+                           });
 }
 
 engine::Outcome<RunRecord> Read(const std::string& path) {

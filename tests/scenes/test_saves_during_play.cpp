@@ -106,6 +106,38 @@ TEST_F(SavesDuringPlay, FramesGoOnWhileTheDiskHoldsTheGameOversSave) {
     SetDebugLogSink(before);
 }
 
+// The run's record is kept after the progress's save, by the same writer: the game over's frame
+// does not wait for it either, and it lands once the disk answers.
+TEST_F(SavesDuringPlay, TheRunsRecordIsKeptWithoutHoldingAFrame) {
+    FaultyFiles files(RealFileSystem());
+    UseFileSystem(&files);
+    struct LetGo {
+        FaultyFiles& files;
+        ~LetGo() {
+            files.Release();
+            Saves().Finish();
+            UseFileSystem(nullptr);
+        }
+    } letGo{files};
+    files.HoldAt(FaultyFiles::Op::Sync, "LastRun", std::chrono::seconds(20));
+    const std::string lastRun = dataFolder + "/LastRun";
+    ASSERT_FALSE(std::filesystem::exists(lastRun));
+
+    TwirlixGame::SetScore(12);
+    TwirlixGame::GameOver();
+    ASSERT_TRUE(files.WaitUntilHeld());
+    const std::uint64_t frame = world().Time().frame;
+    Step(60);
+    EXPECT_EQ(world().Time().frame, frame + 60);
+    EXPECT_FALSE(std::filesystem::exists(lastRun));
+
+    files.Release();
+    ASSERT_TRUE(Saves().Finish());
+    EXPECT_FALSE(files.HoldTimedOut()) << "the game over waited for the record's write";
+    EXPECT_NE(FileText(lastRun).find("\"score\":12"), std::string::npos);
+    EXPECT_NE(FileText(dataFolder + "/BestRun").find("\"score\":12"), std::string::npos);
+}
+
 // The process may not live past a pause (a phone reclaims an app in the background) or a quit:
 // both return only once the save handed over before them, and what the store holds after it,
 // are on the disk.

@@ -1,0 +1,53 @@
+#pragma once
+// SHARE CLIP on the game-over card: a short animated picture of the run just ended, made by a
+// helper (this game's own program, started headless on the run's record with a throwaway data
+// folder of its own) while the card stays live, then handed to the share sheet. The game never
+// waits for the helper; it asks each frame whether it is done. The helper is stopped, and its
+// folder removed, when the scene goes.
+#include <string>
+
+#include "platform/child_process.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+
+namespace engine {
+class Text;
+}
+
+class ClipMaker : public engine::Component {
+  public:
+    static constexpr const char* kCaption = "SHARE CLIP";
+    static constexpr const char* kMakingCaption = "MAKING CLIP...";
+    static constexpr const char* kClipStem = "TwirlixClip";
+    static constexpr const char* kShareTitle = "My Twirlix run";
+    static constexpr const char* kShareText = "The last seconds of my run in Twirlix! #Twirlix";
+
+    // Scene data.
+    engine::Ref<engine::Object> button;  ///< SHARE CLIP; shown on the card when a clip can be made
+    engine::Ref<engine::Text> caption;   ///< the button's caption
+
+    /// The run just ended can be made into a clip: there is a program to make it and a record
+    /// of the run (none for a replay).
+    bool CanMake() const;
+    /// The button: makes the clip of the run just ended (once; later presses share it again).
+    void Make();
+    bool Making() const { return child_.Started(); }
+    /// The last failure, as said to the player; "" after none.
+    const std::string& Problem() const { return problem_; }
+    /// The clip made, "" until one is.
+    const std::string& ClipPath() const { return clip_; }
+
+    void OnFrame() override;
+    void OnDestroyed() override;
+
+  private:
+    void Finished(const engine::ChildProcess::Ending& ending);
+    void Share();
+    void Fail(const std::string& why);
+    void SetCaption(const char* text);
+
+    engine::ChildProcess child_;
+    std::string folder_;  ///< the helper's own, for the clip and its log
+    std::string clip_;
+    std::string problem_;
+};

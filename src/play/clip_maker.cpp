@@ -1,11 +1,15 @@
 #include "play/clip_maker.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
 #include "game/game_context.h"
 #include "game/run_records.h"
 #include "platform/animation_file.h"
+#include "platform/camera.h"
 #include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -18,6 +22,9 @@ using namespace engine;
 namespace {
 
 constexpr std::string_view kLinePrefix = "twirlix: ";
+// A phone's portrait, 360 x 640, at least; and no side beyond a few phone screens.
+constexpr int kShortSide = 360;
+constexpr int kLongestSide = 2400;
 
 // The helper's own words for why it failed: the last line it said as the game, else its last.
 std::string LastWords(const std::string& logPath) {
@@ -37,6 +44,16 @@ std::string LastWords(const std::string& logPath) {
 }
 
 }  // namespace
+
+ClipMaker::Size ClipMaker::ClipSizeFor(int width, int height) {
+    if (width <= 0 || height <= 0) return {kShortSide, kShortSide * 16 / 9};
+    const int common = std::gcd(width, height);
+    const int w = width / common, h = height / common;
+    const int times = (kShortSide + std::min(w, h) - 1) / std::min(w, h);
+    // A shape with no small multiple (a window dragged to any size) is drawn at its own size.
+    if (std::max(w, h) * times > kLongestSide) return {width, height};
+    return {w * times, h * times};
+}
 
 bool ClipMaker::CanMake() const {
     const GameContext& game = world().Context<GameContext>();
@@ -59,8 +76,13 @@ void ClipMaker::Make() {
     if (folder_.empty()) folder_ = MakeTemporaryDataFolder();
     if (folder_.empty()) return Fail("no folder could be made for it");
     const std::string clip = folder_ + "/" + kClipStem + kAnimationExtension;
+    const Vec2 screen = Camera::ScreenSize();
+    const Size size = ClipSizeFor(static_cast<int>(std::lround(screen.x)),
+                                  static_cast<int>(std::lround(screen.y)));
     const Outcome<void> started =
-        child_.Start({game.clipProgram, "--clip", clip, "--replay", record}, folder_ + "/clip.log");
+        child_.Start({game.clipProgram, "--clip", clip, "--replay", record, "--size",
+                      std::to_string(size.width) + "x" + std::to_string(size.height)},
+                     folder_ + "/clip.log");
     if (!started) return Fail(started.Reason());
     clip_ = clip;
     SetCaption(kMakingCaption);

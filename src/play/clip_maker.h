@@ -26,6 +26,15 @@ class ClipMaker : public engine::Component {
     engine::Ref<engine::Object> button;  ///< SHARE CLIP; shown on the card when a clip can be made
     engine::Ref<engine::Text> caption;   ///< the button's caption
 
+    /// The clip's size for a screen of `width` x `height` pixels: a phone's size, with the
+    /// screen's own shape to the pixel, since the route is laid as the view shows it, so a run
+    /// plays again as it was only on a screen of its shape.
+    struct Size {
+        int width = 0, height = 0;
+        bool operator==(const Size&) const = default;
+    };
+    static Size ClipSizeFor(int width, int height);
+
     /// The run just ended can be made into a clip: there is a program to make it and a record
     /// of the run (none for a replay).
     bool CanMake() const;

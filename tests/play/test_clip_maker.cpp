@@ -17,6 +17,7 @@
 #include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "platform/save_writer.h"
 #include "platform/share_sheet.h"
 #include "platform/ui.h"
 #include "play/clip_maker.h"
@@ -46,12 +47,21 @@ class ClipMakerTest : public testing_support::HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
+        Prepare();
+    }
+    /// The scenes, a share sheet that records, and a run played on a fixed delta, so that its
+    /// record replays exactly: again after a new engine or a new game.
+    void Prepare() {
         RegisterScenes(world());
         auto sheet = std::make_unique<testing_support::RecordingShareSheet>();
         shared = sheet.get();
         ShareSheet::Install(std::move(sheet));
-        // The run is played on a fixed delta, so its record replays exactly.
         game().frameDelta = kFrame;
+    }
+    /// The player's folder once the game over's save has landed.
+    std::map<std::string, std::string> SettledFiles() {
+        EXPECT_TRUE(Saves().Finish());
+        return FilesUnder(dataFolder);
     }
     void TearDown() override {
         HeadlessTest::TearDown();
@@ -113,10 +123,9 @@ TEST_F(ClipMakerTest, TheButtonIsOnTheCardOnlyWhenTheRunCanBeDrawnAgain) {
                            {"a replay, which keeps no record", true, true, false}}) {
         SCOPED_TRACE(c.name);
         FreshGame();
-        RegisterScenes(world());
-        game().frameDelta = kFrame;
+        Prepare();
         game().clipProgram = c.program ? TWIRLIX_BINARY : "";
-        PlayToTheCard();
+        ASSERT_NO_FATAL_FAILURE(PlayToTheCard());
         // A replay keeps no record of its own; the file there is another run's.
         if (c.replay) game().replay = &someRecord;
         if (!c.replay) EXPECT_EQ(maker->button->ActiveSelf(), c.shown);
@@ -125,18 +134,54 @@ TEST_F(ClipMakerTest, TheButtonIsOnTheCardOnlyWhenTheRunCanBeDrawnAgain) {
     }
 }
 
-TEST_F(ClipMakerTest, TheClipIsMadeBesideTheCardAndHandedToTheShareSheet) {
+TEST(ClipSize, IsAPhonesSizeOfTheScreensOwnShape) {
+    struct Case {
+        int width, height;
+        ClipMaker::Size clip;
+    };
+    for (const Case& c : std::vector<Case>{{1080, 1920, {360, 640}},
+                                           {720, 1280, {360, 640}},
+                                           {1920, 1080, {640, 360}},
+                                           {1080, 2400, {360, 800}},
+                                           {1280, 1024, {450, 360}},
+                                           {480, 480, {360, 360}},
+                                           {270, 480, {360, 640}},
+                                           // No smaller size of the same shape: its own.
+                                           {1013, 771, {1013, 771}}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const ClipMaker::Size size = ClipMaker::ClipSizeFor(c.width, c.height);
+        EXPECT_EQ(size.width, c.clip.width);
+        EXPECT_EQ(size.height, c.clip.height);
+        // To the pixel the screen's shape, which is what the route is laid by.
+        EXPECT_EQ(static_cast<long long>(size.width) * c.height,
+                  static_cast<long long>(size.height) * c.width);
+    }
+}
+
+struct Screen {
+    const char* name;
+    int width, height;  ///< 0: the fixture's default, without drawing
+    int clipWidth, clipHeight;
+};
+
+class ClipMakerOnScreens : public ClipMakerTest, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(ClipMakerOnScreens, TheClipIsMadeBesideTheCardAndHandedToTheShareSheet) {
+    if (GetParam().width > 0) {
+        EnableDrawing(GetParam().width, GetParam().height);
+        Prepare();
+    }
     game().clipProgram = TWIRLIX_BINARY;
-    PlayToTheCard();
-    const std::map<std::string, std::string> before = FilesUnder(dataFolder);
+    ASSERT_NO_FATAL_FAILURE(PlayToTheCard());
+    const std::map<std::string, std::string> before = SettledFiles();
     maker->button->Get<Button>()->Click();
     EXPECT_TRUE(maker->Making()) << "the frame does not wait for the clip";
     EXPECT_EQ(maker->caption->text, ClipMaker::kMakingCaption);
-    MakeTheClip();
+    ASSERT_NO_FATAL_FAILURE(MakeTheClip());
     EXPECT_EQ(maker->Problem(), "");
     EXPECT_EQ(maker->caption->text, ClipMaker::kCaption);
     ASSERT_EQ(shared->Shared().size(), 1u);
-    const ShareRequest& request = shared->Shared().front();
+    const ShareRequest request = shared->Shared().front();
     EXPECT_EQ(request.filePath, maker->ClipPath());
     EXPECT_EQ(request.title, ClipMaker::kShareTitle);
     EXPECT_EQ(fs::path(request.filePath).extension(), kAnimationExtension);
@@ -144,19 +189,27 @@ TEST_F(ClipMakerTest, TheClipIsMadeBesideTheCardAndHandedToTheShareSheet) {
         << "the clip is not the player's to keep until they save it";
     const Outcome<Animation> clip = ReadAnimation(request.filePath, {});
     ASSERT_TRUE(clip) << clip.Reason();
-    EXPECT_EQ(clip->width, 360);
+    EXPECT_EQ(clip->width, GetParam().clipWidth);
+    EXPECT_EQ(clip->height, GetParam().clipHeight);
     EXPECT_GT(clip->frameCount, 30);
-    EXPECT_EQ(FilesUnder(dataFolder), before) << "making the clip wrote the player's folder";
+    EXPECT_EQ(SettledFiles(), before) << "making the clip wrote the player's folder";
 
     // Pressed again, the same clip is shared again; leaving the scene takes its folder away.
     maker->button->Get<Button>()->Click();
     EXPECT_FALSE(maker->Making());
     EXPECT_EQ(shared->Shared().size(), 2u);
     const std::string made = request.filePath;
+    ASSERT_TRUE(fs::exists(made));
     world().LoadSceneNow(1);
     Step(1, kFrame);
     EXPECT_FALSE(fs::exists(made));
 }
+
+// A landscape run lays its route as a landscape view shows it, so its clip is drawn landscape.
+INSTANTIATE_TEST_SUITE_P(Screens, ClipMakerOnScreens,
+                         ::testing::Values(Screen{"Portrait", 0, 0, 360, 640},
+                                           Screen{"Landscape", 320, 180, 640, 360}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ClipMakerTest, AClipThatCannotBeMadeSaysSoOnceAndLeavesProgressAlone) {
     struct Case {
@@ -179,12 +232,11 @@ TEST_F(ClipMakerTest, AClipThatCannotBeMadeSaysSoOnceAndLeavesProgressAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshGame();
-        RegisterScenes(world());
-        game().frameDelta = kFrame;
+        Prepare();
         game().clipProgram = c.body.empty() ? TWIRLIX_BINARY : Helper(c.body);
-        PlayToTheCard();
+        ASSERT_NO_FATAL_FAILURE(PlayToTheCard());
         if (c.body.empty()) std::remove(run_records::PathOf(run_records::kLastRun).c_str());
-        const std::map<std::string, std::string> before = FilesUnder(dataFolder);
+        const std::map<std::string, std::string> before = SettledFiles();
         const Progress progress = game().progress;
         auto same = [&](const Progress& p) {
             return p.crystals == progress.crystals && p.highscore == progress.highscore &&
@@ -192,13 +244,13 @@ TEST_F(ClipMakerTest, AClipThatCannotBeMadeSaysSoOnceAndLeavesProgressAlone) {
         };
         testing_support::LogCapture log;
         maker->Make();
-        if (maker->Making()) MakeTheClip();
+        if (maker->Making()) ASSERT_NO_FATAL_FAILURE(MakeTheClip());
         EXPECT_EQ(maker->Problem().rfind(c.said, 0), 0u) << maker->Problem();
         ASSERT_EQ(log.notices.size(), 1u);
         EXPECT_EQ(log.notices.front(), maker->Problem());
         EXPECT_TRUE(shared->Shared().empty());
         EXPECT_EQ(maker->caption->text, ClipMaker::kCaption);
-        EXPECT_EQ(FilesUnder(dataFolder), before);
+        EXPECT_EQ(SettledFiles(), before);
         EXPECT_TRUE(same(game().progress));
     }
 }

@@ -24,7 +24,7 @@ struct AnimationSettings {
     int frameMillis = 66;       ///< how long each frame shows
     /// Every pixel kept as drawn (larger files); otherwise lossy at `quality` (0..100).
     bool lossless = false;
-    float quality = 70;
+    float quality = 60;
 };
 
 /// Gathers frames in memory, encoded as they come, and writes the picture whole at the end.
@@ -54,6 +54,10 @@ struct Animation {
     int width = 0, height = 0;
     int frameCount = 0;
     int durationMillis = 0;  ///< of the whole loop
+    /// When each frame stored ends, from the loop's start. The encoder keeps a frame that
+    /// differs too little from the one before as a longer showing of that one, so a clip may
+    /// store fewer frames than were added, each at its time.
+    std::vector<int> frameEndsMillis;
     /// The frames asked for, in order, each the whole canvas as shown at that frame.
     std::vector<std::shared_ptr<Image>> frames;
 };

@@ -102,6 +102,40 @@ TEST_F(AnimationFile, LossyFramesStayCloseToWhatWasDrawn) {
     }
 }
 
+// A backdrop fading in a little each frame, as the game-over card's does: every moment of a
+// lossy clip stays close to what was drawn for it (the encoder may show a frame a little longer
+// in place of one too like it, but never lets the error pile up).
+TEST_F(AnimationFile, ASlowFadeKeepsEveryStepInALossyClip) {
+    constexpr int kSteps = 16;
+    auto fadeFrame = [](int i) {
+        std::vector<std::uint8_t> rgba = FrameOf(0);
+        for (size_t k = 0; k < rgba.size(); k += 4)
+            for (int c = 0; c < 3; ++c)
+                rgba[k + c] = static_cast<std::uint8_t>(rgba[k + c] * (64 - 2 * i) / 64);
+        return rgba;
+    };
+    AnimationWriter writer({.width = kW, .height = kH, .frameMillis = 67});
+    for (int i = 0; i < kSteps; ++i) ASSERT_TRUE(writer.AddFrame(fadeFrame(i).data()));
+    const std::string path = folder + "/fade.webp";
+    ASSERT_TRUE(writer.Finish(path));
+    std::vector<int> all;
+    for (int i = 0; i < kSteps; ++i) all.push_back(i);
+    const Outcome<Animation> read = ReadAnimation(path, all);
+    ASSERT_TRUE(read) << read.Reason();
+    ASSERT_EQ(read->frameEndsMillis.size(), read->frames.size());
+    EXPECT_EQ(read->durationMillis, kSteps * 67);
+    // Each moment of the loop against the frame drawn for it.
+    for (int i = 0, shown = 0; i < kSteps; ++i) {
+        while (read->frameEndsMillis[shown] <= i * 67) ++shown;
+        int most = 0;
+        double mean = 0;
+        Compare(read->frames[shown]->rgba, fadeFrame(i), &most, &mean);
+        // Frames stored as the change from the one before drift further from the fade with
+        // every frame (past 5 levels on average by its end); whole frames stay under 4.
+        EXPECT_LT(mean, 4.2) << "moment " << i << ", frame " << shown;
+    }
+}
+
 TEST_F(AnimationFile, AskingForNoFramesGivesTheSizeAndLengthAlone) {
     const Outcome<Animation> read = ReadAnimation(Write(false, 4), {});
     ASSERT_TRUE(read);

@@ -1,5 +1,5 @@
-// Animated pictures through libwebp: WebPAnimEncoder gathers the frames (each stored as what
-// changed from the one before), WebPAnimDecoder reads them back as whole canvases.
+// Animated pictures through libwebp: WebPAnimEncoder gathers the frames, WebPAnimDecoder reads
+// them back as whole canvases.
 #include <webp/demux.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -34,10 +34,17 @@ AnimationWriter::AnimationWriter(const AnimationSettings& settings)
     // One kind of frame for the whole picture: a lossy clip never turns lossless in the frames
     // where that would be smaller, which costs the encoder both tries for every frame.
     options.allow_mixed = 0;
+    if (!settings_.lossless) {
+        // Every lossy frame whole: stored as what changed, a lossy frame keeps the pixels that
+        // moved less than the encoder's threshold as they were, which turns a slow fade (the
+        // game-over card's backdrop) into steps and leaves the outlines of the changed parts.
+        options.kmin = 0;
+        options.kmax = 1;
+    }
     encoder_->config.lossless = settings_.lossless ? 1 : 0;
     encoder_->config.quality = std::clamp(settings_.quality, 0.0f, 100.0f);
-    // Method 4 of 0..6: libwebp's default balance of encoding time against size.
-    encoder_->config.method = 4;
+    // Method 2 of 0..6: half the time of libwebp's default (4) for some 5% more bytes.
+    encoder_->config.method = 2;
     if (!WebPValidateConfig(&encoder_->config)) return;
     encoder_->encoder = WebPAnimEncoderNew(settings_.width, settings_.height, &options);
 }
@@ -122,6 +129,7 @@ Outcome<Animation> ReadAnimation(const std::string& path, const std::vector<int>
         WebPIterator frame;
         for (int i = 1; i <= animation.frameCount && WebPDemuxGetFrame(demux, i, &frame); ++i) {
             animation.durationMillis += frame.duration;
+            animation.frameEndsMillis.push_back(animation.durationMillis);
             WebPDemuxReleaseIterator(&frame);
         }
     }

@@ -13,6 +13,7 @@
 #include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/save_writer.h"
 #include "platform/share_sheet.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -57,16 +58,23 @@ ClipMaker::Size ClipMaker::ClipSizeFor(int width, int height) {
 
 bool ClipMaker::CanMake() const {
     const GameContext& game = world().Context<GameContext>();
-    return !game.clipProgram.empty() && !game.replay &&
-           FileExists(run_records::PathOf(run_records::kLastRun));
+    return !game.clipProgram.empty() && !game.replay && !game.run.record.plans.empty();
 }
 
 void ClipMaker::Make() {
     if (Making()) return;
     if (!clip_.empty() && FileExists(clip_)) return Share();
     problem_.clear();
+    if (!CanMake()) return Fail("this run cannot be drawn again");
+    // The record is written by the save writer behind the game over's save.
+    waiting_ = true;
+    waited_ = 0;
+    SetCaption(kMakingCaption);
+}
+
+void ClipMaker::Start() {
+    SetCaption(kCaption);
     const GameContext& game = world().Context<GameContext>();
-    if (game.clipProgram.empty() || game.replay) return Fail("this game cannot make clips");
     // The record must be the run just ended: one that could not be kept leaves an older one.
     const std::string record = run_records::PathOf(run_records::kLastRun);
     const Outcome<RunRecord> kept = run_records::Read(record);
@@ -89,7 +97,17 @@ void ClipMaker::Make() {
 }
 
 void ClipMaker::OnFrame() {
-    if (!Making()) return;
+    if (waiting_) {
+        waited_ += world().Time().unscaledDelta;
+        if (Saves().Busy() && waited_ < kRecordWaitSeconds) return;
+        waiting_ = false;
+        if (Saves().Busy()) {
+            SetCaption(kCaption);
+            return Fail("the run's record is still being written");
+        }
+        Start();
+    }
+    if (!child_.Started()) return;
     if (const std::optional<ChildProcess::Ending> ending = child_.Poll()) Finished(*ending);
 }
 

@@ -35,12 +35,16 @@ class ClipMaker : public engine::Component {
     };
     static Size ClipSizeFor(int width, int height);
 
-    /// The run just ended can be made into a clip: there is a program to make it and a record
-    /// of the run (none for a replay).
+    /// Seconds the clip waits for the run's record to be written before it gives up.
+    static constexpr float kRecordWaitSeconds = 10;
+
+    /// The run just ended can be made into a clip: there is a program to make it and the run
+    /// is one that is kept as a record (a replay is not; nor a run that met no level).
     bool CanMake() const;
     /// The button: makes the clip of the run just ended (once; later presses share it again).
+    /// A record still on its way to the disk is waited for, frame by frame.
     void Make();
-    bool Making() const { return child_.Started(); }
+    bool Making() const { return waiting_ || child_.Started(); }
     /// The last failure, as said to the player; "" after none.
     const std::string& Problem() const { return problem_; }
     /// The clip made, "" until one is.
@@ -50,6 +54,7 @@ class ClipMaker : public engine::Component {
     void OnDestroyed() override;
 
   private:
+    void Start();
     void Finished(const engine::ChildProcess::Ending& ending);
     void Share();
     void Fail(const std::string& why);
@@ -59,4 +64,6 @@ class ClipMaker : public engine::Component {
     std::string folder_;  ///< the helper's own, for the clip and its log
     std::string clip_;
     std::string problem_;
+    bool waiting_ = false;  ///< for the save writer to write the run's record
+    float waited_ = 0;      ///< real seconds
 };

@@ -57,7 +57,7 @@ class AnimationFile : public ::testing::Test {
         AnimationWriter writer(
             {.width = kW, .height = kH, .frameMillis = 67, .lossless = lossless});
         for (int i = 0; i < frames; ++i) EXPECT_TRUE(writer.AddFrame(FrameOf(i).data()));
-        const std::string path = folder + "/clip.webp";
+        std::string path = folder + "/clip.webp";
         const Outcome<std::size_t> written = writer.Finish(path);
         EXPECT_TRUE(written) << written.Reason();
         if (written) EXPECT_EQ(*written, ReadWholeFile(path).value_or("").size());

@@ -80,14 +80,13 @@ class ClipMakerTest : public testing_support::HeadlessTest {
         }
         ASSERT_EQ(TwirlixGame::GameState(), 1);
         Step(150, kFrame);  // past the card's entrance
+        ASSERT_TRUE(Saves().Finish()) << "the run's record was not written";
         maker = world().FindFirst<ClipMaker>();
         ASSERT_NE(maker, nullptr);
     }
 
-    /// Presses SHARE CLIP and steps frames until the helper is done, in real time.
-    void MakeTheClip() {
-        ASSERT_TRUE(maker->button && maker->button->ActiveSelf());
-        maker->button->Get<Button>()->Click();
+    /// Steps frames until the clip is made or has failed, in real time.
+    void WaitForTheClip() {
         const bool done = testing_support::WaitFor(240, [&] {
             Step(1, kFrame);
             return !maker->Making();
@@ -97,7 +96,7 @@ class ClipMakerTest : public testing_support::HeadlessTest {
 
     /// A helper standing in for the game's program: a shell script of `body`.
     std::string Helper(const std::string& body) {
-        const std::string path = helpers + "/helper-" + std::to_string(++made) + ".sh";
+        std::string path = helpers + "/helper-" + std::to_string(++made) + ".sh";
         EXPECT_TRUE(WriteFileAtomic(path, "#!/bin/sh\n" + body + "\n"));
         fs::permissions(path, fs::perms::owner_all);
         return path;
@@ -177,7 +176,7 @@ TEST_P(ClipMakerOnScreens, TheClipIsMadeBesideTheCardAndHandedToTheShareSheet) {
     maker->button->Get<Button>()->Click();
     EXPECT_TRUE(maker->Making()) << "the frame does not wait for the clip";
     EXPECT_EQ(maker->caption->text, ClipMaker::kMakingCaption);
-    ASSERT_NO_FATAL_FAILURE(MakeTheClip());
+    ASSERT_NO_FATAL_FAILURE(WaitForTheClip());
     EXPECT_EQ(maker->Problem(), "");
     EXPECT_EQ(maker->caption->text, ClipMaker::kCaption);
     ASSERT_EQ(shared->Shared().size(), 1u);
@@ -244,7 +243,7 @@ TEST_F(ClipMakerTest, AClipThatCannotBeMadeSaysSoOnceAndLeavesProgressAlone) {
         };
         testing_support::LogCapture log;
         maker->Make();
-        if (maker->Making()) ASSERT_NO_FATAL_FAILURE(MakeTheClip());
+        ASSERT_NO_FATAL_FAILURE(WaitForTheClip());
         EXPECT_EQ(maker->Problem().rfind(c.said, 0), 0u) << maker->Problem();
         ASSERT_EQ(log.notices.size(), 1u);
         EXPECT_EQ(log.notices.front(), maker->Problem());

@@ -60,7 +60,9 @@ class AnimationFile : public ::testing::Test {
         std::string path = folder + "/clip.webp";
         const Outcome<std::size_t> written = writer.Finish(path);
         EXPECT_TRUE(written) << written.Reason();
-        if (written) EXPECT_EQ(*written, ReadWholeFile(path).value_or("").size());
+        if (written) {
+            EXPECT_EQ(*written, ReadWholeFile(path).value_or("").size());
+        }
         return path;
     }
     std::string folder;
@@ -176,7 +178,9 @@ TEST_F(AnimationFile, WhatIsNoAnimationIsRefusedWithItsReason) {
         SCOPED_TRACE(c.name);
         const std::string path = folder + "/case.webp";
         std::remove(path.c_str());
-        if (c.present) ASSERT_TRUE(WriteFileAtomic(path, c.bytes));
+        if (c.present) {
+            ASSERT_TRUE(WriteFileAtomic(path, c.bytes));
+        }
         const Outcome<Animation> read = ReadAnimation(path, {0, 1, 2}, c.cap);
         ASSERT_FALSE(read);
         EXPECT_NE(read.Reason().find(path), std::string::npos) << read.Reason();

@@ -96,7 +96,7 @@ class ClipMakerTest : public testing_support::HeadlessTest {
 
     /// A helper standing in for the game's program: a shell script of `body`.
     std::string Helper(const std::string& body) {
-        std::string path = helpers + "/helper-" + std::to_string(++made) + ".sh";
+        std::string path = helpers + "/helper-" + std::to_string(++helpersMade) + ".sh";
         EXPECT_TRUE(WriteFileAtomic(path, "#!/bin/sh\n" + body + "\n"));
         fs::permissions(path, fs::perms::owner_all);
         return path;
@@ -105,7 +105,7 @@ class ClipMakerTest : public testing_support::HeadlessTest {
     testing_support::RecordingShareSheet* shared = nullptr;
     ClipMaker* maker = nullptr;
     std::string helpers = testing_support::MakeTempFolder();
-    int made = 0;
+    int helpersMade = 0;
 };
 
 TEST_F(ClipMakerTest, TheButtonIsOnTheCardOnlyWhenTheRunCanBeDrawnAgain) {
@@ -127,7 +127,9 @@ TEST_F(ClipMakerTest, TheButtonIsOnTheCardOnlyWhenTheRunCanBeDrawnAgain) {
         ASSERT_NO_FATAL_FAILURE(PlayToTheCard());
         // A replay keeps no record of its own; the file there is another run's.
         if (c.replay) game().replay = &someRecord;
-        if (!c.replay) EXPECT_EQ(maker->button->ActiveSelf(), c.shown);
+        if (!c.replay) {
+            EXPECT_EQ(maker->button->ActiveSelf(), c.shown);
+        }
         EXPECT_EQ(maker->CanMake(), c.shown);
         game().replay = nullptr;
     }

@@ -62,6 +62,9 @@ AppLoop::AppLoop(const Setup& setup)
     if (setup.replay) {
         game_.replay = setup.replay;
         replay_.emplace(*setup.replay, engine_.ui, game_);
+        if (!options_.clip.empty())
+            clip_.emplace(*setup.replay, setup.device, options_.fixedDelta,
+                          engine_.world.Time().fixedDelta, options_.clipLossless);
     }
     if (options_.autoplay) autoplay_.emplace(options_.autoplayMiss, options_.autoplayAgain);
     RegisterScenes(engine_.world);
@@ -102,8 +105,13 @@ bool AppLoop::RunFrame(double now) {
     const auto drawn = Clock::now();
     ++frames_;
     if (replay_) replay_->AfterFrame();
-    // A replay ends a second after its run, on the game-over card, unless --frames ends it.
-    const bool replayOver = replay_ && options_.frames <= 0 && replay_->FramesSinceDone() > 60;
+    // A replay ends a second after its run, on the game-over card, unless --frames ends it; a
+    // clip's when the clip has its frames.
+    bool replayOver = replay_ && options_.frames <= 0 && replay_->FramesSinceDone() > 60;
+    if (clip_)
+        replayOver =
+            clip_->AfterFrame(frames_ - 1, replay_->LastStep(), replay_->FramesSinceDone()) ||
+            !replay_->Problem().empty();
     const bool lastFrame = (options_.frames > 0 && frames_ >= options_.frames) || replayOver;
     CaptureDue();
     if (lastFrame && !options_.screenshot.empty() &&
@@ -152,6 +160,17 @@ bool AppLoop::Finish() {
 const std::string& AppLoop::ReplayProblem() const {
     static const std::string kNone;
     return replay_ ? replay_->Problem() : kNone;
+}
+
+engine::Outcome<std::size_t> AppLoop::FinishClip() {
+    if (!clip_) return engine::Failure{"no clip was asked for"};
+    if (!replay_->Problem().empty()) return engine::Failure{"the replay is not the recorded run"};
+    if (!clip_->Done()) return engine::Failure{"the run was cut short before its clip was whole"};
+    return clip_->Finish(options_.clip);
+}
+
+std::string AppLoop::ClipSummary() const {
+    return clip_ ? clip_->SummaryJson() : std::string();
 }
 
 std::string AppLoop::Summary(long peakMemoryKiB, bool withSlowestFrames) const {

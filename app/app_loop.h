@@ -12,6 +12,7 @@
 
 #include "bot/autoplay.h"
 #include "bot/replay_player.h"
+#include "clip_recorder.h"
 #include "command_line.h"
 #include "game/game_context.h"
 #include "platform/engine.h"
@@ -96,6 +97,10 @@ class AppLoop {
     int ExitStatus() const { return screenshotFailed_ || !ReplayProblem().empty() ? 1 : 0; }
     /// Why the replay is not the recorded run; "" while it is, or without a replay.
     const std::string& ReplayProblem() const;
+    /// --clip: writes the clip the replay's frames made to options.clip; its size in bytes.
+    engine::Outcome<std::size_t> FinishClip();
+    /// The clip's fields for the summary; "" without --clip.
+    std::string ClipSummary() const;
 
   private:
     static engine::EngineOptions OpenStoreAndPictures(const Setup& setup);
@@ -112,6 +117,7 @@ class AppLoop {
     engine::EventPump pump_;
     std::optional<Autoplay> autoplay_;
     std::optional<ReplayPlayer> replay_;
+    std::optional<ClipRecorder> clip_;
     engine::FrameStats stats_;
     engine::WorstFrames slowest_;  ///< after the first frame, which builds the first scene
     long long frames_ = 0;

@@ -51,6 +51,9 @@ const char* UsageText() {
            "  --replay FILE       play again the run recorded in FILE (BestRun, LastRun in the\n"
            "                      data folder), on a throwaway data folder; the summary is\n"
            "                      checked against the recorded run's\n"
+           "  --clip FILE         with --replay: headless, draw the run's last seconds into FILE,\n"
+           "                      an animated WebP picture (360x640 unless --size says)\n"
+           "  --clip-lossless     with --clip: keep every pixel as drawn (a larger file)\n"
            "  --app-data DIR      read the shipped data (designer paint sets) from DIR\n"
            "  --editor            open the paint-set editor over the designer sets (saved on "
            "quit)\n"
@@ -99,6 +102,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.paths = true;
         } else if (a == "--no-vsync") {
             o.noVsync = true;
+        } else if (a == "--clip-lossless") {
+            o.clipLossless = true;
+        } else if (a == "--clip") {
+            if (!value(o.clip)) return std::nullopt;
         } else if (a == "--app-data") {
             if (!value(o.appDataDir)) return std::nullopt;
         } else if (a == "--size") {
@@ -178,6 +185,14 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                     clash;
             return std::nullopt;
         }
+    }
+    if (!o.clip.empty() && o.replay.empty()) {
+        error = "--clip draws the last seconds of a recorded run: add --replay FILE";
+        return std::nullopt;
+    }
+    if (o.clipLossless && o.clip.empty()) {
+        error = "--clip-lossless is how --clip keeps its frames: add --clip FILE";
+        return std::nullopt;
     }
     if (o.autoplayMiss > 0 && !o.autoplay) {
         error = "--autoplay-miss plans a miss for the built-in player: add --autoplay";

@@ -23,6 +23,8 @@ struct Options {
     bool autoplayAgain = false;    ///< --autoplay-again: play run after run
     std::string inputScript;       ///< --input FILE: timed events to replay
     std::string replay;            ///< --replay FILE: a run's record to play again
+    std::string clip;              ///< --clip FILE: with --replay, the run's last seconds
+    bool clipLossless = false;     ///< --clip-lossless: every pixel of the clip as drawn
     std::string appDataDir;        ///< --app-data DIR: the shipped data elsewhere
     bool editor = false;           ///< --editor: the designers' paint-set editor
     bool devTools = false;         ///< --dev-tools: the screenshot key in every scene

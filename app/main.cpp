@@ -21,6 +21,8 @@
 #include "game/run_records.h"
 #include "game/scene_numbers.h"
 #include "memory_report.h"
+#include "platform/animation_file.h"
+#include "platform/child_process.h"
 #include "platform/frame_pacer.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
@@ -142,6 +144,14 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    // A clip is drawn off screen, at a phone's portrait size unless told otherwise.
+    if (!opt.clip.empty()) {
+        opt.headless = true;
+        if (opt.width == 0) {
+            opt.width = ClipRecorder::kWidth;
+            opt.height = ClipRecorder::kHeight;
+        }
+    }
     // Before any window or folder is made, so a mistyped scene or script costs nothing.
     const std::optional<StartScene> start = ChooseStartScene(opt, error);
     if (!start) return Refused(error);
@@ -198,6 +208,9 @@ int main(int argc, char** argv) {
     if (EnvironmentSet("TWIRLIX_TRACE_SCENES"))
         loop.Engine().world.onSceneLoaded.AddListener(
             [](int scene) { engine::Diagnostic("scene " + std::to_string(scene) + " loaded"); });
+    // A run's clip is drawn by this same program, headless, from the run's record.
+    if (!replay && engine::AnimationEncoderAvailable())
+        loop.Game().clipProgram = engine::OwnExecutable();
     if (replay) ReplayPlayer::SeedStore(*replay);
     loop.LoadFirstScene(replay ? StartScene{.number = scene::kGame, .loadProgress = true} : *start);
     if (opt.devTools) AddScreenshoterOnce(loop.Engine().world);
@@ -208,11 +221,20 @@ int main(int argc, char** argv) {
     if (!loop.ReplayProblem().empty())
         std::fprintf(stderr, "twirlix: the replay is not the recorded run: %s\n",
                      loop.ReplayProblem().c_str());
+    bool clipMade = true;
+    if (!opt.clip.empty()) {
+        const engine::Outcome<std::size_t> clip = loop.FinishClip();
+        clipMade = static_cast<bool>(clip);
+        if (!clip)
+            std::fprintf(stderr, "twirlix: could not make the clip %s: %s\n",
+                         engine::Printable(opt.clip).c_str(), clip.Reason().c_str());
+    }
     if (!opt.headless) return loop.ExitStatus();
     std::string summary = loop.Summary(engine::PeakResidentKiB(), true);
+    if (!opt.clip.empty()) summary.insert(summary.size() - 1, ",\"clip\":" + loop.ClipSummary());
     if (opt.memoryReport)
         summary.insert(summary.size() - 1, ",\"memory\":" + memory.Json(engine::PeakResidentKiB()));
     std::printf("%s\n", summary.c_str());
     // Scripts and tests must see that progress was not kept.
-    return progressKept ? loop.ExitStatus() : 1;
+    return progressKept && clipMade ? loop.ExitStatus() : 1;
 }

@@ -16,7 +16,7 @@ set(layers
   "scenes"
   "bot")
 # Headers of the libraries only src/platform/backend may include.
-set(library_headers "SDL" "box2d/" "AL/" "stb_" "emscripten")
+set(library_headers "SDL" "box2d/" "AL/" "stb_" "webp/" "emscripten")
 
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")
   message(FATAL_ERROR "check_layers: give the src folder with -DSRC=<folder>")
@@ -75,7 +75,7 @@ foreach(file IN LISTS files)
           string(FIND "${target}" "${prefix}" at)
           if(at EQUAL 0)
             list(APPEND problems "src/${file} includes <${target}>: only src/platform/backend \
-includes SDL2, Box2D, OpenAL, stb or emscripten")
+includes SDL2, Box2D, OpenAL, stb, libwebp or emscripten")
           endif()
         endforeach()
       endif()

@@ -112,7 +112,7 @@ function(twirlix_web_app)
     COMMENT "Cutting the font down to the game's glyphs")
   add_custom_target(twirlix_web_font DEPENDS "${font}")
 
-  add_executable(twirlix_web app/web_main.cpp app/web_status.cpp app/app_loop.cpp
+  add_executable(twirlix_web app/web_main.cpp app/web_status.cpp app/app_loop.cpp app/clip_recorder.cpp
     app/frame_loop.cpp app/command_line.cpp)
   target_link_libraries(twirlix_web PRIVATE twirlix_bot)
   twirlix_warnings(twirlix_web)

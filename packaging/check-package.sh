@@ -66,7 +66,8 @@ for size in 16 24 32 48 64 128 256 512; do
     fail "the ${size}x${size} icon is not in the package"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libopenal1 libbox2d libc6 libstdc++6 fonts-dejavu-core; do
+for lib in libsdl2-2.0-0 libopenal1 libbox2d libwebpmux3 libwebpdemux2 libwebp7 libc6 libstdc++6 \
+  fonts-dejavu-core; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 echo "Depends: $depends"

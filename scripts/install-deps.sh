@@ -8,17 +8,20 @@
 #   ./scripts/install-deps.sh              all of them
 set -euo pipefail
 
-# Building and playing: the compiler, the libraries and the font the game reads.
+# Building and playing: the compiler, the libraries (libwebp's animation encoder for the run's
+# clip) and the font the game reads.
 play_packages=(build-essential cmake pkg-config libsdl2-dev libbox2d-dev libopenal-dev
-               nlohmann-json3-dev libstb-dev fonts-dejavu-core)
+               nlohmann-json3-dev libstb-dev libwebp-dev fonts-dejavu-core)
 # The Debian package: CPack's dependency list (dpkg-shlibdeps) and Debian's policy checker.
 package_packages=(dpkg-dev lintian)
 # The suite, the benchmarks and the checks: GoogleTest and Google Benchmark; Xvfb, xdotool and
 # a small window manager (with xprop to see that it is up) for the window tests; the entry and
 # metadata validators; clang for the sanitizers and the fuzz targets; clang-format and
-# clang-tidy; python3 for the scripted tests.
+# clang-tidy; python3 for the scripted tests; webp's command-line tools (webpmux, dwebp) to look
+# into a clip.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool evilwm x11-utils
-               desktop-file-utils appstream clang-14 libclang-rt-14-dev clang-format clang-tidy)
+               desktop-file-utils appstream clang-14 libclang-rt-14-dev clang-format clang-tidy
+               webp)
 # The browser build: Debian's emscripten, whose -O2 optimiser needs node's acorn module;
 # dpkg-dev and ninja for building SDL2 and Box2D from their source packages (util-linux's flock
 # keeps two of those builds apart); fonttools to cut the font down to the glyphs the game draws;

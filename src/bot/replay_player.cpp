@@ -49,6 +49,7 @@ void ReplayPlayer::SeedStore(const RunRecord& record) {
 void ReplayPlayer::OnStep(long long step) {
     if (Done()) return;
     started_ = true;
+    lastStep_ = step;
     World* world = World::CurrentOrNull();
     ScreenButton* area = world ? world->FindFirst<ScreenButton>() : nullptr;
     while (nextTap_ < record_.tapSteps.size() && record_.tapSteps[nextTap_] <= step) {

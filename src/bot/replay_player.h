@@ -30,6 +30,8 @@ class ReplayPlayer {
     /// The run ended, or went astray, this many frames ago (0: not yet).
     long long FramesSinceDone() const { return framesSinceDone_; }
     bool Done() const { return framesSinceDone_ > 0; }
+    /// The run's last fixed step so far (0 before the first).
+    long long LastStep() const { return lastStep_; }
     /// Why the replay is not the recorded run; "" while it is.
     const std::string& Problem() const { return problem_; }
 
@@ -42,6 +44,7 @@ class ReplayPlayer {
     GameContext& game_;
     engine::ListenerId listener_ = 0;
     std::size_t nextTap_ = 0;
+    long long lastStep_ = 0;
     bool started_ = false;
     long long framesSinceDone_ = 0;
     std::string problem_;

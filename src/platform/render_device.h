@@ -87,6 +87,12 @@ class RenderDevice {
     /// undefined once presented. Replaces `path` whole (never writing through a link there);
     /// creates no folders; false when reading or writing fails.
     virtual bool CapturePng(const std::string& path, int factor) = 0;
+    /// The frame drawn so far as Width() * Height() * 4 bytes of opaque RGBA, top row first, at
+    /// the same moment as CapturePng; false when it cannot be read back.
+    virtual bool ReadFrame(std::vector<std::uint8_t>& rgba) {
+        (void)rgba;
+        return false;
+    }
     /// Appends the events that arrived since the last call (none for an offscreen screen).
     virtual void PollEvents(std::vector<InputEvent>& out) = 0;
     /// Switches a window between desktop fullscreen and windowed; nothing offscreen.

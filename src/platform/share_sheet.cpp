@@ -14,6 +14,16 @@ std::unique_ptr<ShareSheet>& Installed() {
     return Context().services.shareSheet;
 }
 
+// The kept copy is the same kind of file as the one shared: a clip stays an animation.
+std::string ExtensionOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+        dot + 1 == path.size())
+        return ".png";
+    return path.substr(dot);
+}
+
 }  // namespace
 
 ShareSheet& ShareSheet::Get() {
@@ -42,7 +52,7 @@ void DesktopShareSheet::Share() {
         std::string why = "no pictures folder";
         if (!pictures.empty())
             saved = SaveNumberedCopy(request.filePath, pictures + "/" + appFolderName, "shared",
-                                     ".png", &why);
+                                     ExtensionOf(request.filePath), &why);
         if (saved.empty()) Diagnostic("share: could not save the picture (" + why + ")");
     }
     const bool copied = !request.text.empty() && SetClipboardText(request.text);

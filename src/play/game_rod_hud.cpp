@@ -20,6 +20,7 @@
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
+#include "play/clip_maker.h"
 #include "play/counter_plate.h"
 #include "play/fire_effect.h"
 #include "play/first_run_hint.h"
@@ -511,7 +512,7 @@ struct HudParts {
     PerfectMultiplier* multiplier = nullptr;
     Text *highscore = nullptr, *collectedText = nullptr;
     Object* collected = nullptr;
-    kit::ButtonParts ads, restart, shop, home, pause;
+    kit::ButtonParts ads, restart, shop, home, pause, shareClip;
     Object *freeSetsBadge = nullptr, *rollBadge = nullptr;
     RectTransform* levelBar = nullptr;  ///< the fill
 };
@@ -718,8 +719,18 @@ void AddWaysOn(Object& root, HudParts& parts) {
          .size = {520, 140},
          .landscape = Place{.anchor = kWaysOnColumn, .position = {0, -410}, .size = {520, 140}}},
         kit::kCardButton);
+    // The right half of a row under MENU (landscape: under the result column), as quiet as MENU.
+    parts.shareClip = kit::AddButton(
+        root,
+        {.name = "share clip",
+         .icon = Art(Pic::IconShare),
+         .caption = ClipMaker::kCaption,
+         .position = {180, -880},
+         .size = {340, 120},
+         .landscape = Place{.anchor = kResultColumn, .position = {180, -420}, .size = {340, 120}}},
+        kit::kCardButton);
     for (Object* o : {&parts.ads.button->object(), &parts.restart.button->object(), &shop,
-                      &parts.home.button->object()})
+                      &parts.home.button->object(), &parts.shareClip.button->object()})
         o->SetActive(false);
 }
 
@@ -753,6 +764,11 @@ void WireHud(HUD& hud, const HudParts& parts) {
     hud.watchAdsButton = Ref<Object>(&parts.ads.button->object());
     hud.back = Ref<UiImage>(parts.back);
     hud.homeButton = Ref<Object>(&parts.home.button->object());
+    auto* clip = hud.object().Add<ClipMaker>();
+    clip->button = Ref<Object>(&parts.shareClip.button->object());
+    clip->caption = Ref<Text>(parts.shareClip.label);
+    hud.clipMaker = Ref<ClipMaker>(clip);
+    parts.shareClip.button->onClick.AddListener([clip] { clip->Make(); }, clip);
     hud.cardDelay = kCardDelay;
     hud.breakTimeScale = kBreakTimeScale;
     HUD* h = &hud;

@@ -10,6 +10,7 @@
 #include "platform/require.h"
 #include "platform/sound_source.h"
 #include "play/game_wiring.h"
+#include "shop/share_panel.h"
 
 using namespace engine;
 
@@ -19,6 +20,7 @@ void BuildGameScene(World& world) {
     GameSceneRefs refs;
     BuildGameWorld(world, refs);
     BuildRodAndHud(world, refs);
+    BuildSharePanel(world);  // for a run's clip
 
     Object& gameObject = world.CreateObject("Game");
     auto* sound = gameObject.Add<SoundSource>();

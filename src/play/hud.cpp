@@ -12,6 +12,7 @@
 #include "platform/rewarded_video.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "play/clip_maker.h"
 
 using namespace engine;
 
@@ -173,6 +174,7 @@ void HUD::ShowCard(bool newHS) {
     Show(shopButton);
     Show(restartButton);
     Show(homeButton);
+    if (ClipMaker* clip = clipMaker.get()) Show(clip->button, clip->CanMake());
     if (TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost()) Show(cIndicator);
     if (TwirlixGame::FreeSetsAvailable() > 0) Show(nlIndicator);
 }

@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 
+class ClipMaker;
 namespace engine {
 class Animator;
 class Text;
@@ -31,6 +32,7 @@ class HUD : public engine::Component {
     engine::Ref<engine::Object> watchAdsButton;     ///< inactive during play
     engine::Ref<engine::UiImage> back;              ///< game-over backdrop; inactive during play
     engine::Ref<engine::Object> homeButton;         ///< back to the menu; inactive during play
+    engine::Ref<ClipMaker> clipMaker;  ///< SHARE CLIP, shown when the run can be made a clip
     /// Real seconds between the game over and the card coming in; 0 shows it at once.
     float cardDelay = 0;
     /// The game's time scale while the card waits: below 1 the break plays slowed down.

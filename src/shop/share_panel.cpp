@@ -1,5 +1,8 @@
 #include "shop/share_panel.h"
 
+#include <cstdio>
+
+#include "platform/animation_file.h"
 #include "platform/desktop.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
@@ -33,21 +36,60 @@ bool SharePanel::IsOpen() const {
     return p && p->ActiveSelf();
 }
 
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool IsAnimation(const std::string& path) {
+    return EndsWith(path, kAnimationExtension);
+}
+
+// A still of the animated picture at `path`, and how long it plays in *seconds.
+std::shared_ptr<Image> ReadStill(const std::string& path, double* seconds, std::string* why) {
+    Outcome<Animation> info = ReadAnimation(path, {});
+    if (info && info->frameCount > 0)
+        info = ReadAnimation(path, {SharePanel::StillOf(info->frameCount)});
+    if (!info || info->frames.empty()) {
+        *why = info ? "it has no frames" : info.Reason();
+        return nullptr;
+    }
+    *seconds = info->durationMillis / 1000.0;
+    return info->frames.front();
+}
+
+}  // namespace
+
 void SharePanel::Present(const ShareRequest& request) {
     request_ = request;
     lastSaved_.clear();
     std::string why;
-    std::shared_ptr<Image> shot =
-        request.filePath.empty() ? nullptr : ReadPngFile(request.filePath, &why);
+    const bool animation = IsAnimation(request.filePath);
+    double seconds = 0;
+    std::shared_ptr<Image> shot = request.filePath.empty() ? nullptr
+                                  : animation ? ReadStill(request.filePath, &seconds, &why)
+                                              : ReadPngFile(request.filePath, &why);
     if (UiImage* image = picture.get()) {
         image->sprite = Sprite{shot, "SharedPicture"};
+        image->preserveAspect = animation;
         image->object().SetActive(shot != nullptr);
     }
     if (Text* t = titleText.get()) t->text = request.title;
     if (Text* t = messageText.get()) t->text = request.text;
     if (Object* buttons = fileButtons.get()) buttons->SetActive(shot != nullptr);
     if (Object* p = panel.get()) p->SetActive(true);
-    SetStatus(shot ? "" : "The picture could not be read: " + why);
+    if (!shot) {
+        SetStatus((animation ? "The clip could not be read: " : "The picture could not be read: ") +
+                  why);
+    } else if (animation) {
+        char line[96];
+        std::snprintf(line, sizeof line, "An animated clip of %.1f seconds.", seconds);
+        SetStatus(line);
+    } else {
+        SetStatus("");
+    }
 }
 
 void SharePanel::ShowCaptureFailed() {
@@ -80,10 +122,12 @@ void SharePanel::SavePicture() {
         return;
     }
     std::string why;
-    const std::string saved =
-        SaveNumberedCopy(request_.filePath, folder, kPictureStem, ".png", &why);
+    const bool animation = IsAnimation(request_.filePath);
+    const std::string saved = SaveNumberedCopy(request_.filePath, folder, kPictureStem,
+                                               animation ? kAnimationExtension : ".png", &why);
     if (saved.empty()) {
-        SetStatus("Could not save the picture: " + why + ".");
+        SetStatus((animation ? "Could not save the clip: " : "Could not save the picture: ") + why +
+                  ".");
         Diagnostic("share: could not save the picture (" + why + ")");
         return;
     }

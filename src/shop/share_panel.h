@@ -2,13 +2,15 @@
 // The desktop's share sheet, drawn by the game: the picture about to be shared with its title and
 // message, and what a desktop player can do with them — copy the message, save the picture into
 // their pictures folder (numbered, never replacing one), open that folder — then close and be
-// back in the showcase. It listens to the desktop share sheet while its scene is loaded.
+// back in the scene that shared. It listens to the desktop share sheet while its scene is
+// loaded. An animated picture (a run's clip) shows as a still of one of its frames.
 #include <string>
 
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/share_sheet.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 
 class SharePanel : public engine::Component {
   public:
@@ -23,6 +25,10 @@ class SharePanel : public engine::Component {
     engine::Ref<engine::Text> messageText;
     engine::Ref<engine::Text> statusText;     ///< what the last button did
     engine::Ref<engine::Object> fileButtons;  ///< save and open-folder: only with a picture
+
+    /// Which frame of an animated picture of `frames` stands for it in the panel: late in the
+    /// clip, where a run's clip shows its end, short of its very last frames.
+    static int StillOf(int frames) { return frames * 3 / 4; }
 
     /// Opens the panel for `request`.
     void Present(const engine::ShareRequest& request);
@@ -49,3 +55,7 @@ class SharePanel : public engine::Component {
     engine::ListenerId listener_ = 0;
     bool listening_ = false;
 };
+
+/// The panel and its canvas over the rest of the scene, hidden until a share; a scene that
+/// shares builds one (laid out with the showcase's screen).
+SharePanel& BuildSharePanel(engine::World& world);

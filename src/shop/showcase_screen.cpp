@@ -74,6 +74,8 @@ CardTexts AddCardTexts(Object& card) {
     return texts;
 }
 
+}  // namespace
+
 SharePanel& BuildSharePanel(World& world) {
     Object& canvas = kit::AddScreenCanvas(world, "ShareCanvas", kPanelOrder);
     Object& panelObject = world.CreateObject("SharePanel");
@@ -143,6 +145,8 @@ SharePanel& BuildSharePanel(World& world) {
     shade.SetActive(false);
     return *panel;
 }
+
+namespace {
 
 // Shown only in the shared picture: where it comes from.
 Object& AddShareCaption(Object& root) {

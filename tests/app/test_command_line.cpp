@@ -111,6 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--replay", "BestRun", "--fixed-delta", "0.02"},
                     "--replay plays the recorded run alone, on a data folder of its own: leave "
                     "out --fixed-delta"},
+        // A clip is drawn from a recorded run, and only a clip is drawn lossless.
+        RefusedCase{"clip without a record",
+                    {"--clip", "run.webp"},
+                    "--clip draws the last seconds of a recorded run: add --replay FILE"},
+        RefusedCase{"lossless without a clip",
+                    {"--replay", "BestRun", "--clip-lossless"},
+                    "--clip-lossless is how --clip keeps its frames: add --clip FILE"},
+        RefusedCase{"empty clip", {"--clip", ""}, "option --clip needs a value, not an empty one"},
         RefusedCase{"escape sequence as an option",
                     {"--\x1b]0;x\x07"},
                     "unknown option \"--\\x1b]0;x\\x07\""}),

@@ -293,6 +293,8 @@ TEST_P(ScreenShapes, TheRunKeepsTheRodAndTheNextTilesClearOfTheCounters) {
 }
 
 TEST_P(ScreenShapes, GameOverKeepsItsTextsAndButtonsApart) {
+    // A program to draw the run's clip brings SHARE CLIP onto the card.
+    game().clipProgram = "twirlix";
     Random::Seed(3);
     TwirlixGame::LoadData();
     world().LoadSceneNow(2);
@@ -307,8 +309,8 @@ TEST_P(ScreenShapes, GameOverKeepsItsTextsAndButtonsApart) {
     Shoot("gameover");
     std::vector<Element> elements =
         Elements("HUD", {"score", "level", "distance", "crystal icon", "crystals", "highscore",
-                         "collected", "watch video", "restart", "shop", "home"});
-    EXPECT_EQ(elements.size(), 11u);
+                         "collected", "watch video", "restart", "shop", "home", "share clip"});
+    EXPECT_EQ(elements.size(), 12u);
     ExpectInsideAndApart("game over", elements);
 }
 

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "effects/background_scene.h"
 #include "game/twirlix_game.h"
+#include "platform/animation_file.h"
 #include "platform/camera.h"
 #include "platform/data_folders.h"
 #include "platform/desktop.h"
@@ -268,6 +272,53 @@ TEST_F(ShowcaseTest, TheDesktopPanelSavesNumberedPicturesAndOpensTheirFolder) {
 
     panel.Close();
     EXPECT_FALSE(panel.IsOpen());
+}
+
+// A run's clip comes to the same panel: a still of it, how long it plays, and SAVE keeps it as
+// the animation it is, numbered beside the pictures.
+TEST_F(ShowcaseTest, ThePanelShowsAClipAsAStillAndSavesItAsAClip) {
+    Draw();
+    const std::string pictures = dataFolder + "/Pictures";
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    Showcase& showcase = OpenShowcase(Marked(0.4f));
+    SharePanel& panel = *showcase.sharePanel;
+    constexpr int kFrames = 8;
+    AnimationWriter writer({.width = 36, .height = 64, .frameMillis = 67, .lossless = true});
+    for (int i = 0; i < kFrames; ++i) {
+        std::vector<std::uint8_t> rgba(36 * 64 * 4, 255);
+        for (size_t k = 0; k < rgba.size(); k += 4) rgba[k] = static_cast<std::uint8_t>(i * 30);
+        ASSERT_TRUE(writer.AddFrame(rgba.data()));
+    }
+    const std::string clip = dataFolder + "/clip.webp";
+    ASSERT_TRUE(writer.Finish(clip));
+
+    panel.Present({.filePath = clip, .title = "My run", .text = "Look"});
+    ASSERT_TRUE(panel.IsOpen());
+    const std::shared_ptr<const Image> still = panel.picture->sprite.image;
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->width, 36);
+    EXPECT_EQ(still->height, 64);
+    EXPECT_EQ(still->Pixel(10, 10)[0], SharePanel::StillOf(kFrames) * 30);
+    EXPECT_TRUE(panel.picture->preserveAspect) << "a clip of any shape is shown in its shape";
+    EXPECT_EQ(panel.statusText->text, "An animated clip of 0.5 seconds.");
+    EXPECT_TRUE(panel.fileButtons->ActiveSelf());
+    panel.SavePicture();
+    const std::string saved = pictures + "/Twirlix/Twirlix_1.webp";
+    EXPECT_EQ(panel.statusText->text, "Saved as " + saved);
+    EXPECT_EQ(ReadWholeFile(saved), ReadWholeFile(clip));
+
+    // A clip that cannot be read is said, and nothing is offered to save.
+    ASSERT_TRUE(WriteFileAtomic(clip, "RIFF torn"));
+    panel.Present({.filePath = clip, .title = "My run", .text = "Look"});
+    EXPECT_EQ(panel.statusText->text.rfind("The clip could not be read: ", 0), 0u)
+        << panel.statusText->text;
+    EXPECT_FALSE(panel.fileButtons->ActiveSelf());
+    std::remove(clip.c_str());
+
+    // The showcase's own picture after it fills the panel's frame as before.
+    showcase.Share();
+    Step(60);
+    EXPECT_FALSE(panel.picture->preserveAspect);
 }
 
 TEST_F(ShowcaseTest, WithoutASetItShowsTheCurrentPaintSet) {

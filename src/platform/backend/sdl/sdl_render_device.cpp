@@ -375,20 +375,27 @@ class SdlRenderDevice final : public RenderDevice {
         }
     }
 
-    bool CapturePng(const std::string& path, int factor) override {
-        int w = width_, h = height_;
+    bool ReadFrame(std::vector<std::uint8_t>& rgba) override {
+        const int w = width_, h = height_;
         if (w <= 0 || h <= 0) return false;
-        int f = std::clamp(factor, 1, 16);
-        f = std::max(1, std::min({f, kMaxSide / w, kMaxSide / h}));
-        pixels_.resize(static_cast<size_t>(w) * h * 4);
+        rgba.resize(static_cast<size_t>(w) * h * 4);
         queue_.Run();
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels_.data(),
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(),
                                  w * 4) != 0) {
             Diagnostic(std::string("cannot read back the frame: ") + SDL_GetError());
             return false;
         }
         // What was on screen was opaque, whatever the target kept in its alpha bits.
-        for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        return true;
+    }
+
+    bool CapturePng(const std::string& path, int factor) override {
+        int w = width_, h = height_;
+        if (w <= 0 || h <= 0) return false;
+        int f = std::clamp(factor, 1, 16);
+        f = std::max(1, std::min({f, kMaxSide / w, kMaxSide / h}));
+        if (!ReadFrame(pixels_)) return false;
         if (f == 1) return WritePngRgba(path, w, h, pixels_.data(), w * 4);
 
         size_t bigRow = static_cast<size_t>(w) * f * 4;

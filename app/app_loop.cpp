@@ -90,7 +90,11 @@ bool AppLoop::SetPaused(bool paused) {
 }
 
 bool AppLoop::RunFrame(double now) {
-    const double delta = options_.fixedDelta > 0 ? options_.fixedDelta : now - last_;
+    double delta = options_.fixedDelta > 0 ? options_.fixedDelta : now - last_;
+    // A watched run keeps to its record only on the frames it was played on: its own delta, or
+    // 60 frames a second for one played on the real clock.
+    if (const Watching* w = game_.watching.get(); w && options_.fixedDelta <= 0)
+        delta = w->record.frameDelta > 0 ? w->record.frameDelta : 1.0 / 60.0;
     last_ = now;
     if (autoplay_) autoplay_->Tick(engine_.ui);
 

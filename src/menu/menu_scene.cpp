@@ -28,6 +28,7 @@ using content::Art;
 using content::Pic;
 using kit::kBottom;
 using kit::kTop;
+using kit::kTopRight;
 using kit::Place;
 
 namespace {
@@ -69,6 +70,7 @@ constexpr kit::TextStyle kLevelNumberText{
     .fontSize = 60, .color = kit::kBackground, .shadow = std::nullopt};
 constexpr kit::ButtonStyle kPlayButton{.fontSize = 96};
 constexpr kit::ButtonStyle kShopButton{.fill = kit::kSecondary, .fontSize = 96};
+constexpr kit::ButtonStyle kWatchBestButton{.fill = kit::kCard, .fontSize = 48};
 // Cast in the rod canvas's unturned axes, so the light stays put while the rod turns.
 constexpr kit::ShadowLook kRodShadow{.offset = {3, -7}, .color = Color(0, 0, 0, 0.3f)};
 
@@ -252,7 +254,7 @@ struct MenuParts {
     Text* travelled = nullptr;
     Text* levelMarker = nullptr;
     Text* rollMarker = nullptr;
-    kit::ButtonParts play, shop;
+    kit::ButtonParts play, shop, watchBest;
 };
 
 // The player's standing; on a landscape screen under the wordmark in the left column.
@@ -327,6 +329,20 @@ void AddButtons(Object& root, MenuParts& parts) {
     parts.rollMarker = &kit::AddBadge(shop, "RollShopIndicator", {-250, 62});
     for (Text* label : {parts.play.label, parts.shop.label})
         label->object().Add<GroupBestFit>()->groupID = 0;
+    // Under the wallet on a portrait screen, under the shop on a landscape one; the menu shows
+    // it only while a best run can be played.
+    parts.watchBest = kit::AddButton(root,
+                                     {.name = "WatchBestButton",
+                                      .caption = "WATCH BEST",
+                                      .anchor = kTopRight,
+                                      .position = {-200, -225},
+                                      .size = {320, 100},
+                                      .landscape = Place{.anchor = kRightColumn,
+                                                         .position = {0, -330},
+                                                         .size = {460, 130},
+                                                         .scale = kButtonScaleLandscape}},
+                                     kWatchBestButton);
+    parts.watchBest.button->object().SetActive(false);
 }
 
 }  // namespace
@@ -358,6 +374,8 @@ void BuildMenuScene(World& world) {
     menu->crystalsText = Ref<Text>(parts.crystals);
     parts.play.button->onClick.AddListener([menu] { menu->Play(); }, menu);
     parts.shop.button->onClick.AddListener([menu] { menu->GoToShop(); }, menu);
+    menu->watchBestButton = Ref<Object>(&parts.watchBest.button->object());
+    parts.watchBest.button->onClick.AddListener([menu] { menu->WatchBest(); }, menu);
     // A rewarded video can finish after its game over was left for the menu.
     Game().onCrystalsDoubled.AddListener([menu] { menu->OnBalanceRaised(); }, menu);
 }

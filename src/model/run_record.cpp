@@ -1,5 +1,6 @@
 #include "model/run_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -174,5 +175,34 @@ std::string RunRecordPlayable(const RunRecord& record, int build) {
         return "it was played on build " + std::to_string(record.build) + ", this is build " +
                std::to_string(build);
     if (record.plans.empty()) return "it met no level";
+    return {};
+}
+
+namespace {
+
+std::string Describe(const RunResult& r) {
+    return "level " + std::to_string(r.level) + ", score " + std::to_string(r.score) +
+           ", distance " + std::to_string(r.distance) + ", crystals " + std::to_string(r.crystals) +
+           ", taps " + std::to_string(r.taps) + ", perfect taps " + std::to_string(r.perfectTaps);
+}
+
+}  // namespace
+
+std::string RunRecordParting(const RunRecord& recorded, const RunRecord& now, bool ended) {
+    for (std::size_t i = 0; i < now.plans.size(); ++i) {
+        if (i >= recorded.plans.size())
+            return "the replay reached level " + std::to_string(now.plans[i].level) +
+                   ", which the recorded run never met";
+        if (now.plans[i] != recorded.plans[i])
+            return "the plan of level " + std::to_string(now.plans[i].level) +
+                   " no longer matches the recorded one: this build lays another route";
+    }
+    const std::size_t taps = now.tapSteps.size();
+    if (taps > recorded.tapSteps.size() ||
+        !std::equal(now.tapSteps.begin(), now.tapSteps.end(), recorded.tapSteps.begin()))
+        return "tap " + std::to_string(taps) + " landed in another step than the recorded one";
+    if (ended && now.result != recorded.result)
+        return "the replay ended with " + Describe(now.result) + "; the recorded run with " +
+               Describe(recorded.result);
     return {};
 }

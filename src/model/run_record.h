@@ -61,3 +61,7 @@ std::string RunRecordToJson(const RunRecord& record);
 std::optional<RunRecord> RunRecordFromJson(std::string_view text, std::string* why);
 /// Empty when this build can play `record` again, else why not.
 std::string RunRecordPlayable(const RunRecord& record, int build);
+/// How a run played again from `recorded` parts from it so far: `now` is the run's own record
+/// as it stands (its plans and taps), `ended` whether it has ended (its result is then judged).
+/// Empty while it keeps to the record.
+std::string RunRecordParting(const RunRecord& recorded, const RunRecord& now, bool ended);

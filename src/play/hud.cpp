@@ -1,13 +1,17 @@
 #include "play/hud.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "game/game_context.h"
 #include "game/scene_numbers.h"
 #include "game/twirlix_game.h"
+#include "game/watching.h"
 #include "kit/screen_fader.h"
 #include "platform/animator.h"
+#include "platform/log.h"
 #include "platform/require.h"
 #include "platform/rewarded_video.h"
 #include "platform/ui.h"
@@ -162,6 +166,8 @@ Routine HUD::LevelBanner(int level) {
 }
 
 void HUD::GameOver(bool newHS) {
+    // A watched run ends without its card: the watching goes back where it began.
+    if (world().Context<GameContext>().watching) return;
     if (cardDelay > 0)
         StartRoutine(CardEntrance(newHS));
     else
@@ -173,6 +179,8 @@ void HUD::ShowCard(bool newHS) {
     Show(shopButton);
     Show(restartButton);
     Show(homeButton);
+    // Kept at the run's end, before the card: this run may be the best now.
+    Show(watchBestButton, watching::PlayableBestRun().has_value());
     if (TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost()) Show(cIndicator);
     if (TwirlixGame::FreeSetsAvailable() > 0) Show(nlIndicator);
 }
@@ -238,6 +246,18 @@ void HUD::OnRewardDouble() {
 
 void HUD::Restart() {
     ScreenFader::LoadScene(scene::kGame, scene::kFade);
+}
+
+void HUD::WatchBest() {
+    std::string why;
+    std::optional<RunRecord> best = watching::PlayableBestRun(&why);
+    if (!best) {
+        Diagnostic("cannot watch the best run: " + why);
+        Show(watchBestButton, false);
+        return;
+    }
+    ScreenFader::LoadScene(scene::kGame, scene::kFade,
+                           watching::WatchRequest{.record = *std::move(best), .returnTo = scene::kMenu});
 }
 
 void HUD::GoToShop() {

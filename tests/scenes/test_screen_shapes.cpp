@@ -16,10 +16,12 @@
 #include "bot/autoplay.h"
 #include "content/art.h"
 #include "game/initialization.h"
+#include "game/run_records.h"
 #include "game/twirlix_game.h"
 #include "model/rod_paint_set.h"
 #include "platform/camera.h"
 #include "platform/draw_system.h"
+#include "platform/files.h"
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -226,13 +228,21 @@ TEST_P(ScreenShapes, MenuKeepsItsStandingButtonsAndTileApart) {
     TwirlixGame::SetTravelled(123456);
     TwirlixGame::SetCrystals(12345);
     TwirlixGame::SetFreeSetsAvailable(1);
+    // A best run kept, so the menu offers to watch it.
+    RunRecord best;
+    best.build = TwirlixGame::Build;
+    best.random = {1, 2, 3, 4};
+    best.plans.push_back({.level = 1, .plan = "{}"});
+    best.result.level = 1;
+    ASSERT_TRUE(WriteFileAtomic(run_records::PathOf(run_records::kBestRun), RunRecordToJson(best)));
     world().LoadSceneNow(1);
     Step(60, kFrame);
     Shoot("menu");
-    std::vector<Element> elements = Elements(
-        "Canvas", {"Logo", "SoundButton", "MusicButton", "Wallet", "BestLabel", "HighscoreText",
-                   "TravelledLabel", "TravelledText", "PlayButton", "ShopButton"});
-    ASSERT_EQ(elements.size(), 10u);
+    std::vector<Element> elements =
+        Elements("Canvas", {"Logo", "SoundButton", "MusicButton", "Wallet", "BestLabel",
+                            "HighscoreText", "TravelledLabel", "TravelledText", "PlayButton",
+                            "ShopButton", "WatchBestButton"});
+    ASSERT_EQ(elements.size(), 11u);
     // The tile in the world, with the rod's whole swing around its pinned ball.
     const Camera* cam = Camera::Main();
     Object* tile = world().Find("LevelTile");
@@ -305,10 +315,11 @@ TEST_P(ScreenShapes, GameOverKeepsItsTextsAndButtonsApart) {
     ASSERT_EQ(TwirlixGame::GameState(), 1);
     Step(120, kFrame);  // the backdrop faded in, the score caught up
     Shoot("gameover");
+    // The run just ended is kept as the best, which the card offers to watch.
     std::vector<Element> elements =
         Elements("HUD", {"score", "level", "distance", "crystal icon", "crystals", "highscore",
-                         "collected", "watch video", "restart", "shop", "home"});
-    EXPECT_EQ(elements.size(), 11u);
+                         "collected", "watch video", "restart", "shop", "home", "watch best"});
+    EXPECT_EQ(elements.size(), 12u);
     ExpectInsideAndApart("game over", elements);
 }
 

@@ -89,6 +89,11 @@ const StoredMember kTable[] = {
      .count = &Progress::freeSetsAvailable,
      .readAt = ProgressStore::kFreeSetsCount,
      .writtenAt = ProgressStore::kFreeSetsCount},
+    // Written only when turned, so a store that never had it keeps its bytes at every save.
+    {.number = &stored::kGhost,
+     .count = &Progress::ghost,
+     .readAt = kLaunch,
+     .writtenAt = ProgressStore::kSwitches},
 };
 
 // Removes the first placeholder, but only when a real set is there to take its place.

@@ -206,6 +206,15 @@ void TwirlixGame::SetTravelled(int steps) {
     game.onTravelledChanged.Invoke(steps);
 }
 
+bool TwirlixGame::GhostShown() {
+    return Game().progress.ghost != 0;
+}
+
+void TwirlixGame::SetGhostShown(bool shown) {
+    Game().progress.ghost = shown ? 1 : 0;
+    ProgressStore::Write(Game().progress, ProgressStore::kSwitches);
+}
+
 int TwirlixGame::TutorialLandings() {
     return ReadStoredInt(stored::kTutorialLandings);
 }

@@ -118,6 +118,11 @@ class TwirlixGame : public engine::Component {
     static int Travelled();
     static void SetTravelled(int steps);
 
+    /// The ghost switch: whether a faint rod follows the best run's way (off by default).
+    static bool GhostShown();
+    /// Turns the switch and stores it.
+    static void SetGhostShown(bool shown);
+
     /// Landings a new player makes before the first-run hint and the lit tile go away.
     static constexpr int kTeachingLandings = 5;
     /// Landings counted towards kTeachingLandings, kept across launches.

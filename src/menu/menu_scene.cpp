@@ -91,6 +91,23 @@ class MenuRodSwing : public Component {
     float seconds_ = 0;
 };
 
+/// The ghost switch of the top bar: its eye lit while the best run's ghost is shown.
+class GhostSwitch : public Component {
+  public:
+    Ref<UiImage> icon;
+
+    void OnStart() override { ShowState(); }
+    void Turn() {
+        TwirlixGame::SetGhostShown(!TwirlixGame::GhostShown());
+        ShowState();
+    }
+
+  private:
+    void ShowState() {
+        if (UiImage* i = icon.get()) i->color = kit::kText.WithAlpha(TwirlixGame::GhostShown() ? 1 : 0.3f);
+    }
+};
+
 NewLevelPlatform& BuildTile(World& world) {
     Object& tileObject = world.CreateObject("LevelTile");
     tileObject.SetLocalPosition({0, kTileY, kTileZ});
@@ -235,10 +252,36 @@ void AddSoundSwitch(Object& root, const char* name, SoundKind kind, Pic on, Pic 
     button.button->onClick.AddListener([switcher] { switcher->Turn(); }, switcher);
 }
 
-// The top bar: the effects and music switches at the left, the crystal balance at the right.
+// The ghost switch, after the sound switches.
+void AddGhostSwitch(Object& root, int slot) {
+    constexpr float kSpacing = 150;
+    const Vec2 position = kit::kTopLeftButton.position + Vec2{kSpacing * slot, 0};
+    kit::ButtonParts button = kit::AddButton(root,
+                                             {.name = "GhostButton",
+                                              .icon = Art(Pic::IconEye),
+                                              .anchor = kit::kTopLeftButton.anchor,
+                                              .position = position,
+                                              .size = kit::kTopLeftButton.size},
+                                             kit::kCardButton);
+    Object& iconObject = button.icon->object();
+    auto* click = iconObject.Add<SoundSource>();
+    click->clip = content::Sounds().click;
+    auto* switcher = iconObject.Add<GhostSwitch>();
+    switcher->icon = Ref<UiImage>(button.icon);
+    button.button->onClick.AddListener(
+        [switcher, click] {
+            click->Play();
+            switcher->Turn();
+        },
+        switcher);
+}
+
+// The top bar: the effects, music and ghost switches at the left, the crystal balance at the
+// right.
 Text& AddTopBar(Object& root) {
     AddSoundSwitch(root, "SoundButton", SoundKind::Effect, Pic::IconSoundOn, Pic::IconSoundOff, 0);
     AddSoundSwitch(root, "MusicButton", SoundKind::Music, Pic::IconMusicOn, Pic::IconMusicOff, 1);
+    AddGhostSwitch(root, 2);
     // The same picture as the crystals on the route.
     return kit::AddWallet(root, {.name = "CrystalIcon",
                                  .picture = Art(Pic::RouteGem),

@@ -79,6 +79,16 @@ std::string RunRecordToJson(const RunRecord& r) {
     for (const PlanMet& p : r.plans) plans.push_back({{"level", p.level}, {"plan", p.plan}});
     doc["plans"] = std::move(plans);
     doc["tapSteps"] = r.tapSteps;
+    if (!r.tracks.empty()) {
+        json tracks = json::array();
+        for (const LevelTrack& t : r.tracks) {
+            json flat = json::array();
+            for (const auto& pose : t.poses)
+                for (int v : pose) flat.push_back(v);
+            tracks.push_back({{"level", t.level}, {"poses", std::move(flat)}});
+        }
+        doc["tracks"] = std::move(tracks);
+    }
     doc["result"] = {{"level", r.result.level},       {"score", r.result.score},
                      {"distance", r.result.distance}, {"crystals", r.result.crystals},
                      {"taps", r.result.taps},         {"perfectTaps", r.result.perfectTaps}};
@@ -152,6 +162,36 @@ std::optional<RunRecord> RunRecordFromJson(std::string_view text, std::string* w
         if (step < last || step > kMaxSteps) return fail("the taps' steps are out of order");
         r.tapSteps.push_back(step);
         last = step;
+    }
+
+    // Optional: records kept before the rod's tracks were have none.
+    if (auto tracks = doc.find("tracks"); tracks != doc.end()) {
+        if (!tracks->is_array()) return fail("\"tracks\" is not a list");
+        if (tracks->size() > RunRecord::kMaxPlans) return fail("it has more tracks than plans");
+        std::size_t poses = 0;
+        for (const json& t : *tracks) {
+            if (!t.is_object()) return fail("a track is not an object");
+            LevelTrack track;
+            if (!ReadInt32(t, "level", 1, 1'000'000, track.level, problem)) return fail(problem);
+            auto flat = t.find("poses");
+            if (flat == t.end() || !flat->is_array() || flat->size() % 4 != 0)
+                return fail("a track's poses are not pairs of points");
+            poses += flat->size() / 4;
+            if (poses > RunRecord::kMaxPoses) return fail("its tracks are longer than a run");
+            track.poses.reserve(flat->size() / 4);
+            for (std::size_t i = 0; i < flat->size(); i += 4) {
+                std::array<int, 4> pose{};
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const json& v = (*flat)[i + k];
+                    if (!v.is_number_integer() || v.get<long long>() < -kMaxCount ||
+                        v.get<long long>() > kMaxCount)
+                        return fail("a track's point is out of range");
+                    pose[k] = static_cast<int>(v.get<long long>());
+                }
+                track.poses.push_back(pose);
+            }
+            r.tracks.push_back(std::move(track));
+        }
     }
 
     auto result = doc.find("result");

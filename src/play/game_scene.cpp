@@ -12,6 +12,8 @@
 #include "platform/require.h"
 #include "platform/sound_source.h"
 #include "play/best_run_watch.h"
+#include "play/rod.h"
+#include "play/rod_ghost.h"
 #include "play/game_wiring.h"
 
 using namespace engine;
@@ -25,6 +27,7 @@ void BuildGameScene(World& world) {
     GameSceneRefs refs;
     BuildGameWorld(world, refs);
     BuildRodAndHud(world, refs);
+    if (Rod* rod = refs.rod.get()) AddRodGhost(world, *rod);
 
     Object& gameObject = world.CreateObject("Game");
     auto* sound = gameObject.Add<SoundSource>();

@@ -45,7 +45,6 @@ void RodGhost::OnStart() {
     game.onRunStep.AddListener([this](long long step) { OnStep(step); }, this);
     // A watched run is the best run itself.
     if (game.progress.ghost && !game.watching) best_ = watching::PlayableBestRun();
-    if (Object* o = look.get()) o->SetActive(false);
 }
 
 void RodGhost::OnLevelStarted(int level) {
@@ -123,8 +122,7 @@ void RodGhost::OnFrame() {
         ends[pin] = c;
         ends[swung] = c + Vec2{std::cos(a), std::sin(a)} * length;
     } else {
-        for (int k = 0; k < 2; ++k)
-            ends[k] = Point(p, k) + (Point(q, k) - Point(p, k)) * u;
+        for (int k = 0; k < 2; ++k) ends[k] = Point(p, k) + (Point(q, k) - Point(p, k)) * u;
     }
     shown->SetActive(true);
     for (int k = 0; k < 2; ++k)
@@ -161,13 +159,14 @@ void AddRodGhost(World& world, Rod& rod) {
         {.picture = Art(Pic::Bar), .size = {kBarWidth, 1}, .color = kGhostColor, .sortOrder = 9});
     ghost->bar = Ref<SpriteRenderer>(&bar);
     for (int k = 0; k < 2; ++k) {
-        SpriteRenderer& ball = kit::AddSprite(lookObject, k == 0 ? "ghost ball 0" : "ghost ball 1",
-                                              {},
-                                              {.picture = Art(Pic::Circle),
-                                               .size = {kBallDiameter, kBallDiameter},
-                                               .color = kGhostColor,
-                                               .sortOrder = 9});
+        SpriteRenderer& ball =
+            kit::AddSprite(lookObject, k == 0 ? "ghost ball 0" : "ghost ball 1", {},
+                           {.picture = Art(Pic::Circle),
+                            .size = {kBallDiameter, kBallDiameter},
+                            .color = kGhostColor,
+                            .sortOrder = 9});
         ghost->balls[k] = Ref<Object>(&ball.object());
     }
     ghost->look = Ref<Object>(&lookObject);
+    lookObject.SetActive(false);
 }

@@ -3,10 +3,10 @@
 // played, what the game publishes, and the state of its saves. The app creates one context and
 // the world carries it (engine::World::Context); a test gets a fresh game by building a fresh
 // context.
-#include <cstdio>
-#include <cstdlib>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -49,12 +49,12 @@ struct Watching {
     Watching(const Watching&) = delete;
     Watching& operator=(const Watching&) = delete;
 
-    RunRecord record;              ///< the run being played again
-    int returnTo = 0;              ///< the scene the watching ends in
-    Progress own;                  ///< the player's progress, held aside
-    Run ownRun;                    ///< the run as it stood (the last one's score, the tap tally)
+    RunRecord record;  ///< the run being played again
+    int returnTo = 0;  ///< the scene the watching ends in
+    Progress own;      ///< the player's progress, held aside
+    Run ownRun;        ///< the run as it stood (the last one's score, the tap tally)
     std::array<std::uint32_t, 4> ownRandom{};  ///< the random source's words as they stood
-    engine::Preferences store;     ///< what the watched run reads and writes as the store
+    engine::Preferences store;  ///< what the watched run reads and writes as the store
     engine::Preferences* ownStore = nullptr;  ///< the one installed before (nullptr: the process's)
     int tapsDue = 0;  ///< the record's taps of this frame's steps, given in the pointer phase
 };

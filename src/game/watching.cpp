@@ -33,7 +33,8 @@ void Begin(GameContext& game, RunRecord record, int returnTo) {
     // is what the player has, with the run's start in place of the progress.
     // The text is the store's own, so it always loads; were it refused, the run would play on
     // an empty store, which still holds its start.
-    if (!w->store.LoadText(Prefs().SaveText())) Diagnostic("the store could not be copied to watch the best run");
+    if (!w->store.LoadText(Prefs().SaveText()))
+        Diagnostic("the store could not be copied to watch the best run");
     w->ownStore = UsePreferences(&w->store);
     run_records::SeedStart(w->record);
     game.progress.level = w->record.startLevel;

@@ -93,8 +93,9 @@ void Menu::WatchBest() {
         if (Object* watch = watchBestButton.get()) watch->SetActive(false);
         return;
     }
-    ScreenFader::LoadScene(scene::kGame, scene::kFade,
-                           watching::WatchRequest{.record = *std::move(best), .returnTo = scene::kMenu});
+    ScreenFader::LoadScene(
+        scene::kGame, scene::kFade,
+        watching::WatchRequest{.record = *std::move(best), .returnTo = scene::kMenu});
 }
 
 void Menu::GoToShop() {

@@ -104,7 +104,8 @@ class GhostSwitch : public Component {
 
   private:
     void ShowState() {
-        if (UiImage* i = icon.get()) i->color = kit::kText.WithAlpha(TwirlixGame::GhostShown() ? 1 : 0.3f);
+        if (UiImage* i = icon.get())
+            i->color = kit::kText.WithAlpha(TwirlixGame::GhostShown() ? 1 : 0.3f);
     }
 };
 

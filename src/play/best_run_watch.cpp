@@ -91,14 +91,13 @@ void BestRunWatch::Leave() {
 void AddBestRunWatch(World& world) {
     Object& root = kit::AddScreenCanvas(world, "Watch", kWatchSortOrder);
     auto* watch = root.Add<BestRunWatch>();
-    kit::ButtonParts skip =
-        kit::AddButton(root,
-                       {.name = "skip",
-                        .caption = "SKIP",
-                        .anchor = kBottomRight,
-                        .position = {-200, 110},
-                        .size = {320, 120}},
-                       kSkipButton);
+    kit::ButtonParts skip = kit::AddButton(root,
+                                           {.name = "skip",
+                                            .caption = "SKIP",
+                                            .anchor = kBottomRight,
+                                            .position = {-200, 110},
+                                            .size = {320, 120}},
+                                           kSkipButton);
     skip.button->onClick.AddListener([watch] { watch->Skip(); }, watch);
     kit::AddLabel(root,
                   {.name = "watching",

@@ -12,9 +12,9 @@
 #include "platform/require.h"
 #include "platform/sound_source.h"
 #include "play/best_run_watch.h"
+#include "play/game_wiring.h"
 #include "play/rod.h"
 #include "play/rod_ghost.h"
-#include "play/game_wiring.h"
 
 using namespace engine;
 

@@ -256,8 +256,9 @@ void HUD::WatchBest() {
         Show(watchBestButton, false);
         return;
     }
-    ScreenFader::LoadScene(scene::kGame, scene::kFade,
-                           watching::WatchRequest{.record = *std::move(best), .returnTo = scene::kMenu});
+    ScreenFader::LoadScene(
+        scene::kGame, scene::kFade,
+        watching::WatchRequest{.record = *std::move(best), .returnTo = scene::kMenu});
 }
 
 void HUD::GoToShop() {

@@ -39,7 +39,8 @@ void PauseMenu::GoToMenu() {
 
 void PauseMenu::OnFrame() {
     const bool watching = world().Context<GameContext>().watching != nullptr;
-    if (Object* b = button.get(); b && (TwirlixGame::GameState() != 0 || watching) && b->ActiveSelf())
+    if (Object* b = button.get();
+        b && (TwirlixGame::GameState() != 0 || watching) && b->ActiveSelf())
         b->SetActive(false);
     // While a run is watched Escape skips it (BestRunWatch), unless the panel shows.
     if (!Input::KeyDown(Key::Escape) || (watching && !paused_)) return;

@@ -19,10 +19,10 @@ class SpriteRenderer;
 class RodGhost : public engine::Component {
   public:
     // Scene data.
-    engine::Ref<Rod> rod;                      ///< the run's rod, whose way is noted
-    engine::Ref<engine::Object> look;          ///< the faint rod, inactive while hidden
+    engine::Ref<Rod> rod;              ///< the run's rod, whose way is noted
+    engine::Ref<engine::Object> look;  ///< the faint rod, inactive while hidden
     std::array<engine::Ref<engine::Object>, 2> balls;
-    engine::Ref<engine::SpriteRenderer> bar;   ///< stretched between the balls
+    engine::Ref<engine::SpriteRenderer> bar;  ///< stretched between the balls
 
     void OnStart() override;
     void OnFrame() override;

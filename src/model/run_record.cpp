@@ -183,8 +183,11 @@ std::optional<RunRecord> RunRecordFromJson(std::string_view text, std::string* w
                 std::array<int, 4> pose{};
                 for (std::size_t k = 0; k < 4; ++k) {
                     const json& v = (*flat)[i + k];
-                    if (!v.is_number_integer() || v.get<long long>() < -kMaxCount ||
-                        v.get<long long>() > kMaxCount)
+                    if (!v.is_number_integer() ||
+                        (v.is_number_unsigned() &&
+                         v.get<unsigned long long>() >
+                             static_cast<unsigned long long>(kMaxCount)) ||
+                        v.get<long long>() < -kMaxCount || v.get<long long>() > kMaxCount)
                         return fail("a track's point is out of range");
                     pose[k] = static_cast<int>(v.get<long long>());
                 }

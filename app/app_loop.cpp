@@ -6,6 +6,7 @@
 #include "content/art.h"
 #include "frame_loop.h"
 #include "game/twirlix_game.h"
+#include "game/watching.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
 #include "platform/data_folders.h"
@@ -149,6 +150,8 @@ void AppLoop::CaptureDue() {
 bool AppLoop::Finish() {
     // The quit's save, and what it changed after it (the records), are written before the
     // process ends: the world waits for the save writer (bounded, then says so on stderr).
+    // A run being watched ends first, so the quit saves and flushes what the player owns.
+    watching::End(game_);
     engine_.world.NotifyAppQuitting();
     return engine::Prefs().Flush() && !engine::Saves().Busy() && !TwirlixGame::LastSaveFailed();
 }

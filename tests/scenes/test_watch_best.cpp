@@ -7,6 +7,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/game_context.h"
 #include "game/run_records.h"
@@ -14,8 +16,10 @@
 #include "game/twirlix_game.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/save_writer.h"
+#include "play/best_run_watch.h"
 #include "scenes/game_flow.h"
 
 using namespace engine;
@@ -184,6 +188,33 @@ TEST_F(WatchBest, TheWatchedRunIsTheRecordedOneTapForTap) {
     EXPECT_EQ(TwirlixGame::Score(), best.result.score);
     // No card: the watching goes back to the menu by itself.
     EXPECT_TRUE(BackInMenu());
+}
+
+TEST_F(WatchBest, ARunThatPartsFromItsRecordStopsTheWatchingWithOneLineAndWritesNothing) {
+    PlayOneRunAndRelaunch();
+    // Hand-edited: still a record this build plays, but not the run its taps make.
+    RunRecord edited = Best();
+    edited.result.score += 1;
+    ASSERT_TRUE(
+        WriteFileAtomic(run_records::PathOf(run_records::kBestRun), RunRecordToJson(edited)));
+    const auto files = FilesUnder(dataFolder);
+    const std::string standing = Standing(game());
+    std::vector<std::string> lines;
+    const LogSink before = SetDiagnosticSink([&](std::string_view line) {
+        if (line.find("stopped watching") != std::string_view::npos) lines.emplace_back(line);
+    });
+    StartWatching("WatchBestButton");
+    ASSERT_TRUE(StepUntil([&] { return game().run.state != 0 || !game().watching; }, kWholeRun));
+    const BestRunWatch* watch = world().FindFirst<BestRunWatch>();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_TRUE(watch->Leaving()) << "no moment on the broken rod: the watching stops at once";
+    EXPECT_TRUE(BackInMenu());
+    SetDiagnosticSink(before);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("the replay ended with"), std::string::npos) << lines[0];
+    ASSERT_TRUE(Saves().Finish());
+    EXPECT_EQ(Standing(game()), standing);
+    EXPECT_EQ(FilesUnder(dataFolder), files);
 }
 
 TEST_F(WatchBest, FromTheGameOverCardItPlaysTheBestAndEndsInTheMenu) {

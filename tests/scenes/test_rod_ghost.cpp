@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "bot/autoplay.h"
 #include "bot/replay_player.h"
 #include "game/game_context.h"
 #include "game/run_records.h"
@@ -18,6 +19,7 @@
 #include "platform/save_writer.h"
 #include "play/rod.h"
 #include "play/rod_ghost.h"
+#include "route/route_platform.h"
 #include "scenes/game_flow.h"
 
 using namespace engine;
@@ -100,6 +102,48 @@ TEST_F(RodGhostTest, FollowsTheBestRunsRodOnTheLevelsItPlayedAndChangesNothingOf
     // poses off only where a tap turned the rod round its other ball.
     EXPECT_GT(seen.framesClose, shown * 3 / 4);
     EXPECT_LT(seen.worstGap, 0.5f);
+}
+
+TEST_F(RodGhostTest, FollowsOnThisRunsTilesWhereverTheLevelBegins) {
+    // The next run begins on the level the best run ended on, with its plan: its start tile
+    // lies where this run's route begins, not where the best run met it.
+    KeepABestRun();
+    TwirlixGame::SetGhostShown(true);
+    const int level = record.plans.back().level;
+    const auto track = std::find_if(record.tracks.begin(), record.tracks.end(),
+                                    [&](const LevelTrack& t) { return t.level == level; });
+    ASSERT_NE(track, record.tracks.end());
+    ASSERT_GE(track->poses.size(), 2u);
+    PressPlay();
+    ASSERT_EQ(game().progress.level, level);
+    const RodGhost* ghost = world().FindFirst<RodGhost>();
+    ASSERT_NE(ghost, nullptr);
+    // The level starts as the rod first lands; the built-in player taps.
+    Autoplay player;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            player.Tick(eng().ui);
+            return ghost->Shown();
+        },
+        60 * 10));
+    const NewLevelPlatform* start = nullptr;
+    for (const NewLevelPlatform* tile : world().FindAll<NewLevelPlatform>())
+        if (tile->level == level) start = tile;
+    ASSERT_NE(start, nullptr);
+    const Vec2 origin = start->object().Position().xy();
+    const std::array<int, 4>& first = track->poses[0];
+    const std::array<int, 4>& next = track->poses[1];
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("ball " + std::to_string(k));
+        const Vec2 noted{first[2 * k] / 100.0f, first[2 * k + 1] / 100.0f};
+        const Vec2 then{next[2 * k] / 100.0f, next[2 * k + 1] / 100.0f};
+        // Noted from the level's start tile, which the rod stands on as the level begins; and
+        // drawn from this run's: its first pose, or on the way to the next one.
+        EXPECT_LT(noted.Length(), 3.0f);
+        EXPECT_LT((ghost->BallPositions()[k] - origin).Length(), 3.0f);
+        EXPECT_LE((ghost->BallPositions()[k] - (origin + noted)).Length(),
+                  (then - noted).Length() + 0.01f);
+    }
 }
 
 TEST_F(RodGhostTest, HidesOnALevelTheBestRunDidNotPlayOrPlayedOnAnotherPlan) {

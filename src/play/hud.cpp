@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/require.h"
 #include "platform/rewarded_video.h"
+#include "platform/save_writer.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -179,8 +180,11 @@ void HUD::ShowCard(bool newHS) {
     Show(shopButton);
     Show(restartButton);
     Show(homeButton);
-    // Kept at the run's end, before the card: this run may be the best now.
-    Show(watchBestButton, watching::PlayableBestRun().has_value());
+    // A run that met a level is kept at its end, as the best when no better one is kept, so
+    // there is a best run to watch once its record has landed (WatchBest waits for it).
+    const GameContext& game = world().Context<GameContext>();
+    Show(watchBestButton, (!game.replay && !game.run.record.plans.empty()) ||
+                              watching::PlayableBestRun().has_value());
     if (TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost()) Show(cIndicator);
     if (TwirlixGame::FreeSetsAvailable() > 0) Show(nlIndicator);
 }
@@ -249,6 +253,8 @@ void HUD::Restart() {
 }
 
 void HUD::WatchBest() {
+    // The run's records may still be on their way to the disk.
+    Saves().Finish();
     std::string why;
     std::optional<RunRecord> best = watching::PlayableBestRun(&why);
     if (!best) {

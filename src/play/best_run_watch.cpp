@@ -1,5 +1,6 @@
 #include "play/best_run_watch.h"
 
+#include "content/art.h"
 #include "game/game_context.h"
 #include "game/scene_numbers.h"
 #include "game/twirlix_game.h"
@@ -19,6 +20,7 @@ constexpr int kWatchSortOrder = 15;
 constexpr kit::ButtonStyle kSkipButton{.fill = kit::kSecondary, .fontSize = 64};
 // At the foot of the screen's right side, on either shape: clear of the counters at the top.
 constexpr Vec2 kBottomRight{1, 0};
+constexpr Color kPlate = Color::Bytes(10, 16, 34, 120);
 // Beside SKIP, clear of the first-run hint above it.
 constexpr kit::TextStyle kWatchCaption{
     .fontSize = 44, .color = kit::kGold, .align = TextAlign::MiddleRight};
@@ -99,11 +101,19 @@ void AddBestRunWatch(World& world) {
                                             .size = {320, 120}},
                                            kSkipButton);
     skip.button->onClick.AddListener([watch] { watch->Skip(); }, watch);
+    // On a plate like the counters', so it reads over a tile as well.
+    kit::AddImage(root, {.name = "watching plate",
+                         .picture = content::Art(content::Pic::Panel),
+                         .color = kPlate,
+                         .anchor = kBottomRight,
+                         .position = {-590, 110},
+                         .size = {420, 84},
+                         .keepAspect = false});
     kit::AddLabel(root,
                   {.name = "watching",
                    .text = "YOUR BEST RUN",
                    .anchor = kBottomRight,
-                   .position = {-580, 110},
-                   .size = {400, 60}},
+                   .position = {-600, 110},
+                   .size = {370, 60}},
                   kWatchCaption);
 }

@@ -18,6 +18,7 @@
 #include "game/initialization.h"
 #include "game/run_records.h"
 #include "game/twirlix_game.h"
+#include "game/watching.h"
 #include "model/rod_paint_set.h"
 #include "platform/camera.h"
 #include "platform/draw_system.h"
@@ -28,6 +29,7 @@
 #include "platform/player_data.h"
 #include "platform/random.h"
 #include "platform/rewarded_video.h"
+#include "platform/save_writer.h"
 #include "platform/share_sheet.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
@@ -321,6 +323,33 @@ TEST_P(ScreenShapes, GameOverKeepsItsTextsAndButtonsApart) {
                          "collected", "watch video", "restart", "shop", "home", "watch best"});
     EXPECT_EQ(elements.size(), 12u);
     ExpectInsideAndApart("game over", elements);
+}
+
+TEST_P(ScreenShapes, AWatchedRunKeepsSkipAndItsCaptionClearOfTheCounters) {
+    Random::Seed(3);
+    TwirlixGame::LoadData();
+    world().LoadSceneNow(2);
+    Autoplay player(8);
+    for (int frame = 0; frame < 3000 && TwirlixGame::GameState() == 0; ++frame) {
+        player.Tick(eng().ui);
+        Step(1, kFrame);
+    }
+    ASSERT_EQ(TwirlixGame::GameState(), 1);
+    ASSERT_TRUE(Saves().Finish());
+    std::optional<RunRecord> best = watching::PlayableBestRun();
+    ASSERT_TRUE(best);
+    world().LoadSceneNow(2, watching::WatchRequest{.record = *best, .returnTo = 1});
+    Step(60, kFrame);
+    ASSERT_NE(game().watching, nullptr);
+    Shoot("watching");
+    std::vector<Element> elements = HudCounters();
+    std::vector<Element> watch = Elements("Watch", {"skip", "watching plate", "watching"});
+    ASSERT_EQ(watch.size(), 3u);
+    for (Element& e : watch) {
+        if (e.name != "skip") e.group = 1;  // the caption on its plate
+        elements.push_back(e);
+    }
+    ExpectInsideAndApart("watching", elements);
 }
 
 TEST_P(ScreenShapes, PausePanelFitsWithItsButtonsApart) {

@@ -49,6 +49,9 @@ struct RunRecord {
     /// smooth enough for a faint rod drawn between them, and keeps two minutes under 40 KB.
     static constexpr int kTrackEvery = 5;
     static constexpr std::size_t kMaxPoses = 200'000;
+    /// A run notes at most this many poses (well over an hour and a half of play), so its record
+    /// stays far below kMaxBytes however long the run; the rest of the run goes unnoted.
+    static constexpr std::size_t kMaxPosesNoted = 60'000;
 
     int format = kFormat;
     int build = 0;  ///< the game's build when it was played

@@ -27,9 +27,16 @@ constexpr float kBarWidth = 0.12f;
 // A ball that moved less than this between two poses is the pin the other swung round.
 constexpr float kPinnedStill = 0.02f;
 
+// Far beyond any level's tiles, and inside what a record's reader takes.
+constexpr double kFarthest = 1e7;
+
+int CentiOf(float value) {
+    const double v = std::clamp(static_cast<double>(value) * kCentiUnits, -kFarthest, kFarthest);
+    return static_cast<int>(std::lround(std::isfinite(v) ? v : 0.0));
+}
+
 std::array<int, 2> Centi(Vec3 p, Vec3 origin) {
-    return {static_cast<int>(std::lround((p.x - origin.x) * kCentiUnits)),
-            static_cast<int>(std::lround((p.y - origin.y) * kCentiUnits))};
+    return {CentiOf(p.x - origin.x), CentiOf(p.y - origin.y)};
 }
 
 Vec2 Point(const std::array<int, 4>& pose, int ball) {
@@ -68,7 +75,8 @@ void RodGhost::OnStep(long long step) {
         return;
     const Object* a = r->edges[0].get();
     const Object* b = r->edges[1].get();
-    if (!a || !b || noting_->poses.size() >= RunRecord::kMaxPoses) return;
+    if (!a || !b || noted_ >= RunRecord::kMaxPosesNoted) return;
+    ++noted_;
     const auto pa = Centi(a->Position(), origin_), pb = Centi(b->Position(), origin_);
     noting_->poses.push_back({pa[0], pa[1], pb[0], pb[1]});
 }

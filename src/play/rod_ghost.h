@@ -4,6 +4,7 @@
 // run's way on a level the best run also played on the same plan: in time from the level's
 // start, on this run's tiles. The ghost is only drawn: no body, no input, no score.
 #include <array>
+#include <cstddef>
 #include <optional>
 
 #include "model/run_record.h"
@@ -43,6 +44,7 @@ class RodGhost : public engine::Component {
     long long levelStep_ = 0;        ///< the run's step at its start
     engine::Vec3 origin_;            ///< its level-start tile
     LevelTrack* noting_ = nullptr;   ///< this run's track of it, in the run's record
+    std::size_t noted_ = 0;          ///< poses this run has noted, over all its levels
 };
 
 /// Adds the ghost, with its faint rod, to the game scene being built.

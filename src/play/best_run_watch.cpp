@@ -29,7 +29,7 @@ constexpr kit::TextStyle kWatchCaption{
 
 void BestRunWatch::OnStart() {
     GameContext& game = world().Context<GameContext>();
-    game.onRunStep.AddListener([this](long long step) { OnStep(step); }, this);
+    game.onRunStep.AddListener([this](long long step) { OnRunStep(step); }, this);
     world().AddSystem(&giver_);
     added_ = true;
 }
@@ -42,7 +42,7 @@ void BestRunWatch::OnDestroyed() {
     watching::End(world().Context<GameContext>());
 }
 
-void BestRunWatch::OnStep(long long step) {
+void BestRunWatch::OnRunStep(long long step) {
     const Watching* w = world().Context<GameContext>().watching.get();
     if (!w || leaving_) return;
     const std::vector<long long>& taps = w->record.tapSteps;

@@ -33,7 +33,7 @@ class BestRunWatch : public engine::Component {
       private:
         BestRunWatch& watch_;
     };
-    void OnStep(long long step);
+    void OnRunStep(long long step);
     void GiveTaps();
     void Leave();
 

@@ -49,7 +49,7 @@ Vec2 Point(const std::array<int, 4>& pose, int ball) {
 void RodGhost::OnStart() {
     GameContext& game = world().Context<GameContext>();
     game.onLevelStarted.AddListener([this](int level) { OnLevelStarted(level); }, this);
-    game.onRunStep.AddListener([this](long long step) { OnStep(step); }, this);
+    game.onRunStep.AddListener([this](long long step) { OnRunStep(step); }, this);
     // A watched run is the best run itself.
     if (game.progress.ghost && !game.watching) best_ = watching::PlayableBestRun();
 }
@@ -69,7 +69,7 @@ void RodGhost::OnLevelStarted(int level) {
     noting_ = &game.run.record.tracks.back();
 }
 
-void RodGhost::OnStep(long long step) {
+void RodGhost::OnRunStep(long long step) {
     const Rod* r = rod.get();
     if (!noting_ || !r || step <= levelStep_ || (step - levelStep_) % RunRecord::kTrackEvery)
         return;

@@ -35,7 +35,7 @@ class RodGhost : public engine::Component {
 
   private:
     void OnLevelStarted(int level);
-    void OnStep(long long step);
+    void OnRunStep(long long step);
     /// The best run's track of the level now played, when it is the same level on the same plan.
     const LevelTrack* TrackToFollow() const;
 

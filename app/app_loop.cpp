@@ -6,6 +6,7 @@
 #include "content/art.h"
 #include "frame_loop.h"
 #include "game/twirlix_game.h"
+#include "game/watching.h"
 #include "platform/app_control.h"
 #include "platform/audio.h"
 #include "platform/data_folders.h"
@@ -93,7 +94,11 @@ bool AppLoop::SetPaused(bool paused) {
 }
 
 bool AppLoop::RunFrame(double now) {
-    const double delta = options_.fixedDelta > 0 ? options_.fixedDelta : now - last_;
+    double delta = options_.fixedDelta > 0 ? options_.fixedDelta : now - last_;
+    // A watched run keeps to its record only on the frames it was played on: its own delta, or
+    // 60 frames a second for one played on the real clock.
+    if (const Watching* w = game_.watching.get(); w && options_.fixedDelta <= 0)
+        delta = w->record.frameDelta > 0 ? w->record.frameDelta : 1.0 / 60.0;
     last_ = now;
     if (autoplay_) autoplay_->Tick(engine_.ui);
 
@@ -153,6 +158,8 @@ void AppLoop::CaptureDue() {
 bool AppLoop::Finish() {
     // The quit's save, and what it changed after it (the records), are written before the
     // process ends: the world waits for the save writer (bounded, then says so on stderr).
+    // A run being watched ends first, so the quit saves and flushes what the player owns.
+    watching::End(game_);
     engine_.world.NotifyAppQuitting();
     return engine::Prefs().Flush() && !engine::Saves().Busy() && !TwirlixGame::LastSaveFailed();
 }

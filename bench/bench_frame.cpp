@@ -26,8 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include "game/run_records.h"
+#include "platform/files.h"
 #include "platform/render_device.h"
 #include "platform/sprite_renderer.h"
+#include "play/rod_ghost.h"
 #include "played_scene.h"
 #include "recording_device.h"
 
@@ -78,6 +81,52 @@ void BM_GameFrameNoDraw(benchmark::State& state) {
     Counters(state, scene);
 }
 BENCHMARK(BM_GameFrameNoDraw)->Unit(benchmark::kMillisecond)->Iterations(kMeasuredFrames);
+
+// The same frames as GameFrame with a best run kept that played this very stretch (the same
+// seed and taps), with the ghost switch off (/0, the yardstick) and on (/1): the ghost follows
+// it on nearly every measured frame, so /1 less /0 is what the ghost costs. Run them interleaved
+// (--benchmark_enable_random_interleaving) and compare within one run.
+const RunRecord& BestOfThisStretch() {
+    static const RunRecord best = [] {
+        auto device = engine::RenderDevice::CreateOffscreen(kScreenW, kScreenH);
+        PlayedScene played(device.get(), kPlayedFrames + 2 * kMeasuredFrames);
+        RunRecord r = played.game.run.record;
+        r.result.level = played.game.progress.level;
+        return r;
+    }();
+    return best;
+}
+
+void BM_GameFrameGhost(benchmark::State& state) {
+    const bool ghost = state.range(0) != 0;
+    const RunRecord& best = BestOfThisStretch();
+    auto device = engine::RenderDevice::CreateOffscreen(kScreenW, kScreenH);
+    PlayedScene scene(device.get(), kPlayedFrames, [&](GameContext& game) {
+        if (!engine::WriteFileAtomic(run_records::PathOf(run_records::kBestRun),
+                                     RunRecordToJson(best)))
+            state.SkipWithError("cannot keep the best run");
+        game.progress.ghost = ghost ? 1 : 0;
+    });
+    const RodGhost* rodGhost = scene.eng->world.FindFirst<RodGhost>();
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.Look();
+        state.ResumeTiming();
+        scene.Run();
+        if (rodGhost && rodGhost->Shown()) ++shown;
+    }
+    if (!scene.StillPlaying()) state.SkipWithError("the run ended during the benchmark");
+    // Hidden only for the first steps of a level, before its first pose.
+    if (ghost && shown < kMeasuredFrames * 9 / 10) state.SkipWithError("the ghost did not follow");
+    Counters(state, scene);
+    state.counters["ghostShown"] = shown;
+}
+BENCHMARK(BM_GameFrameGhost)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kMeasuredFrames);
 
 // The frame the played run ends on, as the device was asked to draw it.
 const RecordedFrame& HeadlessRecording() {

@@ -3,6 +3,7 @@
 // benchmark that makes one gets the same frames and the same world: the route laid, the rod
 // swinging, the same bodies, sprites and words. Frozen after its last frame, it can be drawn
 // again and again, or its physics stepped, over exactly that state.
+#include <functional>
 #include <memory>
 
 #include "bench_support.h"
@@ -21,8 +22,10 @@ constexpr std::uint32_t kSceneSeed = 7;
 class PlayedScene {
   public:
     /// Plays `frames` frames of the game scene drawn into `device` (not owned; it fixes the
-    /// screen the route is laid for, so the same size gives the same world).
-    explicit PlayedScene(engine::RenderDevice* device, int frames = kPlayedFrames) {
+    /// screen the route is laid for, so the same size gives the same world). `beforeScene`, when
+    /// given, runs on the loaded progress just before the scene is built.
+    explicit PlayedScene(engine::RenderDevice* device, int frames = kPlayedFrames,
+                         const std::function<void(GameContext&)>& beforeScene = {}) {
         StartGameSession();
         engine::Random::Seed(kSceneSeed);
         engine::EngineOptions options;
@@ -30,6 +33,7 @@ class PlayedScene {
         eng = std::make_unique<engine::Engine>(std::move(options));
         eng->world.SetContext(&game);
         TwirlixGame::LoadData();
+        if (beforeScene) beforeScene(game);
         RegisterScenes(eng->world);
         eng->world.LoadSceneNow(2);
         for (int i = 0; i < frames; ++i) PlayFrame();

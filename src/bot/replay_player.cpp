@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "game/game_context.h"
-#include "game/stored_values.h"
+#include "game/run_records.h"
 #include "game/twirlix_game.h"
 #include "kit/screen_button.h"
 #include "platform/camera.h"
-#include "platform/preferences.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -15,12 +14,6 @@ using namespace engine;
 namespace {
 
 constexpr int kPointerId = 7;
-
-std::string Describe(const RunResult& r) {
-    return "level " + std::to_string(r.level) + ", score " + std::to_string(r.score) +
-           ", distance " + std::to_string(r.distance) + ", crystals " + std::to_string(r.crystals) +
-           ", taps " + std::to_string(r.taps) + ", perfect taps " + std::to_string(r.perfectTaps);
-}
 
 }  // namespace
 
@@ -34,16 +27,7 @@ ReplayPlayer::~ReplayPlayer() {
 }
 
 void ReplayPlayer::SeedStore(const RunRecord& record) {
-    Preferences& prefs = Prefs();
-    prefs.SetInt(stored::kLevel.key, record.startLevel);
-    prefs.SetInt(stored::kCrystals.key, record.startCrystals);
-    prefs.SetInt(stored::kHighscore.key, record.startHighscore);
-    prefs.SetInt(stored::kTravelled.key, record.startTravelled);
-    prefs.SetInt(stored::kTutorialLandings.key, record.startTutorialLandings);
-    if (record.firstPlanStored && !record.plans.empty()) {
-        prefs.SetInt(stored::kPlanBuild.key, TwirlixGame::Build);
-        prefs.SetString(stored::kLevelPlan.key, record.plans.front().plan);
-    }
+    run_records::SeedStart(record);
 }
 
 void ReplayPlayer::OnStep(long long step) {
@@ -82,23 +66,9 @@ void ReplayPlayer::AfterFrame() {
         ++framesSinceDone_;
         return;
     }
-    const RunRecord& now = game_.run.record;
-    for (std::size_t i = 0; i < now.plans.size(); ++i) {
-        if (i >= record_.plans.size())
-            return Fail("the replay reached level " + std::to_string(now.plans[i].level) +
-                        ", which the recorded run never met");
-        if (now.plans[i] != record_.plans[i])
-            return Fail("the plan of level " + std::to_string(now.plans[i].level) +
-                        " no longer matches the recorded one: this build lays another route");
-    }
-    const std::size_t taps = now.tapSteps.size();
-    if (taps > record_.tapSteps.size() ||
-        !std::equal(now.tapSteps.begin(), now.tapSteps.end(), record_.tapSteps.begin()))
-        return Fail("tap " + std::to_string(taps) +
-                    " landed in another step than the recorded one");
-    if (!started_ || game_.run.state == 0) return;
-    if (now.result != record_.result)
-        return Fail("the replay ended with " + Describe(now.result) + "; the recorded run with " +
-                    Describe(record_.result));
+    const bool ended = started_ && game_.run.state != 0;
+    if (std::string parting = RunRecordParting(record_, game_.run.record, ended); !parting.empty())
+        return Fail(std::move(parting));
+    if (!ended) return;
     framesSinceDone_ = 1;
 }

@@ -3,13 +3,17 @@
 // played, what the game publishes, and the state of its saves. The app creates one context and
 // the world carries it (engine::World::Context); a test gets a fresh game by building a fresh
 // context.
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <memory>
 
 #include "model/progress.h"
 #include "platform/event.h"
+#include "platform/preferences.h"
 #include "platform/ref.h"
 #include "platform/save_writer.h"
 #include "platform/world.h"
@@ -33,6 +37,27 @@ struct SceneParts {
     engine::Ref<FadeDestroyer> fadeDestroyer;   ///< the fading service of the loaded scene
     engine::Ref<ScreenFader> fader;             ///< the one fader, kept across loads
     engine::Ref<Records> records;               ///< the personal bests, kept across loads
+};
+
+/// The best run being watched. The watched run plays on its own start progress and its own
+/// store (a copy of the player's, seeded with where the run began), installed as the store for
+/// as long as it plays, so whatever the run writes there (the level plan, the first-run count)
+/// is dropped with it; the player's progress and store are held here and put back at the end.
+/// The game's saves write nothing while it plays (see TwirlixGame::SaveData).
+struct Watching {
+    Watching() = default;
+    ~Watching() { engine::UsePreferences(ownStore); }
+    Watching(const Watching&) = delete;
+    Watching& operator=(const Watching&) = delete;
+
+    RunRecord record;  ///< the run being played again
+    int returnTo = 0;  ///< the scene the watching ends in
+    Progress own;      ///< the player's progress, held aside
+    Run ownRun;        ///< the run as it stood (the last one's score, the tap tally)
+    std::array<std::uint32_t, 4> ownRandom{};  ///< the random source's words as they stood
+    engine::Preferences store;  ///< what the watched run reads and writes as the store
+    engine::Preferences* ownStore = nullptr;  ///< the one installed before (nullptr: the process's)
+    int tapsDue = 0;  ///< the record's taps of this frame's steps, given in the pointer phase
 };
 
 struct GameContext {
@@ -78,6 +103,8 @@ struct GameContext {
     /// The record a replay plays again, outliving the context; nullptr in a played game. Its
     /// start replaces the random source's words and the step phase as the game scene is built.
     const RunRecord* replay = nullptr;
+    /// Set while the best run is watched (game/watching.h); replay then points at its record.
+    std::unique_ptr<Watching> watching;
     /// The app's fixed frame delta, 0 on the real clock; kept in the run's record.
     double frameDelta = 0;
     /// The program that draws a run's clip headless from its record (the game's own

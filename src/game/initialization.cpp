@@ -4,6 +4,7 @@
 #include "game/scene_numbers.h"
 #include "game/sound_switches.h"
 #include "game/twirlix_game.h"
+#include "game/watching.h"
 #include "platform/sound_source.h"
 #include "platform/world.h"
 
@@ -67,6 +68,8 @@ void Initialization::OnAppPaused(bool paused) {
 }
 
 void Initialization::OnAppQuitting() {
+    // A run being watched ends first, so the quit saves what the player owns.
+    watching::End(Game());
     if (isInitialized) TwirlixGame::SaveData(SaveReason::Quit);
 }
 

@@ -89,6 +89,11 @@ const StoredMember kTable[] = {
      .count = &Progress::freeSetsAvailable,
      .readAt = ProgressStore::kFreeSetsCount,
      .writtenAt = ProgressStore::kFreeSetsCount},
+    // Written only when turned, so a store that never had it keeps its bytes at every save.
+    {.number = &stored::kGhost,
+     .count = &Progress::ghost,
+     .readAt = kLaunch,
+     .writtenAt = ProgressStore::kSwitches},
 };
 
 // Removes the first placeholder, but only when a real set is there to take its place.
@@ -191,6 +196,7 @@ struct SaveJob {
     std::vector<std::pair<std::string, std::string>> paintFiles;  ///< path, text: in order
     std::optional<Preferences::Copy> store;                       ///< nullopt: nothing changed
     GameContext* context = nullptr;  ///< whose save it is: told when it is written
+    Preferences* prefs = nullptr;    ///< the store the copy was taken of, told what landed
     SaveReason why = SaveReason::Quit;
     std::string storeRefused;  ///< why a store with changes cannot be written ("" when it can)
     bool ok = false;
@@ -258,7 +264,8 @@ bool SaveFailed(GameContext& game, SaveReason why, const std::string& file,
 void SaveWritten(const SaveJob& job) {
     GameContext& game = *job.context;
     --game.savesPending;
-    Preferences& prefs = Prefs();
+    // The store the copy came from, which is not the one installed now while a run is watched.
+    Preferences& prefs = *job.prefs;
     if (job.store && (job.ok || job.storeFailed))
         prefs.CopyWritten(*job.store, job.ok, job.reason, false, job.inPlace);
     if (!job.ok) {
@@ -365,6 +372,7 @@ void ProgressStore::Save(GameContext& game, SaveReason reason, bool inGame) {
         job->paintFiles.emplace_back(PaintFilePath(name),
                                      TwirlixGame::RodPaintsData(*sets).ToJson());
     job->context = &game;
+    job->prefs = &prefs;
     job->why = reason;
     job->store = prefs.TakeCopy(true);
     if (!job->store && prefs.IsDirty() && prefs.Path().empty())

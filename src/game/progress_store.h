@@ -31,6 +31,7 @@ class ProgressStore {
         kGameSave = 1u << 2,       ///< written by a save while the game scene is played
         kDayCheck = 1u << 3,       ///< read and written by the day check of the roll counter
         kFreeSetsCount = 1u << 4,  ///< read and written on its own as free sets come and go
+        kSwitches = 1u << 5,       ///< written when the player turns a switch
     };
 
     /// Reads the progress as a launch finds it: the values of kLaunch (with the distance of

@@ -2,6 +2,7 @@
 
 #include "game/game_context.h"
 #include "game/stored_values.h"
+#include "game/watching.h"
 #include "platform/preferences.h"
 #include "platform/world.h"
 
@@ -9,8 +10,9 @@ using namespace engine;
 
 namespace {
 
+// A watched run's lengths and distances are not the player's.
 Records* Registered() {
-    return Game().parts.records.get();
+    return Game().watching ? nullptr : Game().parts.records.get();
 }
 
 }  // namespace
@@ -33,6 +35,8 @@ void Records::OnAppQuitting() {
     if (!world().HasContext<GameContext>() ||
         world().Context<GameContext>().parts.records.get() != this)
         return;
+    // A run being watched ends first, so these go to the player's own store.
+    watching::End(world().Context<GameContext>());
     Prefs().SetFloat(stored::kMaxLength.key, maxLength);
     Prefs().SetInt(stored::kMaxDistance.key, maxDistance);
     Prefs().SetInt(stored::kMaxMultiplier.key, maxMultiplier);

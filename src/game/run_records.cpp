@@ -9,6 +9,7 @@
 #include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/save_writer.h"
 #include "platform/world.h"
@@ -38,6 +39,23 @@ void BeginRun(GameContext& game, engine::World& world) {
     r.startHighscore = game.progress.highscore;
     r.startTravelled = game.progress.travelled;
     r.startTutorialLandings = ReadStoredInt(stored::kTutorialLandings);
+}
+
+void SeedStart(const RunRecord& record) {
+    engine::Preferences& prefs = engine::Prefs();
+    prefs.SetInt(stored::kLevel.key, record.startLevel);
+    prefs.SetInt(stored::kCrystals.key, record.startCrystals);
+    prefs.SetInt(stored::kHighscore.key, record.startHighscore);
+    prefs.SetInt(stored::kTravelled.key, record.startTravelled);
+    prefs.SetInt(stored::kTutorialLandings.key, record.startTutorialLandings);
+    if (record.firstPlanStored && !record.plans.empty()) {
+        prefs.SetInt(stored::kPlanBuild.key, TwirlixGame::Build);
+        prefs.SetString(stored::kLevelPlan.key, record.plans.front().plan);
+    } else if (prefs.HasKey(stored::kLevelPlan.key)) {
+        // The run drew its first plan afresh: a plan in the store (the player's own, copied to
+        // watch) must not be used in its place.
+        prefs.SetInt(stored::kPlanBuild.key, 0);
+    }
 }
 
 namespace {

@@ -26,6 +26,11 @@ std::string PathOf(const char* name);
 /// record notes where it began.
 void BeginRun(GameContext& game, engine::World& world);
 
+/// Puts the progress `record` started from into the store installed now (a throwaway one, or a
+/// watched run's own): its level, balance, highscore, distance, first-run count and, when the
+/// run found it kept, the plan of its first level.
+void SeedStart(const RunRecord& record);
+
 /// At the end of a run, after the progress's save: the run's result is noted and it is kept as
 /// the last run, and as the best when no better one is kept. A replay keeps nothing. A best
 /// run's file that cannot be trusted is moved aside and said once.

@@ -61,6 +61,9 @@ inline constexpr StoredInt kMaxMultiplier{"records_maxmultiplier", 0, 0, kMaxSto
 // used again only at that level and build (route/route_generator.cpp reads them as stored).
 inline constexpr StoredInt kPlanBuild{"build", 0, 0, kMaxStoredCount};
 inline constexpr StoredString kLevelPlan{"leveldetails", ""};
+// The ghost switch beside the sound switches: 1 shows the best run's ghost. Stored only once
+// switched, so a store of a player who never touched it keeps its bytes.
+inline constexpr StoredInt kGhost{"ghost", 0, 0, 1, false};
 // Landings counted towards the first-run hint; counting stops once the hint has gone.
 inline constexpr StoredInt kTutorialLandings{"tutoriallandings", 0, 0, kMaxStoredCount};
 }  // namespace stored

@@ -9,6 +9,7 @@
 #include "game/progress_store.h"
 #include "game/run_records.h"
 #include "game/stored_values.h"
+#include "game/watching.h"
 #include "model/rules.h"
 #include "platform/local_time.h"
 #include "platform/math.h"
@@ -81,6 +82,14 @@ void TwirlixGame::OnStep() {
 }
 
 void TwirlixGame::ScreenTap() {
+    if (!Game().watching) TakeTap();
+}
+
+void TwirlixGame::RecordedTap() {
+    TakeTap();
+}
+
+void TwirlixGame::TakeTap() {
     if (Game().run.state != 0) return;
     Game().run.record.tapSteps.push_back(Game().run.steps);
     onPlayTap.Invoke();
@@ -197,6 +206,15 @@ void TwirlixGame::SetTravelled(int steps) {
     game.onTravelledChanged.Invoke(steps);
 }
 
+bool TwirlixGame::GhostShown() {
+    return Game().progress.ghost != 0;
+}
+
+void TwirlixGame::SetGhostShown(bool shown) {
+    Game().progress.ghost = shown ? 1 : 0;
+    ProgressStore::Write(Game().progress, ProgressStore::kSwitches);
+}
+
 int TwirlixGame::TutorialLandings() {
     return ReadStoredInt(stored::kTutorialLandings);
 }
@@ -289,6 +307,14 @@ void TwirlixGame::LoadData() {
 }
 
 void TwirlixGame::SaveData(SaveReason reason) {
+    if (Game().watching) {
+        // The watched run's values are never the player's: a level start or its end saves
+        // nothing, and a pause saves what the player owns, in case the app is not back. (A
+        // quit ends the watching before it saves.)
+        if (reason == SaveReason::Pause || reason == SaveReason::Quit)
+            watching::SaveOwnProgress(Game(), reason);
+        return;
+    }
     // Only the game scene knows the curve; saves from the menu keep the last worked-out value.
     const Curve* curve = LevelPaintSets();
     if (curve) Game().progress.nextFreeSet = rules::NextFreeSetLevel(Game().progress, *curve);

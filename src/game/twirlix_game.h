@@ -68,7 +68,11 @@ class TwirlixGame : public engine::Component {
     /// Counts the run's fixed steps, which the run's record times its taps by.
     void OnStep() override;
     /// Bound to the full-screen tap area: passes the tap on (onPlayTap) while the run is played.
+    /// While the best run is watched, the player's taps are not the run's and are dropped.
     void ScreenTap();
+    /// A tap of the watched run's record, given in the pointer phase of the frame whose step it
+    /// was recorded in, where the player's own tap would have come.
+    void RecordedTap();
 
     // ---- class-wide properties ----
     /// Preset sets owned; the list itself, so callers may append.
@@ -114,6 +118,11 @@ class TwirlixGame : public engine::Component {
     static int Travelled();
     static void SetTravelled(int steps);
 
+    /// The ghost switch: whether a faint rod follows the best run's way (off by default).
+    static bool GhostShown();
+    /// Turns the switch and stores it.
+    static void SetGhostShown(bool shown);
+
     /// Landings a new player makes before the first-run hint and the lit tile go away.
     static constexpr int kTeachingLandings = 5;
     /// Landings counted towards kTeachingLandings, kept across launches.
@@ -149,7 +158,9 @@ class TwirlixGame : public engine::Component {
 
     /// Reads the progress from the preference store and the paint-set files.
     static void LoadData();
-    /// Writes the progress (ProgressStore::Save), giving why: preference values, then the
+    /// While the best run is watched nothing is saved, except that a pause or a quit saves the
+    /// player's own progress (game/watching.h). Otherwise writes the progress
+    /// (ProgressStore::Save), giving why: preference values, then the
     /// paint-set files, then the store. The
     /// texts are taken at once and the save writer (platform/save_writer.h) writes them, so the
     /// frame does not wait for the disk. Once written, on the game's thread (at the end of a
@@ -167,4 +178,8 @@ class TwirlixGame : public engine::Component {
     /// The day check: reads the roll counter and its day from the store, resets the counter on
     /// the first check of a new day, and stores both.
     static void CheckDate();
+
+  private:
+    /// Passes a tap on while the run is played, noting its step in the run's record.
+    void TakeTap();
 };

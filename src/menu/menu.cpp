@@ -1,12 +1,16 @@
 #include "menu/menu.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "game/scene_numbers.h"
 #include "game/twirlix_game.h"
+#include "game/watching.h"
 #include "kit/screen_fader.h"
 #include "platform/app_control.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "route/route_platform.h"
@@ -43,6 +47,8 @@ void Menu::OnStart() {
     SetText(crystalsText, std::to_string(shownCrystals_));
     if (TwirlixGame::FreeSetsAvailable() > 0) Show(levelShopIndicator, true);
     ShowRollMarker();
+    if (Object* watch = watchBestButton.get())
+        watch->SetActive(watching::PlayableBestRun().has_value());
 }
 
 void Menu::ShowRollMarker() {
@@ -76,6 +82,20 @@ void Menu::OnFrame() {
 
 void Menu::Play() {
     ScreenFader::LoadScene(scene::kGame, scene::kFade);
+}
+
+void Menu::WatchBest() {
+    std::string why;
+    std::optional<RunRecord> best = watching::PlayableBestRun(&why);
+    if (!best) {
+        // Gone or spoilt since the menu showed the button.
+        Diagnostic("cannot watch the best run: " + why);
+        if (Object* watch = watchBestButton.get()) watch->SetActive(false);
+        return;
+    }
+    ScreenFader::LoadScene(
+        scene::kGame, scene::kFade,
+        watching::WatchRequest{.record = *std::move(best), .returnTo = scene::kMenu});
 }
 
 void Menu::GoToShop() {

@@ -19,6 +19,7 @@ class Menu : public engine::Component {
     engine::Ref<engine::Text> levelShopIndicator;  ///< free sets are waiting; inactive until shown
     engine::Ref<engine::Text> rollShopIndicator;  ///< the balance pays a roll; inactive until shown
     engine::Ref<engine::Text> crystalsText;       ///< the crystal balance
+    engine::Ref<engine::Object> watchBestButton;  ///< shown while a best run can be played
 
     void OnStart() override;
     void OnFrame() override;
@@ -27,6 +28,8 @@ class Menu : public engine::Component {
     void Play();
     /// Button handler: the free-sets screen while free sets wait, else the shop.
     void GoToShop();
+    /// Button handler: plays the best run back in the game scene, then comes back here.
+    void WatchBest();
     /// The balance changed while the menu shows (a rewarded video finished after the player
     /// left its game over): counts the wallet up to the new balance.
     void OnBalanceRaised();

@@ -28,6 +28,7 @@ using content::Art;
 using content::Pic;
 using kit::kBottom;
 using kit::kTop;
+using kit::kTopRight;
 using kit::Place;
 
 namespace {
@@ -69,6 +70,7 @@ constexpr kit::TextStyle kLevelNumberText{
     .fontSize = 60, .color = kit::kBackground, .shadow = std::nullopt};
 constexpr kit::ButtonStyle kPlayButton{.fontSize = 96};
 constexpr kit::ButtonStyle kShopButton{.fill = kit::kSecondary, .fontSize = 96};
+constexpr kit::ButtonStyle kWatchBestButton{.fill = kit::kCard, .fontSize = 48};
 // Cast in the rod canvas's unturned axes, so the light stays put while the rod turns.
 constexpr kit::ShadowLook kRodShadow{.offset = {3, -7}, .color = Color(0, 0, 0, 0.3f)};
 
@@ -87,6 +89,24 @@ class MenuRodSwing : public Component {
 
   private:
     float seconds_ = 0;
+};
+
+/// The ghost switch of the top bar: its eye lit while the best run's ghost is shown.
+class GhostSwitch : public Component {
+  public:
+    Ref<UiImage> icon;
+
+    void OnStart() override { ShowState(); }
+    void Turn() {
+        TwirlixGame::SetGhostShown(!TwirlixGame::GhostShown());
+        ShowState();
+    }
+
+  private:
+    void ShowState() {
+        if (UiImage* i = icon.get())
+            i->color = kit::kText.WithAlpha(TwirlixGame::GhostShown() ? 1 : 0.3f);
+    }
 };
 
 NewLevelPlatform& BuildTile(World& world) {
@@ -233,10 +253,36 @@ void AddSoundSwitch(Object& root, const char* name, SoundKind kind, Pic on, Pic 
     button.button->onClick.AddListener([switcher] { switcher->Turn(); }, switcher);
 }
 
-// The top bar: the effects and music switches at the left, the crystal balance at the right.
+// The ghost switch, after the sound switches.
+void AddGhostSwitch(Object& root, int slot) {
+    constexpr float kSpacing = 150;
+    const Vec2 position = kit::kTopLeftButton.position + Vec2{kSpacing * slot, 0};
+    kit::ButtonParts button = kit::AddButton(root,
+                                             {.name = "GhostButton",
+                                              .icon = Art(Pic::IconEye),
+                                              .anchor = kit::kTopLeftButton.anchor,
+                                              .position = position,
+                                              .size = kit::kTopLeftButton.size},
+                                             kit::kCardButton);
+    Object& iconObject = button.icon->object();
+    auto* click = iconObject.Add<SoundSource>();
+    click->clip = content::Sounds().click;
+    auto* switcher = iconObject.Add<GhostSwitch>();
+    switcher->icon = Ref<UiImage>(button.icon);
+    button.button->onClick.AddListener(
+        [switcher, click] {
+            click->Play();
+            switcher->Turn();
+        },
+        switcher);
+}
+
+// The top bar: the effects, music and ghost switches at the left, the crystal balance at the
+// right.
 Text& AddTopBar(Object& root) {
     AddSoundSwitch(root, "SoundButton", SoundKind::Effect, Pic::IconSoundOn, Pic::IconSoundOff, 0);
     AddSoundSwitch(root, "MusicButton", SoundKind::Music, Pic::IconMusicOn, Pic::IconMusicOff, 1);
+    AddGhostSwitch(root, 2);
     // The same picture as the crystals on the route.
     return kit::AddWallet(root, {.name = "CrystalIcon",
                                  .picture = Art(Pic::RouteGem),
@@ -252,7 +298,7 @@ struct MenuParts {
     Text* travelled = nullptr;
     Text* levelMarker = nullptr;
     Text* rollMarker = nullptr;
-    kit::ButtonParts play, shop;
+    kit::ButtonParts play, shop, watchBest;
 };
 
 // The player's standing; on a landscape screen under the wordmark in the left column.
@@ -327,6 +373,20 @@ void AddButtons(Object& root, MenuParts& parts) {
     parts.rollMarker = &kit::AddBadge(shop, "RollShopIndicator", {-250, 62});
     for (Text* label : {parts.play.label, parts.shop.label})
         label->object().Add<GroupBestFit>()->groupID = 0;
+    // Under the wallet on a portrait screen, under the shop on a landscape one; the menu shows
+    // it only while a best run can be played.
+    parts.watchBest = kit::AddButton(root,
+                                     {.name = "WatchBestButton",
+                                      .caption = "WATCH BEST",
+                                      .anchor = kTopRight,
+                                      .position = {-160, -240},
+                                      .size = {280, 90},
+                                      .landscape = Place{.anchor = kRightColumn,
+                                                         .position = {0, -330},
+                                                         .size = {460, 130},
+                                                         .scale = kButtonScaleLandscape}},
+                                     kWatchBestButton);
+    parts.watchBest.button->object().SetActive(false);
 }
 
 }  // namespace
@@ -358,6 +418,8 @@ void BuildMenuScene(World& world) {
     menu->crystalsText = Ref<Text>(parts.crystals);
     parts.play.button->onClick.AddListener([menu] { menu->Play(); }, menu);
     parts.shop.button->onClick.AddListener([menu] { menu->GoToShop(); }, menu);
+    menu->watchBestButton = Ref<Object>(&parts.watchBest.button->object());
+    parts.watchBest.button->onClick.AddListener([menu] { menu->WatchBest(); }, menu);
     // A rewarded video can finish after its game over was left for the menu.
     Game().onCrystalsDoubled.AddListener([menu] { menu->OnBalanceRaised(); }, menu);
 }

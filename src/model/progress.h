@@ -19,6 +19,7 @@ struct Progress {
     std::string rollDay;        ///< the day `rollsToday` counts, as stored; "" for none yet
     int freeSetsAvailable = 0;  ///< free sets earned and not taken
     int nextFreeSet = 0;        ///< level of the next free set; -1 none, 0 before the first save
+    int ghost = 0;              ///< 1: the best run's ghost follows the rod; off by default
 };
 
 /// The taps rods have judged, whoever made them: a finger, a key, a script or the built-in

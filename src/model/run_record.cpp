@@ -1,5 +1,6 @@
 #include "model/run_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -78,6 +79,16 @@ std::string RunRecordToJson(const RunRecord& r) {
     for (const PlanMet& p : r.plans) plans.push_back({{"level", p.level}, {"plan", p.plan}});
     doc["plans"] = std::move(plans);
     doc["tapSteps"] = r.tapSteps;
+    if (!r.tracks.empty()) {
+        json tracks = json::array();
+        for (const LevelTrack& t : r.tracks) {
+            json flat = json::array();
+            for (const auto& pose : t.poses)
+                for (int v : pose) flat.push_back(v);
+            tracks.push_back({{"level", t.level}, {"poses", std::move(flat)}});
+        }
+        doc["tracks"] = std::move(tracks);
+    }
     doc["result"] = {{"level", r.result.level},       {"score", r.result.score},
                      {"distance", r.result.distance}, {"crystals", r.result.crystals},
                      {"taps", r.result.taps},         {"perfectTaps", r.result.perfectTaps}};
@@ -153,6 +164,39 @@ std::optional<RunRecord> RunRecordFromJson(std::string_view text, std::string* w
         last = step;
     }
 
+    // Optional: records kept before the rod's tracks were have none.
+    if (auto tracks = doc.find("tracks"); tracks != doc.end()) {
+        if (!tracks->is_array()) return fail("\"tracks\" is not a list");
+        if (tracks->size() > RunRecord::kMaxPlans) return fail("it has more tracks than plans");
+        std::size_t poses = 0;
+        for (const json& t : *tracks) {
+            if (!t.is_object()) return fail("a track is not an object");
+            LevelTrack track;
+            if (!ReadInt32(t, "level", 1, 1'000'000, track.level, problem)) return fail(problem);
+            auto flat = t.find("poses");
+            if (flat == t.end() || !flat->is_array() || flat->size() % 4 != 0)
+                return fail("a track's poses are not pairs of points");
+            poses += flat->size() / 4;
+            if (poses > RunRecord::kMaxPoses) return fail("its tracks are longer than a run");
+            track.poses.reserve(flat->size() / 4);
+            for (std::size_t i = 0; i < flat->size(); i += 4) {
+                std::array<int, 4> pose{};
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const json& v = (*flat)[i + k];
+                    if (!v.is_number_integer() ||
+                        (v.is_number_unsigned() &&
+                         v.get<unsigned long long>() >
+                             static_cast<unsigned long long>(kMaxCount)) ||
+                        v.get<long long>() < -kMaxCount || v.get<long long>() > kMaxCount)
+                        return fail("a track's point is out of range");
+                    pose[k] = static_cast<int>(v.get<long long>());
+                }
+                track.poses.push_back(pose);
+            }
+            r.tracks.push_back(std::move(track));
+        }
+    }
+
     auto result = doc.find("result");
     if (result == doc.end() || !result->is_object()) return fail("\"result\" is missing");
     RunResult& e = r.result;
@@ -174,5 +218,34 @@ std::string RunRecordPlayable(const RunRecord& record, int build) {
         return "it was played on build " + std::to_string(record.build) + ", this is build " +
                std::to_string(build);
     if (record.plans.empty()) return "it met no level";
+    return {};
+}
+
+namespace {
+
+std::string Describe(const RunResult& r) {
+    return "level " + std::to_string(r.level) + ", score " + std::to_string(r.score) +
+           ", distance " + std::to_string(r.distance) + ", crystals " + std::to_string(r.crystals) +
+           ", taps " + std::to_string(r.taps) + ", perfect taps " + std::to_string(r.perfectTaps);
+}
+
+}  // namespace
+
+std::string RunRecordParting(const RunRecord& recorded, const RunRecord& now, bool ended) {
+    for (std::size_t i = 0; i < now.plans.size(); ++i) {
+        if (i >= recorded.plans.size())
+            return "the replay reached level " + std::to_string(now.plans[i].level) +
+                   ", which the recorded run never met";
+        if (now.plans[i] != recorded.plans[i])
+            return "the plan of level " + std::to_string(now.plans[i].level) +
+                   " no longer matches the recorded one: this build lays another route";
+    }
+    const std::size_t taps = now.tapSteps.size();
+    if (taps > recorded.tapSteps.size() ||
+        !std::equal(now.tapSteps.begin(), now.tapSteps.end(), recorded.tapSteps.begin()))
+        return "tap " + std::to_string(taps) + " landed in another step than the recorded one";
+    if (ended && now.result != recorded.result)
+        return "the replay ended with " + Describe(now.result) + "; the recorded run with " +
+               Describe(recorded.result);
     return {};
 }

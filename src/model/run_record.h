@@ -18,6 +18,16 @@ struct PlanMet {
     bool operator==(const PlanMet&) const = default;
 };
 
+/// Where the rod was while the run played a level, for the ghost of a later run: every
+/// RunRecord::kTrackEvery fixed steps from the level's start, the pinned ball's and the free
+/// ball's centres, in hundredths of a unit from the level-start tile the level began on (the
+/// tiles of a plan lie the same way from it in every run).
+struct LevelTrack {
+    int level = 0;
+    std::vector<std::array<int, 4>> poses;  ///< pinned x, y, free x, y
+    bool operator==(const LevelTrack&) const = default;
+};
+
 /// What a run's summary says of it.
 struct RunResult {
     int level = 0;
@@ -35,6 +45,13 @@ struct RunRecord {
     static constexpr std::size_t kMaxBytes = 4u << 20;
     static constexpr std::size_t kMaxTaps = 200'000;
     static constexpr std::size_t kMaxPlans = 10'000;
+    /// Fixed steps between two poses of a track: a tenth of a second at 50 steps a second is
+    /// smooth enough for a faint rod drawn between them, and keeps two minutes under 40 KB.
+    static constexpr int kTrackEvery = 5;
+    static constexpr std::size_t kMaxPoses = 200'000;
+    /// A run notes at most this many poses (well over an hour and a half of play), so its record
+    /// stays far below kMaxBytes however long the run; the rest of the run goes unnoted.
+    static constexpr std::size_t kMaxPosesNoted = 60'000;
 
     int format = kFormat;
     int build = 0;  ///< the game's build when it was played
@@ -50,6 +67,9 @@ struct RunRecord {
     bool firstPlanStored = false;  ///< the first level's plan was kept from before the run
     std::vector<PlanMet> plans;
     std::vector<long long> tapSteps;  ///< never falling
+    /// The rod's way through each level it played; records of builds before the ghost have
+    /// none, and play again all the same.
+    std::vector<LevelTrack> tracks;
     RunResult result;
     bool operator==(const RunRecord&) const = default;
 };
@@ -61,3 +81,7 @@ std::string RunRecordToJson(const RunRecord& record);
 std::optional<RunRecord> RunRecordFromJson(std::string_view text, std::string* why);
 /// Empty when this build can play `record` again, else why not.
 std::string RunRecordPlayable(const RunRecord& record, int build);
+/// How a run played again from `recorded` parts from it so far: `now` is the run's own record
+/// as it stands (its plans and taps), `ended` whether it has ended (its result is then judged).
+/// Empty while it keeps to the record.
+std::string RunRecordParting(const RunRecord& recorded, const RunRecord& now, bool ended);

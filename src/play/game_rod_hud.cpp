@@ -512,7 +512,7 @@ struct HudParts {
     PerfectMultiplier* multiplier = nullptr;
     Text *highscore = nullptr, *collectedText = nullptr;
     Object* collected = nullptr;
-    kit::ButtonParts ads, restart, shop, home, pause, shareClip;
+    kit::ButtonParts ads, restart, shop, home, pause, shareClip, watchBest;
     Object *freeSetsBadge = nullptr, *rollBadge = nullptr;
     RectTransform* levelBar = nullptr;  ///< the fill
 };
@@ -710,6 +710,15 @@ void AddWaysOn(Object& root, HudParts& parts) {
     parts.freeSetsBadge = &kit::AddBadge(shop, "free sets badge", {300, 70}).object();
     parts.rollBadge = &kit::AddBadge(shop, "roll badge", {-300, 70}).object();
     // Home ends the way the pause panel's Menu does; quieter than the two ways on above it.
+    // A row of its own under MENU: WATCH BEST at the left half.
+    parts.watchBest = kit::AddButton(
+        root,
+        {.name = "watch best",
+         .caption = "WATCH BEST",
+         .position = {-180, -880},
+         .size = {340, 120},
+         .landscape = Place{.anchor = kResultColumn, .position = {-180, -420}, .size = {340, 120}}},
+        kit::kCardButton);
     parts.home = kit::AddButton(
         root,
         {.name = "home",
@@ -730,7 +739,8 @@ void AddWaysOn(Object& root, HudParts& parts) {
          .landscape = Place{.anchor = kResultColumn, .position = {180, -420}, .size = {340, 120}}},
         kit::kCardButton);
     for (Object* o : {&parts.ads.button->object(), &parts.restart.button->object(), &shop,
-                      &parts.home.button->object(), &parts.shareClip.button->object()})
+                      &parts.home.button->object(), &parts.shareClip.button->object(),
+                      &parts.watchBest.button->object()})
         o->SetActive(false);
 }
 
@@ -769,12 +779,14 @@ void WireHud(HUD& hud, const HudParts& parts) {
     clip->caption = Ref<Text>(parts.shareClip.label);
     hud.clipMaker = Ref<ClipMaker>(clip);
     parts.shareClip.button->onClick.AddListener([clip] { clip->Make(); }, clip);
+    hud.watchBestButton = Ref<Object>(&parts.watchBest.button->object());
     hud.cardDelay = kCardDelay;
     hud.breakTimeScale = kBreakTimeScale;
     HUD* h = &hud;
     parts.ads.button->onClick.AddListener([h] { h->ShowAds(); }, h);
     parts.restart.button->onClick.AddListener([h] { h->Restart(); }, h);
     parts.shop.button->onClick.AddListener([h] { h->GoToShop(); }, h);
+    parts.watchBest.button->onClick.AddListener([h] { h->WatchBest(); }, h);
 }
 
 /// The HUD, with its pause and home buttons handed out for the pause panel to take.

@@ -1,15 +1,20 @@
 #include "play/hud.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "game/game_context.h"
 #include "game/scene_numbers.h"
 #include "game/twirlix_game.h"
+#include "game/watching.h"
 #include "kit/screen_fader.h"
 #include "platform/animator.h"
+#include "platform/log.h"
 #include "platform/require.h"
 #include "platform/rewarded_video.h"
+#include "platform/save_writer.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "play/clip_maker.h"
@@ -163,6 +168,8 @@ Routine HUD::LevelBanner(int level) {
 }
 
 void HUD::GameOver(bool newHS) {
+    // A watched run ends without its card: the watching goes back where it began.
+    if (world().Context<GameContext>().watching) return;
     if (cardDelay > 0)
         StartRoutine(CardEntrance(newHS));
     else
@@ -175,6 +182,11 @@ void HUD::ShowCard(bool newHS) {
     Show(restartButton);
     Show(homeButton);
     if (ClipMaker* clip = clipMaker.get()) Show(clip->button, clip->CanMake());
+    // A run that met a level is kept at its end, as the best when no better one is kept, so
+    // there is a best run to watch once its record has landed (WatchBest waits for it).
+    const GameContext& game = world().Context<GameContext>();
+    Show(watchBestButton, (!game.replay && !game.run.record.plans.empty()) ||
+                              watching::PlayableBestRun().has_value());
     if (TwirlixGame::Crystals() >= TwirlixGame::RandomPaintCost()) Show(cIndicator);
     if (TwirlixGame::FreeSetsAvailable() > 0) Show(nlIndicator);
 }
@@ -240,6 +252,21 @@ void HUD::OnRewardDouble() {
 
 void HUD::Restart() {
     ScreenFader::LoadScene(scene::kGame, scene::kFade);
+}
+
+void HUD::WatchBest() {
+    // The run's records may still be on their way to the disk.
+    Saves().Finish();
+    std::string why;
+    std::optional<RunRecord> best = watching::PlayableBestRun(&why);
+    if (!best) {
+        Diagnostic("cannot watch the best run: " + why);
+        Show(watchBestButton, false);
+        return;
+    }
+    ScreenFader::LoadScene(
+        scene::kGame, scene::kFade,
+        watching::WatchRequest{.record = *std::move(best), .returnTo = scene::kMenu});
 }
 
 void HUD::GoToShop() {

@@ -33,6 +33,8 @@ class HUD : public engine::Component {
     engine::Ref<engine::UiImage> back;              ///< game-over backdrop; inactive during play
     engine::Ref<engine::Object> homeButton;         ///< back to the menu; inactive during play
     engine::Ref<ClipMaker> clipMaker;  ///< SHARE CLIP, shown when the run can be made a clip
+    /// Plays the best run back; shown on the card while a best run can be played.
+    engine::Ref<engine::Object> watchBestButton;
     /// Real seconds between the game over and the card coming in; 0 shows it at once.
     float cardDelay = 0;
     /// The game's time scale while the card waits: below 1 the break plays slowed down.
@@ -54,6 +56,8 @@ class HUD : public engine::Component {
     void ShowAds();
     /// Loads the game scene again.
     void Restart();
+    /// Plays the best run back in the game scene; the watching ends in the menu.
+    void WatchBest();
     /// Loads the free-sets screen while free sets are waiting, otherwise the shop.
     void GoToShop();
     /// After a fully watched video: shows the doubled crystals of the run, and counts the

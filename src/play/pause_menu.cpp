@@ -1,14 +1,14 @@
 #include "play/pause_menu.h"
 
+#include "game/game_context.h"
 #include "game/scene_numbers.h"
 #include "game/twirlix_game.h"
 #include "kit/screen_fader.h"
 #include "platform/input.h"
 #include "platform/world.h"
+#include "play/best_run_watch.h"
 
 using namespace engine;
-
-namespace {}  // namespace
 
 void PauseMenu::Pause() {
     if (paused_ || TwirlixGame::GameState() != 0) return;
@@ -27,15 +27,23 @@ void PauseMenu::Resume() {
 
 void PauseMenu::GoToMenu() {
     Resume();
+    // A watched run is not the player's to end: the watching ends as SKIP ends it.
+    if (auto* watch = world().FindFirst<BestRunWatch>()) {
+        watch->Skip();
+        return;
+    }
     // Leaving a run counts as its end: the highscore, the free sets it earned and a save.
     if (TwirlixGame::GameState() == 0) TwirlixGame::GameOver();
     ScreenFader::LoadScene(scene::kMenu, scene::kFade);
 }
 
 void PauseMenu::OnFrame() {
-    if (Object* b = button.get(); b && TwirlixGame::GameState() != 0 && b->ActiveSelf())
+    const bool watching = world().Context<GameContext>().watching != nullptr;
+    if (Object* b = button.get();
+        b && (TwirlixGame::GameState() != 0 || watching) && b->ActiveSelf())
         b->SetActive(false);
-    if (!Input::KeyDown(Key::Escape)) return;
+    // While a run is watched Escape skips it (BestRunWatch), unless the panel shows.
+    if (!Input::KeyDown(Key::Escape) || (watching && !paused_)) return;
     if (paused_)
         Resume();
     else if (TwirlixGame::GameState() == 0)

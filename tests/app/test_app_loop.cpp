@@ -14,6 +14,7 @@
 #include "game/scene_numbers.h"
 #include "game/stored_values.h"
 #include "game/twirlix_game.h"
+#include "game/watching.h"
 #include "platform/data_folders.h"
 #include "platform/player_data.h"
 #include "platform/preferences.h"
@@ -156,6 +157,40 @@ TEST_F(AppLoopTest, ThePauseReachesTheWorldOnceForEachChange) {
     EXPECT_EQ(changed, (std::vector<bool>{false, true, false, true, false, true}));
     EXPECT_EQ(watch.told, (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(loop.Paused());
+}
+
+// A watched best run keeps to its record only on the frames it was played on, whatever the
+// clock says; the quit puts the player's own store back before it saves.
+TEST_F(AppLoopTest, AWatchedRunPlaysOnItsRecordsFramesAndTheQuitEndsIt) {
+    const struct {
+        const char* name;
+        double recorded;  ///< the record's frame delta, 0 for the real clock
+        double played;    ///< the world's delta while it is watched
+    } cases[] = {
+        {"played on a fixed delta", 0.02, 0.02},
+        {"played on the real clock", 0, 1.0 / 60.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppLoop& loop = Open({});
+        engine::Preferences* own = &engine::Prefs();
+        RunRecord record;
+        record.frameDelta = c.recorded;
+        watching::Begin(loop.Game(), record, scene::kMenu);
+        EXPECT_NE(&engine::Prefs(), own) << "the watched run has a store of its own";
+        loop.RestartClock(10);
+        for (double now : {10.05, 10.06, 10.11}) {
+            loop.RunFrame(now);
+            EXPECT_NEAR(loop.Engine().world.Time().unscaledDelta, c.played, 1e-6);
+        }
+        EXPECT_TRUE(loop.Finish());
+        EXPECT_EQ(loop.Game().watching, nullptr);
+        EXPECT_EQ(&engine::Prefs(), own);
+        loop.RunFrame(10.15);
+        EXPECT_NEAR(loop.Engine().world.Time().unscaledDelta, 0.04, 1e-6) << "the clock again";
+        loop_.reset();
+        engine::ClosePlayerData();
+    }
 }
 
 // --frames ends the run after exactly that many frames, and --screenshot is the last of them.

@@ -23,6 +23,8 @@ RunRecord Sample() {
     r.firstPlanStored = true;
     r.plans = {{3, R"({"directions":[0,1]})"}, {4, "{}"}};
     r.tapSteps = {12, 40, 40, 97};
+    r.tracks = {{.level = 3, .poses = {{0, 0, 125, -40}, {0, 0, -30, 130}}},
+                {.level = 4, .poses = {{-5, 10, 90, 90}}}};
     r.result = {
         .level = 4, .score = 77, .distance = 460, .crystals = 141, .taps = 4, .perfectTaps = 1};
     return r;
@@ -44,6 +46,17 @@ TEST(RunRecord, ReadsBackExactlyWhatWasWritten) {
     ASSERT_TRUE(back) << why;
     EXPECT_EQ(*back, r);
     EXPECT_EQ(RunRecordToJson(*back), RunRecordToJson(r));
+}
+
+TEST(RunRecord, ARecordWithoutTracksFromBeforeTheGhostIsReadWithNone) {
+    RunRecord r = Sample();
+    r.tracks.clear();
+    const std::string text = RunRecordToJson(r);
+    EXPECT_EQ(text.find("tracks"), std::string::npos);
+    std::string why;
+    const auto back = RunRecordFromJson(text, &why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(*back, r);
 }
 
 TEST(RunRecord, RefusesWhatCannotBeTrusted) {
@@ -75,6 +88,15 @@ TEST(RunRecord, RefusesWhatCannotBeTrusted) {
         {"stored flag as number", Edited(R"("firstPlanStored":true)", R"("firstPlanStored":1)"),
          "\"firstPlanStored\""},
         {"enormous", whole + std::string(RunRecord::kMaxBytes, ' '), "larger"},
+        {"tracks not a list", Edited(R"("tracks":[)", R"("tracks":7,"x":[)"), "not a list"},
+        {"a track's poses not whole", Edited("[0,0,125,-40,", "[0,0,125,"), "pairs of points"},
+        {"a track's point as text", Edited("[0,0,125,-40,", R"([0,0,"125",-40,)"), "out of range"},
+        {"a track's point beyond any screen", Edited("[0,0,125,-40,", "[0,0,125,-4000000000,"),
+         "out of range"},
+        {"a track's point past any whole number",
+         Edited("[0,0,125,-40,", "[0,0,18446744073709551615,-40,"), "out of range"},
+        {"a track of level 0", Edited(R"({"level":3,"poses")", R"({"level":0,"poses")"),
+         "\"level\""},
     };
     for (const Case& c : cases) {
         std::string why;

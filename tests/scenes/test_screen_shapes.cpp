@@ -16,16 +16,20 @@
 #include "bot/autoplay.h"
 #include "content/art.h"
 #include "game/initialization.h"
+#include "game/run_records.h"
 #include "game/twirlix_game.h"
+#include "game/watching.h"
 #include "model/rod_paint_set.h"
 #include "platform/camera.h"
 #include "platform/draw_system.h"
+#include "platform/files.h"
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/player_data.h"
 #include "platform/random.h"
 #include "platform/rewarded_video.h"
+#include "platform/save_writer.h"
 #include "platform/share_sheet.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
@@ -226,13 +230,21 @@ TEST_P(ScreenShapes, MenuKeepsItsStandingButtonsAndTileApart) {
     TwirlixGame::SetTravelled(123456);
     TwirlixGame::SetCrystals(12345);
     TwirlixGame::SetFreeSetsAvailable(1);
+    // A best run kept, so the menu offers to watch it.
+    RunRecord best;
+    best.build = TwirlixGame::Build;
+    best.random = {1, 2, 3, 4};
+    best.plans.push_back({.level = 1, .plan = "{}"});
+    best.result.level = 1;
+    ASSERT_TRUE(WriteFileAtomic(run_records::PathOf(run_records::kBestRun), RunRecordToJson(best)));
     world().LoadSceneNow(1);
     Step(60, kFrame);
     Shoot("menu");
-    std::vector<Element> elements = Elements(
-        "Canvas", {"Logo", "SoundButton", "MusicButton", "Wallet", "BestLabel", "HighscoreText",
-                   "TravelledLabel", "TravelledText", "PlayButton", "ShopButton"});
-    ASSERT_EQ(elements.size(), 10u);
+    std::vector<Element> elements =
+        Elements("Canvas", {"Logo", "SoundButton", "MusicButton", "Wallet", "BestLabel",
+                            "HighscoreText", "TravelledLabel", "TravelledText", "PlayButton",
+                            "ShopButton", "WatchBestButton"});
+    ASSERT_EQ(elements.size(), 11u);
     // The tile in the world, with the rod's whole swing around its pinned ball.
     const Camera* cam = Camera::Main();
     Object* tile = world().Find("LevelTile");
@@ -307,11 +319,39 @@ TEST_P(ScreenShapes, GameOverKeepsItsTextsAndButtonsApart) {
     ASSERT_EQ(TwirlixGame::GameState(), 1);
     Step(120, kFrame);  // the backdrop faded in, the score caught up
     Shoot("gameover");
-    std::vector<Element> elements =
-        Elements("HUD", {"score", "level", "distance", "crystal icon", "crystals", "highscore",
-                         "collected", "watch video", "restart", "shop", "home", "share clip"});
-    EXPECT_EQ(elements.size(), 12u);
+    // The run just ended is kept as the best, which the card offers to watch.
+    std::vector<Element> elements = Elements(
+        "HUD", {"score", "level", "distance", "crystal icon", "crystals", "highscore", "collected",
+                "watch video", "restart", "shop", "home", "share clip", "watch best"});
+    EXPECT_EQ(elements.size(), 13u);
     ExpectInsideAndApart("game over", elements);
+}
+
+TEST_P(ScreenShapes, AWatchedRunKeepsSkipAndItsCaptionClearOfTheCounters) {
+    Random::Seed(3);
+    TwirlixGame::LoadData();
+    world().LoadSceneNow(2);
+    Autoplay player(8);
+    for (int frame = 0; frame < 3000 && TwirlixGame::GameState() == 0; ++frame) {
+        player.Tick(eng().ui);
+        Step(1, kFrame);
+    }
+    ASSERT_EQ(TwirlixGame::GameState(), 1);
+    ASSERT_TRUE(Saves().Finish());
+    std::optional<RunRecord> best = watching::PlayableBestRun();
+    ASSERT_TRUE(best);
+    world().LoadSceneNow(2, watching::WatchRequest{.record = *best, .returnTo = 1});
+    Step(60, kFrame);
+    ASSERT_NE(game().watching, nullptr);
+    Shoot("watching");
+    std::vector<Element> elements = HudCounters();
+    std::vector<Element> watch = Elements("Watch", {"skip", "watching plate", "watching"});
+    ASSERT_EQ(watch.size(), 3u);
+    for (Element& e : watch) {
+        if (e.name != "skip") e.group = 1;  // the caption on its plate
+        elements.push_back(e);
+    }
+    ExpectInsideAndApart("watching", elements);
 }
 
 TEST_P(ScreenShapes, PausePanelFitsWithItsButtonsApart) {

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "model/progress.h"
 #include "platform/event.h"

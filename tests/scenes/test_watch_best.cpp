@@ -245,7 +245,7 @@ TEST_F(WatchBest, TheButtonIsHiddenWithoutABestRunThisBuildCanPlay) {
     const std::string path = run_records::PathOf(run_records::kBestRun);
     const std::optional<std::string> kept = ReadWholeFile(path);
     ASSERT_TRUE(kept);
-    const std::string good = *kept;
+    const std::string& good = *kept;
     nlohmann::json other = nlohmann::json::parse(good);
     other["build"] = TwirlixGame::Build - 1;
     struct Case {

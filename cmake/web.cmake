@@ -78,9 +78,16 @@ function(twirlix_web_app)
   # Each scale of the pictures is a file package of its own, which the page fetches only for
   # a screen that shows that scale (the 2x atlases are half of all the data, and phones never
   # use them); the packager writes the script that loads it into the page's file system.
+  # The phones' 1x atlases are stored plain (tools/web_png.mjs): smaller through brotli, and
+  # read without a frame's work on a slow phone; plain, the 2x ones would hold 60 MB in the
+  # page, so they stay deflated.
   set(app "${CMAKE_BINARY_DIR}/app")
   set(packages)
   foreach(scale 1 2)
+    set(plain)
+    if(scale EQUAL 1)
+      set(plain --plain)
+    endif()
     set(folder "${CMAKE_BINARY_DIR}/pictures-${scale}x")
     set(files)
     foreach(name ${TWIRLIX_PICTURE_PAGES})
@@ -89,11 +96,12 @@ function(twirlix_web_app)
     add_custom_command(OUTPUT "${app}/pictures-${scale}x.data" "${app}/pictures-${scale}x.js"
       COMMAND "${CMAKE_COMMAND}" -E rm -rf "${folder}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}" "${app}"
-      COMMAND "${TWIRLIX_PYTHON}" "${CMAKE_SOURCE_DIR}/tools/web_png.py" "${folder}" ${files}
+      COMMAND "${TWIRLIX_NODE}" "${CMAKE_SOURCE_DIR}/tools/web_png.mjs" ${plain} "${folder}"
+              ${files}
       COMMAND "${TWIRLIX_PYTHON}" "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py"
               "${app}/pictures-${scale}x.data" --preload "${folder}@/app-data/Pictures"
               "--js-output=${app}/pictures-${scale}x.js"
-      DEPENDS ${files} "${CMAKE_SOURCE_DIR}/tools/web_png.py"
+      DEPENDS ${files} "${CMAKE_SOURCE_DIR}/tools/web_png.mjs"
       COMMENT "Packing the pictures at ${scale}x")
     list(APPEND packages "${app}/pictures-${scale}x.data" "${app}/pictures-${scale}x.js")
   endforeach()

@@ -36,11 +36,13 @@ set_source_files_properties(src/platform/backend/web/stb_implementation.cpp PROP
   COMPILE_OPTIONS "-w")
 
 # -Os: the phone downloads the compiled game before its first frame, and -Os makes it a tenth
-# smaller than -O2 at no cost to the frame time measured (docs/performance.md). The link at
-# -Oz runs the optimiser over the JavaScript too (it needs node's acorn, see install-deps.sh).
+# smaller than -O2 at no cost to the frame time measured (docs/performance.md). The link runs
+# the optimiser over the JavaScript too (it needs node's acorn, see install-deps.sh). Not -Oz
+# there: it links emscripten's C library built for size, whose memcpy and memset go a byte at a
+# time, and copying an atlas then took most of a frame on a slow phone.
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
-set(TWIRLIX_WEB_LINK_OPT -Oz)
+set(TWIRLIX_WEB_LINK_OPT -Os)
 # Debian's Python, which has the Debian packages the build uses (fonttools); another python3
 # first on the PATH (a pyenv one) may not.
 find_program(TWIRLIX_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)

@@ -43,6 +43,11 @@ set_source_files_properties(src/platform/backend/web/stb_implementation.cpp PROP
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 set(TWIRLIX_WEB_LINK_OPT -Os)
+# For bench/web_trace.mjs: the wasm keeps its functions' names, so that a profile names them.
+option(TWIRLIX_WEB_FUNCTION_NAMES "Keep the function names in the browser build's wasm" OFF)
+if(TWIRLIX_WEB_FUNCTION_NAMES)
+  list(APPEND TWIRLIX_WEB_LINK_OPT --profiling-funcs)
+endif()
 # Debian's Python, which has the Debian packages the build uses (fonttools); another python3
 # first on the PATH (a pyenv one) may not.
 find_program(TWIRLIX_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)

@@ -8,7 +8,10 @@
 // gzip and brotli send them. Each visit starts from an empty profile; medians of RUNS visits.
 //
 //   ./scripts/web.sh --build-only && (cd tests/web && npm ci)
-//   node bench/web_first_visit.mjs [runs]        (default 5)
+//   node bench/web_first_visit.mjs [runs] [FOLDER...]        (default 5 runs)
+//
+// Each FOLDER is a copy of build-web/page from another build: its visits take turns with the
+// game's and the minimal page's, and its figures are printed beside theirs.
 import { readdirSync, statSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -95,13 +98,17 @@ const browser = await chromium.launch({
 });
 const phoneLine = { bitsPerSecond: 10e6, latencyMs: 40 };
 const slowLine = { bitsPerSecond: 1.6e6, latencyMs: 150 };
+const others = process.argv.slice(3).map((folder) => resolve(folder));
+others.forEach((folder) => { pages[folder] = { ...pages.game, folder }; });
 const figures = { game: {}, minimal: {} };
+others.forEach((folder) => { figures[folder] = {}; });
 try {
   for (const [name, network] of [['local', null], ['phone', phoneLine]]) {
-    for (const which of ['game', 'minimal']) figures[which][name] = [];
-    // Taken in turn, so that the machine's load falls on both alike.
+    for (const which of Object.keys(figures)) figures[which][name] = [];
+    // Taken in turn, so that the machine's load falls on all alike.
     for (let i = 0; i < runs; ++i) {
-      for (const which of ['game', 'minimal']) figures[which][name].push(await visit(browser, which, network));
+      for (const which of ['game', 'minimal', ...others])
+        figures[which][name].push(await visit(browser, which, network));
     }
   }
   figures.game.slow = [await visit(browser, 'game', slowLine)];
@@ -138,3 +145,12 @@ console.log(`| first visit over 1.6 Mbit/s and 150 ms: first frame / menu / play
 console.log(`(game: menu ${pick(figures.game.local, 'menu').toFixed(0)} ms and offline-ready ` +
             `${pick(figures.game.local, 'offline').toFixed(0)} ms after navigation on localhost; ` +
             `hashed names ${HASHED_NAME})`);
+for (const folder of others) {
+  const files = sizes(folder, /^pictures-2x\./);
+  console.log(`${folder}: bytes on the wire until ready ${MB(pick(figures[folder].local, 'bytes'))} MB; ` +
+              `files ${MB(files.raw)} / ${MB(files.gzip)} / ${MB(files.br)} MB; first frame ` +
+              `${pick(figures[folder].local, 'firstFrame').toFixed(0)} ms on localhost ` +
+              `(${(pick(figures[folder].local, 'firstFrame') / pick(figures.minimal.local, 'firstFrame')).toFixed(2)}x), ` +
+              `${pick(figures[folder].phone, 'firstFrame').toFixed(0)} ms over 10 Mbit/s ` +
+              `(${(pick(figures[folder].phone, 'firstFrame') / pick(figures.minimal.phone, 'firstFrame')).toFixed(2)}x)`);
+}

@@ -8,7 +8,11 @@
 // seed at 1/60 s of game time per frame, from start-up through the menu into runs.
 //
 //   ./scripts/web.sh --build-only && (cd tests/web && npm ci)
-//   node bench/web_frames.mjs [frames]        (default 1800, half a minute)
+//   node bench/web_frames.mjs [frames] [FOLDER...]   (default 1800 frames, half a minute)
+//
+// Each FOLDER is a copy of build-web/page from another build (default: build-web/page alone):
+// their WebGL runs take turns with the minimal page's in the one browser, so that two builds
+// are compared under the same load of the machine.
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -18,6 +22,8 @@ import { serve } from '../scripts/serve-web.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const frames = Number(process.argv[2]) || 1800;
+const folders = process.argv.slice(3).map((f) => resolve(f));
+if (folders.length === 0) folders.push(join(root, 'build-web/page'));
 const PHONE = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true,
                 hasTouch: true };
 
@@ -48,8 +54,8 @@ function timeFrames() {
   request(tick);
 }
 
-async function run(browser, which, query, throttle) {
-  const folder = join(root, which === 'game' ? 'build-web/page' : 'build-web/minimal');
+async function run(browser, which, query, throttle, gameFolder = folders[0]) {
+  const folder = which === 'game' ? gameFolder : join(root, 'build-web/minimal');
   const server = await serve(folder);
   const context = await browser.newContext(PHONE);
   try {
@@ -87,9 +93,14 @@ const browser = await chromium.launch({
 });
 const game = `?autoplay&autoplay-again&autoplay-miss=25&seed=3&fixed-delta=0.0166667&frames=${frames}`;
 const results = {};
+const others = [];
 try {
   results.webgl = await run(browser, 'game', game, 4);
   results.minimalWebgl = await run(browser, 'minimal', '', 4);
+  for (const folder of folders.slice(1)) {
+    others.push([folder, await run(browser, 'game', game, 4, folder)]);
+    others.push(['the minimal page again', await run(browser, 'minimal', '', 4)]);
+  }
   results.software = await run(browser, 'game', game + '&software', 1);
   results.minimalSoftware = await run(browser, 'minimal', '', 1);
 } finally {
@@ -102,6 +113,7 @@ console.log('| run | p50 | p95 | worst | frames over 16.7 ms | first frame | fra
 console.log('|---|---|---|---|---|---|---|');
 for (const [name, r] of [['game, WebGL, 4x CPU throttling', results.webgl],
                          ['minimal SDL2 page, WebGL, 4x CPU throttling', results.minimalWebgl],
+                         ...others.map(([folder, r]) => [`${folder}, WebGL, 4x`, r]),
                          ['game, software fallback, 1x', results.software],
                          ['minimal SDL2 page, WebGL, 1x', results.minimalSoftware]]) {
   console.log(`| ${name} | ${f(r.p50)} | ${f(r.p95)} | ${f(r.worst)} | ${r.over} of ${r.frames} | ` +

@@ -36,11 +36,18 @@ set_source_files_properties(src/platform/backend/web/stb_implementation.cpp PROP
   COMPILE_OPTIONS "-w")
 
 # -Os: the phone downloads the compiled game before its first frame, and -Os makes it a tenth
-# smaller than -O2 at no cost to the frame time measured (docs/performance.md). The link at
-# -Oz runs the optimiser over the JavaScript too (it needs node's acorn, see install-deps.sh).
+# smaller than -O2 at no cost to the frame time measured (docs/performance.md). The link runs
+# the optimiser over the JavaScript too (it needs node's acorn, see install-deps.sh). Not -Oz
+# there: it links emscripten's C library built for size, whose memcpy and memset go a byte at a
+# time, and copying an atlas then took most of a frame on a slow phone.
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
-set(TWIRLIX_WEB_LINK_OPT -Oz)
+set(TWIRLIX_WEB_LINK_OPT -Os)
+# For bench/web_trace.mjs: the wasm keeps its functions' names, so that a profile names them.
+option(TWIRLIX_WEB_FUNCTION_NAMES "Keep the function names in the browser build's wasm" OFF)
+if(TWIRLIX_WEB_FUNCTION_NAMES)
+  list(APPEND TWIRLIX_WEB_LINK_OPT --profiling-funcs)
+endif()
 # Debian's Python, which has the Debian packages the build uses (fonttools); another python3
 # first on the PATH (a pyenv one) may not.
 find_program(TWIRLIX_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -78,9 +85,16 @@ function(twirlix_web_app)
   # Each scale of the pictures is a file package of its own, which the page fetches only for
   # a screen that shows that scale (the 2x atlases are half of all the data, and phones never
   # use them); the packager writes the script that loads it into the page's file system.
+  # The phones' 1x atlases are stored plain (tools/web_png.mjs): smaller through brotli, and
+  # read without a frame's work on a slow phone; plain, the 2x ones would hold 60 MB in the
+  # page, so they stay deflated.
   set(app "${CMAKE_BINARY_DIR}/app")
   set(packages)
   foreach(scale 1 2)
+    set(plain)
+    if(scale EQUAL 1)
+      set(plain --plain)
+    endif()
     set(folder "${CMAKE_BINARY_DIR}/pictures-${scale}x")
     set(files)
     foreach(name ${TWIRLIX_PICTURE_PAGES})
@@ -89,11 +103,12 @@ function(twirlix_web_app)
     add_custom_command(OUTPUT "${app}/pictures-${scale}x.data" "${app}/pictures-${scale}x.js"
       COMMAND "${CMAKE_COMMAND}" -E rm -rf "${folder}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}" "${app}"
-      COMMAND "${TWIRLIX_PYTHON}" "${CMAKE_SOURCE_DIR}/tools/web_png.py" "${folder}" ${files}
+      COMMAND "${TWIRLIX_NODE}" "${CMAKE_SOURCE_DIR}/tools/web_png.mjs" ${plain} "${folder}"
+              ${files}
       COMMAND "${TWIRLIX_PYTHON}" "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py"
               "${app}/pictures-${scale}x.data" --preload "${folder}@/app-data/Pictures"
               "--js-output=${app}/pictures-${scale}x.js"
-      DEPENDS ${files} "${CMAKE_SOURCE_DIR}/tools/web_png.py"
+      DEPENDS ${files} "${CMAKE_SOURCE_DIR}/tools/web_png.mjs"
       COMMENT "Packing the pictures at ${scale}x")
     list(APPEND packages "${app}/pictures-${scale}x.data" "${app}/pictures-${scale}x.js")
   endforeach()

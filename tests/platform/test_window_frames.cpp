@@ -78,11 +78,11 @@ void DrawFrame(RenderDevice& device, Pictures& pictures, int k) {
     const std::array<int, 6> indices{0, 1, 2, 0, 2, 3};
     device.DrawTriangles(k % 2 ? &pictures.tile : nullptr, quad.data(), 4, indices.data(), 6);
     // Corners that stay put while their colours and texture coordinates change.
-    const float c = 0.1f * static_cast<float>(k % 4);
+    const float shade = 0.1f * static_cast<float>(k % 4);
     const std::array<DrawVertex, 3> fan{{
-        {{200, 560}, Color(c, 1 - c, 0.5f, 1), {0, c}},
+        {{200, 560}, Color(shade, 1 - shade, 0.5f, 1), {0, shade}},
         {{340, 600}, Color(1, 1, 1, 1), {1, 0}},
-        {{210, 630}, Color(0.2f, 0.2f, 1, 1 - c), {0.5f, 1}},
+        {{210, 630}, Color(0.2f, 0.2f, 1, 1 - shade), {0.5f, 1}},
     }};
     device.DrawTriangles(&pictures.tile, fan.data(), 3, nullptr, 0);
     device.SetClipRect(std::array<int, 4>{20 + 5 * k, 420, 100, 90});

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -119,14 +120,7 @@ class SdlRenderDevice final : public RenderDevice {
     ~SdlRenderDevice() override {
         DropTextures();
         if (frameTexture_) SDL_DestroyTexture(frameTexture_);
-        if (composing_ && std::getenv("TWIRLIX_TRACE_FRAMES") && composition_.frames > 0 &&
-            width_ > 0 && height_ > 0)
-            Diagnostic("window frames: " + std::to_string(composition_.frames) + ", drawn whole " +
-                       std::to_string(composition_.whole) + ", pixels drawn " +
-                       std::to_string(static_cast<int>(std::lround(
-                           100.0 * static_cast<double>(composition_.pixels) /
-                           (static_cast<double>(composition_.frames) * width_ * height_)))) +
-                       " % of the frames' pixels");
+        if (composing_ && std::getenv("TWIRLIX_TRACE_FRAMES")) TraceFrames();
         SDL_DestroyRenderer(renderer_);
         if (surface_ && !window_) SDL_FreeSurface(surface_);
         if (window_) {
@@ -400,6 +394,7 @@ class SdlRenderDevice final : public RenderDevice {
                 }
                 SDL_RenderPresent(renderer_);
             }
+            CountInterval();
             for (SDL_Texture* texture : retired_) SDL_DestroyTexture(texture);
             retired_.clear();
         } else {
@@ -1062,6 +1057,36 @@ class SdlRenderDevice final : public RenderDevice {
         return composedChanged_;
     }
 
+    // One line at the end for measuring a window: the share of the pixels drawn, and the time
+    // from one shown frame to the next (past a 60 Hz refresh, and past one and a half).
+    void TraceFrames() const {
+        if (composition_.frames == 0 || width_ <= 0 || height_ <= 0) return;
+        const double share = 100.0 * static_cast<double>(composition_.pixels) /
+                             (static_cast<double>(composition_.frames) * width_ * height_);
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "window frames: %llu, drawn whole %llu, pixels drawn %.1f %% of the frames' "
+                      "pixels; between frames shown: %llu over 16.7 ms, %llu over 25 ms, "
+                      "longest %.1f ms",
+                      static_cast<unsigned long long>(composition_.frames),
+                      static_cast<unsigned long long>(composition_.whole), share,
+                      static_cast<unsigned long long>(intervals_.over16),
+                      static_cast<unsigned long long>(intervals_.over25),
+                      intervals_.longest * 1000.0);
+        Diagnostic(line);
+    }
+
+    void CountInterval() {
+        const double now = Seconds();
+        if (intervals_.last > 0) {
+            const double gap = now - intervals_.last;
+            intervals_.over16 += gap > 0.0167 ? 1 : 0;
+            intervals_.over25 += gap > 0.025 ? 1 : 0;
+            intervals_.longest = std::max(intervals_.longest, gap);
+        }
+        intervals_.last = now;
+    }
+
     // A texture that this frame's held draws may still show goes once the frame is shown.
     void RetireTexture(SDL_Texture* texture) {
         if (composing_)
@@ -1110,6 +1135,10 @@ class SdlRenderDevice final : public RenderDevice {
     std::vector<SDL_Texture*> retired_;
     std::uint64_t textureSerial_ = 0;
     FramesDrawn composition_;
+    struct Intervals {
+        double last = 0, longest = 0;
+        std::uint64_t over16 = 0, over25 = 0;
+    } intervals_;
     SdlInput input_;
     bool badImageReported_ = false, badIndexReported_ = false, badPositionReported_ = false;
 };

@@ -56,8 +56,10 @@ struct Pictures {
 // Frame k of the sequence.
 void DrawFrame(RenderDevice& device, Pictures& pictures, int k) {
     device.BeginFrame(Color(0.1f, 0.15f, 0.2f, 1));
-    device.DrawImage(pictures.backdrop, {kWidth / 2.0f, kHeight / 2.0f}, {kWidth, kHeight}, 0,
-                     Color(1, 1, 1, 1));
+    // The backdrop moves for two frames: the whole screen changes, and then changes back.
+    const float shift = k == 8 || k == 9 ? 3.0f * static_cast<float>(k) : 0.0f;
+    device.DrawImage(pictures.backdrop, {kWidth / 2.0f + shift, kHeight / 2.0f}, {kWidth, kHeight},
+                     0, Color(1, 1, 1, 1));
     for (int i = 0; i < 6; ++i) {
         // One tile changes its tint part way; another is drawn only every third frame, so the
         // draws after it shift in the list.
@@ -174,7 +176,7 @@ TEST_F(WindowFrames, DrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
     Pictures a, b;
     Shot first;
     bool moved = false;
-    constexpr int kFrames = 12;
+    constexpr int kFrames = 16;
     for (int k = 0; k < kFrames; ++k) {
         DrawFrame(*changes, a, k);
         const Shot got = Capture(*changes, folder_ + "/changes.png");
@@ -193,14 +195,14 @@ TEST_F(WindowFrames, DrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
     EXPECT_EQ(FirstDifference(again, Capture(*whole, folder_ + "/whole.png")), "");
     EXPECT_EQ(changes->Drawn().pixels, before.pixels);
 
-    // Only the first frame of the sequence was drawn whole, and far fewer pixels than whole
-    // frames were drawn; the window drawing whole drew every one.
+    // Most frames drew only what changed; the window drawing whole drew every one.
     const RenderDevice::FramesDrawn drawn = changes->Drawn();
     const std::uint64_t screen = static_cast<std::uint64_t>(changes->Width()) *
                                  static_cast<std::uint64_t>(changes->Height());
     EXPECT_EQ(drawn.frames, kFrames + 1u);
-    EXPECT_EQ(drawn.whole, 1u);
-    EXPECT_LT(drawn.pixels, screen * kFrames / 2);
+    EXPECT_LT(drawn.whole * 2, drawn.frames);
+    // The frames not drawn whole drew under half the screen each, on average.
+    EXPECT_LT(drawn.pixels - drawn.whole * screen, (drawn.frames - drawn.whole) * screen / 2);
     EXPECT_EQ(whole->Drawn().whole, kFrames + 1u);
 }
 

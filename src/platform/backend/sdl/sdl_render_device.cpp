@@ -386,7 +386,7 @@ class SdlRenderDevice final : public RenderDevice {
         queue_.Run();
         if (composing_) {
             if (Compose()) {
-                if (frameTexture_) {
+                if (!drewStraight_) {
                     SDL_SetRenderTarget(renderer_, nullptr);
                     FillWholeWindow();
                     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -439,12 +439,18 @@ class SdlRenderDevice final : public RenderDevice {
         f = std::max(1, std::min({f, kMaxSide / w, kMaxSide / h}));
         pixels_.resize(static_cast<size_t>(w) * h * 4);
         queue_.Run();
-        if (composing_) {
-            // What the frame's list draws, into the kept frame that is read back; a frame with
-            // nothing new has the last one's pixels there.
-            Compose();
-            SDL_RenderSetClipRect(renderer_, nullptr);
+        if (composing_ && !Compose()) {
+            // Nothing changed: the last frame's pixels are in the kept frame, unless that frame
+            // went straight to the window, whose back buffer holds nothing once shown.
+            if (frameStale_) {
+                wholeNext_ = true;
+                composed_ = false;
+                Compose();
+            } else {
+                SDL_SetRenderTarget(renderer_, frameTexture_);
+            }
         }
+        if (composing_) SDL_RenderSetClipRect(renderer_, nullptr);
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels_.data(),
                                  w * 4) != 0) {
             Diagnostic(std::string("cannot read back the frame: ") + SDL_GetError());
@@ -480,7 +486,7 @@ class SdlRenderDevice final : public RenderDevice {
                 continue;
             }
             if (e.type == SDL_RENDER_TARGETS_RESET) {
-                wholeNext_ = true;  // the kept frame's pixels are gone
+                frameStale_ = true;  // the kept frame's pixels are gone
                 continue;
             }
             if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(window_) &&
@@ -969,7 +975,7 @@ class SdlRenderDevice final : public RenderDevice {
             return;
         if (frameTexture_) SDL_DestroyTexture(frameTexture_);
         frameTexture_ = nullptr;
-        wholeNext_ = true;
+        frameStale_ = true;
         if (!keepFrame_ || !SDL_RenderTargetSupported(renderer_) || width_ <= 0 || height_ <= 0)
             return;
         frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -995,8 +1001,11 @@ class SdlRenderDevice final : public RenderDevice {
             SDL_RenderSetViewport(renderer_, nullptr);
     }
 
-    // Draws the frame's list into the kept frame where it differs from the last frame (all of
-    // it when nothing is kept); false when not a pixel changed. Once a frame.
+    // Draws the frame's list where it differs from the last frame. A frame that changed little
+    // is drawn there into the kept frame, which is then copied to the window whole; one that
+    // changed much (or must be drawn whole) goes straight to the window, as the copy costs a
+    // software GL about what drawing the whole frame does. False when not a pixel changed.
+    // Once a frame.
     bool Compose() {
         if (composed_) return composedChanged_;
         composed_ = true;
@@ -1010,19 +1019,27 @@ class SdlRenderDevice final : public RenderDevice {
             rects = Damage();
             long long changed = 0;
             for (const SDL_Rect& r : rects) changed += Area(r);
-            // Past this share the clipped passes over the list cost more than they save.
             whole = static_cast<double>(changed) > kWholeShare * static_cast<double>(Area(screen));
         }
-        if (whole) rects.assign(1, screen);
-        if (rects.empty()) {
+        if (!whole && rects.empty()) {
             composedChanged_ = false;
+            drewStraight_ = false;
             ++composition_.frames;
             return false;  // the lists are the same; the last one stays the one to compare with
         }
-        if (frameTexture_) {
-            SDL_SetRenderTarget(renderer_, frameTexture_);
-        } else {
+        drewStraight_ = whole;
+        if (!whole && frameStale_) {
+            rects.assign(1, screen);  // the kept frame missed the frames drawn straight
+            whole = true;
+        }
+        if (whole) rects.assign(1, screen);
+        if (drewStraight_) {
+            SDL_SetRenderTarget(renderer_, nullptr);
             FillWholeWindow();
+            frameStale_ = true;
+        } else {
+            SDL_SetRenderTarget(renderer_, frameTexture_);
+            frameStale_ = false;
         }
         for (const SDL_Rect& r : rects) {
             SDL_RenderSetClipRect(renderer_, &r);
@@ -1043,8 +1060,8 @@ class SdlRenderDevice final : public RenderDevice {
         composition_.frames += 1;
         composition_.pixels += static_cast<std::uint64_t>(drawn);
         composition_.whole += whole ? 1 : 0;
-        wholeNext_ = !frameTexture_;
-        composedChanged_ = !rects.empty();
+        wholeNext_ = false;
+        composedChanged_ = true;
         lastClear_ = clear_;
         std::swap(lastDraws_, draws_);
         std::swap(lastVertices_, heldVertices_);
@@ -1126,7 +1143,9 @@ class SdlRenderDevice final : public RenderDevice {
     bool keepFrame_ = true;  // false once the kept frame cannot be had
     bool alwaysWhole_ = false;
     SDL_Texture* frameTexture_ = nullptr;
-    bool wholeNext_ = true;
+    bool wholeNext_ = true;  // the window's pixels, or the last frame's list, are not to be trusted
+    bool frameStale_ = true;  // the kept frame does not hold the last frame
+    bool drewStraight_ = false;
     bool composed_ = false, composedChanged_ = false;
     SDL_Color clear_{0, 0, 0, 255}, lastClear_{0, 0, 0, 255};
     std::vector<HeldDraw> draws_, lastDraws_;

@@ -1,12 +1,15 @@
-// A window keeps its frame and draws again only where the frame's draws changed from the last
-// frame's. Read back after every frame of a sequence that moves, turns, recolours, clips, adds
-// and drops draws in the middle of the list and changes a picture's pixels, it must show what a
-// window drawing every frame whole shows. Needs a real (virtual) display: skipped without Xvfb.
+// A window drawn through GL keeps its frame and draws again only where the frame's draws
+// changed from the last frame's. Read back after every frame of a sequence that moves, turns,
+// recolours, clips, adds and drops draws in the middle of the list and changes a picture's
+// pixels, it must show what a window drawing every frame whole shows. Where the GL draws on the
+// CPU (as under Xvfb) a window is drawn by the engine's own rasteriser instead, the same pixels
+// as an offscreen screen. Needs a real (virtual) display: skipped without Xvfb.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stb_image.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -17,9 +20,11 @@
 
 #include "platform/render_device.h"
 #include "support/headless_test.h"
+#include "support/log_capture.h"
 #include "support/processes.h"
 
 using namespace engine;
+using testing_support::LogCapture;
 
 namespace {
 
@@ -150,16 +155,22 @@ class WindowFrames : public ::testing::Test {
         xvfb_.Stop(SIGTERM, 2);
         if (!folder_.empty()) testing_support::RemoveFolder(folder_);
     }
-    std::unique_ptr<RenderDevice> Window(bool whole) {
+    // gl: through SDL's GL renderer even where that GL draws on the CPU.
+    std::unique_ptr<RenderDevice> Window(bool whole, bool gl = true) {
         if (whole)
             setenv("TWIRLIX_WHOLE_FRAMES", "1", 1);
         else
             unsetenv("TWIRLIX_WHOLE_FRAMES");
+        if (gl)
+            setenv("TWIRLIX_WINDOW_GL", "1", 1);
+        else
+            unsetenv("TWIRLIX_WINDOW_GL");
         std::string error;
         std::unique_ptr<RenderDevice> device = RenderDevice::CreateWindow(
             WindowOptions{.title = "frames", .width = kWidth, .height = kHeight, .vsync = false},
             &error);
         unsetenv("TWIRLIX_WHOLE_FRAMES");
+        unsetenv("TWIRLIX_WINDOW_GL");
         EXPECT_TRUE(device) << error;
         return device;
     }
@@ -204,6 +215,27 @@ TEST_F(WindowFrames, DrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
     // The frames not drawn whole drew under half the screen each, on average.
     EXPECT_LT(drawn.pixels - drawn.whole * screen, (drawn.frames - drawn.whole) * screen / 2);
     EXPECT_EQ(whole->Drawn().whole, kFrames + 1u);
+}
+
+TEST_F(WindowFrames, AWindowOnAGlThatDrawsOnTheCpuShowsWhatAnOffscreenScreenShows) {
+    LogCapture log;
+    std::unique_ptr<RenderDevice> window = Window(false, false);
+    ASSERT_TRUE(window);
+    const bool software = std::any_of(
+        log.diagnostics.begin(), log.diagnostics.end(),
+        [](const std::string& line) { return line.find("draws on the CPU") != std::string::npos; });
+    if (!software) GTEST_SKIP() << "this display's GL draws on a GPU";
+    std::unique_ptr<RenderDevice> offscreen =
+        RenderDevice::CreateOffscreen(window->Width(), window->Height());
+    ASSERT_TRUE(offscreen);
+    Pictures a, b;
+    for (int k = 0; k < 3; ++k) {
+        DrawFrame(*window, a, k);
+        const Shot got = Capture(*window, folder_ + "/window.png");
+        DrawFrame(*offscreen, b, k);
+        const Shot want = Capture(*offscreen, folder_ + "/offscreen.png");
+        ASSERT_EQ(FirstDifference(got, want), "") << "frame " << k;
+    }
 }
 
 }  // namespace

@@ -1162,6 +1162,24 @@ class SdlRenderDevice final : public RenderDevice {
     bool badImageReported_ = false, badIndexReported_ = false, badPositionReported_ = false;
 };
 
+// The name of the GL the renderer draws with when that GL draws on the CPU (Mesa's llvmpipe
+// and the like, what a machine without a GPU driver gets); empty for anything else.
+std::string SoftwareGlOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return "";
+    const std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+        if (gl.find(cpu) != std::string::npos) return gl;
+    return "";
+}
+
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
@@ -1219,13 +1237,27 @@ std::unique_ptr<RenderDevice> CreateSdlWindowDevice(const WindowOptions& options
         renderer = nullptr;
         SDL_SetError("only a software renderer");
     }
+    std::string softwareGl;
+    if (renderer && !std::getenv("TWIRLIX_WINDOW_GL")) softwareGl = SoftwareGlOf(renderer);
+    if (!softwareGl.empty()) {
+        // A GL on the CPU costs a core or more for what the engine's own drawing, on the
+        // frame's threads, does in a small share of one: every pixel it draws runs through a
+        // general shader.
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
     if (!renderer) {
-        // Drawn like the offscreen screen: into the window's own surface.
+        // Drawn like the offscreen screen: into the window's own surface, handed to the display
+        // as it is (SDL would otherwise show the surface through the GL on the CPU again).
         std::string why = SDL_GetError();
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         surface = SDL_GetWindowSurface(window);
         if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
         if (!renderer) surface = nullptr;
-        if (renderer) Diagnostic("no accelerated renderer (" + why + "); drawing in software");
+        if (renderer && softwareGl.empty())
+            Diagnostic("no accelerated renderer (" + why + "); drawing in software");
+        if (renderer && !softwareGl.empty())
+            Diagnostic("the GL (" + softwareGl + ") draws on the CPU; drawing in software");
     }
     if (!renderer) {
         SetError(error, std::string("cannot create a renderer: ") + SDL_GetError());

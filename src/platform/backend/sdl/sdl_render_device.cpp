@@ -598,11 +598,16 @@ class SdlRenderDevice final : public RenderDevice {
 
     void UpdateSize() {
         if (window_ && surface_) {
-            // A resized window hands out a new surface; the renderer drawing into the old
-            // one, and its textures, go with it.
+            // A resized window hands out a new surface, freeing the old one as it does; the
+            // renderer drawing into the old one, and its textures, go with it. The new one can
+            // come at the old one's address, with other pixels and another size.
+            queue_.Run();  // into the old surface, which is there until the new one is asked for
             SDL_Surface* now = SDL_GetWindowSurface(window_);
-            if (now && now != surface_) {
-                queue_.Run();  // into the old surface, which is still there
+            const bool moved =
+                now && (now != surface_ || !target_ || now->pixels != target_->pixels ||
+                        now->w != target_->width || now->h != target_->height ||
+                        now->pitch / 4 != target_->pitchWords);
+            if (moved) {
                 SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(now);
                 if (renderer) {
                     DropTextures();

@@ -120,7 +120,7 @@ class SdlRenderDevice final : public RenderDevice {
     ~SdlRenderDevice() override {
         DropTextures();
         if (frameTexture_) SDL_DestroyTexture(frameTexture_);
-        if (composing_ && std::getenv("TWIRLIX_TRACE_FRAMES")) TraceFrames();
+        if (window_ && std::getenv("TWIRLIX_TRACE_FRAMES")) TraceFrames();
         SDL_DestroyRenderer(renderer_);
         if (surface_ && !window_) SDL_FreeSurface(surface_);
         if (window_) {
@@ -394,13 +394,13 @@ class SdlRenderDevice final : public RenderDevice {
                 }
                 SDL_RenderPresent(renderer_);
             }
-            CountInterval();
             for (SDL_Texture* texture : retired_) SDL_DestroyTexture(texture);
             retired_.clear();
         } else {
             SDL_RenderPresent(renderer_);
         }
         if (window_ && surface_) SDL_UpdateWindowSurface(window_);
+        if (window_) CountInterval();
         ++frame_;
         for (auto it = textures_.begin(); it != textures_.end();) {
             // A picture the game still holds can come on screen in any frame (a hidden game-over
@@ -1082,16 +1082,21 @@ class SdlRenderDevice final : public RenderDevice {
     // One line at the end for measuring a window: the share of the pixels drawn, and the time
     // from one shown frame to the next (past a 60 Hz refresh, and past one and a half).
     void TraceFrames() const {
-        if (composition_.frames == 0 || width_ <= 0 || height_ <= 0) return;
-        const double share = 100.0 * static_cast<double>(composition_.pixels) /
-                             (static_cast<double>(composition_.frames) * width_ * height_);
         char line[320];
+        if (composition_.frames > 0 && width_ > 0 && height_ > 0) {
+            const double share = 100.0 * static_cast<double>(composition_.pixels) /
+                                 (static_cast<double>(composition_.frames) * width_ * height_);
+            std::snprintf(line, sizeof line,
+                          "window frames drawn through GL: %llu, whole %llu, pixels drawn %.1f %% "
+                          "of the frames' pixels",
+                          static_cast<unsigned long long>(composition_.frames),
+                          static_cast<unsigned long long>(composition_.whole), share);
+            Diagnostic(line);
+        }
         std::snprintf(line, sizeof line,
-                      "window frames: %llu, drawn whole %llu, pixels drawn %.1f %% of the frames' "
-                      "pixels; between frames shown: %llu over 16.7 ms, %llu over 25 ms, "
+                      "window frames shown: %llu; between two: %llu over 16.7 ms, %llu over 25 ms, "
                       "longest %.1f ms",
-                      static_cast<unsigned long long>(composition_.frames),
-                      static_cast<unsigned long long>(composition_.whole), share,
+                      static_cast<unsigned long long>(frame_),
                       static_cast<unsigned long long>(intervals_.over16),
                       static_cast<unsigned long long>(intervals_.over25),
                       intervals_.longest * 1000.0);
@@ -1179,7 +1184,7 @@ std::string SoftwareGlOf(SDL_Renderer* renderer) {
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
     if (!name) return "";
-    const std::string gl(reinterpret_cast<const char*>(name));
+    std::string gl(reinterpret_cast<const char*>(name));
     for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
         if (gl.find(cpu) != std::string::npos) return gl;
     return "";

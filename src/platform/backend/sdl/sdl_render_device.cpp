@@ -1050,7 +1050,10 @@ class SdlRenderDevice final : public RenderDevice {
             SDL_RenderSetClipRect(renderer_, &r);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-            SDL_RenderFillRect(renderer_, &r);
+            if (SameRect(r, screen))
+                SDL_RenderClear(renderer_);  // the whole target, as a whole frame always did
+            else
+                SDL_RenderFillRect(renderer_, &r);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             for (const HeldDraw& d : draws_) {
                 const SDL_Rect inside = Intersect(d.bounds, r);

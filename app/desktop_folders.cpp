@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "dev_options.h"
 #include "platform/data_folders.h"
 #include "platform/desktop.h"
+#include "platform/file_system.h"
 #include "platform/log.h"
 
 namespace {
@@ -39,6 +41,7 @@ bool ScreenshotWritable(const Options& options) {
 }
 
 TemporaryDataFolder::~TemporaryDataFolder() {
+    if (files) engine::UseFileSystem(nullptr);
     if (!path.empty() && !engine::RemoveTemporaryDataFolder(path))
         engine::Diagnostic("could not remove the temporary data folder " + path);
 }
@@ -52,6 +55,11 @@ void UseDataFolders(const Options& options, TemporaryDataFolder& temporary) {
         temporary.path = engine::MakeTemporaryDataFolder();
         if (!temporary.path.empty()) {
             engine::SetPersistentDataFolderOverride(temporary.path);
+            // The folder goes at the end of the run whatever happens, so making its saves
+            // durable would only cost the run two waits on the disk for each save (tens of
+            // milliseconds while another program writes), at its quit among others.
+            temporary.files = engine::UnsyncedInside(temporary.path, engine::RealFileSystem());
+            engine::UseFileSystem(temporary.files.get());
             std::fprintf(stderr, "twirlix: %s: progress is kept in %s and removed at exit\n",
                          options.replay.empty() ? "headless without --data-dir" : "a replay",
                          temporary.path.c_str());

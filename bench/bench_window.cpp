@@ -1,16 +1,18 @@
 // The window path at 1080x1920: WindowFrame/game is the engine drawing the state a fixed-seed
-// run reached into a window through SDL's accelerated renderer (no vsync), the same frame every
-// iteration; WindowFrame/floor is a bare SDL2 program making exactly the SDL calls the engine's
-// device made for that frame (the same textures, rectangles, turns, tints and triangle lists)
-// on the same kind of renderer in a window of its own. The label names the renderer SDL gave:
-// without a GPU, under Xvfb, that is Mesa's OpenGL on the CPU (llvmpipe). Without a display both
-// are skipped: run the benchmarks under `xvfb-run -s "-screen 0 1200x2000x24"`.
+// run reached into a window through SDL's accelerated renderer (no vsync), the same frame drawn
+// whole every iteration; WindowFrame/floor is a bare SDL2 program making exactly the SDL calls the
+// engine's device made for that frame (the same textures, rectangles, turns, tints and triangle
+// lists) on the same kind of renderer in a window of its own. The label names the renderer SDL
+// gave: without a GPU, under Xvfb, that is Mesa's OpenGL on the CPU (llvmpipe). Without a display
+// both are skipped: run the benchmarks under `xvfb-run -s "-screen 0 1200x2000x24"`.
 //
 // The calls are taken on their way into SDL: the functions below stand in for SDL's own, note
 // what the engine asks while a recording is on, and pass everything on.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -199,7 +201,14 @@ std::unique_ptr<engine::RenderDevice> GameWindow(benchmark::State& state) {
     options.height = kWindowH;
     options.vsync = false;
     std::string error;
+    // The accelerated renderer's frame, whole each time: a window whose GL draws on the CPU is
+    // otherwise drawn by the engine's own rasteriser (timed by HeadlessFrame), and one whose
+    // frame did not change draws nothing.
+    ::setenv("TWIRLIX_WINDOW_GL", "1", 1);
+    ::setenv("TWIRLIX_WHOLE_FRAMES", "1", 1);
     auto device = engine::RenderDevice::CreateWindow(options, &error);
+    ::unsetenv("TWIRLIX_WINDOW_GL");
+    ::unsetenv("TWIRLIX_WHOLE_FRAMES");
     if (!device) state.SkipWithError(("no window: " + error).c_str());
     return device;
 }
@@ -243,6 +252,11 @@ const WindowRecording* RecordWindowFrame(benchmark::State& state) {
         Rec().calls.clear();
         Rec().on = true;
         scene.eng->draw.OnDraw();
+        // A window makes its SDL calls when the frame is read back or shown; read back here,
+        // the frame is still in the window's back buffer for ReadBack below.
+        const std::string shot = "/tmp/twirlix_bench_window_" + std::to_string(::getpid()) + ".png";
+        device->CapturePng(shot, 1);
+        ::unlink(shot.c_str());
         Rec().on = false;
         recorded = std::make_unique<WindowRecording>();
         recorded->pixels = ReadBack(Rec().renderer);

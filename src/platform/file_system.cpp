@@ -8,6 +8,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend/engine_context.h"
 
@@ -132,6 +138,81 @@ class PosixFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+namespace {
+
+class UnsyncedFolderFiles final : public FileSystem {
+  public:
+    UnsyncedFolderFiles(std::string folder, FileSystem& below)
+        : folder_(std::move(folder)), real_(below) {}
+
+    int Stat(const std::string& path, bool followLinks, FileInfo& out) override {
+        return real_.Stat(path, followLinks, out);
+    }
+    int OpenForReading(const std::string& path, int& handle) override {
+        return real_.OpenForReading(path, handle);
+    }
+    int CreateNew(const std::string& path, int& handle) override {
+        const int rc = real_.CreateNew(path, handle);
+        if (rc == 0 && Inside(path)) {
+            const std::lock_guard<std::mutex> hold(lock_);
+            unsynced_.insert(handle);
+        }
+        return rc;
+    }
+    int Read(int handle, char* buffer, std::size_t capacity, std::size_t& got) override {
+        return real_.Read(handle, buffer, capacity, got);
+    }
+    int Write(int handle, const char* data, std::size_t size, std::size_t& written) override {
+        return real_.Write(handle, data, size, written);
+    }
+    int Sync(int handle) override {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            if (unsynced_.count(handle) != 0) return 0;
+        }
+        return real_.Sync(handle);
+    }
+    int Close(int handle) override {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            unsynced_.erase(handle);
+        }
+        return real_.Close(handle);
+    }
+    int Rename(const std::string& from, const std::string& to) override {
+        return real_.Rename(from, to);
+    }
+    int Remove(const std::string& path) override { return real_.Remove(path); }
+    int MakeFolder(const std::string& path) override { return real_.MakeFolder(path); }
+    int SyncFolder(const std::string& path) override {
+        return Inside(path) || path == folder_ ? 0 : real_.SyncFolder(path);
+    }
+    int ListFolder(const std::string& path, std::vector<std::string>& names) override {
+        return real_.ListFolder(path, names);
+    }
+    int LockFolder(const std::string& path, int& handle) override {
+        return real_.LockFolder(path, handle);
+    }
+
+  private:
+    bool Inside(const std::string& path) const {
+        return path.size() > folder_.size() + 1 && path.compare(0, folder_.size(), folder_) == 0 &&
+               path[folder_.size()] == '/' && path.find("/..") == std::string::npos;
+    }
+
+    const std::string folder_;
+    FileSystem& real_;
+    std::mutex lock_;
+    std::set<int> unsynced_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> UnsyncedInside(std::string folder, FileSystem& below) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return std::make_unique<UnsyncedFolderFiles>(std::move(folder), below);
+}
 
 FileSystem& RealFileSystem() {
     static PosixFileSystem real;

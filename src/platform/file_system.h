@@ -4,6 +4,7 @@
 // "crashes" at any chosen operation, so the code above can be proved against every fault.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,10 @@ void UseFileSystem(FileSystem* files);
 
 /// The real layer over POSIX calls.
 FileSystem& RealFileSystem();
+
+/// `below` (not owned), except that files created inside `folder` and the folders in it are
+/// never synced: for a folder that is removed at the end of the run whatever happens. Safe to
+/// call from several threads at once.
+std::unique_ptr<FileSystem> UnsyncedInside(std::string folder, FileSystem& below);
 
 }  // namespace engine

@@ -122,6 +122,13 @@ class RenderDevice {
         std::size_t textures = 0, halvings = 0, screen = 0;
     };
     virtual HeldBytes Held() const { return {}; }
+    /// A window's frames since it was created: those shown, those drawn whole, and the pixels
+    /// drawn for them all (a window draws only what changed from its last frame; a frame with
+    /// nothing changed draws none). Zero for an offscreen screen, which draws every frame whole.
+    struct FramesDrawn {
+        std::uint64_t frames = 0, whole = 0, pixels = 0;
+    };
+    virtual FramesDrawn Drawn() const { return {}; }
 };
 
 /// True when a real display can be opened (any video driver but "offscreen" and "dummy").

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,8 @@ constexpr std::uint64_t kEvictFrames = 300;
 // draws it at as it comes in are made from them without reading them again.
 constexpr std::uint64_t kLetPixelsGoFrames = 600;
 constexpr float kMaxCoordinate = 1.0e6f;  // SDL's software renderer works in fixed point
+// A window's frame is drawn whole once the changed rectangles cover this share of it.
+constexpr double kWholeShare = 0.6;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
@@ -107,11 +110,17 @@ class SdlRenderDevice final : public RenderDevice {
         frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         target_ = TargetOf(surface_);
+        composing_ = window_ && !surface_;
+        // For measuring what drawing only the changes saves, and for telling a fault in it
+        // from one elsewhere: every frame drawn whole, into the kept frame all the same.
+        alwaysWhole_ = std::getenv("TWIRLIX_WHOLE_FRAMES") != nullptr;
         UpdateSize();
     }
 
     ~SdlRenderDevice() override {
         DropTextures();
+        if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+        if (window_ && std::getenv("TWIRLIX_TRACE_FRAMES")) TraceFrames();
         SDL_DestroyRenderer(renderer_);
         if (surface_ && !window_) SDL_FreeSurface(surface_);
         if (window_) {
@@ -139,6 +148,16 @@ class SdlRenderDevice final : public RenderDevice {
         }
         clip_.reset();
         SDL_RenderSetClipRect(renderer_, nullptr);
+        if (composing_) {
+            // The frame is drawn from its list when it is shown, into what changed since the
+            // last one.
+            clear_ = {ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a)};
+            draws_.clear();
+            heldVertices_.clear();
+            heldIndices_.clear();
+            composed_ = false;
+            return;
+        }
         if (target_) {
             // Cleared band by band with the frame's first draws, while the rows are in the cache.
             SDL_RenderFlush(renderer_);
@@ -181,14 +200,28 @@ class SdlRenderDevice final : public RenderDevice {
             return;
         }
 
-        SDL_Texture* texture = TextureFor(image, kx, ky);
-        if (!texture) return;
-        SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-        SDL_SetTextureAlphaMod(texture, alpha);
+        Level* level = TextureLevelFor(image, kx, ky);
+        if (!level) return;
+        SDL_Texture* texture = level->texture;
         SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
         int flip = SDL_FLIP_NONE;
         if (size.x < 0) flip |= SDL_FLIP_HORIZONTAL;
         if (size.y < 0) flip |= SDL_FLIP_VERTICAL;
+        if (composing_) {
+            HeldDraw d;
+            d.texture = texture;
+            d.textureSerial = level->serial;
+            d.mod = {ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), alpha};
+            d.dst = dst;
+            d.angle = turn;
+            d.flip = flip;
+            const float reachX = turn == 0.0f ? w * 0.5f : reach;
+            const float reachY = turn == 0.0f ? h * 0.5f : reach;
+            Hold(d, centre.x - reachX, centre.y - reachY, centre.x + reachX, centre.y + reachY);
+            return;
+        }
+        SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+        SDL_SetTextureAlphaMod(texture, alpha);
         if (flip == SDL_FLIP_NONE && turn == 0.0f) {
             SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
         } else {
@@ -235,9 +268,18 @@ class SdlRenderDevice final : public RenderDevice {
         // SDL draws these into the surface at once; what is held goes first.
         queue_.Run();
         SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0;
         if (image) {
-            texture = TextureFor(*image, 0, 0);
-            if (!texture) return;
+            Level* level = TextureLevelFor(*image, 0, 0);
+            if (!level) return;
+            texture = level->texture;
+            serial = level->serial;
+        }
+        if (composing_) {
+            HoldTriangles(texture, serial, vertexCount, indices, count);
+            return;
+        }
+        if (texture) {
             SDL_SetTextureColorMod(texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(texture, 255);
         }
@@ -342,8 +384,23 @@ class SdlRenderDevice final : public RenderDevice {
 
     void EndFrame() override {
         queue_.Run();
-        SDL_RenderPresent(renderer_);
+        if (composing_) {
+            if (Compose()) {
+                if (!drewStraight_) {
+                    SDL_SetRenderTarget(renderer_, nullptr);
+                    FillWholeWindow();
+                    SDL_RenderSetClipRect(renderer_, nullptr);
+                    SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
+                }
+                SDL_RenderPresent(renderer_);
+            }
+            for (SDL_Texture* texture : retired_) SDL_DestroyTexture(texture);
+            retired_.clear();
+        } else {
+            SDL_RenderPresent(renderer_);
+        }
         if (window_ && surface_) SDL_UpdateWindowSurface(window_);
+        if (window_) CountInterval();
         ++frame_;
         for (auto it = textures_.begin(); it != textures_.end();) {
             // A picture the game still holds can come on screen in any frame (a hidden game-over
@@ -380,6 +437,18 @@ class SdlRenderDevice final : public RenderDevice {
         if (w <= 0 || h <= 0) return false;
         rgba.resize(static_cast<size_t>(w) * h * 4);
         queue_.Run();
+        if (composing_ && !Compose()) {
+            // Nothing changed: the last frame's pixels are in the kept frame, unless that frame
+            // went straight to the window, whose back buffer holds nothing once shown.
+            if (frameStale_) {
+                wholeNext_ = true;
+                composed_ = false;
+                Compose();
+            } else {
+                SDL_SetRenderTarget(renderer_, frameTexture_);
+            }
+        }
+        if (composing_) SDL_RenderSetClipRect(renderer_, nullptr);
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(),
                                  w * 4) != 0) {
             Diagnostic(std::string("cannot read back the frame: ") + SDL_GetError());
@@ -418,7 +487,21 @@ class SdlRenderDevice final : public RenderDevice {
             if (e.type == SDL_RENDER_DEVICE_RESET) {
                 // The renderer lost its textures; they are made again on their next draw.
                 DropTextures();
+                if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+                frameTexture_ = nullptr;
+                wholeNext_ = true;
                 continue;
+            }
+            if (e.type == SDL_RENDER_TARGETS_RESET) {
+                frameStale_ = true;  // the kept frame's pixels are gone
+                continue;
+            }
+            if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(window_) &&
+                (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 e.window.event == SDL_WINDOWEVENT_RESTORED)) {
+                // The window's pixels may have been lost while hidden or covered.
+                wholeNext_ = true;
             }
             if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(window_) &&
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -476,6 +559,8 @@ class SdlRenderDevice final : public RenderDevice {
         return held;
     }
 
+    FramesDrawn Drawn() const override { return composition_; }
+
     double RefreshRate() const override {
         if (!window_) return 0;
         const int display = SDL_GetWindowDisplayIndex(window_);
@@ -490,6 +575,7 @@ class SdlRenderDevice final : public RenderDevice {
         int kx = 0, ky = 0;
         int w = 0, h = 0;  // of the texture, once made
         SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0;  // tells this texture from any later one at its address
         soft::Texels texels;
     };
     struct CachedImage {
@@ -519,11 +605,16 @@ class SdlRenderDevice final : public RenderDevice {
 
     void UpdateSize() {
         if (window_ && surface_) {
-            // A resized window hands out a new surface; the renderer drawing into the old
-            // one, and its textures, go with it.
+            // A resized window hands out a new surface, freeing the old one as it does; the
+            // renderer drawing into the old one, and its textures, go with it. The new one can
+            // come at the old one's address, with other pixels and another size.
+            queue_.Run();  // into the old surface, which is there until the new one is asked for
             SDL_Surface* now = SDL_GetWindowSurface(window_);
-            if (now && now != surface_) {
-                queue_.Run();  // into the old surface, which is still there
+            const bool moved =
+                now && (now != surface_ || !target_ || now->pixels != target_->pixels ||
+                        now->w != target_->width || now->h != target_->height ||
+                        now->pitch / 4 != target_->pitchWords);
+            if (moved) {
                 SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(now);
                 if (renderer) {
                     DropTextures();
@@ -579,6 +670,10 @@ class SdlRenderDevice final : public RenderDevice {
 
     void DropTextures() {
         queue_.Run();  // before the texels it reads go
+        for (SDL_Texture* texture : retired_) SDL_DestroyTexture(texture);
+        retired_.clear();
+        lastDraws_.clear();
+        wholeNext_ = true;
         for (auto& [image, cached] : textures_)
             for (Level& level : cached.levels)
                 if (level.texture) SDL_DestroyTexture(level.texture);
@@ -611,7 +706,7 @@ class SdlRenderDevice final : public RenderDevice {
             queue_.Run();  // before the texels it reads go
             CachedImage& entry = textures_[&image];
             for (Level& level : entry.levels)
-                if (level.texture) SDL_DestroyTexture(level.texture);
+                if (level.texture) RetireTexture(level.texture);
             entry.levels.clear();
             entry.imageId = image.id;
             entry.holder = image.weak_from_this();
@@ -624,7 +719,7 @@ class SdlRenderDevice final : public RenderDevice {
             if (level.kx == kx && level.ky == ky) return &level;
         // Held draws point into the levels' texels, which a move of the levels keeps in place.
         static_assert(std::is_nothrow_move_constructible_v<Level>);
-        entry.levels.push_back(Level{kx, ky, 0, 0, nullptr, {}});
+        entry.levels.push_back(Level{kx, ky, 0, 0, nullptr, 0, {}});
         return &entry.levels.back();
     }
 
@@ -662,9 +757,15 @@ class SdlRenderDevice final : public RenderDevice {
     }
 
     SDL_Texture* TextureFor(const Image& image, int kx, int ky) {
+        Level* level = TextureLevelFor(image, kx, ky);
+        return level ? level->texture : nullptr;
+    }
+
+    // The level of the image with its texture made; null when it cannot be.
+    Level* TextureLevelFor(const Image& image, int kx, int ky) {
         Level* level = LevelFor(image, kx, ky);
         if (!level) return nullptr;
-        if (level->texture) return level->texture;
+        if (level->texture) return level;
         int w = 0, h = 0;
         const std::uint8_t* rgba = LevelPixels(image, kx, ky, &w, &h);
         if (!rgba) return nullptr;
@@ -681,9 +782,354 @@ class SdlRenderDevice final : public RenderDevice {
         CountCopy(image, kx, ky);
         MadeLevel(image);
         level->texture = texture;
+        level->serial = ++textureSerial_;
         level->w = w;
         level->h = h;
-        return texture;
+        return level;
+    }
+
+    // A draw of a window's frame, held until the frame is shown so that it can be told from the
+    // same draw in the frame before.
+    struct HeldDraw {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t textureSerial = 0;  // 0: no texture
+        SDL_Color mod{255, 255, 255, 255};
+        bool triangles = false;
+        SDL_FRect dst{0, 0, 0, 0};  // a picture: where, turned clockwise on screen
+        float angle = 0;
+        int flip = SDL_FLIP_NONE;
+        int firstVertex = 0, vertexCount = 0;  // triangles: in heldVertices_
+        int firstIndex = 0, count = 0;         // in heldIndices_; indexed when hasIndices
+        bool hasIndices = false;
+        std::optional<SDL_Rect> clip;
+        SDL_Rect bounds{0, 0, 0, 0};  // the pixels it can change
+    };
+
+    static SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+        const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+        const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    static SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    static long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+    static bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    }
+
+    // Keeps the draw when it can change a pixel; x0..y1 bound what its geometry covers.
+    void Hold(HeldDraw& d, float x0, float y0, float x1, float y1) {
+        // A pixel is drawn when its centre is inside; a pixel more on each side covers rounding.
+        SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0,
+                     0};
+        box.w = static_cast<int>(std::ceil(x1)) + 1 - box.x;
+        box.h = static_cast<int>(std::ceil(y1)) + 1 - box.y;
+        box = Intersect(box, SDL_Rect{0, 0, width_, height_});
+        d.clip = clip_;
+        if (clip_) box = Intersect(box, *clip_);
+        if (box.w <= 0 || box.h <= 0) return;
+        d.bounds = box;
+        if (composed_) wholeNext_ = true;  // drawn after the frame was read back
+        draws_.push_back(d);
+    }
+
+    void HoldTriangles(SDL_Texture* texture, std::uint64_t serial, int vertexCount,
+                       const int* indices, int count) {
+        HeldDraw d;
+        d.texture = texture;
+        d.textureSerial = serial;
+        d.triangles = true;
+        d.firstVertex = static_cast<int>(heldVertices_.size());
+        d.vertexCount = vertexCount;
+        d.firstIndex = static_cast<int>(heldIndices_.size());
+        d.count = count;
+        d.hasIndices = indices != nullptr;
+        float x0 = vertices_[0].position.x, x1 = x0, y0 = vertices_[0].position.y, y1 = y0;
+        for (int i = 0; i < vertexCount; ++i) {
+            const SDL_FPoint& p = vertices_[static_cast<size_t>(i)].position;
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        const size_t before = draws_.size();
+        Hold(d, x0, y0, x1, y1);
+        if (draws_.size() == before) return;
+        heldVertices_.insert(heldVertices_.end(), vertices_.begin(),
+                             vertices_.begin() + vertexCount);
+        if (indices) heldIndices_.insert(heldIndices_.end(), indices, indices + count);
+    }
+
+    bool SameDraw(const HeldDraw& a, const HeldDraw& b) const {
+        if (a.textureSerial != b.textureSerial || a.triangles != b.triangles ||
+            a.mod.r != b.mod.r || a.mod.g != b.mod.g || a.mod.b != b.mod.b || a.mod.a != b.mod.a ||
+            !SameRect(a.bounds, b.bounds) || a.clip.has_value() != b.clip.has_value() ||
+            (a.clip && !SameRect(*a.clip, *b.clip)))
+            return false;
+        if (!a.triangles)
+            return a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w &&
+                   a.dst.h == b.dst.h && a.angle == b.angle && a.flip == b.flip;
+        if (a.vertexCount != b.vertexCount || a.count != b.count || a.hasIndices != b.hasIndices)
+            return false;
+        static_assert(sizeof(SDL_Vertex) == 5 * sizeof(float), "vertices compared as bytes");
+        if (std::memcmp(&heldVertices_[static_cast<size_t>(a.firstVertex)],
+                        &lastVertices_[static_cast<size_t>(b.firstVertex)],
+                        static_cast<size_t>(a.vertexCount) * sizeof(SDL_Vertex)) != 0)
+            return false;
+        return !a.hasIndices || std::memcmp(&heldIndices_[static_cast<size_t>(a.firstIndex)],
+                                            &lastIndices_[static_cast<size_t>(b.firstIndex)],
+                                            static_cast<size_t>(a.count) * sizeof(int)) == 0;
+    }
+
+    // Adds a changed rectangle, merging those that cost no more drawn together than apart and
+    // keeping a few: each one is a pass over the frame's draws.
+    static void AddDamage(std::vector<SDL_Rect>& rects, SDL_Rect r) {
+        constexpr size_t kMostRects = 4;
+        if (r.w <= 0 || r.h <= 0) return;
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < rects.size(); ++i) {
+                const SDL_Rect u = Union(rects[i], r);
+                if (Area(u) <= Area(rects[i]) + Area(r)) {
+                    r = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        rects.push_back(r);
+        while (rects.size() > kMostRects) {
+            size_t bestA = 0, bestB = 1;
+            long long bestCost = -1;
+            for (size_t a = 0; a < rects.size(); ++a)
+                for (size_t b = a + 1; b < rects.size(); ++b) {
+                    const long long cost =
+                        Area(Union(rects[a], rects[b])) - Area(rects[a]) - Area(rects[b]);
+                    if (bestCost < 0 || cost < bestCost) {
+                        bestCost = cost;
+                        bestA = a;
+                        bestB = b;
+                    }
+                }
+            rects[bestA] = Union(rects[bestA], rects[bestB]);
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
+        }
+    }
+
+    // Where this frame's list and the last one's differ. The draws both share, in the same
+    // order, leave every pixel that no other draw touches as it was; the rest is drawn again.
+    // A draw that appeared or went shifts the lists, so a few draws ahead are looked at for
+    // the match.
+    std::vector<SDL_Rect> Damage() const {
+        constexpr size_t kLookAhead = 8;
+        std::vector<SDL_Rect> rects;
+        size_t i = 0, j = 0;
+        const size_t n = lastDraws_.size(), m = draws_.size();
+        while (i < n && j < m) {
+            if (SameDraw(draws_[j], lastDraws_[i])) {
+                ++i;
+                ++j;
+                continue;
+            }
+            size_t ahead = 0, behind = 0;  // skips in this frame's list, in the last one's
+            for (size_t k = 1; k <= kLookAhead && !ahead && j + k < m; ++k)
+                if (SameDraw(draws_[j + k], lastDraws_[i])) ahead = k;
+            for (size_t k = 1; k <= kLookAhead && !behind && i + k < n; ++k)
+                if (SameDraw(draws_[j], lastDraws_[i + k])) behind = k;
+            if (ahead && (!behind || ahead <= behind)) {
+                for (size_t k = 0; k < ahead; ++k) AddDamage(rects, draws_[j + k].bounds);
+                j += ahead;
+            } else if (behind) {
+                for (size_t k = 0; k < behind; ++k) AddDamage(rects, lastDraws_[i + k].bounds);
+                i += behind;
+            } else {
+                AddDamage(rects, draws_[j++].bounds);
+                AddDamage(rects, lastDraws_[i++].bounds);
+            }
+        }
+        for (; i < n; ++i) AddDamage(rects, lastDraws_[i].bounds);
+        for (; j < m; ++j) AddDamage(rects, draws_[j].bounds);
+        return rects;
+    }
+
+    void Replay(const HeldDraw& d) {
+        if (d.triangles) {
+            if (d.texture) {
+                SDL_SetTextureColorMod(d.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(d.texture, 255);
+            }
+            SDL_RenderGeometry(
+                renderer_, d.texture, &heldVertices_[static_cast<size_t>(d.firstVertex)],
+                d.vertexCount,
+                d.hasIndices ? &heldIndices_[static_cast<size_t>(d.firstIndex)] : nullptr, d.count);
+            return;
+        }
+        SDL_SetTextureColorMod(d.texture, d.mod.r, d.mod.g, d.mod.b);
+        SDL_SetTextureAlphaMod(d.texture, d.mod.a);
+        if (d.flip == SDL_FLIP_NONE && d.angle == 0.0f) {
+            SDL_RenderCopyF(renderer_, d.texture, nullptr, &d.dst);
+        } else {
+            SDL_RenderCopyExF(renderer_, d.texture, nullptr, &d.dst, -static_cast<double>(d.angle),
+                              nullptr, static_cast<SDL_RendererFlip>(d.flip));
+        }
+    }
+
+    // The window's frame is kept in a texture from one frame to the next, since a window's
+    // back buffer holds nothing once presented.
+    void KeepFrameTexture() {
+        int w = 0, h = 0;
+        if (frameTexture_ && SDL_QueryTexture(frameTexture_, nullptr, nullptr, &w, &h) == 0 &&
+            w == width_ && h == height_)
+            return;
+        if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+        frameTexture_ = nullptr;
+        frameStale_ = true;
+        if (!keepFrame_ || !SDL_RenderTargetSupported(renderer_) || width_ <= 0 || height_ <= 0)
+            return;
+        frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, width_, height_);
+        if (!frameTexture_) {
+            // Drawn whole every frame then, as a window without a kept frame is.
+            keepFrame_ = false;
+            Diagnostic(std::string("cannot keep the frame in a texture (") + SDL_GetError() +
+                       "); drawing each frame whole");
+            return;
+        }
+        SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
+    }
+
+    // The renderer's viewport on the window follows the window's resize events as they come
+    // in, and a late one can leave it at an old size after full screen went on or off (the
+    // frame would fill only that corner). Every frame fills the whole window.
+    void FillWholeWindow() {
+        SDL_Rect viewport{0, 0, 0, 0};
+        SDL_RenderGetViewport(renderer_, &viewport);
+        if (viewport.x != 0 || viewport.y != 0 || viewport.w != width_ || viewport.h != height_)
+            SDL_RenderSetViewport(renderer_, nullptr);
+    }
+
+    // Draws the frame's list where it differs from the last frame. A frame that changed little
+    // is drawn there into the kept frame, which is then copied to the window whole; one that
+    // changed much (or must be drawn whole) goes straight to the window, as the copy costs a
+    // software GL about what drawing the whole frame does. False when not a pixel changed.
+    // Once a frame.
+    bool Compose() {
+        if (composed_) return composedChanged_;
+        composed_ = true;
+        KeepFrameTexture();
+        const SDL_Rect screen{0, 0, width_, height_};
+        bool whole = wholeNext_ || alwaysWhole_ || !frameTexture_ || clear_.r != lastClear_.r ||
+                     clear_.g != lastClear_.g || clear_.b != lastClear_.b ||
+                     clear_.a != lastClear_.a;
+        std::vector<SDL_Rect> rects;
+        if (!whole) {
+            rects = Damage();
+            long long changed = 0;
+            for (const SDL_Rect& r : rects) changed += Area(r);
+            whole = static_cast<double>(changed) > kWholeShare * static_cast<double>(Area(screen));
+        }
+        if (!whole && rects.empty()) {
+            composedChanged_ = false;
+            drewStraight_ = false;
+            ++composition_.frames;
+            return false;  // the lists are the same; the last one stays the one to compare with
+        }
+        drewStraight_ = whole;
+        if (!whole && frameStale_) {
+            rects.assign(1, screen);  // the kept frame missed the frames drawn straight
+            whole = true;
+        }
+        if (whole) rects.assign(1, screen);
+        if (drewStraight_) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            FillWholeWindow();
+            frameStale_ = true;
+        } else {
+            SDL_SetRenderTarget(renderer_, frameTexture_);
+            frameStale_ = false;
+        }
+        for (const SDL_Rect& r : rects) {
+            SDL_RenderSetClipRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+            if (SameRect(r, screen))
+                SDL_RenderClear(renderer_);  // the whole target, as a whole frame always did
+            else
+                SDL_RenderFillRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            for (const HeldDraw& d : draws_) {
+                const SDL_Rect inside = Intersect(d.bounds, r);
+                if (inside.w <= 0 || inside.h <= 0) continue;
+                const SDL_Rect clip = d.clip ? Intersect(*d.clip, r) : r;
+                SDL_RenderSetClipRect(renderer_, &clip);
+                Replay(d);
+            }
+        }
+        long long drawn = 0;
+        for (const SDL_Rect& r : rects) drawn += Area(r);
+        composition_.frames += 1;
+        composition_.pixels += static_cast<std::uint64_t>(drawn);
+        composition_.whole += whole ? 1 : 0;
+        wholeNext_ = false;
+        composedChanged_ = true;
+        lastClear_ = clear_;
+        std::swap(lastDraws_, draws_);
+        std::swap(lastVertices_, heldVertices_);
+        std::swap(lastIndices_, heldIndices_);
+        // The replays above read this frame's list, which is the last one's now; a draw after
+        // this frame's read-back finds an empty list and asks for a whole redraw.
+        draws_.clear();
+        heldVertices_.clear();
+        heldIndices_.clear();
+        return composedChanged_;
+    }
+
+    // One line at the end for measuring a window: the share of the pixels drawn, and the time
+    // from one shown frame to the next (past a 60 Hz refresh, and past one and a half).
+    void TraceFrames() const {
+        char line[320];
+        if (composition_.frames > 0 && width_ > 0 && height_ > 0) {
+            const double share = 100.0 * static_cast<double>(composition_.pixels) /
+                                 (static_cast<double>(composition_.frames) * width_ * height_);
+            std::snprintf(line, sizeof line,
+                          "window frames drawn through GL: %llu, whole %llu, pixels drawn %.1f %% "
+                          "of the frames' pixels",
+                          static_cast<unsigned long long>(composition_.frames),
+                          static_cast<unsigned long long>(composition_.whole), share);
+            Diagnostic(line);
+        }
+        std::snprintf(line, sizeof line,
+                      "window frames shown: %llu; between two: %llu over 16.7 ms, %llu over 25 ms, "
+                      "longest %.1f ms",
+                      static_cast<unsigned long long>(frame_),
+                      static_cast<unsigned long long>(intervals_.over16),
+                      static_cast<unsigned long long>(intervals_.over25),
+                      intervals_.longest * 1000.0);
+        Diagnostic(line);
+    }
+
+    void CountInterval() {
+        const double now = Seconds();
+        if (intervals_.last > 0) {
+            const double gap = now - intervals_.last;
+            intervals_.over16 += gap > 0.0167 ? 1 : 0;
+            intervals_.over25 += gap > 0.025 ? 1 : 0;
+            intervals_.longest = std::max(intervals_.longest, gap);
+        }
+        intervals_.last = now;
+    }
+
+    // A texture that this frame's held draws may still show goes once the frame is shown.
+    void RetireTexture(SDL_Texture* texture) {
+        if (composing_)
+            retired_.push_back(texture);
+        else
+            SDL_DestroyTexture(texture);
     }
 
     SDL_Window* window_;
@@ -711,9 +1157,48 @@ class SdlRenderDevice final : public RenderDevice {
     // Draws into target_ held until the frame's pixels are needed, then made on several threads.
     soft::DrawQueue queue_{soft::DrawThreads()};
     soft::Texels white_;
+    // A window's frame: its draws held until it is shown, the last frame's to tell what
+    // changed, and the texture that keeps the pixels between frames.
+    bool composing_ = false;
+    bool keepFrame_ = true;  // false once the kept frame cannot be had
+    bool alwaysWhole_ = false;
+    SDL_Texture* frameTexture_ = nullptr;
+    bool wholeNext_ = true;  // the window's pixels, or the last frame's list, are not to be trusted
+    bool frameStale_ = true;  // the kept frame does not hold the last frame
+    bool drewStraight_ = false;
+    bool composed_ = false, composedChanged_ = false;
+    SDL_Color clear_{0, 0, 0, 255}, lastClear_{0, 0, 0, 255};
+    std::vector<HeldDraw> draws_, lastDraws_;
+    std::vector<SDL_Vertex> heldVertices_, lastVertices_;
+    std::vector<int> heldIndices_, lastIndices_;
+    std::vector<SDL_Texture*> retired_;
+    std::uint64_t textureSerial_ = 0;
+    FramesDrawn composition_;
+    struct Intervals {
+        double last = 0, longest = 0;
+        std::uint64_t over16 = 0, over25 = 0;
+    } intervals_;
     SdlInput input_;
     bool badImageReported_ = false, badIndexReported_ = false, badPositionReported_ = false;
 };
+
+// The name of the GL the renderer draws with when that GL draws on the CPU (Mesa's llvmpipe
+// and the like, what a machine without a GPU driver gets); empty for anything else.
+std::string SoftwareGlOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return "";
+    std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+        if (gl.find(cpu) != std::string::npos) return gl;
+    return "";
+}
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -772,13 +1257,27 @@ std::unique_ptr<RenderDevice> CreateSdlWindowDevice(const WindowOptions& options
         renderer = nullptr;
         SDL_SetError("only a software renderer");
     }
+    std::string softwareGl;
+    if (renderer && !std::getenv("TWIRLIX_WINDOW_GL")) softwareGl = SoftwareGlOf(renderer);
+    if (!softwareGl.empty()) {
+        // A GL on the CPU costs a core or more for what the engine's own drawing, on the
+        // frame's threads, does in a small share of one: every pixel it draws runs through a
+        // general shader.
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
     if (!renderer) {
-        // Drawn like the offscreen screen: into the window's own surface.
+        // Drawn like the offscreen screen: into the window's own surface, handed to the display
+        // as it is (SDL would otherwise show the surface through the GL on the CPU again).
         std::string why = SDL_GetError();
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         surface = SDL_GetWindowSurface(window);
         if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
         if (!renderer) surface = nullptr;
-        if (renderer) Diagnostic("no accelerated renderer (" + why + "); drawing in software");
+        if (renderer && softwareGl.empty())
+            Diagnostic("no accelerated renderer (" + why + "); drawing in software");
+        if (renderer && !softwareGl.empty())
+            Diagnostic("the GL (" + softwareGl + ") draws on the CPU; drawing in software");
     }
     if (!renderer) {
         SetError(error, std::string("cannot create a renderer: ") + SDL_GetError());

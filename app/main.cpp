@@ -30,6 +30,7 @@
 #include "platform/quiet_stderr.h"
 #include "platform/render_device.h"
 #include "platform/rewarded_video.h"
+#include "play/clip_maker.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -144,14 +145,8 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    // A clip is drawn off screen, at a phone's portrait size unless told otherwise.
-    if (!opt.clip.empty()) {
-        opt.headless = true;
-        if (opt.width == 0) {
-            opt.width = ClipRecorder::kWidth;
-            opt.height = ClipRecorder::kHeight;
-        }
-    }
+    // A clip is drawn off screen.
+    if (!opt.clip.empty()) opt.headless = true;
     // Before any window or folder is made, so a mistyped scene or script costs nothing.
     const std::optional<StartScene> start = ChooseStartScene(opt, error);
     if (!start) return Refused(error);
@@ -166,11 +161,27 @@ int main(int argc, char** argv) {
         // The frames must fall as they fell when it was played; a run on the real clock is
         // played again at 60 frames a second, which keeps it only as far as its frames did.
         opt.fixedDelta = replay->frameDelta > 0 ? replay->frameDelta : 1.0 / 60.0;
+        // Headless, the screen the run was played on (a clip: at a phone's size of its shape),
+        // unless another is asked for.
+        if (opt.headless && opt.width == 0 && replay->screenWidth > 0) {
+            const ClipMaker::Size size =
+                opt.clip.empty()
+                    ? ClipMaker::Size{replay->screenWidth, replay->screenHeight}
+                    : ClipMaker::ClipSizeFor(replay->screenWidth, replay->screenHeight);
+            opt.width = size.width;
+            opt.height = size.height;
+        }
         if (replay->frameDelta <= 0)
             std::fprintf(stderr,
                          "twirlix: %s was played on the real clock; replayed at 60 frames a "
                          "second, it may part from the recorded run\n",
                          engine::Printable(opt.replay).c_str());
+    }
+
+    // A clip without a size is a phone's portrait size (the game asks for the run's own shape).
+    if (!opt.clip.empty() && opt.width == 0) {
+        opt.width = ClipRecorder::kWidth;
+        opt.height = ClipRecorder::kHeight;
     }
 
     // A closed terminal (SIGHUP) and Ctrl-\ (SIGQUIT) end the game like any other request.
@@ -190,6 +201,12 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<engine::RenderDevice> device = MakeDevice(opt);
     if (!device) return 1;
+    if (replay) {
+        if (std::string refused = RunRecordFitsScreen(*replay, device->Width(), device->Height());
+            !refused.empty())
+            return Refused(engine::Printable(opt.replay) +
+                           " cannot be played again here: " + refused);
+    }
     TemporaryDataFolder temporaryData;  // outlives the loop, whose engine writes into it
     UseDataFolders(opt, temporaryData);
     // A replay must never write into the player's own folder.

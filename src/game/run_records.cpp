@@ -1,11 +1,13 @@
 #include "game/run_records.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "game/game_context.h"
 #include "game/stored_values.h"
 #include "game/twirlix_game.h"
+#include "platform/camera.h"
 #include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -34,6 +36,9 @@ void BeginRun(GameContext& game, engine::World& world) {
     r.random = engine::Random::State();
     r.stepPhase = world.FixedStepPhase();
     r.frameDelta = game.frameDelta;
+    const engine::Vec2 screen = engine::Camera::ScreenSize();
+    r.screenWidth = static_cast<int>(std::lround(screen.x));
+    r.screenHeight = static_cast<int>(std::lround(screen.y));
     r.startLevel = game.progress.level;
     r.startCrystals = game.progress.crystals;
     r.startHighscore = game.progress.highscore;

@@ -1,10 +1,12 @@
 #include "game/watching.h"
 
+#include <cmath>
 #include <utility>
 
 #include "game/game_context.h"
 #include "game/run_records.h"
 #include "game/twirlix_game.h"
+#include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/random.h"
 
@@ -16,6 +18,13 @@ std::optional<RunRecord> PlayableBestRun(std::string* why) {
     Outcome<RunRecord> read = run_records::Read(run_records::PathOf(run_records::kBestRun));
     if (!read) {
         if (why) *why = read.Reason();
+        return std::nullopt;
+    }
+    const Vec2 screen = Camera::ScreenSize();
+    if (std::string refused = RunRecordFitsScreen(*read, static_cast<int>(std::lround(screen.x)),
+                                                  static_cast<int>(std::lround(screen.y)));
+        !refused.empty()) {
+        if (why) *why = "the best run cannot be watched here: " + refused;
         return std::nullopt;
     }
     return *std::move(read).Value();

@@ -69,6 +69,8 @@ std::string RunRecordToJson(const RunRecord& r) {
     doc["random"] = json::array({r.random[0], r.random[1], r.random[2], r.random[3]});
     doc["stepPhase"] = r.stepPhase;
     doc["frameDelta"] = r.frameDelta;
+    if (r.screenWidth > 0 && r.screenHeight > 0)
+        doc["screen"] = json::array({r.screenWidth, r.screenHeight});
     doc["startLevel"] = r.startLevel;
     doc["startCrystals"] = r.startCrystals;
     doc["startHighscore"] = r.startHighscore;
@@ -130,6 +132,21 @@ std::optional<RunRecord> RunRecordFromJson(std::string_view text, std::string* w
         !ReadInt32(doc, "startTravelled", 0, kMaxCount, r.startTravelled, problem) ||
         !ReadInt32(doc, "startTutorialLandings", 0, kMaxCount, r.startTutorialLandings, problem))
         return fail(problem);
+    // Optional: records kept before the screen was noted have none.
+    if (auto screen = doc.find("screen"); screen != doc.end()) {
+        constexpr long long kMaxSide = 65'536;
+        long long w = 0, h = 0;
+        if (!screen->is_array() || screen->size() != 2 || !(*screen)[0].is_number_unsigned() ||
+            !(*screen)[1].is_number_unsigned() ||
+            (w = static_cast<long long>(std::min<unsigned long long>(
+                 (*screen)[0].get<unsigned long long>(), kMaxSide + 1))) < 1 ||
+            (h = static_cast<long long>(std::min<unsigned long long>(
+                 (*screen)[1].get<unsigned long long>(), kMaxSide + 1))) < 1 ||
+            w > kMaxSide || h > kMaxSide)
+            return fail("\"screen\" is not a width and a height");
+        r.screenWidth = static_cast<int>(w);
+        r.screenHeight = static_cast<int>(h);
+    }
     auto stored = doc.find("firstPlanStored");
     if (stored == doc.end() || !stored->is_boolean())
         return fail("\"firstPlanStored\" is missing or not true or false");
@@ -208,6 +225,14 @@ std::optional<RunRecord> RunRecordFromJson(std::string_view text, std::string* w
         !ReadInt32(*result, "perfectTaps", 0, kMaxCount, e.perfectTaps, problem))
         return fail("the result: " + problem);
     return r;
+}
+
+std::string RunRecordFitsScreen(const RunRecord& record, int width, int height) {
+    const long long w = record.screenWidth, h = record.screenHeight;
+    if (w <= 0 || h <= 0 || w * height == h * width) return {};
+    return "it was played on a " + std::to_string(w) + "x" + std::to_string(h) +
+           " screen, whose route lies otherwise than on this " + std::to_string(width) + "x" +
+           std::to_string(height) + " one";
 }
 
 std::string RunRecordPlayable(const RunRecord& record, int build) {

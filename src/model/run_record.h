@@ -58,6 +58,10 @@ struct RunRecord {
     std::array<std::uint32_t, 4> random{};
     double stepPhase = 0;   ///< seconds towards the first fixed step
     double frameDelta = 0;  ///< the fixed frame delta it was played on; 0 = the real clock
+    /// The screen it was played on, in pixels; 0 when not noted (records of earlier builds).
+    /// The route is laid as far as the view shows, so a run plays again only on a screen of the
+    /// same shape.
+    int screenWidth = 0, screenHeight = 0;
     // The progress it started from.
     int startLevel = 1;
     int startCrystals = 0;
@@ -79,6 +83,9 @@ std::string RunRecordToJson(const RunRecord& record);
 /// shape, out of range or over the caps is refused, never guessed at. The format and build are
 /// not judged here (see RunRecordPlayable).
 std::optional<RunRecord> RunRecordFromJson(std::string_view text, std::string* why);
+/// Empty when `record` can be played again on a `width` x `height` screen: one of the shape it
+/// was played on (or a record that did not note it); else why not.
+std::string RunRecordFitsScreen(const RunRecord& record, int width, int height);
 /// Empty when this build can play `record` again, else why not.
 std::string RunRecordPlayable(const RunRecord& record, int build);
 /// How a run played again from `recorded` parts from it so far: `now` is the run's own record

@@ -84,9 +84,12 @@ void ClipMaker::Start() {
     if (folder_.empty()) folder_ = MakeTemporaryDataFolder();
     if (folder_.empty()) return Fail("no folder could be made for it");
     const std::string clip = folder_ + "/" + kClipStem + kAnimationExtension;
+    // The shape the run was played on, which its route was laid for (the window may have
+    // changed since).
     const Vec2 screen = Camera::ScreenSize();
-    const Size size = ClipSizeFor(static_cast<int>(std::lround(screen.x)),
-                                  static_cast<int>(std::lround(screen.y)));
+    const Size size = kept->screenWidth > 0 ? ClipSizeFor(kept->screenWidth, kept->screenHeight)
+                                            : ClipSizeFor(static_cast<int>(std::lround(screen.x)),
+                                                          static_cast<int>(std::lround(screen.y)));
     const Outcome<void> started =
         child_.Start({game.clipProgram, "--clip", clip, "--replay", record, "--size",
                       std::to_string(size.width) + "x" + std::to_string(size.height)},

@@ -76,13 +76,13 @@ class Replays : public ::testing::Test {
 
     /// Plays one run with the built-in player, missing on purpose at tap `missAt`, and returns
     /// its summary's game fields; the run's record is left in `Record()`.
-    json RecordRun(unsigned seed, int missAt) {
+    json RecordRun(unsigned seed, int missAt, const std::string& size = "360x640") {
         const std::string data = folder + "/recorded";
         fs::create_directories(data);
-        const Ran run = Launch({"--headless", "--size", "360x640", "--seed", std::to_string(seed),
-                                "--fixed-delta", "0.0166667", "--autoplay", "--autoplay-miss",
-                                std::to_string(missAt), "--frames", std::to_string(missAt * 60),
-                                "--data-dir", data});
+        const Ran run =
+            Launch({"--headless", "--size", size, "--seed", std::to_string(seed), "--fixed-delta",
+                    "0.0166667", "--autoplay", "--autoplay-miss", std::to_string(missAt),
+                    "--frames", std::to_string(missAt * 60), "--data-dir", data});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         recording = run;
         return GameFields(run.out);
@@ -153,6 +153,27 @@ TEST_P(AnyThreadsAndSize, GiveTheSameRunAndTheSameFinalFrameForTheSameSize) {
 INSTANTIATE_TEST_SUITE_P(Seeds, AnyThreadsAndSize,
                          ::testing::Values(RecordedRun{7, 40}, RecordedRun{42, 60},
                                            RecordedRun{2024, 38}));
+
+// The route is laid as far as the view shows: a landscape run is played again on a landscape
+// screen, the one it noted unless another of its shape is asked for, and refused on another.
+TEST_F(Replays, ALandscapeRunPlaysAgainOnItsOwnShapeAndIsRefusedOnAnother) {
+    const json played = RecordRun(42, 60, "640x360");
+    ASSERT_TRUE(fs::exists(Record()));
+
+    const Ran noted = Launch({"--headless", "--replay", Record()});
+    EXPECT_EQ(noted.exitCode, 0) << noted.err;
+    EXPECT_EQ(GameFields(noted.out), played);
+
+    const Ran larger = Replay(Record(), "1280x720", 1);
+    EXPECT_EQ(larger.exitCode, 0) << larger.err;
+    EXPECT_EQ(GameFields(larger.out), played);
+
+    const Ran portrait = Replay(Record(), "360x640", 1);
+    EXPECT_NE(portrait.exitCode, 0);
+    EXPECT_EQ(CountOf(portrait.err, "whose route lies otherwise than on this 360x640 one"), 1)
+        << portrait.err;
+    EXPECT_EQ(portrait.out, "") << "nothing is played";
+}
 
 TEST_F(Replays, RecordsThatCannotBeTrustedAreRefusedOnceAndTouchNothing) {
     RecordRun(7, 30);

@@ -15,6 +15,8 @@ RunRecord Sample() {
     r.random = {0x12345678u, 0xFFFFFFFFu, 0, 42};
     r.stepPhase = 0.013333333333333;
     r.frameDelta = 1.0 / 60.0;
+    r.screenWidth = 1920;
+    r.screenHeight = 1080;
     r.startLevel = 3;
     r.startCrystals = 120;
     r.startHighscore = 88;
@@ -48,11 +50,13 @@ TEST(RunRecord, ReadsBackExactlyWhatWasWritten) {
     EXPECT_EQ(RunRecordToJson(*back), RunRecordToJson(r));
 }
 
-TEST(RunRecord, ARecordWithoutTracksFromBeforeTheGhostIsReadWithNone) {
+TEST(RunRecord, ARecordOfAnEarlierBuildIsReadWithNoTracksAndNoScreen) {
     RunRecord r = Sample();
     r.tracks.clear();
+    r.screenWidth = r.screenHeight = 0;
     const std::string text = RunRecordToJson(r);
     EXPECT_EQ(text.find("tracks"), std::string::npos);
+    EXPECT_EQ(text.find("screen"), std::string::npos);
     std::string why;
     const auto back = RunRecordFromJson(text, &why);
     ASSERT_TRUE(back) << why;
@@ -95,6 +99,10 @@ TEST(RunRecord, RefusesWhatCannotBeTrusted) {
          "out of range"},
         {"a track's point past any whole number",
          Edited("[0,0,125,-40,", "[0,0,18446744073709551615,-40,"), "out of range"},
+        {"a screen of one side", Edited("[1920,1080]", "[1920]"), "a width and a height"},
+        {"a screen of no width", Edited("[1920,1080]", "[0,1080]"), "a width and a height"},
+        {"a screen past any size", Edited("[1920,1080]", "[1920,99999999999]"),
+         "a width and a height"},
         {"a track of level 0", Edited(R"({"level":3,"poses")", R"({"level":0,"poses")"),
          "\"level\""},
     };
@@ -103,6 +111,31 @@ TEST(RunRecord, RefusesWhatCannotBeTrusted) {
         EXPECT_FALSE(RunRecordFromJson(c.text, &why)) << c.name;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
     }
+}
+
+// The route is laid as far as the view shows, so only a screen of the run's own shape plays it.
+TEST(RunRecord, PlaysAgainOnlyOnAScreenOfItsOwnShape) {
+    struct Case {
+        int recordedWidth, recordedHeight, width, height;
+        bool fits;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1920, 1080, true},  {1920, 1080, 640, 360, true},
+        {1080, 1920, 360, 640, true},    {1920, 1080, 1080, 1920, false},
+        {1080, 1920, 1080, 2400, false}, {0, 0, 1080, 2400, true},  // not noted: as before
+    };
+    for (const Case& c : cases) {
+        RunRecord r = Sample();
+        r.screenWidth = c.recordedWidth;
+        r.screenHeight = c.recordedHeight;
+        const std::string refused = RunRecordFitsScreen(r, c.width, c.height);
+        EXPECT_EQ(refused.empty(), c.fits) << c.recordedWidth << "x" << c.recordedHeight << " on "
+                                           << c.width << "x" << c.height << ": " << refused;
+    }
+    RunRecord r = Sample();
+    EXPECT_EQ(RunRecordFitsScreen(r, 1080, 1920),
+              "it was played on a 1920x1080 screen, whose route lies otherwise than on this "
+              "1080x1920 one");
 }
 
 TEST(RunRecord, OnlyThisFormatAndBuildArePlayed) {

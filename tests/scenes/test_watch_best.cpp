@@ -248,6 +248,9 @@ TEST_F(WatchBest, TheButtonIsHiddenWithoutABestRunThisBuildCanPlay) {
     const std::string& good = *kept;
     nlohmann::json other = nlohmann::json::parse(good);
     other["build"] = TwirlixGame::Build - 1;
+    nlohmann::json turned = nlohmann::json::parse(good);
+    ASSERT_TRUE(turned.contains("screen"));
+    turned["screen"] = {turned["screen"][1], turned["screen"][0]};
     struct Case {
         const char* name;
         std::string content;  // "" = no file
@@ -258,6 +261,7 @@ TEST_F(WatchBest, TheButtonIsHiddenWithoutABestRunThisBuildCanPlay) {
         {"none kept", "", false},
         {"a damaged one", good.substr(0, good.size() / 2), false},
         {"one of another build", other.dump(), false},
+        {"one played on a screen of another shape", turned.dump(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

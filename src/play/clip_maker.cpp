@@ -17,6 +17,7 @@
 #include "platform/share_sheet.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "shop/share_panel.h"
 
 using namespace engine;
 
@@ -87,6 +88,16 @@ void ClipMaker::Start() {
     const Vec2 screen = Camera::ScreenSize();
     const Size size = ClipSizeFor(static_cast<int>(std::lround(screen.x)),
                                   static_cast<int>(std::lround(screen.y)));
+#ifdef __EMSCRIPTEN__
+    // Named as the desktop names a saved clip: the browser's download keeps the file's name.
+    const std::string made = folder_ + "/" + SharePanel::kPictureStem + kAnimationExtension;
+    const Outcome<void> asked =
+        worker_.Start(record, size.width, size.height, made, folder_ + "/clip.log");
+    if (!asked) return Fail(asked.Reason());
+    clip_ = made;
+    SetCaption(kMakingCaption);
+    return;
+#endif
     const Outcome<void> started =
         child_.Start({game.clipProgram, "--clip", clip, "--replay", record, "--size",
                       std::to_string(size.width) + "x" + std::to_string(size.height)},
@@ -107,6 +118,7 @@ void ClipMaker::OnFrame() {
         }
         Start();
     }
+    PollWorker();
     if (!child_.Started()) return;
     if (const std::optional<ChildProcess::Ending> ending = child_.Poll()) Finished(*ending);
 }
@@ -123,7 +135,38 @@ void ClipMaker::Finished(const ChildProcess::Ending& ending) {
     clip_.clear();
 }
 
+bool ClipMaker::WorkerStarted() const {
+#ifdef __EMSCRIPTEN__
+    return worker_.Started();
+#else
+    return false;
+#endif
+}
+
+void ClipMaker::PollWorker() {
+#ifdef __EMSCRIPTEN__
+    if (!worker_.Started()) return;
+    const std::optional<bool> made = worker_.Poll();
+    if (!made) return;
+    Finished({.exitCode = *made && FileExists(clip_) ? 0 : 1});
+#endif
+}
+
 void ClipMaker::Share() {
+#ifdef __EMSCRIPTEN__
+    // The browser's sheet opens at once and shows no picture: the game's panel shows the clip
+    // first, from the still its worker kept, and its SHARE hands the file on.
+    SharePanel* shown = panel.get();
+    const Outcome<web::ClipStill> still = web::ReadClipStill(web::StillPathOf(clip_));
+    if (shown) {
+        const ShareRequest request{.filePath = clip_, .title = kShareTitle, .text = kShareText};
+        if (still)
+            shown->PresentClip(request, still->image, still->durationMillis / 1000.0, "");
+        else
+            shown->PresentClip(request, nullptr, 0, still.Reason());
+        return;
+    }
+#endif
     ShareSheet& sheet = ShareSheet::Get();
     sheet.AttachFile(clip_);
     sheet.SetTitle(kShareTitle);
@@ -142,6 +185,9 @@ void ClipMaker::SetCaption(const char* text) {
 
 void ClipMaker::OnDestroyed() {
     child_.Kill();
+#ifdef __EMSCRIPTEN__
+    worker_.Stop();
+#endif
     if (!folder_.empty() && !RemoveTemporaryDataFolder(folder_))
         Diagnostic("could not remove the clip's folder " + folder_);
 }

@@ -9,7 +9,9 @@
 #include "platform/curve.h"
 #include "platform/require.h"
 #include "platform/sound_source.h"
+#include "play/clip_maker.h"
 #include "play/game_wiring.h"
+#include "play/hud.h"
 #include "shop/share_panel.h"
 
 using namespace engine;
@@ -20,7 +22,9 @@ void BuildGameScene(World& world) {
     GameSceneRefs refs;
     BuildGameWorld(world, refs);
     BuildRodAndHud(world, refs);
-    BuildSharePanel(world);  // for a run's clip
+    SharePanel& sharePanel = BuildSharePanel(world);  // for a run's clip
+    if (HUD* hud = refs.hud.get())
+        if (ClipMaker* clip = hud->clipMaker.get()) clip->panel = Ref<SharePanel>(&sharePanel);
 
     Object& gameObject = world.CreateObject("Game");
     auto* sound = gameObject.Add<SoundSource>();

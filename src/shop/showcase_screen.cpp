@@ -23,6 +23,14 @@ using kit::Span;
 
 namespace {
 
+// A page keeps no pictures folder: the panel's one file button there hands the picture to the
+// browser's share sheet, which downloads it where the browser cannot share files.
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowserPanel = true;
+#else
+constexpr bool kBrowserPanel = false;
+#endif
+
 constexpr int kPanelOrder = 50;
 constexpr Color kPanelCard = Color::Bytes(24, 54, 74);
 // Landscape: the set at the left, the words and the share button in a column at the right.
@@ -111,13 +119,14 @@ SharePanel& BuildSharePanel(World& world) {
                                              .landscape = Place{.position = {610, -160}}},
                                             kit::kCard);
     Object& files = kit::AddRect(card, Span{.name = "FileButtons"}).object();
-    kit::ButtonParts save = AddPanelButton(files,
-                                           {.name = "SaveButton",
-                                            .icon = Art(Pic::IconSave),
-                                            .caption = "SAVE",
-                                            .position = {220, -330},
-                                            .landscape = Place{.position = {610, 20}}},
-                                           kit::kPrimary);
+    kit::ButtonParts save =
+        AddPanelButton(files,
+                       {.name = "SaveButton",
+                        .icon = Art(kBrowserPanel ? Pic::IconShare : Pic::IconSave),
+                        .caption = kBrowserPanel ? "SHARE" : "SAVE",
+                        .position = {220, -330},
+                        .landscape = Place{.position = {610, 20}}},
+                       kit::kPrimary);
     kit::ButtonParts folder = AddPanelButton(files,
                                              {.name = "FolderButton",
                                               .icon = Art(Pic::IconFolder),
@@ -139,8 +148,13 @@ SharePanel& BuildSharePanel(World& world) {
     panel->statusText = Ref<Text>(&status);
     panel->fileButtons = Ref<Object>(&files);
     copy.button->onClick.AddListener([panel] { panel->CopyText(); }, panel);
-    save.button->onClick.AddListener([panel] { panel->SavePicture(); }, panel);
-    folder.button->onClick.AddListener([panel] { panel->OpenFolder(); }, panel);
+    if (kBrowserPanel) {
+        save.button->onClick.AddListener([panel] { panel->ShareOn(); }, panel);
+        folder.button->object().SetActive(false);
+    } else {
+        save.button->onClick.AddListener([panel] { panel->SavePicture(); }, panel);
+        folder.button->onClick.AddListener([panel] { panel->OpenFolder(); }, panel);
+    }
     close.button->onClick.AddListener([panel] { panel->Close(); }, panel);
     shade.SetActive(false);
     return *panel;

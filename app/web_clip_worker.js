@@ -12,6 +12,14 @@ var clipLines = [];
 Module['print'] = function(text) { clipLines.push(text); };
 Module['printErr'] = function(text) { clipLines.push(text); };
 var clipReady = new Promise(function(resolve) { Module['onRuntimeInitialized'] = resolve; });
+// A compiled game that cannot be fetched or started stops the runtime in a promise, which no
+// error event tells the page of: it is said here instead.
+var clipAnswered = false;
+Module['onAbort'] = function(what) {
+  if (clipAnswered) return;
+  clipAnswered = true;
+  postMessage({ made: false, lines: clipLines.concat(['twirlix: the clip\'s worker stopped (' + what + ')']) });
+};
 
 self.onmessage = function(event) {
   var job = event.data;
@@ -32,6 +40,8 @@ self.onmessage = function(event) {
       if (e && typeof e.status === 'number') status = e.status;
       else clipLines.push('twirlix: the clip stopped (' + e + ')');
     }
+    if (clipAnswered) return;
+    clipAnswered = true;
     if (status !== 0) {
       postMessage({ made: false, lines: clipLines });
       return;

@@ -111,13 +111,15 @@ SharePanel& BuildSharePanel(World& world) {
                                             .position = {-220, -330},
                                             .landscape = Place{.position = {190, 20}}},
                                            kit::kSecondary);
-    kit::ButtonParts close = AddPanelButton(card,
-                                            {.name = "CloseButton",
-                                             .icon = Art(Pic::IconClose),
-                                             .caption = "CLOSE",
-                                             .position = {220, -500},
-                                             .landscape = Place{.position = {610, -160}}},
-                                            kit::kCard);
+    kit::ButtonParts close =
+        AddPanelButton(card,
+                       {.name = "CloseButton",
+                        .icon = Art(Pic::IconClose),
+                        .caption = "CLOSE",
+                        // Alone on its row without FOLDER.
+                        .position = {kBrowserPanel ? 0 : 220, -500},
+                        .landscape = Place{.position = {kBrowserPanel ? 400 : 610, -160}}},
+                       kit::kCard);
     Object& files = kit::AddRect(card, Span{.name = "FileButtons"}).object();
     kit::ButtonParts save =
         AddPanelButton(files,

@@ -5,21 +5,22 @@
 //
 //   node --test tests/web        (after ./scripts/web.sh --build-only)
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  PHONE, launchChromium, savedDataSettled, servePage, status, tapButton, waitForStatus,
+  PHONE, launchChromium, notice, root, savedDataSettled, servePage, status, tapButton, waitForStatus,
   watchProblems,
 } from './harness.mjs';
 
 // A short run: the built-in player misses its third tap.
 const QUERY = '?seed=7&fixed-delta=0.0166667&autoplay&autoplay-miss=3';
-const shots = process.env.TWIRLIX_WEB_SHOTS || join(process.cwd(), '../../build-web/shots');
+const shots = process.env.TWIRLIX_WEB_SHOTS || join(root, 'build-web/shots');
 
 let browser, server;
 before(async () => {
+  mkdirSync(shots, { recursive: true });
   browser = await launchChromium();
   server = await servePage();
 });
@@ -92,9 +93,10 @@ function clipSizeFor(width, height) {
 }
 
 // A fresh phone played to its game over, with SHARE CLIP ready and the store settled.
-async function toGameOver(t, { share }) {
+async function toGameOver(t, { share, route }) {
   const context = await browser.newContext(PHONE);
   t.after(() => context.close());
+  if (route) await context.route(...route);
   const page = await context.newPage();
   const problems = watchProblems(page);
   await page.addInitScript((withShare) => {
@@ -182,3 +184,27 @@ test('without the Web Share API the clip is downloaded under its name', async (t
   assert.deepEqual(await storeSnapshot(page), before, 'the player\'s store is untouched');
   assert.deepEqual(problems, []);
 });
+
+// The worker's files cannot be had: one notice says why, the card's button can be pressed again.
+const UNREACHABLE = [
+  ['the compiled clip worker', /twirlix-clip\.[0-9a-f]+\.wasm/],
+  ['the clip worker\'s script', /twirlix-clip\.[0-9a-f]+\.js/],
+];
+for (const [what, path] of UNREACHABLE) {
+  test(`without ${what} SHARE CLIP says it could not make the clip`, async (t) => {
+    const { page, problems } = await toGameOver(t, {
+      share: true, route: [path, (r) => r.fulfill({ status: 404, body: 'gone' })] });
+    const { before } = await makeClip(page);
+    await page.waitForFunction(() => (Module.twirlixClips || []).some((c) => c.ended > 0), null,
+                               { timeout: 60000 });
+    assert.equal(await page.evaluate(() => Module.twirlixClips.at(-1).made), false);
+    await waitForStatus(page, () => true, 'the frame that says so');
+    assert.match(await notice(page), /^Could not make the clip: .*worker/);
+    assert.deepEqual(await storeSnapshot(page), before, 'the player\'s store is untouched');
+    // Pressed again, it tries again.
+    await tapButton(page, 'share clip');
+    await page.waitForFunction(() => Module.twirlixClips.length === 2, null, { timeout: 20000 });
+    // A failed request for the missing file is the only complaint.
+    assert.deepEqual(problems.filter((p) => !/404|Failed to load resource|twirlix-clip/.test(p)), []);
+  });
+}

@@ -84,24 +84,21 @@ void ClipMaker::Start() {
         return Fail("the run's record was not kept, so there is nothing to draw it from");
     if (folder_.empty()) folder_ = MakeTemporaryDataFolder();
     if (folder_.empty()) return Fail("no folder could be made for it");
-    const std::string clip = folder_ + "/" + kClipStem + kAnimationExtension;
     const Vec2 screen = Camera::ScreenSize();
     const Size size = ClipSizeFor(static_cast<int>(std::lround(screen.x)),
                                   static_cast<int>(std::lround(screen.y)));
 #ifdef __EMSCRIPTEN__
     // Named as the desktop names a saved clip: the browser's download keeps the file's name.
-    const std::string made = folder_ + "/" + SharePanel::kPictureStem + kAnimationExtension;
-    const Outcome<void> asked =
-        worker_.Start(record, size.width, size.height, made, folder_ + "/clip.log");
-    if (!asked) return Fail(asked.Reason());
-    clip_ = made;
-    SetCaption(kMakingCaption);
-    return;
-#endif
+    const std::string clip = folder_ + "/" + SharePanel::kPictureStem + kAnimationExtension;
+    const Outcome<void> started =
+        worker_.Start(record, size.width, size.height, clip, folder_ + "/clip.log");
+#else
+    const std::string clip = folder_ + "/" + kClipStem + kAnimationExtension;
     const Outcome<void> started =
         child_.Start({game.clipProgram, "--clip", clip, "--replay", record, "--size",
                       std::to_string(size.width) + "x" + std::to_string(size.height)},
                      folder_ + "/clip.log");
+#endif
     if (!started) return Fail(started.Reason());
     clip_ = clip;
     SetCaption(kMakingCaption);

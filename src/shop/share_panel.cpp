@@ -1,7 +1,6 @@
 #include "shop/share_panel.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "platform/animation_file.h"
 #include "platform/desktop.h"
@@ -70,16 +69,16 @@ void SharePanel::Present(const ShareRequest& request) {
     std::shared_ptr<Image> shot = request.filePath.empty() ? nullptr
                                   : animation ? ReadStill(request.filePath, &seconds, &why)
                                               : ReadPngFile(request.filePath, &why);
-    Show(request, std::move(shot), animation, seconds, why);
+    Show(request, shot, animation, seconds, why);
 }
 
-void SharePanel::PresentClip(const ShareRequest& request, std::shared_ptr<Image> still,
+void SharePanel::PresentClip(const ShareRequest& request, const std::shared_ptr<Image>& still,
                              double seconds, const std::string& why) {
-    Show(request, std::move(still), true, seconds, why);
+    Show(request, still, true, seconds, why);
 }
 
-void SharePanel::Show(const ShareRequest& request, std::shared_ptr<Image> shot, bool animation,
-                      double seconds, const std::string& why) {
+void SharePanel::Show(const ShareRequest& request, const std::shared_ptr<Image>& shot,
+                      bool animation, double seconds, const std::string& why) {
     request_ = request;
     lastSaved_.clear();
     if (UiImage* image = picture.get()) {

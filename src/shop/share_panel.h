@@ -35,8 +35,9 @@ class SharePanel : public engine::Component {
     void Present(const engine::ShareRequest& request);
     /// Opens the panel for a clip whose still and length were had elsewhere (the browser's
     /// clip worker, as the page cannot decode one); `still` null with `why` when there is none.
-    void PresentClip(const engine::ShareRequest& request, std::shared_ptr<engine::Image> still,
-                     double seconds, const std::string& why);
+    void PresentClip(const engine::ShareRequest& request,
+                     const std::shared_ptr<engine::Image>& still, double seconds,
+                     const std::string& why);
     /// Opens the panel saying that no picture could be taken.
     void ShowCaptureFailed();
     bool IsOpen() const;
@@ -57,7 +58,7 @@ class SharePanel : public engine::Component {
 
   private:
     void SetStatus(const std::string& text);
-    void Show(const engine::ShareRequest& request, std::shared_ptr<engine::Image> shot,
+    void Show(const engine::ShareRequest& request, const std::shared_ptr<engine::Image>& shot,
               bool animation, double seconds, const std::string& why);
     engine::ShareRequest request_;
     std::string lastSaved_;

@@ -23,8 +23,9 @@ using kit::Span;
 
 namespace {
 
-// A page keeps no pictures folder: the panel's one file button there hands the picture to the
-// browser's share sheet, which downloads it where the browser cannot share files.
+// A page keeps no pictures folder, and SDL's clipboard there is only SDL's own memory: the
+// panel's one button there hands the picture and the message to the browser's share sheet,
+// which downloads the one and copies the other where the browser cannot share files.
 #ifdef __EMSCRIPTEN__
 constexpr bool kBrowserPanel = true;
 #else
@@ -116,7 +117,7 @@ SharePanel& BuildSharePanel(World& world) {
                        {.name = "CloseButton",
                         .icon = Art(Pic::IconClose),
                         .caption = "CLOSE",
-                        // Alone on its row without FOLDER.
+                        // Under SHARE, alone on its row, in the browser.
                         .position = {kBrowserPanel ? 0 : 220, -500},
                         .landscape = Place{.position = {kBrowserPanel ? 400 : 610, -160}}},
                        kit::kCard);
@@ -126,8 +127,8 @@ SharePanel& BuildSharePanel(World& world) {
                        {.name = "SaveButton",
                         .icon = Art(kBrowserPanel ? Pic::IconShare : Pic::IconSave),
                         .caption = kBrowserPanel ? "SHARE" : "SAVE",
-                        .position = {220, -330},
-                        .landscape = Place{.position = {610, 20}}},
+                        .position = {kBrowserPanel ? 0 : 220, -330},
+                        .landscape = Place{.position = {kBrowserPanel ? 400 : 610, 20}}},
                        kit::kPrimary);
     kit::ButtonParts folder = AddPanelButton(files,
                                              {.name = "FolderButton",
@@ -152,6 +153,7 @@ SharePanel& BuildSharePanel(World& world) {
     copy.button->onClick.AddListener([panel] { panel->CopyText(); }, panel);
     if (kBrowserPanel) {
         save.button->onClick.AddListener([panel] { panel->ShareOn(); }, panel);
+        copy.button->object().SetActive(false);
         folder.button->object().SetActive(false);
     } else {
         save.button->onClick.AddListener([panel] { panel->SavePicture(); }, panel);

@@ -328,9 +328,8 @@ TEST_F(ShowcaseTest, AClipsStillFromElsewhereIsShownAndSharedOnAsTheClip) {
     RecordingShareSheet& sheet = Record();
     Showcase& showcase = OpenShowcase(Marked(0.4f));
     SharePanel& panel = *showcase.sharePanel;
-    const ShareRequest request{.filePath = dataFolder + "/Twirlix.webp",
-                               .title = "My run",
-                               .text = "Look"};
+    const ShareRequest request{
+        .filePath = dataFolder + "/Twirlix.webp", .title = "My run", .text = "Look"};
     auto still = std::make_shared<Image>(36, 64);
 
     panel.PresentClip(request, still, 4.2, "");

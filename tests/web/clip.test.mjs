@@ -199,7 +199,9 @@ for (const [what, path] of UNREACHABLE) {
                                { timeout: 60000 });
     assert.equal(await page.evaluate(() => Module.twirlixClips.at(-1).made), false);
     await waitForStatus(page, () => true, 'the frame that says so');
-    assert.match(await notice(page), /^Could not make the clip: .*worker/);
+    const said = await notice(page);
+    assert.match(said, /^Could not make the clip: .*worker/);
+    t.diagnostic(said);
     assert.deepEqual(await storeSnapshot(page), before, 'the player\'s store is untouched');
     // Pressed again, it tries again.
     await tapButton(page, 'share clip');

@@ -120,6 +120,8 @@ void Start(bool kept) {
     engine::ShareSheet::Install(engine::web::MakeBrowserShareSheet());
     engine::RewardedVideoService::Install(
         engine::web::MakeBrowserRewardedVideo({Initialization::kRewardedPlacement}));
+    // A run's clip is drawn in a worker of the page, by a second build of the game.
+    app.loop->Game().clipProgram = "twirlix-clip.js";
     app.loop->LoadFirstScene(app.start);
 
     engine::web::OnVisibilityChange([](bool hidden) {

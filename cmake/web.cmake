@@ -1,10 +1,10 @@
 # The browser build (configured with emcmake, see scripts/web.sh): the libraries the engine
 # links, and the page made of the game.
 #
-# SDL2 and Box2D come from TWIRLIX_WEB_DEPS, the prefix that scripts/web-deps.sh builds from
-# Debian's source packages; OpenAL is emscripten's own, over the browser's Web Audio; the
+# SDL2, Box2D and libwebp (the clip worker's alone) come from TWIRLIX_WEB_DEPS, the prefix that
+# scripts/web-deps.sh builds from Debian's source packages; OpenAL is emscripten's own, over the browser's Web Audio; the
 # header-only nlohmann-json and stb are the host's Debian packages.
-set(TWIRLIX_WEB_DEPS "" CACHE PATH "Install prefix of SDL2 and Box2D built for the browser")
+set(TWIRLIX_WEB_DEPS "" CACHE PATH "Install prefix of SDL2, Box2D and libwebp built for the browser")
 if(NOT TWIRLIX_WEB_DEPS)
   message(FATAL_ERROR "TWIRLIX_WEB_DEPS is not set: build with ./scripts/web.sh")
 endif()
@@ -152,6 +152,39 @@ function(twirlix_web_app)
     "${PROJECT_SOURCE_DIR}/data/Data/PresetPaints" "${font}")
   add_dependencies(twirlix_web twirlix_web_font)
 
+  # The clip worker: a second build of the game for a Web Worker, which draws a run's clip
+  # from its record in the engine's own rasteriser and encodes it with libwebp (built by
+  # web-deps.sh). The page fetches it only when SHARE CLIP is first pressed. The engine's
+  # stand-in encoder (no_animation.cpp) stays in its archive: the objects of the real one,
+  # compiled into this target, leave it nothing to resolve.
+  add_executable(twirlix_clip_worker app/clip_worker_main.cpp app/app_loop.cpp
+    app/clip_recorder.cpp app/frame_loop.cpp app/command_line.cpp
+    src/platform/backend/webp/webp_animation.cpp)
+  set_source_files_properties(src/platform/backend/webp/webp_animation.cpp PROPERTIES
+    COMPILE_DEFINITIONS ENGINE_INTERNAL_HEADERS)
+  target_include_directories(twirlix_clip_worker PRIVATE "${TWIRLIX_WEB_DEPS}/include")
+  target_link_libraries(twirlix_clip_worker PRIVATE twirlix_bot
+    "${TWIRLIX_WEB_DEPS}/lib/libwebpmux.a" "${TWIRLIX_WEB_DEPS}/lib/libwebpdemux.a"
+    "${TWIRLIX_WEB_DEPS}/lib/libwebp.a")
+  twirlix_warnings(twirlix_clip_worker)
+  set_target_properties(twirlix_clip_worker PROPERTIES OUTPUT_NAME twirlix-clip SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY "${app}")
+  set(worker_glue "${CMAKE_SOURCE_DIR}/app/web_clip_worker.js")
+  target_link_options(twirlix_clip_worker PRIVATE
+    ${TWIRLIX_WEB_LINK_OPT}
+    -sENVIRONMENT=worker
+    -sUSE_SDL=0
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    -sFORCE_FILESYSTEM=1
+    -sINVOKE_RUN=0
+    -sEXPORTED_RUNTIME_METHODS=callMain,FS
+    # The game it carries names the page's functions, which the worker never calls.
+    "--js-library=${library}"
+    "--pre-js=${worker_glue}")
+  set_property(TARGET twirlix_clip_worker APPEND PROPERTY LINK_DEPENDS "${worker_glue}"
+    "${library}")
+
   # The icons are drawn by the game's own picture code, run under node at build time (the
   # loader of this emscripten tries fetch() when node has it, which cannot read local files).
   add_executable(twirlix_icons tools/web_icons.cpp)
@@ -175,7 +208,7 @@ function(twirlix_web_app)
     COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${CMAKE_SOURCE_DIR}/web" "-DPAGE=${page}"
             "-DAPP=${app}" "-DBROTLI=${TWIRLIX_BROTLI}" "-DGZIP=${TWIRLIX_GZIP}"
             -P "${CMAKE_SOURCE_DIR}/cmake/web_page.cmake"
-    DEPENDS twirlix_web ${packages} ${page_sources} ${icon_files}
+    DEPENDS twirlix_web twirlix_clip_worker ${packages} ${page_sources} ${icon_files}
             "${CMAKE_SOURCE_DIR}/cmake/web_page.cmake" "${CMAKE_SOURCE_DIR}/cmake/web_compress.cmake"
     COMMENT "Laying out the page in ${page}")
   add_custom_target(twirlix_page ALL DEPENDS "${page}/sw.js")

@@ -1,6 +1,6 @@
 # Lays out the page from the compiled game (APP: twirlix.js, .wasm, .data and the picture
 # packages) and the files of web/ (SOURCE), into PAGE:
-# - the game's files under names that carry a hash of their contents
+# - the game's files (and the clip worker's, twirlix-clip.js and .wasm) under names that carry a hash of their contents
 #   (twirlix.0123456789ab.wasm), which a browser may keep for a year and never ask about again;
 # - index.html (with page.js inside it), manifest.webmanifest and the icons under their own
 #   names, asked about again at each visit (a 304 when they are the same);
@@ -35,7 +35,7 @@ function(hashed source name)
 endfunction()
 set(map_separator "")
 foreach(name twirlix.js twirlix.wasm twirlix.data pictures-1x.js pictures-1x.data
-             pictures-2x.js pictures-2x.data)
+             pictures-2x.js pictures-2x.data twirlix-clip.js twirlix-clip.wasm)
   if(NOT EXISTS "${APP}/${name}")
     message(FATAL_ERROR "the build made no ${name}")
   endif()
@@ -88,6 +88,8 @@ set(TWIRLIX_CACHE_VERSION "${TWIRLIX_VERSION}")
 set(TWIRLIX_OFFLINE_FILES "${keep}")
 set(TWIRLIX_PICTURES_1 "'./${served_pictures-1x.js}', './${served_pictures-1x.data}'")
 set(TWIRLIX_PICTURES_2 "'./${served_pictures-2x.js}', './${served_pictures-2x.data}'")
+# The clip worker's files are kept once fetched, not at the install.
+set(TWIRLIX_CLIP_FILES "'./${served_twirlix-clip.js}', './${served_twirlix-clip.wasm}'")
 configure_file("${SOURCE}/sw.js" "${PAGE}/sw.js" @ONLY)
 
 include("${CMAKE_CURRENT_LIST_DIR}/web_compress.cmake")

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds SDL2 and Box2D for the browser with Debian's emscripten, from Debian's own source
+# Builds SDL2, Box2D and libwebp for the browser with Debian's emscripten, from Debian's own source
 # packages (the versions the native build links), into a cache folder that later builds reuse.
 # Progress goes to stderr; the last line on stdout is the install prefix to hand to CMake.
 #
@@ -21,11 +21,12 @@ done
 source_version() { dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null || true; }
 sdl_version="$(source_version libsdl2-dev)"
 box2d_version="$(source_version libbox2d-dev)"
+webp_version="$(source_version libwebp-dev)"
 emscripten_version="$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || emcc --version | head -1)"
 
 # Anything that changes the output changes the folder: library and compiler versions and this
 # script's own build options.
-key="$(printf '%s\n' "$sdl_version" "$box2d_version" "$emscripten_version" |
+key="$(printf '%s\n' "$sdl_version" "$box2d_version" "$webp_version" "$emscripten_version" |
        cat - "$0" | sha256sum | cut -c1-16)"
 prefix="$cache_root/$key"
 if [ -f "$prefix/.complete" ]; then
@@ -111,9 +112,13 @@ fetch() {  # package, wanted version (may be empty)
 say "fetching the Debian sources of SDL2 ${sdl_version:-(current)} and Box2D ${box2d_version:-(current)}"
 fetch libsdl2 "$sdl_version"
 fetch box2d "$box2d_version"
+say "fetching the Debian source of libwebp ${webp_version:-(current)}"
+fetch libwebp "$webp_version"
 sdl_src="$(find . -maxdepth 1 -type d -name 'libsdl2-*' | head -1)"
 box2d_src="$(find . -maxdepth 1 -type d -name 'box2d-*' | head -1)"
-[ -n "$sdl_src" ] && [ -n "$box2d_src" ] || { say "the source packages did not unpack"; exit 1; }
+webp_src="$(find . -maxdepth 1 -type d -name 'libwebp-*' | head -1)"
+[ -n "$sdl_src" ] && [ -n "$box2d_src" ] && [ -n "$webp_src" ] ||
+  { say "the source packages did not unpack"; exit 1; }
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
@@ -138,9 +143,22 @@ emcmake cmake "${generator[@]}" -S "$box2d_src" -B box2d-build -DCMAKE_BUILD_TYP
 cmake --build box2d-build -j"$jobs" >box2d-build.log 2>&1 || { tail -30 box2d-build.log >&2; exit 1; }
 cmake --install box2d-build >/dev/null
 
+# The clip worker's encoder: the library with its animation encoder (mux) and reader (demux),
+# none of its tools; one thread, as the worker draws and encodes on its own.
+say "building libwebp"
+emcmake cmake "${generator[@]}" -S "$webp_src" -B webp-build -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF \
+  -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF \
+  -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
+  -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_BUILD_WEBP_JS=OFF \
+  -DWEBP_BUILD_LIBWEBPMUX=ON -DWEBP_USE_THREAD=OFF >webp-configure.log 2>&1 ||
+  { tail -30 webp-configure.log >&2; exit 1; }
+cmake --build webp-build -j"$jobs" >webp-build.log 2>&1 || { tail -30 webp-build.log >&2; exit 1; }
+cmake --install webp-build >/dev/null
+
 cd /
 rm -rf "$work"
-printf 'SDL2 %s\nBox2D %s\nemscripten %s\n' "$sdl_version" "$box2d_version" \
-  "$emscripten_version" >"$prefix/.complete"
+printf 'SDL2 %s\nBox2D %s\nlibwebp %s\nemscripten %s\n' "$sdl_version" "$box2d_version" \
+  "$webp_version" "$emscripten_version" >"$prefix/.complete"
 say "built into $prefix"
 echo "$prefix"

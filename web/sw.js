@@ -8,6 +8,8 @@ const CACHE = 'twirlix-@TWIRLIX_CACHE_VERSION@';
 const PICTURES = new URL(self.location).searchParams.get('pictures') === '2'
   ? [@TWIRLIX_PICTURES_2@] : [@TWIRLIX_PICTURES_1@];
 const FILES = [@TWIRLIX_OFFLINE_FILES@, ...PICTURES];
+// The clip worker's files, fetched only when a clip is first asked for, and kept from then on.
+const CLIP_FILES = [@TWIRLIX_CLIP_FILES@].map((file) => new URL(file, self.location).pathname);
 
 // A hashed name never changes its contents, so the HTTP cache's copy is good; any other file is
 // asked about again (a 304 when the cached one is still right).
@@ -34,7 +36,14 @@ self.addEventListener('activate', (event) => {
 // address query only passes options to the game, so it does not make another page.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
-    .then((hit) => hit || fetch(event.request)));
+  const keep = CLIP_FILES.includes(new URL(event.request.url).pathname);
+  event.respondWith(caches.open(CACHE).then((cache) => cache
+    .match(event.request, { ignoreSearch: true })
+    .then((hit) => hit || fetch(event.request).then((response) => {
+      if (keep && response.ok) {
+        const copy = response.clone();
+        event.waitUntil(cache.put(new URL(event.request.url).pathname, copy));
+      }
+      return response;
+    }))));
 });

@@ -107,8 +107,9 @@ struct GameContext {
     std::unique_ptr<Watching> watching;
     /// The app's fixed frame delta, 0 on the real clock; kept in the run's record.
     double frameDelta = 0;
-    /// The program that draws a run's clip headless from its record (the game's own
-    /// executable); "" where none can (the browser, a replay), which hides SHARE CLIP.
+    /// The program that draws a run's clip headless from its record: the game's own executable,
+    /// or in the browser the clip worker's script; "" where none can (a replay, a desktop build
+    /// without an encoder), which hides SHARE CLIP.
     std::string clipProgram;
 
     /// Route steps of level i, for the distance estimate of older saves; the game scene points

@@ -5,9 +5,12 @@
 // the page. Only the browser build has these (backend/web/).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+#include "platform/image.h"
 #include "platform/rewarded_video.h"
 #include "platform/share_sheet.h"
 
@@ -54,5 +57,44 @@ std::unique_ptr<ShareSheet> MakeBrowserShareSheet();
 /// game identifier of digits, like the desktop's local service; every report reaches the
 /// listeners inside a frame.
 std::unique_ptr<RewardedVideoService> MakeBrowserRewardedVideo(std::vector<std::string> placements);
+
+/// A run's clip made by the page's clip worker: a second build of the game in a Web Worker
+/// (the engine is one per page, so the clip cannot be drawn beside the game), fetched the first
+/// time a clip is asked for. The game's frames go on while it works; the owner asks each frame
+/// whether it is done, as of a child process on the desktop.
+class ClipWorkerJob {
+  public:
+    ClipWorkerJob() = default;
+    ~ClipWorkerJob() { Stop(); }
+    ClipWorkerJob(const ClipWorkerJob&) = delete;
+    ClipWorkerJob& operator=(const ClipWorkerJob&) = delete;
+
+    /// Hands the worker the record at `recordPath` (with the font and the shipped data) for a
+    /// clip of `width` x `height`. Once done, the clip is at `clipPath` with its still beside it
+    /// (StillPathOf), or what the worker said is at `logPath`.
+    Outcome<void> Start(const std::string& recordPath, int width, int height,
+                        const std::string& clipPath, const std::string& logPath);
+    bool Started() const { return id_ != 0; }
+    /// nullopt while the worker runs; then whether it made the clip (and Started() is false).
+    std::optional<bool> Poll();
+    /// Ends the worker at once, if one runs.
+    void Stop();
+
+  private:
+    int id_ = 0;
+};
+
+/// A clip's still for the share panel, kept beside the clip by the worker, which alone can
+/// decode it: the frame the panel shows and the clip's length.
+struct ClipStill {
+    std::shared_ptr<Image> image;
+    int frames = 0;
+    int durationMillis = 0;
+};
+std::string StillPathOf(const std::string& clipPath);
+Outcome<void> WriteClipStill(const std::string& path, const Image& image, int frames,
+                             int durationMillis);
+/// Refused with the reason when missing, torn or of an impossible size.
+Outcome<ClipStill> ReadClipStill(const std::string& path);
 
 }  // namespace engine::web

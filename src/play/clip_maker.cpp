@@ -17,6 +17,7 @@
 #include "platform/share_sheet.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "shop/share_panel.h"
 
 using namespace engine;
 
@@ -83,17 +84,24 @@ void ClipMaker::Start() {
         return Fail("the run's record was not kept, so there is nothing to draw it from");
     if (folder_.empty()) folder_ = MakeTemporaryDataFolder();
     if (folder_.empty()) return Fail("no folder could be made for it");
-    const std::string clip = folder_ + "/" + kClipStem + kAnimationExtension;
     // The shape the run was played on, which its route was laid for (the window may have
     // changed since).
     const Vec2 screen = Camera::ScreenSize();
     const Size size = kept->screenWidth > 0 ? ClipSizeFor(kept->screenWidth, kept->screenHeight)
                                             : ClipSizeFor(static_cast<int>(std::lround(screen.x)),
                                                           static_cast<int>(std::lround(screen.y)));
+#ifdef __EMSCRIPTEN__
+    // Named as the desktop names a saved clip: the browser's download keeps the file's name.
+    const std::string clip = folder_ + "/" + SharePanel::kPictureStem + kAnimationExtension;
+    const Outcome<void> started =
+        worker_.Start(record, size.width, size.height, clip, folder_ + "/clip.log");
+#else
+    const std::string clip = folder_ + "/" + kClipStem + kAnimationExtension;
     const Outcome<void> started =
         child_.Start({game.clipProgram, "--clip", clip, "--replay", record, "--size",
                       std::to_string(size.width) + "x" + std::to_string(size.height)},
                      folder_ + "/clip.log");
+#endif
     if (!started) return Fail(started.Reason());
     clip_ = clip;
     SetCaption(kMakingCaption);
@@ -110,6 +118,7 @@ void ClipMaker::OnFrame() {
         }
         Start();
     }
+    PollWorker();
     if (!child_.Started()) return;
     if (const std::optional<ChildProcess::Ending> ending = child_.Poll()) Finished(*ending);
 }
@@ -126,7 +135,38 @@ void ClipMaker::Finished(const ChildProcess::Ending& ending) {
     clip_.clear();
 }
 
+bool ClipMaker::WorkerStarted() const {
+#ifdef __EMSCRIPTEN__
+    return worker_.Started();
+#else
+    return false;
+#endif
+}
+
+void ClipMaker::PollWorker() {
+#ifdef __EMSCRIPTEN__
+    if (!worker_.Started()) return;
+    const std::optional<bool> made = worker_.Poll();
+    if (!made) return;
+    Finished({.exitCode = *made && FileExists(clip_) ? 0 : 1});
+#endif
+}
+
 void ClipMaker::Share() {
+#ifdef __EMSCRIPTEN__
+    // The browser's sheet opens at once and shows no picture: the game's panel shows the clip
+    // first, from the still its worker kept, and its SHARE hands the file on.
+    SharePanel* shown = panel.get();
+    const Outcome<web::ClipStill> still = web::ReadClipStill(web::StillPathOf(clip_));
+    if (shown) {
+        const ShareRequest request{.filePath = clip_, .title = kShareTitle, .text = kShareText};
+        if (still)
+            shown->PresentClip(request, still->image, still->durationMillis / 1000.0, "");
+        else
+            shown->PresentClip(request, nullptr, 0, still.Reason());
+        return;
+    }
+#endif
     ShareSheet& sheet = ShareSheet::Get();
     sheet.AttachFile(clip_);
     sheet.SetTitle(kShareTitle);
@@ -145,6 +185,9 @@ void ClipMaker::SetCaption(const char* text) {
 
 void ClipMaker::OnDestroyed() {
     child_.Kill();
+#ifdef __EMSCRIPTEN__
+    worker_.Stop();
+#endif
     if (!folder_.empty() && !RemoveTemporaryDataFolder(folder_))
         Diagnostic("could not remove the clip's folder " + folder_);
 }

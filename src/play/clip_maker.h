@@ -3,12 +3,18 @@
 // helper (this game's own program, started headless on the run's record with a throwaway data
 // folder of its own) while the card stays live, then handed to the share sheet. The game never
 // waits for the helper; it asks each frame whether it is done. The helper is stopped, and its
-// folder removed, when the scene goes.
+// folder removed, when the scene goes. In the browser the helper is the page's clip worker, and
+// the clip is shown in the game's share panel, whose SHARE hands it to the browser.
 #include <string>
 
 #include "platform/child_process.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web_page.h"
+#endif
+
+class SharePanel;
 
 namespace engine {
 class Text;
@@ -25,6 +31,8 @@ class ClipMaker : public engine::Component {
     // Scene data.
     engine::Ref<engine::Object> button;  ///< SHARE CLIP; shown on the card when a clip can be made
     engine::Ref<engine::Text> caption;   ///< the button's caption
+    /// Where the browser shows a clip made (the desktop's panel listens to the share sheet).
+    engine::Ref<SharePanel> panel;
 
     /// The clip's size for a screen of `width` x `height` pixels: a phone's size, with the
     /// screen's own shape to the pixel, since the route is laid as the view shows it, so a run
@@ -44,7 +52,7 @@ class ClipMaker : public engine::Component {
     /// The button: makes the clip of the run just ended (once; later presses share it again).
     /// A record still on its way to the disk is waited for, frame by frame.
     void Make();
-    bool Making() const { return waiting_ || child_.Started(); }
+    bool Making() const { return waiting_ || child_.Started() || WorkerStarted(); }
     /// The last failure, as said to the player; "" after none.
     const std::string& Problem() const { return problem_; }
     /// The clip made, "" until one is.
@@ -59,8 +67,13 @@ class ClipMaker : public engine::Component {
     void Share();
     void Fail(const std::string& why);
     void SetCaption(const char* text);
+    bool WorkerStarted() const;
+    void PollWorker();
 
     engine::ChildProcess child_;
+#ifdef __EMSCRIPTEN__
+    engine::web::ClipWorkerJob worker_;
+#endif
     std::string folder_;  ///< the helper's own, for the clip and its log
     std::string clip_;
     std::string problem_;

@@ -12,7 +12,9 @@
 #include "platform/require.h"
 #include "platform/sound_source.h"
 #include "play/best_run_watch.h"
+#include "play/clip_maker.h"
 #include "play/game_wiring.h"
+#include "play/hud.h"
 #include "play/rod.h"
 #include "play/rod_ghost.h"
 #include "shop/share_panel.h"
@@ -28,7 +30,9 @@ void BuildGameScene(World& world) {
     GameSceneRefs refs;
     BuildGameWorld(world, refs);
     BuildRodAndHud(world, refs);
-    BuildSharePanel(world);  // for a run's clip
+    SharePanel& sharePanel = BuildSharePanel(world);  // for a run's clip
+    if (HUD* hud = refs.hud.get())
+        if (ClipMaker* clip = hud->clipMaker.get()) clip->panel = Ref<SharePanel>(&sharePanel);
     if (Rod* rod = refs.rod.get()) AddRodGhost(world, *rod);
 
     Object& gameObject = world.CreateObject("Game");

@@ -63,14 +63,24 @@ std::shared_ptr<Image> ReadStill(const std::string& path, double* seconds, std::
 }  // namespace
 
 void SharePanel::Present(const ShareRequest& request) {
-    request_ = request;
-    lastSaved_.clear();
     std::string why;
     const bool animation = IsAnimation(request.filePath);
     double seconds = 0;
     std::shared_ptr<Image> shot = request.filePath.empty() ? nullptr
                                   : animation ? ReadStill(request.filePath, &seconds, &why)
                                               : ReadPngFile(request.filePath, &why);
+    Show(request, shot, animation, seconds, why);
+}
+
+void SharePanel::PresentClip(const ShareRequest& request, const std::shared_ptr<Image>& still,
+                             double seconds, const std::string& why) {
+    Show(request, still, true, seconds, why);
+}
+
+void SharePanel::Show(const ShareRequest& request, const std::shared_ptr<Image>& shot,
+                      bool animation, double seconds, const std::string& why) {
+    request_ = request;
+    lastSaved_.clear();
     if (UiImage* image = picture.get()) {
         image->sprite = Sprite{shot, "SharedPicture"};
         image->preserveAspect = animation;
@@ -143,6 +153,14 @@ void SharePanel::OpenFolder() {
         return;
     }
     SetStatus("Opened " + folder);
+}
+
+void SharePanel::ShareOn() {
+    ShareSheet& sheet = ShareSheet::Get();
+    sheet.AttachFile(request_.filePath);
+    sheet.SetTitle(request_.title);
+    sheet.SetText(request_.text);
+    sheet.Share();
 }
 
 void SharePanel::Close() {

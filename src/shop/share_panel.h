@@ -4,6 +4,7 @@
 // their pictures folder (numbered, never replacing one), open that folder — then close and be
 // back in the scene that shared. It listens to the desktop share sheet while its scene is
 // loaded. An animated picture (a run's clip) shows as a still of one of its frames.
+#include <memory>
 #include <string>
 
 #include "platform/object.h"
@@ -32,6 +33,11 @@ class SharePanel : public engine::Component {
 
     /// Opens the panel for `request`.
     void Present(const engine::ShareRequest& request);
+    /// Opens the panel for a clip whose still and length were had elsewhere (the browser's
+    /// clip worker, as the page cannot decode one); `still` null with `why` when there is none.
+    void PresentClip(const engine::ShareRequest& request,
+                     const std::shared_ptr<engine::Image>& still, double seconds,
+                     const std::string& why);
     /// Opens the panel saying that no picture could be taken.
     void ShowCaptureFailed();
     bool IsOpen() const;
@@ -40,6 +46,8 @@ class SharePanel : public engine::Component {
     void CopyText();
     void SavePicture();
     void OpenFolder();
+    /// The browser's SHARE: the file and the words to the installed (the browser's) sheet.
+    void ShareOn();
     void Close();
 
     /// Where SavePicture puts pictures ("" without a home folder).
@@ -50,6 +58,8 @@ class SharePanel : public engine::Component {
 
   private:
     void SetStatus(const std::string& text);
+    void Show(const engine::ShareRequest& request, const std::shared_ptr<engine::Image>& shot,
+              bool animation, double seconds, const std::string& why);
     engine::ShareRequest request_;
     std::string lastSaved_;
     engine::ListenerId listener_ = 0;

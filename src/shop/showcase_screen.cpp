@@ -23,6 +23,15 @@ using kit::Span;
 
 namespace {
 
+// A page keeps no pictures folder, and SDL's clipboard there is only SDL's own memory: the
+// panel's one button there hands the picture and the message to the browser's share sheet,
+// which downloads the one and copies the other where the browser cannot share files.
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowserPanel = true;
+#else
+constexpr bool kBrowserPanel = false;
+#endif
+
 constexpr int kPanelOrder = 50;
 constexpr Color kPanelCard = Color::Bytes(24, 54, 74);
 // Landscape: the set at the left, the words and the share button in a column at the right.
@@ -103,21 +112,24 @@ SharePanel& BuildSharePanel(World& world) {
                                             .position = {-220, -330},
                                             .landscape = Place{.position = {190, 20}}},
                                            kit::kSecondary);
-    kit::ButtonParts close = AddPanelButton(card,
-                                            {.name = "CloseButton",
-                                             .icon = Art(Pic::IconClose),
-                                             .caption = "CLOSE",
-                                             .position = {220, -500},
-                                             .landscape = Place{.position = {610, -160}}},
-                                            kit::kCard);
+    kit::ButtonParts close =
+        AddPanelButton(card,
+                       {.name = "CloseButton",
+                        .icon = Art(Pic::IconClose),
+                        .caption = "CLOSE",
+                        // Under SHARE, alone on its row, in the browser.
+                        .position = {kBrowserPanel ? 0 : 220, -500},
+                        .landscape = Place{.position = {kBrowserPanel ? 400 : 610, -160}}},
+                       kit::kCard);
     Object& files = kit::AddRect(card, Span{.name = "FileButtons"}).object();
-    kit::ButtonParts save = AddPanelButton(files,
-                                           {.name = "SaveButton",
-                                            .icon = Art(Pic::IconSave),
-                                            .caption = "SAVE",
-                                            .position = {220, -330},
-                                            .landscape = Place{.position = {610, 20}}},
-                                           kit::kPrimary);
+    kit::ButtonParts save =
+        AddPanelButton(files,
+                       {.name = "SaveButton",
+                        .icon = Art(kBrowserPanel ? Pic::IconShare : Pic::IconSave),
+                        .caption = kBrowserPanel ? "SHARE" : "SAVE",
+                        .position = {kBrowserPanel ? 0 : 220, -330},
+                        .landscape = Place{.position = {kBrowserPanel ? 400 : 610, 20}}},
+                       kit::kPrimary);
     kit::ButtonParts folder = AddPanelButton(files,
                                              {.name = "FolderButton",
                                               .icon = Art(Pic::IconFolder),
@@ -139,8 +151,14 @@ SharePanel& BuildSharePanel(World& world) {
     panel->statusText = Ref<Text>(&status);
     panel->fileButtons = Ref<Object>(&files);
     copy.button->onClick.AddListener([panel] { panel->CopyText(); }, panel);
-    save.button->onClick.AddListener([panel] { panel->SavePicture(); }, panel);
-    folder.button->onClick.AddListener([panel] { panel->OpenFolder(); }, panel);
+    if (kBrowserPanel) {
+        save.button->onClick.AddListener([panel] { panel->ShareOn(); }, panel);
+        copy.button->object().SetActive(false);
+        folder.button->object().SetActive(false);
+    } else {
+        save.button->onClick.AddListener([panel] { panel->SavePicture(); }, panel);
+        folder.button->onClick.AddListener([panel] { panel->OpenFolder(); }, panel);
+    }
     close.button->onClick.AddListener([panel] { panel->Close(); }, panel);
     shade.SetActive(false);
     return *panel;

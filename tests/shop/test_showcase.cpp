@@ -321,6 +321,38 @@ TEST_F(ShowcaseTest, ThePanelShowsAClipAsAStillAndSavesItAsAClip) {
     EXPECT_FALSE(panel.picture->preserveAspect);
 }
 
+// In the browser the clip's still comes from the worker that made it, and SHARE hands the clip
+// on to the browser's sheet as it was asked for.
+TEST_F(ShowcaseTest, AClipsStillFromElsewhereIsShownAndSharedOnAsTheClip) {
+    Draw();
+    RecordingShareSheet& sheet = Record();
+    Showcase& showcase = OpenShowcase(Marked(0.4f));
+    SharePanel& panel = *showcase.sharePanel;
+    const ShareRequest request{
+        .filePath = dataFolder + "/Twirlix.webp", .title = "My run", .text = "Look"};
+    auto still = std::make_shared<Image>(36, 64);
+
+    panel.PresentClip(request, still, 4.2, "");
+    ASSERT_TRUE(panel.IsOpen());
+    EXPECT_EQ(panel.picture->sprite.image, still);
+    EXPECT_TRUE(panel.picture->object().ActiveSelf());
+    EXPECT_TRUE(panel.picture->preserveAspect);
+    EXPECT_EQ(panel.statusText->text, "An animated clip of 4.2 seconds.");
+    EXPECT_TRUE(panel.fileButtons->ActiveSelf());
+    EXPECT_TRUE(sheet.Shared().empty()) << "the panel shows the clip before anything is shared";
+    panel.ShareOn();
+    ASSERT_EQ(sheet.Shared().size(), 1u);
+    EXPECT_EQ(sheet.Shared()[0].filePath, request.filePath);
+    EXPECT_EQ(sheet.Shared()[0].title, "My run");
+    EXPECT_EQ(sheet.Shared()[0].text, "Look");
+
+    // Without a still: why, and no file button to share a clip the panel cannot show.
+    panel.PresentClip(request, nullptr, 0, "torn");
+    EXPECT_EQ(panel.statusText->text, "The clip could not be read: torn");
+    EXPECT_FALSE(panel.picture->object().ActiveSelf());
+    EXPECT_FALSE(panel.fileButtons->ActiveSelf());
+}
+
 TEST_F(ShowcaseTest, WithoutASetItShowsTheCurrentPaintSet) {
     struct Case {
         const char* name;

@@ -154,6 +154,9 @@ test('a first visit over a slow line downloads each file once and plays offline 
     bodies.set(r.path, (bodies.get(r.path) || 0) + 1);
   const twice = [...bodies].filter(([, n]) => n > 1);
   assert.deepEqual(twice, [], `downloaded more than once: ${JSON.stringify(server.responses)}`);
+  // The clip's worker waits for the first SHARE CLIP.
+  const clipFiles = [...bodies.keys()].filter((path) => /twirlix-clip\./.test(path));
+  assert.deepEqual(clipFiles, [], 'a first visit fetches the clip worker\'s files');
   assert.deepEqual(problems.filter((p) => !p.startsWith('request failed')), []);
 });
 

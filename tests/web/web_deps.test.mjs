@@ -24,6 +24,7 @@ const STUBS = {
       *" --print-uris "*) exit 0 ;;
       *" libsdl2"*) mkdir -p libsdl2-1.0 ;;
       *" box2d"*) mkdir -p box2d-1.0 ;;
+      *" libwebp"*) mkdir -p libwebp-1.0 ;;
     esac`,
   cmake: `
     case "$1" in
@@ -93,6 +94,6 @@ test('two web-deps.sh at once: the second waits for the first and reuses what it
   assert.equal(second.stdout.trim().split('\n').pop(), prefix);
   assert.ok(existsSync(join(prefix, '.complete')), 'the first build is complete');
   const builds = readFileSync(env.STUB_LOG, 'utf8').split('\n').filter((l) => l.startsWith('build'));
-  assert.equal(builds.length, 2, `SDL2 and Box2D once each: ${builds.join('; ')}`);
+  assert.equal(builds.length, 3, `SDL2, Box2D and libwebp once each: ${builds.join('; ')}`);
   assert.match(second.stderr, /reusing/);
 });

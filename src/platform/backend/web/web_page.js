@@ -18,6 +18,8 @@ mergeInto(LibraryManager.library, {
     closed: false,      // the browser closed the database connection under the page
     retried: false,     // a copy was tried again at once on a connection opened anew
     copies: 0,          // copies complete, for the page and its tests
+    clipJobs: {},       // the clip workers running or done, by the number C++ holds
+    clipNext: 1,
     settledWaiters: [],
     // One page of the site writes the saved data at a time, the one opened last: the player is
     // in it, and it read the data after every other page had last written it. An older page
@@ -314,9 +316,10 @@ mergeInto(LibraryManager.library, {
         setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
         saved = true;
       }
+      var what = file && file.type === 'image/webp' ? 'Clip' : 'Picture';
       var said = function(copied) {
-        EnginePage.note(saved && copied ? 'Picture downloaded, message copied'
-                         : saved ? 'Picture downloaded'
+        EnginePage.note(saved && copied ? what + ' downloaded, message copied'
+                         : saved ? what + ' downloaded'
                          : copied ? 'Message copied' : 'Nothing could be shared here');
       };
       if (text && navigator.clipboard && navigator.clipboard.writeText) {
@@ -414,7 +417,8 @@ mergeInto(LibraryManager.library, {
     if (path) {
       try {
         var name = path.slice(path.lastIndexOf('/') + 1);
-        var type = /\.png$/i.test(name) ? 'image/png' : 'application/octet-stream';
+        var type = /\.png$/i.test(name) ? 'image/png'
+                 : /\.webp$/i.test(name) ? 'image/webp' : 'application/octet-stream';
         file = new File([FS.readFile(path)], name, { type: type });
       } catch (e) {
         console.warn(EnginePage.name() + ': share: the picture ' + path + ' cannot be read (' + e + ')');
@@ -492,6 +496,104 @@ mergeInto(LibraryManager.library, {
       if (t >= 1) end(0);
       else requestAnimationFrame(tick);
     })();
+  },
+
+  // A run's clip, made by a second build of the game in a Web Worker (twirlix-clip.js and its
+  // .wasm, fetched the first time, cached by the service worker after). The worker gets the
+  // record, the font and the shipped data from this page's files, and gives back the clip and
+  // its still, written here beside each other; or what it said, written to the log.
+  page_clip_start__deps: ['$EnginePage'],
+  page_clip_start: function(recordPtr, width, height, clipPtr, logPtr, fontPtr) {
+    var record = UTF8ToString(recordPtr), clip = UTF8ToString(clipPtr), log = UTF8ToString(logPtr);
+    var font = UTF8ToString(fontPtr), name = EnginePage.name();
+    var id = EnginePage.clipNext++;
+    var job = EnginePage.clipJobs[id] = { state: 0, worker: null };
+    var clips = Module[name + 'Clips'] = Module[name + 'Clips'] || [];
+    var figures = { started: performance.now(), ended: 0, made: false, bytes: 0, frames: 0,
+                    summary: '' };
+    clips.push(figures);
+    var ended = function(state, lines) {
+      if (job.state !== 0) return;
+      figures.ended = performance.now();
+      figures.made = state === 1;
+      if (state !== 1) {
+        try {
+          FS.writeFile(log, lines.join('\n') + '\n');
+        } catch (e) {
+          // The folder went with the scene: nobody asks any more.
+        }
+      }
+      job.state = state;
+      if (job.worker) job.worker.terminate();
+      job.worker = null;
+    };
+    var files = [], transfer = [];
+    var add = function(path) {
+      var stat = FS.stat(path);
+      if (FS.isDir(stat.mode)) {
+        FS.readdir(path).forEach(function(entry) {
+          if (entry !== '.' && entry !== '..') add(path + '/' + entry);
+        });
+      } else if (FS.isFile(stat.mode)) {
+        var bytes = FS.readFile(path);
+        files.push({ path: path, bytes: bytes });
+        transfer.push(bytes.buffer);
+      }
+    };
+    var bytes;
+    try {
+      bytes = FS.readFile(record);
+      add('/app-data');
+      add(font);
+      var wasm = new URL(Module['locateFile']('twirlix-clip.wasm'), location.href).href;
+      job.worker = new Worker(Module['locateFile']('twirlix-clip.js') + '?wasm=' +
+                              encodeURIComponent(wasm));
+    } catch (e) {
+      console.warn(name + ': the clip\'s worker cannot start (' + e + ')');
+      delete EnginePage.clipJobs[id];
+      clips.pop();
+      return 0;
+    }
+    job.worker.onmessage = function(event) {
+      var answer = event.data || {};
+      if (!answer.made) return ended(2, answer.lines || []);
+      try {
+        FS.writeFile(clip, answer.clip);
+        FS.writeFile(clip + '.still', answer.still);
+      } catch (e) {
+        return ended(2, [name + ': the clip could not be kept (' + e + ')']);
+      }
+      figures.bytes = answer.clip.length;
+      figures.frames = new DataView(answer.still.buffer, answer.still.byteOffset).getUint32(8, true);
+      figures.summary = (answer.lines || []).filter(function(l) { return l[0] === '{'; }).pop() || '';
+      ended(1, []);
+    };
+    // A worker that cannot load (offline before its files were ever fetched) or that stops.
+    job.worker.onerror = function(event) {
+      event.preventDefault();
+      ended(2, [name + ': its worker stopped (' + (event.message || 'it could not be loaded') +
+                ')']);
+    };
+    transfer.push(bytes.buffer);
+    job.worker.postMessage({ record: bytes, width: width, height: height, files: files },
+                           transfer);
+    return id;
+  },
+
+  page_clip_poll__deps: ['$EnginePage'],
+  page_clip_poll: function(id) {
+    var job = EnginePage.clipJobs[id];
+    if (!job) return 2;
+    if (job.state !== 0) delete EnginePage.clipJobs[id];
+    return job.state;
+  },
+
+  page_clip_stop__deps: ['$EnginePage'],
+  page_clip_stop: function(id) {
+    var job = EnginePage.clipJobs[id];
+    if (!job) return;
+    if (job.worker) job.worker.terminate();
+    delete EnginePage.clipJobs[id];
   },
 
   page_notify__deps: ['$EnginePage'],

@@ -31,6 +31,23 @@ std::string FileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The game writes through `files` while it lives; however the test ends, the writer is let go
+// and done with them before they go.
+class HeldDisk {
+  public:
+    explicit HeldDisk(FaultyFiles& files) : files_(files) { UseFileSystem(&files_); }
+    ~HeldDisk() {
+        files_.Release();
+        Saves().Finish();
+        UseFileSystem(nullptr);
+    }
+    HeldDisk(const HeldDisk&) = delete;
+    HeldDisk& operator=(const HeldDisk&) = delete;
+
+  private:
+    FaultyFiles& files_;
+};
+
 class SavesDuringPlay : public testing_support::HeadlessTest {
   protected:
     void SetUp() override {
@@ -59,16 +76,7 @@ TEST_F(SavesDuringPlay, FramesGoOnWhileTheDiskHoldsTheGameOversSave) {
         return lines.size();
     };
     FaultyFiles files(RealFileSystem());
-    UseFileSystem(&files);
-    // However the test ends, the writer is let go and done with `files` before it goes.
-    struct LetGo {
-        FaultyFiles& files;
-        ~LetGo() {
-            files.Release();
-            Saves().Finish();
-            UseFileSystem(nullptr);
-        }
-    } letGo{files};
+    const HeldDisk held(files);
     // Long enough for any loaded machine; a game over that waited for the disk would meet it
     // and fail below instead of hanging.
     files.HoldAt(FaultyFiles::Op::Sync, "preferences.json", std::chrono::seconds(20));
@@ -110,15 +118,7 @@ TEST_F(SavesDuringPlay, FramesGoOnWhileTheDiskHoldsTheGameOversSave) {
 // does not wait for it either, and it lands once the disk answers.
 TEST_F(SavesDuringPlay, TheRunsRecordIsKeptWithoutHoldingAFrame) {
     FaultyFiles files(RealFileSystem());
-    UseFileSystem(&files);
-    struct LetGo {
-        FaultyFiles& files;
-        ~LetGo() {
-            files.Release();
-            Saves().Finish();
-            UseFileSystem(nullptr);
-        }
-    } letGo{files};
+    const HeldDisk held(files);
     files.HoldAt(FaultyFiles::Op::Sync, "LastRun", std::chrono::seconds(20));
     const std::string lastRun = dataFolder + "/LastRun";
     ASSERT_FALSE(std::filesystem::exists(lastRun));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -179,6 +180,11 @@ class WindowFrames : public ::testing::Test {
 };
 
 TEST_F(WindowFrames, DrawingOnlyWhatChangedShowsWhatAWholeRedrawShows) {
+    // The sanitized runs keep SDL off libGL (its driver's leaks cannot be named), and the frame
+    // kept for drawing only what changed is the GL renderer's.
+    if (const char* driver = std::getenv("SDL_RENDER_DRIVER");
+        driver && std::string(driver) == "software")
+        GTEST_SKIP() << "SDL_RENDER_DRIVER=software: this window has no GL renderer";
     std::unique_ptr<RenderDevice> changes = Window(false);
     std::unique_ptr<RenderDevice> whole = Window(true);
     ASSERT_TRUE(changes && whole);

@@ -233,43 +233,43 @@ void AddLogo(Object& root) {
 }
 
 // One sound switch of the top bar; `slot` counts buttons from the top-left corner.
-void AddSoundSwitch(Object& root, const char* name, SoundKind kind, Pic on, Pic off, int slot) {
+// A round switch in the top bar's row, `slot` places from the left; its icon clicks.
+struct TopSwitch {
+    kit::ButtonParts button;
+    SoundSource* click = nullptr;
+};
+
+TopSwitch AddTopSwitch(Object& root, const char* name, Pic icon, int slot) {
     constexpr float kSpacing = 150;  // the button and a gap
     const Vec2 position = kit::kTopLeftButton.position + Vec2{kSpacing * slot, 0};
-    kit::ButtonParts button = kit::AddButton(root,
-                                             {.name = name,
-                                              .icon = Art(on),
-                                              .anchor = kit::kTopLeftButton.anchor,
-                                              .position = position,
-                                              .size = kit::kTopLeftButton.size},
-                                             kit::kCardButton);
-    Object& iconObject = button.icon->object();
-    auto* click = iconObject.Add<SoundSource>();
-    click->clip = content::Sounds().click;
-    auto* switcher = iconObject.Add<SoundButton>();
+    TopSwitch made{.button = kit::AddButton(root,
+                                            {.name = name,
+                                             .icon = Art(icon),
+                                             .anchor = kit::kTopLeftButton.anchor,
+                                             .position = position,
+                                             .size = kit::kTopLeftButton.size},
+                                            kit::kCardButton)};
+    made.click = made.button.icon->object().Add<SoundSource>();
+    made.click->clip = content::Sounds().click;
+    return made;
+}
+
+void AddSoundSwitch(Object& root, const char* name, SoundKind kind, Pic on, Pic off, int slot) {
+    const TopSwitch made = AddTopSwitch(root, name, on, slot);
+    auto* switcher = made.button.icon->object().Add<SoundButton>();
     switcher->kind = kind;
     switcher->spriteEnabled = Sprite{Art(on), content::EntryOf(on).name};
     switcher->spriteDisabled = Sprite{Art(off), content::EntryOf(off).name};
-    button.button->onClick.AddListener([switcher] { switcher->Turn(); }, switcher);
+    made.button.button->onClick.AddListener([switcher] { switcher->Turn(); }, switcher);
 }
 
 // The ghost switch, after the sound switches.
 void AddGhostSwitch(Object& root, int slot) {
-    constexpr float kSpacing = 150;
-    const Vec2 position = kit::kTopLeftButton.position + Vec2{kSpacing * slot, 0};
-    kit::ButtonParts button = kit::AddButton(root,
-                                             {.name = "GhostButton",
-                                              .icon = Art(Pic::IconEye),
-                                              .anchor = kit::kTopLeftButton.anchor,
-                                              .position = position,
-                                              .size = kit::kTopLeftButton.size},
-                                             kit::kCardButton);
-    Object& iconObject = button.icon->object();
-    auto* click = iconObject.Add<SoundSource>();
-    click->clip = content::Sounds().click;
-    auto* switcher = iconObject.Add<GhostSwitch>();
-    switcher->icon = Ref<UiImage>(button.icon);
-    button.button->onClick.AddListener(
+    const TopSwitch made = AddTopSwitch(root, "GhostButton", Pic::IconEye, slot);
+    auto* switcher = made.button.icon->object().Add<GhostSwitch>();
+    switcher->icon = Ref<UiImage>(made.button.icon);
+    SoundSource* click = made.click;
+    made.button.button->onClick.AddListener(
         [switcher, click] {
             click->Play();
             switcher->Turn();

@@ -1,7 +1,6 @@
 // The drawing device: pixels of the offscreen screen read back through its PNG capture, the
 // texture cache, bad input, and the display probe.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +17,7 @@
 #include "platform/font.h"
 #include "platform/log.h"
 #include "platform/render_device.h"
+#include "support/captured_frame.h"
 #include "support/log_capture.h"
 
 using namespace engine;
@@ -25,19 +25,8 @@ using testing_support::LogCapture;
 
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    Rgb At(int x, int y) const {
-        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    int Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * w + x) * 4 + 3]; }
-};
+using testing_support::Rgb;
+using testing_support::Shot;
 
 // Named after the process too: several test runs on one machine (worktrees, a sanitizer run) must
 // never read each other's pictures.
@@ -48,20 +37,7 @@ std::string TempPng(const std::string& name) {
 
 // Captures the frame drawn so far, ends it, and reads the file back.
 Shot Capture(RenderDevice& device, const std::string& name, int factor = 1) {
-    std::string path = TempPng(name);
-    std::filesystem::remove(path);
-    EXPECT_TRUE(device.CapturePng(path, factor));
-    device.EndFrame();
-    Shot s;
-    int n = 0;
-    std::uint8_t* data = stbi_load(path.c_str(), &s.w, &s.h, &n, 4);
-    if (!data) {
-        ADD_FAILURE() << "cannot read back " << path;
-        return s;
-    }
-    s.rgba.assign(data, data + static_cast<size_t>(s.w) * s.h * 4);
-    stbi_image_free(data);
-    return s;
+    return testing_support::CaptureShot(device, TempPng(name), factor);
 }
 
 Image Solid(int w, int h, std::array<std::uint8_t, 4> rgba) {

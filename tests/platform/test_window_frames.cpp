@@ -6,7 +6,6 @@
 // as an offscreen screen. Needs a real (virtual) display: skipped without Xvfb.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stb_image.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/render_device.h"
+#include "support/captured_frame.h"
 #include "support/headless_test.h"
 #include "support/log_capture.h"
 #include "support/processes.h"
@@ -108,25 +108,10 @@ void DrawFrame(RenderDevice& device, Pictures& pictures, int k) {
     }
 }
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-};
+using testing_support::Shot;
 
 Shot Capture(RenderDevice& device, const std::string& path) {
-    std::filesystem::remove(path);
-    EXPECT_TRUE(device.CapturePng(path, 1));
-    device.EndFrame();
-    Shot s;
-    int n = 0;
-    std::uint8_t* data = stbi_load(path.c_str(), &s.w, &s.h, &n, 4);
-    if (!data) {
-        ADD_FAILURE() << "cannot read back " << path;
-        return s;
-    }
-    s.rgba.assign(data, data + static_cast<size_t>(s.w) * s.h * 4);
-    stbi_image_free(data);
-    return s;
+    return testing_support::CaptureShot(device, path);
 }
 
 // Where two shots first differ, or "" when they are the same.

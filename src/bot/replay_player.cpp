@@ -67,7 +67,8 @@ void ReplayPlayer::AfterFrame() {
         return;
     }
     const bool ended = started_ && game_.run.state != 0;
-    if (std::string parting = RunRecordParting(record_, game_.run.record, ended); !parting.empty())
+    if (std::string parting = RunRecordParting(record_, game_.run.record, ended, checked_);
+        !parting.empty())
         return Fail(std::move(parting));
     if (!ended) return;
     framesSinceDone_ = 1;

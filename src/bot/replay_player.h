@@ -44,6 +44,7 @@ class ReplayPlayer {
     GameContext& game_;
     engine::ListenerId listener_ = 0;
     std::size_t nextTap_ = 0;
+    RunRecordChecked checked_;  ///< how far the run was found to keep to its record
     long long lastStep_ = 0;
     bool started_ = false;
     long long framesSinceDone_ = 0;

@@ -256,8 +256,9 @@ std::string Describe(const RunResult& r) {
 
 }  // namespace
 
-std::string RunRecordParting(const RunRecord& recorded, const RunRecord& now, bool ended) {
-    for (std::size_t i = 0; i < now.plans.size(); ++i) {
+std::string RunRecordParting(const RunRecord& recorded, const RunRecord& now, bool ended,
+                             RunRecordChecked& checked) {
+    for (std::size_t i = checked.plans; i < now.plans.size(); ++i) {
         if (i >= recorded.plans.size())
             return "the replay reached level " + std::to_string(now.plans[i].level) +
                    ", which the recorded run never met";
@@ -265,10 +266,14 @@ std::string RunRecordParting(const RunRecord& recorded, const RunRecord& now, bo
             return "the plan of level " + std::to_string(now.plans[i].level) +
                    " no longer matches the recorded one: this build lays another route";
     }
+    checked.plans = now.plans.size();
     const std::size_t taps = now.tapSteps.size();
     if (taps > recorded.tapSteps.size() ||
-        !std::equal(now.tapSteps.begin(), now.tapSteps.end(), recorded.tapSteps.begin()))
+        !std::equal(now.tapSteps.begin() + static_cast<std::ptrdiff_t>(checked.taps),
+                    now.tapSteps.end(),
+                    recorded.tapSteps.begin() + static_cast<std::ptrdiff_t>(checked.taps)))
         return "tap " + std::to_string(taps) + " landed in another step than the recorded one";
+    checked.taps = taps;
     if (ended && now.result != recorded.result)
         return "the replay ended with " + Describe(now.result) + "; the recorded run with " +
                Describe(recorded.result);

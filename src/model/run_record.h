@@ -88,7 +88,13 @@ std::optional<RunRecord> RunRecordFromJson(std::string_view text, std::string* w
 std::string RunRecordFitsScreen(const RunRecord& record, int width, int height);
 /// Empty when this build can play `record` again, else why not.
 std::string RunRecordPlayable(const RunRecord& record, int build);
+/// How far a run played again has been found to keep to its record: plans and taps are only
+/// ever added, so each check need only look at those added since the last.
+struct RunRecordChecked {
+    std::size_t plans = 0, taps = 0;
+};
 /// How a run played again from `recorded` parts from it so far: `now` is the run's own record
 /// as it stands (its plans and taps), `ended` whether it has ended (its result is then judged).
-/// Empty while it keeps to the record.
-std::string RunRecordParting(const RunRecord& recorded, const RunRecord& now, bool ended);
+/// Empty while it keeps to the record; `checked` moves on past what was found to keep to it.
+std::string RunRecordParting(const RunRecord& recorded, const RunRecord& now, bool ended,
+                             RunRecordChecked& checked);

@@ -67,7 +67,7 @@ void BestRunWatch::OnAfterFrame() {
     const Watching* w = game.watching.get();
     if (!w || leaving_) return;
     const bool ended = game.run.state != 0;
-    if (const std::string parting = RunRecordParting(w->record, game.run.record, ended);
+    if (const std::string parting = RunRecordParting(w->record, game.run.record, ended, checked_);
         !parting.empty()) {
         Diagnostic("stopped watching the best run, which went another way than recorded: " +
                    parting);

@@ -5,6 +5,7 @@
 // ends a moment after the run's end, or at once, with a line in the log, when the run parts
 // from the record. Either way the scene the watching was begun from is loaded, and the
 // player's progress is put back as the game scene goes (game/watching.h).
+#include "model/run_record.h"
 #include "platform/object.h"
 #include "platform/world.h"
 
@@ -40,6 +41,7 @@ class BestRunWatch : public engine::Component {
     TapGiver giver_{*this};
     bool added_ = false;
     std::size_t nextTap_ = 0;
+    RunRecordChecked checked_;  ///< how far the run was found to keep to its record
     int tapsDue_ = 0;
     float endedFor_ = -1;  ///< real seconds since the run ended as recorded; -1 before
     bool leaving_ = false;

@@ -81,10 +81,9 @@ void RodGhost::OnRunStep(long long step) {
     noting_->poses.push_back({pa[0], pa[1], pb[0], pb[1]});
 }
 
-const LevelTrack* RodGhost::TrackToFollow() const {
-    if (!best_ || level_ == 0) return nullptr;
+const LevelTrack* RodGhost::FindTrack() const {
     const GameContext& game = world().Context<GameContext>();
-    if (game.run.state != 0 || game.run.record.plans.empty()) return nullptr;
+    if (game.run.record.plans.empty()) return nullptr;
     const PlanMet& now = game.run.record.plans.back();
     if (now.level != level_) return nullptr;
     const auto met = std::find_if(best_->plans.begin(), best_->plans.end(),
@@ -93,6 +92,19 @@ const LevelTrack* RodGhost::TrackToFollow() const {
     for (const LevelTrack& t : best_->tracks)
         if (t.level == level_) return &t;
     return nullptr;
+}
+
+const LevelTrack* RodGhost::TrackToFollow() {
+    if (!best_ || level_ == 0) return nullptr;
+    const GameContext& game = world().Context<GameContext>();
+    if (game.run.state != 0) return nullptr;
+    const std::size_t plans = game.run.record.plans.size();
+    if (level_ != followLevel_ || plans != followPlans_) {
+        followLevel_ = level_;
+        followPlans_ = plans;
+        follow_ = FindTrack();
+    }
+    return follow_;
 }
 
 void RodGhost::OnFrame() {

@@ -37,14 +37,20 @@ class RodGhost : public engine::Component {
     void OnLevelStarted(int level);
     void OnRunStep(long long step);
     /// The best run's track of the level now played, when it is the same level on the same plan.
-    const LevelTrack* TrackToFollow() const;
+    const LevelTrack* TrackToFollow();
+    /// The best run's track for the level played and plan met, found again only when a level
+    /// starts or a plan is met.
+    const LevelTrack* FindTrack() const;
 
     std::optional<RunRecord> best_;  ///< read as the run begins, while the switch is on
     int level_ = 0;                  ///< the level now played, once it has started
     long long levelStep_ = 0;        ///< the run's step at its start
     engine::Vec3 origin_;            ///< its level-start tile
     LevelTrack* noting_ = nullptr;   ///< this run's track of it, in the run's record
-    std::size_t noted_ = 0;          ///< poses this run has noted, over all its levels
+    const LevelTrack* follow_ = nullptr;
+    int followLevel_ = 0;
+    std::size_t followPlans_ = 0;  ///< the plans met when follow_ was found
+    std::size_t noted_ = 0;        ///< poses this run has noted, over all its levels
 };
 
 /// Adds the ghost, with its faint rod, to the game scene being built.

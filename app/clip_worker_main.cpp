@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
                   .sound = false,
                   .pictureScale = content::PictureScaleFor(device->Width(), device->Height()),
                   .replay = &replay});
-    ReplayPlayer::SeedStore(replay);
+    run_records::SeedStart(replay);
     loop.LoadFirstScene(StartScene{.number = scene::kGame, .loadProgress = true});
     double now = 0;
     bool over = false;

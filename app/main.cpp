@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
     // A run's clip is drawn by this same program, headless, from the run's record.
     if (!replay && engine::AnimationEncoderAvailable())
         loop.Game().clipProgram = engine::OwnExecutable();
-    if (replay) ReplayPlayer::SeedStore(*replay);
+    if (replay) run_records::SeedStart(*replay);
     loop.LoadFirstScene(replay ? StartScene{.number = scene::kGame, .loadProgress = true} : *start);
     if (opt.devTools) AddScreenshoterOnce(loop.Engine().world);
 

@@ -482,20 +482,23 @@ int Autoplay::LastResortFrame(int horizon) {
     return fresh ? fresh : nearer;
 }
 
-bool Autoplay::TapPoint(UiSystem& ui, Vec2& out) {
-    ScreenButton* area = tapArea_.get();
-    if (!area) return false;
+bool TapAreaPoint(UiSystem& ui, const ScreenButton& area, Vec2& out) {
     const Vec2 screen = Camera::ScreenSize();
     // Low on the screen first, clear of the score; any point that reaches the tap area will do.
     const Vec2 candidates[] = {{0.5f, 0.7f}, {0.5f, 0.5f}, {0.2f, 0.8f}, {0.8f, 0.8f}};
     for (Vec2 c : candidates) {
         const Vec2 p{screen.x * c.x, screen.y * c.y};
-        if (ui.ReceiverAt(p) == &area->object()) {
+        if (ui.ReceiverAt(p) == &area.object()) {
             out = p;
             return true;
         }
     }
     return false;
+}
+
+bool Autoplay::TapPoint(UiSystem& ui, Vec2& out) {
+    const ScreenButton* area = tapArea_.get();
+    return area && TapAreaPoint(ui, *area, out);
 }
 
 bool Autoplay::Resolve() {

@@ -22,6 +22,10 @@ class Rod;
 class RoutePlatform;
 class ScreenButton;
 
+/// A point of the screen whose press reaches the tap area `area` (low on the screen first, clear
+/// of the score), in `out`; false when none of the points tried does.
+bool TapAreaPoint(engine::UiSystem& ui, const ScreenButton& area, engine::Vec2& out);
+
 class Autoplay {
   public:
     /// missAt: the tap number (from 1) that is made on purpose where nothing is; 0 = never.

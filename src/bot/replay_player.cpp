@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "bot/autoplay.h"
 #include "game/game_context.h"
-#include "game/run_records.h"
 #include "game/twirlix_game.h"
 #include "kit/screen_button.h"
 #include "platform/camera.h"
@@ -26,29 +26,18 @@ ReplayPlayer::~ReplayPlayer() {
     game_.onRunStep.RemoveListener(listener_);
 }
 
-void ReplayPlayer::SeedStore(const RunRecord& record) {
-    run_records::SeedStart(record);
-}
-
 void ReplayPlayer::OnStep(long long step) {
     if (Done()) return;
     started_ = true;
     lastStep_ = step;
-    World* world = World::CurrentOrNull();
-    ScreenButton* area = world ? world->FindFirst<ScreenButton>() : nullptr;
     while (nextTap_ < record_.tapSteps.size() && record_.tapSteps[nextTap_] <= step) {
         if (record_.tapSteps[nextTap_] == step) {
+            // The points the built-in player tries; else where a finger would tap first.
             const Vec2 screen = Camera::ScreenSize();
-            // The same points the built-in player tries, low on the screen first.
-            const Vec2 candidates[] = {{0.5f, 0.7f}, {0.5f, 0.5f}, {0.2f, 0.8f}, {0.8f, 0.8f}};
             Vec2 point{screen.x * 0.5f, screen.y * 0.7f};
-            for (Vec2 c : candidates) {
-                const Vec2 p{screen.x * c.x, screen.y * c.y};
-                if (area && ui_.ReceiverAt(p) == &area->object()) {
-                    point = p;
-                    break;
-                }
-            }
+            World* world = World::CurrentOrNull();
+            if (const ScreenButton* area = world ? world->FindFirst<ScreenButton>() : nullptr)
+                TapAreaPoint(ui_, *area, point);
             ui_.QueuePointer(PointerEvent::Kind::Down, kPointerId, point);
             ui_.QueuePointer(PointerEvent::Kind::Up, kPointerId, point);
         }

@@ -20,11 +20,6 @@ class ReplayPlayer {
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
-    /// Puts the progress the run started from into the store the game loads next (a throwaway
-    /// one): its level, balance, highscore, distance and, when the run found it kept, the plan
-    /// of its first level.
-    static void SeedStore(const RunRecord& record);
-
     /// After each frame: compares the run so far with the record.
     void AfterFrame();
     /// The run ended, or went astray, this many frames ago (0: not yet).

@@ -57,7 +57,6 @@ struct Watching {
     std::array<std::uint32_t, 4> ownRandom{};  ///< the random source's words as they stood
     engine::Preferences store;  ///< what the watched run reads and writes as the store
     engine::Preferences* ownStore = nullptr;  ///< the one installed before (nullptr: the process's)
-    int tapsDue = 0;  ///< the record's taps of this frame's steps, given in the pointer phase
 };
 
 struct GameContext {

@@ -58,7 +58,7 @@ class RodGhostTest : public testing_support::GameFlow {
         GhostSeen seen;
         game().replay = &record;
         ReplayPlayer player(record, eng().ui, game());
-        ReplayPlayer::SeedStore(record);
+        run_records::SeedStart(record);
         TwirlixGame::LoadData();
         world().LoadScene(scene::kGame);
         for (int i = 0; i < kWholeRun && !player.Done(); ++i) {

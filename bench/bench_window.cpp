@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -254,9 +253,8 @@ const WindowRecording* RecordWindowFrame(benchmark::State& state) {
         scene.eng->draw.OnDraw();
         // A window makes its SDL calls when the frame is read back or shown; read back here,
         // the frame is still in the window's back buffer for ReadBack below.
-        const std::string shot = "/tmp/twirlix_bench_window_" + std::to_string(::getpid()) + ".png";
-        device->CapturePng(shot, 1);
-        ::unlink(shot.c_str());
+        std::vector<std::uint8_t> frame;
+        device->ReadFrame(frame);
         Rec().on = false;
         recorded = std::make_unique<WindowRecording>();
         recorded->pixels = ReadBack(Rec().renderer);

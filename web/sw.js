@@ -36,13 +36,14 @@ self.addEventListener('activate', (event) => {
 // address query only passes options to the game, so it does not make another page.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
-  const keep = CLIP_FILES.includes(new URL(event.request.url).pathname);
+  const path = new URL(event.request.url).pathname;
+  const keep = CLIP_FILES.includes(path);
   event.respondWith(caches.open(CACHE).then((cache) => cache
     .match(event.request, { ignoreSearch: true })
     .then((hit) => hit || fetch(event.request).then((response) => {
       if (keep && response.ok) {
         const copy = response.clone();
-        event.waitUntil(cache.put(new URL(event.request.url).pathname, copy));
+        event.waitUntil(cache.put(path, copy));
       }
       return response;
     }))));

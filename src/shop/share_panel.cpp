@@ -38,13 +38,8 @@ bool SharePanel::IsOpen() const {
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 bool IsAnimation(const std::string& path) {
-    return EndsWith(path, kAnimationExtension);
+    return path.ends_with(kAnimationExtension);
 }
 
 // A still of the animated picture at `path`, and how long it plays in *seconds.

@@ -328,7 +328,7 @@ const char* OpName(FaultyFiles::Op op) {
 
 int FaultyFiles::Count() const {
     std::lock_guard lock(bookMutex_);
-    return static_cast<int>(trace_.size());
+    return CountLocked();
 }
 
 std::vector<std::string> FaultyFiles::Trace() const {
@@ -343,7 +343,7 @@ void FaultyFiles::ResetCount() {
 
 bool FaultyFiles::Stopped() const {
     std::lock_guard lock(bookMutex_);
-    return stopAfter_ > 0 && static_cast<int>(trace_.size()) >= stopAfter_;
+    return StoppedLocked();
 }
 
 bool FaultyFiles::Failed() const {
@@ -353,7 +353,7 @@ bool FaultyFiles::Failed() const {
 
 void FaultyFiles::FailAt(int k, int error) {
     std::lock_guard lock(bookMutex_);
-    failAt_ = static_cast<int>(trace_.size()) + k;
+    failAt_ = CountLocked() + k;
     failError_ = error;
     failed_ = false;
 }
@@ -365,7 +365,7 @@ void FaultyFiles::FailWhen(Op op, std::string pathPart, int error) {
 
 void FaultyFiles::StopAfter(int k) {
     std::lock_guard lock(bookMutex_);
-    stopAfter_ = static_cast<int>(trace_.size()) + k;
+    stopAfter_ = CountLocked() + k;
 }
 
 void FaultyFiles::Clear() {
@@ -432,14 +432,14 @@ void FaultyFiles::Forget(int handle) {
 int FaultyFiles::Before(Op op, const std::string& path) {
     const int heldError = WaitIfHeld(op, path);
     std::lock_guard lock(bookMutex_);
-    const bool stopped = stopAfter_ > 0 && static_cast<int>(trace_.size()) >= stopAfter_;
+    const bool stopped = StoppedLocked();
     trace_.push_back(std::string(OpName(op)) + " " + path);
     if (stopped) return EIO;
     if (heldError) {
         failed_ = true;
         return heldError;
     }
-    if (static_cast<int>(trace_.size()) == failAt_) {
+    if (CountLocked() == failAt_) {
         failed_ = true;
         return failError_;
     }

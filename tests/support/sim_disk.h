@@ -178,6 +178,9 @@ class FaultyFiles : public engine::FileSystem {
     int Before(Op op, const std::string& path);
     std::string PathOf(int handle) const;
 
+    // With bookMutex_ held.
+    int CountLocked() const { return static_cast<int>(trace_.size()); }
+    bool StoppedLocked() const { return stopAfter_ > 0 && CountLocked() >= stopAfter_; }
     void Remember(int handle, const std::string& path);
     void Forget(int handle);
 
